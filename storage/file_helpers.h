@@ -1,0 +1,37 @@
+// Folder and file helpers shared by the storage code: make a folder path level by level,
+// remove a folder, clear a read-only attribute, and delete, copy, move and test files. None
+// shows a message; each reports through its result.
+#pragma once
+
+#include "classlib/cstring.h"
+
+// Results of MakeDirectoryPath.
+enum : int {
+    kFolderMade = 0,        // made, or already there
+    kFolderLevelFailed = 253,
+    kFolderNoDrive = 254,   // the drive cannot be selected
+    kFolderBadPath = 255,
+};
+
+// Makes every missing level of a folder path ("X:\a\b" or "\\server\share\a"). For a drive
+// path that had to be made, the path is rewritten as the full path of the folder. Never
+// changes the process's current drive or folder. A level that exists as a file, or is not a
+// folder afterwards, fails with kFolderLevelFailed.
+int MakeDirectoryPath(CString& path);
+
+// Removes an empty folder; failures are silent.
+void RemoveDirectoryPath(const char* path);
+// Makes a read-only file normal, keeping its times; non-zero when the file exists. A failure to
+// change an existing file's attributes throws CFileException.
+bool ClearReadOnly(const char* path);
+// 1 deleted (or, with checkFirst, nothing to delete), 0 the removal failed.
+int DeleteFileChecked(const char* path, bool checkFirst);
+// Copies over an existing target, keeping the time; the copy is never read-only.
+// Low byte 0 copied, 0xFF failed.
+int CopyFileClearReadOnly(const char* source, const char* target);
+// Non-zero when the file's (or folder's) status can be read.
+bool FileExists(const char* path);
+// 0 moved or source missing, -1 the move failed (an existing target is never replaced).
+int MoveFileChecked(const char* source, const char* target);
+// True when a file search finds the name (wildcards allowed).
+bool FindsAny(const char* pattern);

@@ -1,0 +1,33 @@
+// TempFolder: a fresh, uniquely named folder under the Windows temporary path, removed with
+// everything in it when the object goes.
+#pragma once
+
+#include <string>
+
+namespace testkit {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder's full path, without a closing backslash.
+    const std::string& path() const { return path_; }
+    // path() + "\" + name.
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// Removes a folder and everything beneath it, read-only files included.
+bool RemoveTree(const std::string& path);
+// Writes bytes to a file (replacing it); false when it cannot be written.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+bool PathExists(const std::string& path);
+
+}  // namespace testkit
