@@ -88,21 +88,21 @@ int MakeDrivePath(CString& path, const PathParts& parts) {
     return kFolderMade;
 }
 
-int MakeUncPath(const PathParts& parts) {
-    const std::string whole = parts.folder + parts.name + "\\";
-    // Levels start after the two leading backslashes: server, share, then the folders.
+}  // namespace
+
+int MakeNetworkPath(const std::string& path,
+                    const std::function<bool(const std::string&)>& makeLevel) {
+    if (path.rfind("\\\\", 0) != 0) return kFolderBadPath;
     std::string prefix = "\\\\";
     int result = kFolderMade;
     bool first = true;
-    for (const std::string& level : SplitLevels(whole.substr(2))) {
+    for (const std::string& level : SplitLevels(path.substr(2))) {
         prefix += first ? level : "\\" + level;
         first = false;
-        result = (MakeLevel(prefix) && IsFolder(prefix)) ? kFolderMade : kFolderLevelFailed;
+        result = makeLevel(prefix) ? kFolderMade : kFolderLevelFailed;
     }
     return result;
 }
-
-}  // namespace
 
 bool FindsAny(const char* pattern) {
     CFileFind finder;
@@ -121,7 +121,9 @@ int MakeDirectoryPath(CString& path) {
     if (!parts.ext.empty()) return kFolderBadPath;
     if (!parts.drive.empty()) return MakeDrivePath(path, parts);
     if (parts.folder.rfind("\\\\", 0) != 0) return kFolderBadPath;
-    return MakeUncPath(parts);
+    return MakeNetworkPath(parts.folder + parts.name + "\\", [](const std::string& level) {
+        return MakeLevel(level) && IsFolder(level);
+    });
 }
 
 void RemoveDirectoryPath(const char* path) {

@@ -3,6 +3,9 @@
 // shows a message; each reports through its result.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "classlib/cstring.h"
 
 // Results of MakeDirectoryPath.
@@ -18,6 +21,12 @@ enum : int {
 // changes the process's current drive or folder. A level that exists as a file, or is not a
 // folder afterwards, fails with kFolderLevelFailed.
 int MakeDirectoryPath(CString& path);
+
+// The network half of MakeDirectoryPath: tries every prefix of "\\server\share\a\b" in turn
+// (server, share, a, b) with makeLevel, which says whether that level now exists as a folder.
+// The result is that of the deepest level, so the server and share, which cannot be made, do
+// not count against a folder made beneath them.
+int MakeNetworkPath(const std::string& path, const std::function<bool(const std::string&)>& makeLevel);
 
 // Removes an empty folder; failures are silent.
 void RemoveDirectoryPath(const char* path);

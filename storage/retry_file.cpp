@@ -66,13 +66,17 @@ void CRetryFile::Close() {
     if (IsOpen()) CStdioFile::Close();
 }
 
+BOOL CRetryFile::TryOpen(const char* name, unsigned flags, CFileException& error) {
+    return CStdioFile::Open(name, flags, &error);
+}
+
 BOOL CRetryFile::OpenWithRetries(const char* name, unsigned flags) {
     CFileException error;
     int budget = kBudget;
     int tries = 0;
     while (budget != 0) {
         ++tries;
-        if (CStdioFile::Open(name, flags, &error)) return TRUE;
+        if (TryOpen(name, flags, error)) return TRUE;
         switch (RuleFor(error.m_cause)) {
             case RetryRule::Full:
                 CurrentClock().SleepMs(kPauseMs);

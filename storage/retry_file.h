@@ -25,6 +25,10 @@ public:
     // Writes a text; a text ending in CR LF is written with a single LF there, which the text
     // mode turns back into CR LF (so the file never gets CR CR LF).
     virtual void WriteLine(const char* text);
+
+protected:
+    // One attempt of the open (the base class's open); the cause of a failure goes into error.
+    virtual BOOL TryOpen(const char* name, unsigned flags, CFileException& error);
 };
 
 // The line appended to "FileErrors.txt" when an open gives up (without its line end's CR):

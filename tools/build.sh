@@ -8,5 +8,4 @@ build=${DORVANE_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANE_WERROR=ON
 cmake --build "$build"
 
-export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
-[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+bash tools/make-wineprefix.sh "$PWD/$build/wineprefix"
