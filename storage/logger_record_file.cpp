@@ -1,0 +1,3 @@
+#include "storage/logger_record_file.h"
+
+CLoggerRecordFile::~CLoggerRecordFile() = default;

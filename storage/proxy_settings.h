@@ -1,0 +1,33 @@
+// ProxySettings: the host's 117-byte proxy record inside the settings block, decoded into
+// values. With type 2 the remote fetch hands these values to its FTP client.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "classlib/cstring.h"
+
+struct ProxySettings {
+    // The stored record: positions and widths.
+    static constexpr size_t kSize = 117;
+    static constexpr size_t kType = 0;
+    static constexpr size_t kPort = 1;       // 32-bit signed
+    static constexpr size_t kAddress = 5;    // four octets, the first at 8
+    static constexpr size_t kLogin = 9;
+    static constexpr size_t kUser = 10;
+    static constexpr size_t kPassword = 61;
+    static constexpr size_t kTextWidth = 51;  // user and password, each
+    static constexpr uint8_t kTypeHandedToClient = 2;
+
+    uint8_t type = 0;
+    int32_t port = 0;
+    CString address;            // dotted IPv4 text, first octet from byte 8
+    uint8_t loginRequired = 0;  // non-zero: user and password apply
+    CString user;
+    CString password;
+
+    bool IsHandedToClient() const { return type == kTypeHandedToClient; }
+
+    // Decodes the record that starts at `record` (kSize bytes).
+    static ProxySettings Decode(const uint8_t* record);
+};
