@@ -7,6 +7,7 @@
 
 #include "storage/host_database.h"
 #include "storage/host_settings.h"
+#include "storage/office_table.h"
 
 namespace {
 
@@ -114,15 +115,20 @@ bool DataLocationFolderPath(CString* zoneCode, CString* number, const char* id, 
 }
 
 bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings,
-                        const void* table, OfficeHasText officeHasText) {
-    if (settings.OfficeFilter() != 1 || !table || !officeHasText) return true;
+                        const COfficeTable* offices) {
+    if (settings.OfficeFilter() != 1 || !offices) return true;
     for (int office = 0; office < HostSettings::kOfficeCount; ++office) {
         if (settings.ChosenOffice(office) == 1 && record.OfficeFlag(office) == 1 &&
-            officeHasText(table, office)) {
+            (!offices->Code(office).IsEmpty() || !offices->Name(office).IsEmpty())) {
             return true;
         }
     }
     return false;
+}
+
+bool PassesOfficeFilter(const LocationRecord& record, const COfficeTable* offices) {
+    const HostDatabase* host = CurrentDatabase();
+    return !host || PassesOfficeFilter(record, host->Settings(), offices);
 }
 
 bool NumbersMatch(int n, const char* a1, const char* a2, const char* b1, const char* b2,

@@ -8,6 +8,7 @@
 #include "classlib/cstring.h"
 #include "storage/location_record.h"
 
+class COfficeTable;
 class HostSettings;
 
 // True when the text has exactly n characters, each a letter, a digit, '_' or '-'.
@@ -37,13 +38,13 @@ bool LocationFolderPath(const char* folder, CString* zoneCode, CString* number, 
 // LocationFolderPath under the data folder of the call's host database.
 bool DataLocationFolderPath(CString* zoneCode, CString* number, const char* id, CString& path);
 
-// Whether a location may be shown. `officeHasText(table, i)` tells whether office i of the
-// office table has a code or a name; without a table (null) every location passes, as it does
-// with the filter off (settings byte 24376 not 1). With the filter on, a location passes when
-// some office i (0-99) is chosen in the settings, flagged in the record and has a code or name.
-using OfficeHasText = bool (*)(const void* table, int office);
+// Whether a location may be shown: always without an office table (null) or with the office
+// filter off (settings byte 24376 not 1); with it on, when some office i (0-99) is chosen in
+// the settings, flagged in the record and has a code or a name in the table.
 bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings,
-                        const void* table, OfficeHasText officeHasText);
+                        const COfficeTable* offices);
+// As above, with the settings of the call's host database (every location passes without one).
+bool PassesOfficeFilter(const LocationRecord& record, const COfficeTable* offices);
 
 // Compares two numbers of one location (a1, a2) with two of another (b1, b2) in their last n
 // characters (a number of n characters or fewer is used whole; n below 0 counts as 0). Empty
