@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "storage/byte_image.h"
+#include "storage/database_fetch.h"
 #include "storage/file_finder.h"
 #include "storage/file_helpers.h"
+#include "storage/host_database.h"
 #include "storage/local_db_copy.h"
 #include "storage/retry_file.h"
 
@@ -103,6 +105,18 @@ struct CRecordDatabase::Place {
 CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy,
                                  bool force) {
     Setup(sourceFolder, name);
+    if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
+}
+
+void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy,
+                           bool force) {
+    Setup(sourceFolder, name);
+    HostDatabase* host = CurrentDatabase();
+    if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
+        // The site's copy is fetched into the data folder itself, which is used as it is.
+        if (host->UseFtp()) FetchDatabaseFiles(*host, sourceFolder_, name_);
+        return;
+    }
     if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
 }
 

@@ -1,0 +1,67 @@
+#include "storage/database_fetch.h"
+
+#include <windows.h>
+
+#include "classlib/message_box.h"
+#include "storage/host_database.h"
+#include "storage/word_table.h"
+
+namespace {
+
+constexpr int kWordDownloadFailed = 735;
+constexpr int kWordConnectFailed = 736;
+constexpr int kWordWorkOffline = 737;
+
+// The session of the FTP kit, built from the settings; none until the kit is linked in.
+std::unique_ptr<DatabaseFetchSession> MakeFtpSession(const HostDatabase&) { return nullptr; }
+
+FetchSessionFactory& InstalledFactory() {
+    static FetchSessionFactory factory;
+    return factory;
+}
+
+int Ask(int word, UINT buttons) {
+    return ShowMessageBox(GetActiveWindow(), GetWord(word), nullptr, buttons);
+}
+
+}  // namespace
+
+FetchSessionSettings FetchSettingsOf(const HostDatabase& database) {
+    const HostSettings& settings = database.Settings();
+    FetchSessionSettings s;
+    s.host = settings.FtpHost();
+    s.user = settings.FtpUser();
+    s.password = settings.FtpPassword();
+    s.remoteFolder = database.FtpRemoteFolder();
+    s.passive = settings.PassiveFtp() == 1;
+    s.port = settings.FtpPort();
+    return s;
+}
+
+ScopedFetchSessionFactory::ScopedFetchSessionFactory(FetchSessionFactory factory)
+    : previous_(std::move(InstalledFactory())) {
+    InstalledFactory() = std::move(factory);
+}
+
+ScopedFetchSessionFactory::~ScopedFetchSessionFactory() {
+    InstalledFactory() = std::move(previous_);
+}
+
+void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name) {
+    const FetchSessionFactory& factory = InstalledFactory();
+    std::unique_ptr<DatabaseFetchSession> session =
+        factory ? factory(database) : MakeFtpSession(database);
+    if (!session) return;
+    for (;;) {
+        if (session->Connect()) {
+            const bool fetched = session->DownloadDatabase(folder, name);
+            session->Disconnect();
+            if (fetched || Ask(kWordDownloadFailed, MB_RETRYCANCEL) != IDRETRY) return;
+        } else {
+            session->Disconnect();
+            if (Ask(kWordConnectFailed, MB_RETRYCANCEL) == IDRETRY) continue;
+            if (Ask(kWordWorkOffline, MB_YESNO) == IDYES) database.Settings().SetFtpOffline(1);
+            return;
+        }
+    }
+}
