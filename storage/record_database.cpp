@@ -230,31 +230,37 @@ bool CRecordDatabase::ReadHeader(int& storedVersion, int& currentVersion, int& z
     return read;
 }
 
+namespace {
+
+// Calls `match` with each whole index entry from the first one on, reading the file in order
+// (one seek, buffered reads); the offset of the first entry it accepts, or -1.
+template <typename Match>
+int64_t FindEntry(CFile& index, Match match) {
+    index.Seek(kHeaderSize, CFile::begin);
+    uint8_t bytes[kIndexEntrySize];
+    for (int64_t offset = kHeaderSize; index.Read(bytes, kIndexEntrySize) == kIndexEntrySize;
+         offset += kIndexEntrySize) {
+        if (match(DecodeIndexEntry(bytes))) return offset;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int64_t CRecordDatabase::FindKey(CFile& index, const char* key) {
     if (!key) return -1;
     const uint64_t position = index.GetPosition();
-    int64_t found = -1;
-    uint8_t bytes[kIndexEntrySize];
-    for (int64_t offset = kHeaderSize; ReadAt(index, offset, bytes, kIndexEntrySize);
-         offset += kIndexEntrySize) {
-        const IndexEntry entry = DecodeIndexEntry(bytes);
-        if (entry.deleted == 0 && CompareTextNoCase(entry.key, key) == 0) {
-            found = offset;
-            break;
-        }
-    }
+    const int64_t found = FindEntry(index, [key](const IndexEntry& entry) {
+        return entry.deleted == 0 && CompareTextNoCase(entry.key, key) == 0;
+    });
     index.Seek(static_cast<int64_t>(position), CFile::begin);
     return found;
 }
 
 int64_t CRecordDatabase::FindDeletedOfSize(CFile& index, int size) {
-    uint8_t bytes[kIndexEntrySize];
-    for (int64_t offset = kHeaderSize; ReadAt(index, offset, bytes, kIndexEntrySize);
-         offset += kIndexEntrySize) {
-        const IndexEntry entry = DecodeIndexEntry(bytes);
-        if (entry.deleted == 1 && entry.size == size) return offset;
-    }
-    return -1;
+    return FindEntry(index, [size](const IndexEntry& entry) {
+        return entry.deleted == 1 && entry.size == size;
+    });
 }
 
 // Opens the entry's data file for writing and checks its record header: the data file
