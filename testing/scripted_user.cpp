@@ -1,7 +1,10 @@
+// The scripted user's timer, the record of what was shown and giving up. The steps themselves
+// are in scripted_user_steps.cpp, their text form in scripted_user_script.cpp.
 #include "testing/scripted_user.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "classlib/dialog_events.h"
 
 namespace testkit {
 namespace {
@@ -10,14 +13,9 @@ constexpr UINT kTickMs = 40;
 // The ids of the text and icon of a message box (Windows and Wine use the same).
 constexpr int kBoxTextId = 0xFFFF;
 constexpr int kBoxIconIds[] = {0x0014, 0x0440};
+constexpr char kWatcherClass[] = "DorvaneScriptedUserWatcher";
 
 thread_local ScriptedUser* t_user = nullptr;
-
-std::string ClassName(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 BoxIcon IconOf(HWND box) {
     for (int id : kBoxIconIds) {
@@ -34,60 +32,142 @@ BoxIcon IconOf(HWND box) {
 }
 
 BOOL CALLBACK CollectButton(HWND child, LPARAM param) {
-    if (ClassName(child) == "Button" && IsWindowVisible(child)) {
+    if (ScriptedUser::ClassName(child) == "Button" && IsWindowVisible(child)) {
         reinterpret_cast<std::vector<int>*>(param)->push_back(GetDlgCtrlID(child));
     }
     return TRUE;
 }
 
-BOOL CALLBACK FindModal(HWND window, LPARAM param) {
+struct ModalSearch {
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleOfClass(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ModalSearch*>(param);
     if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    const std::string cls = ClassName(window);
-    if (cls == "#32770" || cls == "#32768") {
-        *reinterpret_cast<HWND*>(param) = window;
+    if (ScriptedUser::ClassName(window) == search->className) {
+        search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
+std::vector<ShownMenuEntry> ReadMenu(HMENU menu) {
+    std::vector<ShownMenuEntry> entries;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text - 1;
+        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        ShownMenuEntry entry;
+        entry.separator = (info.fType & MFT_SEPARATOR) != 0;
+        entry.checked = (info.fState & MFS_CHECKED) != 0;
+        entry.grayed = (info.fState & (MFS_GRAYED | MFS_DISABLED)) != 0;
+        entry.text = entry.separator ? "" : text;
+        if (info.hSubMenu) entry.submenu = ReadMenu(info.hSubMenu);
+        else entry.id = info.wID;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool MenuContains(HMENU menu, HMENU wanted) {
+    if (menu == wanted) return true;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const HMENU sub = GetSubMenu(menu, i);
+        if (sub && MenuContains(sub, wanted)) return true;
+    }
+    return false;
+}
+
+const ShownMenuEntry* FindEntry(const std::vector<ShownMenuEntry>& entries, UINT id) {
+    for (const ShownMenuEntry& entry : entries) {
+        if (!entry.separator && entry.submenu.empty() && entry.id == id) return &entry;
+        if (const ShownMenuEntry* inner = FindEntry(entry.submenu, id)) return inner;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const ShownMenuEntry* ShownMenu::Find(UINT id) const { return FindEntry(entries, id); }
 
 ScriptedUser::ScriptedUser() {
     t_user = this;
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &ScriptedUser::WatcherProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kWatcherClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+    watcher_ = CreateWindowExA(0, kWatcherClass, dialog_events::kWatcherTitle, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(watcher_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     timer_ = SetTimer(nullptr, 0, kTickMs, &ScriptedUser::OnTimer);
 }
 
 ScriptedUser::~ScriptedUser() {
     KillTimer(nullptr, timer_);
+    if (watcher_) DestroyWindow(watcher_);
     if (t_user == this) t_user = nullptr;
 }
 
-ScriptedUser& ScriptedUser::Then(std::string description, Step step) {
-    steps_.push_back({std::move(description), std::move(step)});
+LRESULT CALLBACK ScriptedUser::WatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* user = reinterpret_cast<ScriptedUser*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (user && message == dialog_events::ShownMessage()) {
+        ShownDialog shown;
+        shown.window = reinterpret_cast<HWND>(wParam);
+        shown.templateId = static_cast<UINT>(lParam);
+        shown.owner = GetWindow(shown.window, GW_OWNER);
+        shown.caption = WindowText(shown.window);
+        user->dialogs_.push_back(std::move(shown));
+        return 0;
+    }
+    if (user && message == dialog_events::EndedMessage()) {
+        for (auto it = user->dialogs_.rbegin(); it != user->dialogs_.rend(); ++it) {
+            if (it->window == reinterpret_cast<HWND>(wParam) && !it->ended) {
+                it->ended = true;
+                it->result = static_cast<INT_PTR>(lParam);
+                break;
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+ScriptedUser& ScriptedUser::Add(std::string description, Step step, unsigned extraPatienceMs) {
+    steps_.push_back({std::move(description), std::move(step), extraPatienceMs});
     return *this;
 }
 
-ScriptedUser& ScriptedUser::AnswerMessageBox(int buttonId) {
-    return Then("answer a message box with button " + std::to_string(buttonId),
-                [this, buttonId](HWND active) {
-                    if (!IsMessageBox(active)) return false;
-                    Record(active);
-                    if (!ClickButton(active, buttonId)) {
-                        GiveUp(active, "the message box \"" + WindowText(GetDlgItem(active, kBoxTextId)) +
-                                           "\" has no button " + std::to_string(buttonId));
-                        return true;
-                    }
-                    for (size_t i = 0; i < recorded_.size(); ++i) {
-                        if (recorded_[i] == active) boxes_[i].answer = buttonId;
-                    }
-                    return true;
-                });
+ScriptedUser& ScriptedUser::Then(std::string description, Step step) { return Add(std::move(description), std::move(step)); }
+
+bool ScriptedUser::NotYet(std::string why) {
+    notYet_ = std::move(why);
+    return false;
 }
 
 bool ScriptedUser::IsMessageBox(HWND window) {
     if (!window || ClassName(window) != "#32770") return false;
     const HWND text = GetDlgItem(window, kBoxTextId);
     return text && ClassName(text) == "Static";
+}
+
+bool ScriptedUser::IsMenu(HWND window) { return window && ClassName(window) == "#32768"; }
+
+std::string ScriptedUser::ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
 }
 
 std::string ScriptedUser::WindowText(HWND window) {
@@ -100,21 +180,15 @@ std::string ScriptedUser::WindowText(HWND window) {
 }
 
 HWND ScriptedUser::ActiveModalWindow() {
+    // An open popup menu comes first: it runs its own loop while its owner stays active.
+    ModalSearch menu{"#32768", nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleOfClass, reinterpret_cast<LPARAM>(&menu));
+    if (menu.found) return menu.found;
     const HWND active = GetActiveWindow();
-    if (active && IsWindowVisible(active) && IsWindowEnabled(active)) {
-        const std::string cls = ClassName(active);
-        if (cls == "#32770" || cls == "#32768") return active;
-    }
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindModal, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-bool ScriptedUser::ClickButton(HWND dialog, int id) {
-    const HWND button = GetDlgItem(dialog, id);
-    if (!button) return false;
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    return true;
+    if (active && IsWindowVisible(active) && IsWindowEnabled(active) && ClassName(active) == "#32770") return active;
+    ModalSearch dialog{"#32770", nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindVisibleOfClass, reinterpret_cast<LPARAM>(&dialog));
+    return dialog.found;
 }
 
 void ScriptedUser::Record(HWND box) {
@@ -129,9 +203,25 @@ void ScriptedUser::Record(HWND box) {
     boxes_.push_back(std::move(shown));
 }
 
+void ScriptedUser::RecordMenu(HWND menuWindow) {
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    if (!menu) return;
+    // A submenu opened from a menu already recorded belongs to that record.
+    for (HMENU open : recordedMenus_) {
+        if (MenuContains(open, menu)) return;
+    }
+    recordedMenus_.push_back(menu);
+    ShownMenu shown;
+    shown.owner = GetActiveWindow();
+    shown.entries = ReadMenu(menu);
+    menus_.push_back(std::move(shown));
+}
+
 void ScriptedUser::GiveUp(HWND active, const std::string& why) {
     failures_.push_back(why);
-    if (IsMessageBox(active)) {
+    if (IsMenu(active)) {
+        EndMenu();
+    } else if (IsMessageBox(active)) {
         Record(active);
         if (!ClickButton(active, IDCANCEL) && !ClickButton(active, IDNO)) ClickButton(active, IDOK);
     } else if (active) {
@@ -147,25 +237,31 @@ void CALLBACK ScriptedUser::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
 void ScriptedUser::Tick() {
     inTick_ = true;
     const HWND active = ActiveModalWindow();
+    if (!IsMenu(active)) recordedMenus_.clear();  // the menu session is over
     if (!active) {
         waitingSince_ = 0;
         inTick_ = false;
         return;
     }
     if (IsMessageBox(active)) Record(active);
+    if (IsMenu(active)) RecordMenu(active);
+    notYet_.clear();
     if (!steps_.empty() && steps_.front().step(active)) {
         steps_.pop_front();
         waitingSince_ = 0;
     } else {
         const DWORD now = GetTickCount();
         if (!waitingSince_) waitingSince_ = now;
-        if (now - waitingSince_ > patienceMs_) {
-            const std::string title = IsMessageBox(active)
-                                          ? "message box \"" + WindowText(GetDlgItem(active, kBoxTextId)) + "\""
-                                          : "window \"" + WindowText(active) + "\"";
-            GiveUp(active, steps_.empty()
-                               ? "the script ran out while the " + title + " waited"
-                               : "could not " + steps_.front().description + " on the " + title);
+        const unsigned patience = patienceMs_ + (steps_.empty() ? 0 : steps_.front().extraPatienceMs);
+        if (now - waitingSince_ > patience) {
+            std::string title;
+            if (IsMessageBox(active)) title = "message box \"" + WindowText(GetDlgItem(active, kBoxTextId)) + "\"";
+            else if (IsMenu(active)) title = "popup menu";
+            else title = "window \"" + WindowText(active) + "\"";
+            std::string why = steps_.empty() ? "the script ran out while the " + title + " waited"
+                                             : "could not " + steps_.front().description + " on the " + title;
+            if (!steps_.empty() && !notYet_.empty()) why += ": " + notYet_;
+            GiveUp(active, why);
             if (!steps_.empty()) steps_.pop_front();
             waitingSince_ = 0;
         }

@@ -1,17 +1,45 @@
 // ScriptedUser: drives the real windows of the calling thread as a person would, from a list
 // of steps. It runs on a thread timer, so it acts only when the current modal loop (a dialog,
-// a message box) has nothing else to do and the screen has settled. Each step acts on the
-// active modal window; what was shown (every message box with its owner, text, caption,
-// icon and buttons) is recorded for the test to check.
+// a message box, a popup menu) has nothing else to do and the screen has settled. Each step
+// acts on the active modal window through its controls, with posted mouse and keyboard
+// messages, so the controls notify exactly as they do for a person and every handler runs
+// after the step has returned (a handler may open the next modal window).
+//
+// What was shown is recorded for the test to check: every message box (owner, text, caption,
+// icon, buttons, answer), every popup menu (entries with their ids, texts, checks and greying,
+// and the entry chosen) and every dialog of the class library (template, caption, result).
 //
 // When the steps run out while a modal window still waits, or a step cannot act for too
 // long, the failure is recorded and the window is closed, so a test fails instead of hanging.
+//
+// Each step has a one-line text form (Line/LoadScript), for scripts read from a file:
+//   click ID                      press the button (or check box) with this id
+//   type ID TEXT                  select the edit's text and type TEXT over it (the rest of the line)
+//   key NAME|NUMBER               press a key on the focused control (enter, escape, tab, space,
+//                                 up, down, left, right, home, end, delete, f4, or a virtual-key number)
+//   choose-tree [@ID] A/B/C       click the tree item found by its text path (expanding on the way)
+//   expand-tree [@ID] A/B         click the expand button of that item
+//   dblclick-tree [@ID] A/B       double-click it;  rclick-tree [@ID] A/B  right-click it
+//   choose-row [@ID] N            click row N of the list;  choose-rows [@ID] N,M,...  ctrl-click more
+//   choose-row-text [@ID] TEXT    click the row whose first column is TEXT
+//   dblclick-row [@ID] N          double-click row N;  rclick-row [@ID] N  right-click it
+//   tab [@ID] N                   click tab N
+//   combo ID TEXT                 open the combo box and click its entry TEXT
+//   menu ID                       click the entry with this command id in the open popup menu
+//   answer BUTTON                 answer the message box (ok, cancel, yes, no, retry, abort, ignore or an id)
+//   file PATH                     type PATH into the open file dialog and press its OK
+//   folder PATH                   choose PATH in the open folder browser and press its OK
+//   cancel                        press Cancel (or Escape) on the active window
+//   wait MS                       let MS milliseconds of the modal loop pass (timers run)
+// Without @ID the first visible control of that kind in the active window is used. Blank lines
+// and lines starting with '#' are skipped.
 #pragma once
 
 #include <windows.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +56,37 @@ struct ShownMessageBox {
     int answer = 0;            // the button the scripted user chose (0: closed otherwise)
 };
 
+struct ShownMenuEntry {
+    UINT id = 0;  // command id (0 for separators and submenus)
+    std::string text;
+    bool separator = false;
+    bool checked = false;
+    bool grayed = false;
+    std::vector<ShownMenuEntry> submenu;
+};
+
+struct ShownMenu {
+    HWND owner = nullptr;  // the window that was active when the menu opened
+    std::vector<ShownMenuEntry> entries;
+    UINT chosen = 0;  // the command id the scripted user clicked (0: none)
+
+    // The entry with this command id (submenus included), or null.
+    const ShownMenuEntry* Find(UINT id) const;
+};
+
+struct ShownDialog {
+    HWND window = nullptr;
+    HWND owner = nullptr;  // its owner window (none for an owner-less dialog)
+    UINT templateId = 0;
+    std::string caption;  // after its initialisation
+    bool ended = false;
+    INT_PTR result = 0;   // the modal result (0 for a modeless dialog)
+};
+
 class ScriptedUser {
 public:
     // A step acts on the active modal window; it returns true when it has done its work and
-    // false to be tried again on a later tick.
+    // false to be tried again on a later tick (NotYet tells why, for the failure message).
     using Step = std::function<bool(HWND active)>;
 
     ScriptedUser();
@@ -39,12 +94,41 @@ public:
     ScriptedUser(const ScriptedUser&) = delete;
     ScriptedUser& operator=(const ScriptedUser&) = delete;
 
+    // --- steps ---
     // Waits for a message box and presses its button with this id.
     ScriptedUser& AnswerMessageBox(int buttonId);
+    ScriptedUser& Click(int controlId);
+    ScriptedUser& Type(int editId, std::string text);
+    ScriptedUser& PressKey(int virtualKey);
+    ScriptedUser& ChooseTreeItem(std::string path, int treeId = 0);
+    ScriptedUser& ExpandTreeItem(std::string path, int treeId = 0);
+    ScriptedUser& DoubleClickTreeItem(std::string path, int treeId = 0);
+    ScriptedUser& RightClickTreeItem(std::string path, int treeId = 0);
+    ScriptedUser& ChooseListRow(int row, int listId = 0);
+    // Clicks the first row, then ctrl-clicks the others.
+    ScriptedUser& ChooseListRows(std::vector<int> rows, int listId = 0);
+    ScriptedUser& ChooseListRowByText(std::string text, int listId = 0);
+    ScriptedUser& DoubleClickListRow(int row, int listId = 0);
+    ScriptedUser& RightClickListRow(int row, int listId = 0);
+    ScriptedUser& PickTab(int index, int tabId = 0);
+    ScriptedUser& ChooseComboEntry(int comboId, std::string text);
+    ScriptedUser& ChooseMenuEntry(UINT commandId);
+    ScriptedUser& FillFileDialog(std::string path);
+    ScriptedUser& FillFolderDialog(std::string path);
+    // Cancel on a dialog or message box (Escape on a menu).
+    ScriptedUser& CancelActive();
+    ScriptedUser& WaitMs(unsigned milliseconds);
     // A step of any kind, with a description for failure messages.
     ScriptedUser& Then(std::string description, Step step);
+    // One step in its text form (see the top of this file); a line that cannot be read is
+    // recorded as a failure. LoadScript adds every line of a script.
+    ScriptedUser& Line(const std::string& line);
+    ScriptedUser& LoadScript(const std::string& script);
 
+    // --- what was shown ---
     const std::vector<ShownMessageBox>& MessageBoxes() const { return boxes_; }
+    const std::vector<ShownMenu>& Menus() const { return menus_; }
+    const std::vector<ShownDialog>& Dialogs() const { return dialogs_; }
     // True when every step has been done.
     bool Done() const { return steps_.empty(); }
     // What went wrong (script ran out, a step could not act); empty when all went well.
@@ -53,29 +137,56 @@ public:
     // How long a modal window may wait for a step that cannot act, or with no step left.
     void SetPatienceMs(unsigned milliseconds) { patienceMs_ = milliseconds; }
 
-    // Helpers for steps.
+    // --- helpers for steps ---
     static bool IsMessageBox(HWND window);
+    static bool IsMenu(HWND window);
     static std::string WindowText(HWND window);
+    static std::string ClassName(HWND window);
     static HWND ActiveModalWindow();
+    // The visible control with this id inside the window (at any depth), or null.
+    static HWND FindControl(HWND window, int id);
+    // The first visible control of this window class inside the window, or null.
+    static HWND FindControlOfClass(HWND window, const char* className);
     // Presses a button of a dialog as a click would; false when there is no such button.
     static bool ClickButton(HWND dialog, int id);
+    // Posts a mouse click (button down and up) at a client point of the window, with the
+    // cursor moved there first. Button: WM_LBUTTONDOWN or WM_RBUTTONDOWN; keys: MK_CONTROL...
+    static void PostClick(HWND window, POINT client, UINT buttonDown = WM_LBUTTONDOWN, WPARAM keys = 0);
+    static void PostDoubleClick(HWND window, POINT client);
+    // Records why the current step cannot act yet and returns false.
+    bool NotYet(std::string why);
 
 private:
     struct PendingStep {
         std::string description;
         Step step;
+        unsigned extraPatienceMs = 0;
     };
+    enum class TreeAction { Choose, Expand, DoubleClick, RightClick };
+    enum class RowAction { Choose, DoubleClick, RightClick };
 
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+    static LRESULT CALLBACK WatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Tick();
     void Record(HWND box);
+    void RecordMenu(HWND menuWindow);
     void GiveUp(HWND active, const std::string& why);
+    ScriptedUser& Add(std::string description, Step step, unsigned extraPatienceMs = 0);
+    ScriptedUser& TreeStep(TreeAction action, std::string path, int treeId);
+    ScriptedUser& RowStep(RowAction action, int row, int listId);
+    // The control the step means: by id, or the first visible one of the class.
+    HWND Target(HWND active, int id, const char* className, const std::string& what);
 
     UINT_PTR timer_ = 0;
+    HWND watcher_ = nullptr;
     std::deque<PendingStep> steps_;
     std::vector<ShownMessageBox> boxes_;
     std::vector<HWND> recorded_;
+    std::vector<ShownMenu> menus_;
+    std::vector<HMENU> recordedMenus_;
+    std::vector<ShownDialog> dialogs_;
     std::vector<std::string> failures_;
+    std::string notYet_;
     unsigned patienceMs_ = 8000;
     DWORD waitingSince_ = 0;
     bool inTick_ = false;

@@ -1,0 +1,12 @@
+// CPen: a GDI pen owned by the object.
+#pragma once
+
+#include "classlib/cgdi_object.h"
+
+class CPen : public CGdiObject {
+public:
+    CPen() = default;
+    CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
+    BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
+    operator HPEN() const { return static_cast<HPEN>(m_hObject); }
+};

@@ -1,0 +1,30 @@
+#include "classlib/dialog_events.h"
+
+namespace dialog_events {
+namespace {
+HWND Watcher() { return ::FindWindowExA(HWND_MESSAGE, nullptr, nullptr, kWatcherTitle); }
+}  // namespace
+
+UINT ShownMessage() {
+    static const UINT message = ::RegisterWindowMessageA("DorvaneDialogShown");
+    return message;
+}
+
+UINT EndedMessage() {
+    static const UINT message = ::RegisterWindowMessageA("DorvaneDialogEnded");
+    return message;
+}
+
+void NotifyShown(HWND dialog, UINT templateId) {
+    if (const HWND watcher = Watcher()) {
+        ::SendMessageA(watcher, ShownMessage(), reinterpret_cast<WPARAM>(dialog), static_cast<LPARAM>(templateId));
+    }
+}
+
+void NotifyEnded(HWND dialog, INT_PTR result) {
+    if (const HWND watcher = Watcher()) {
+        ::SendMessageA(watcher, EndedMessage(), reinterpret_cast<WPARAM>(dialog), static_cast<LPARAM>(result));
+    }
+}
+
+}  // namespace dialog_events
