@@ -200,13 +200,22 @@ public:
     float Factor() const { return Get<float>(kFactor); }
     uint8_t OfficeFlag(int office) const;
 
-    // Channel i (0-15): its settings block, type entry, name.
-    ChannelSettings Channel(int i) { return ChannelSettings(data() + ChannelSettingsOffset(i)); }
-    CString ChannelTypeText(int i) const {
-        return Text(ChannelTypeOffset(i), kChannelTypeTextWidth);
+    // Channel i (0-15): its settings block, type entry, name. The reads give an empty text or
+    // 0 for any other i; Channel stops the program for one, as it would write elsewhere.
+    ChannelSettings Channel(int i) {
+        if (!IsChannel(i)) __builtin_trap();
+        return ChannelSettings(data() + ChannelSettingsOffset(i));
     }
-    uint16_t ChannelClass(int i) const { return Get<uint16_t>(ChannelTypeOffset(i) + kChannelClass); }
-    CString ChannelName(int i) const { return Text(ChannelNameOffset(i), kChannelNameWidth); }
+    CString ChannelTypeText(int i) const {
+        return IsChannel(i) ? Text(ChannelTypeOffset(i), kChannelTypeTextWidth) : CString();
+    }
+    uint16_t ChannelClass(int i) const {
+        return IsChannel(i) ? Get<uint16_t>(ChannelTypeOffset(i) + kChannelClass) : 0;
+    }
+    CString ChannelName(int i) const {
+        return IsChannel(i) ? Text(ChannelNameOffset(i), kChannelNameWidth) : CString();
+    }
+    static constexpr bool IsChannel(int i) { return i >= 0 && i < kChannels; }
 
     static constexpr size_t ChannelSettingsOffset(int i) {
         return kChannelSettings + ChannelSettings::kSize * static_cast<size_t>(i);

@@ -32,7 +32,9 @@ public:
     static constexpr size_t kBlock1156 = 1156;    // 720 bytes
     static constexpr size_t kBlock1156Size = 720;
 
+    // Dial number i (0-3); empty for any other i.
     CString DialNumber(int i) const {
+        if (i < 0 || i >= kDialNumberCount) return CString();
         return Text(kDialNumbers + kDialNumberWidth * static_cast<size_t>(i), kDialNumberWidth);
     }
     // Power window 0-96 (0 is the one at 247): enabled, -, start minute, start hour, end

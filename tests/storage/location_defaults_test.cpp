@@ -289,3 +289,21 @@ TEST_F(Template, StoreWithoutASetupKeepsTheTemplateSetup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordFields, ReadsOutsideTheChannelsGiveNothing) {
+    LocationRecord record;
+    std::memset(record.data(), 'x', LocationRecord::kSize);
+    EXPECT_EQ(std::string(record.ChannelName(15)), std::string(41, 'x')) << "bounded by the field";
+    for (int i : {-1, 16, 1000}) {
+        EXPECT_TRUE(record.ChannelName(i).IsEmpty()) << i;
+        EXPECT_TRUE(record.ChannelTypeText(i).IsEmpty()) << i;
+        EXPECT_EQ(record.ChannelClass(i), 0) << i;
+        EXPECT_EQ(record.OfficeFlag(i * 100), 0) << i;
+    }
+    EXPECT_EQ(std::string(record.Id()), std::string(8, 'x'));
+    EXPECT_EQ(std::string(record.FreeText()), std::string(248, 'x'));
+}
+
+}  // namespace
