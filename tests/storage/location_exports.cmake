@@ -1,0 +1,20 @@
+# Included by tests/CMakeLists.txt after the storage tests are registered.
+# The location XML test reads its golden document from storage/data and leaves the documents it
+# writes in a folder of the build; xmllint (libxml2-utils), run natively, then parses each of
+# them and the golden document. The folder is emptied first, so a stale document cannot pass.
+set(DORVANE_XML_CHECK ${CMAKE_BINARY_DIR}/tests/xml-check)
+set(DORVANE_STORAGE_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/storage/data)
+
+add_test(NAME storage/location_xml_clear COMMAND ${CMAKE_COMMAND} -E rm -rf ${DORVANE_XML_CHECK})
+set_tests_properties(storage/location_xml_clear PROPERTIES FIXTURES_SETUP location_xml_clear)
+
+set_property(TEST storage/location_xml_writer_test APPEND PROPERTY FIXTURES_REQUIRED location_xml_clear)
+set_property(TEST storage/location_xml_writer_test APPEND PROPERTY FIXTURES_SETUP location_xml)
+set_property(TEST storage/location_xml_writer_test APPEND PROPERTY ENVIRONMENT
+    DORVANE_STORAGE_TEST_DATA=${DORVANE_STORAGE_TEST_DATA} DORVANE_XML_CHECK=${DORVANE_XML_CHECK})
+
+add_test(NAME storage/location_xml_well_formed
+    COMMAND xmllint --noout ${DORVANE_XML_CHECK}/golden.xml ${DORVANE_XML_CHECK}/hostile.xml
+            ${DORVANE_STORAGE_TEST_DATA}/location_golden.xml)
+set_tests_properties(storage/location_xml_well_formed PROPERTIES
+    FIXTURES_REQUIRED location_xml TIMEOUT 60)
