@@ -24,8 +24,6 @@ bool SameFolder(const char* a, const char* b) {
     return FullFolderPath(a).CompareNoCase(FullFolderPath(b)) == 0;
 }
 
-bool RenameFolder(const char* from, const char* to) { return MoveFileA(from, to) != 0; }
-
 // Creates a target database with the source's key lengths when it has none.
 void EnsureDatabase(TypedDatabase& database, const CString& folder, int zoneCodeLength,
                     int locationNumberLength) {
@@ -48,6 +46,8 @@ void CLocationTransfer::OnTotal(int) {}
 void CLocationTransfer::OnZoneStep() {}
 void CLocationTransfer::OnRecordStep() {}
 void CLocationTransfer::OnFolderStep() {}
+
+bool CLocationTransfer::MoveFolder(const char* from, const char* to) { return MoveFileA(from, to) != 0; }
 
 void CLocationTransfer::RunTransfer(const char* sourceFolder, const char* targetFolder) {
     sourceFolder_ = sourceFolder;
@@ -130,12 +130,12 @@ void CLocationTransfer::ReplaceLocationFolder(const CString& source, const CStri
     // take its place.
     if (DeleteFolderTree(backup) && CopyFolderFiles(source, temporary)) {
         const bool hadLive = FileExists(live);
-        if (!hadLive || RenameFolder(live, backup)) {
-            replaced = RenameFolder(temporary, live);
+        if (!hadLive || MoveFolder(live, backup)) {
+            replaced = MoveFolder(temporary, live);
             if (replaced) {
                 DeleteFolderTree(backup);
             } else if (hadLive) {
-                RenameFolder(backup, live);
+                MoveFolder(backup, live);
             }
         }
     }

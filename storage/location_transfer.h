@@ -50,6 +50,8 @@ protected:
     virtual void OnZoneStep();
     virtual void OnRecordStep();
     virtual void OnFolderStep();
+    // Renames a folder (never over an existing one); true when it was renamed.
+    virtual bool MoveFolder(const char* from, const char* to);
 
 private:
     void ReplaceLocationFolder(const CString& source, const CString& live);
