@@ -18,3 +18,10 @@ add_test(NAME storage/location_xml_well_formed
             ${DORVANE_STORAGE_TEST_DATA}/location_golden.xml)
 set_tests_properties(storage/location_xml_well_formed PROPERTIES
     FIXTURES_REQUIRED location_xml TIMEOUT 60)
+
+# The document's update time is the local time: the XML test runs again in a zone ahead of UTC.
+add_test(NAME storage/location_xml_writer_test@Asia/Tokyo COMMAND location_xml_writer_test)
+set_tests_properties(storage/location_xml_writer_test@Asia/Tokyo PROPERTIES
+    FIXTURES_REQUIRED wineprefix
+    TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;TZ=Asia/Tokyo;DORVANE_STORAGE_TEST_DATA=${DORVANE_STORAGE_TEST_DATA}")
