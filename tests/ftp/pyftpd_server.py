@@ -31,6 +31,7 @@ def main():
     handler.authorizer = authorizer
     handler.use_gmt_times = True
     handler.banner = "pyftpdlib test server ready"
+    handler.auth_failed_timeout = 0.1  # the tests refuse logins on purpose
     server = FTPServer(("127.0.0.1", 0), handler)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     with open(args.port_file + ".part", "w") as f:

@@ -11,6 +11,7 @@ only tells the tests' connections apart in the log):
   refuse    every login is refused, with a reply that echoes the password and holds XML
             markup and control characters
   nomdtm    MDTM is not implemented
+  badheader the folder holds bad.01h, which can never be downloaded (550), and good.01H
 Any other user logs in to a plain folder holding first.dat and second.dat. Every command
 received is appended to the log file as "<user> <COMMAND> <argument>".
 """
@@ -29,6 +30,11 @@ LIST_DATE = "Jan 02  2020"
 PLAIN_FILES = {
     "first.dat": b"first file, complete\r\n",
     "second.dat": b"second file: the part after the first ten bytes never arrives\r\n",
+}
+
+HEADER_FILES = {
+    "bad.01h": b"never sent\r\n",
+    "good.01H": b"a good header\r\n",
 }
 
 HOSTILE_NAMES = [
@@ -67,6 +73,8 @@ class Session(socketserver.StreamRequestHandler):
     def files(self):
         if self.scenario == "hostile":
             return {name: ("content of " + name + "\r\n").encode("latin-1") for name in HOSTILE_NAMES}
+        if self.scenario == "badheader":
+            return HEADER_FILES
         return PLAIN_FILES
 
     def open_data(self):
@@ -204,8 +212,8 @@ class Session(socketserver.StreamRequestHandler):
 
     def cmd_RETR(self, argument):
         content = self.files().get(argument)
-        if content is None:
-            self.reply("550 no such file")
+        if content is None or (self.scenario == "badheader" and argument == "bad.01h"):
+            self.reply("550 cannot read " + argument)
             return True
         data = self.open_data()
         if data is None:

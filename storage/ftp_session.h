@@ -1,0 +1,84 @@
+// CFtpSession: one session of the remote fetch with the site's FTP server. It connects and logs
+// in, walks the remote tree (root, then zone and location folders, made when missing), and
+// downloads the files that match a pattern into a local folder, skipping those whose
+// FTPTIME- stamp and size still agree with the listing. A file is fetched under a temporary
+// name and replaces the old copy only once complete; only plain names that match the pattern
+// ever become local paths.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "classlib/cstring.h"
+#include "ftpkit/ftp_client.h"
+
+class HostDatabase;
+
+class CFtpSession {
+public:
+    static constexpr int kSweeps = 5;           // listings per download
+    static constexpr int kTriesPerFile = 10;    // transfers of one file per sweep
+    static constexpr int kDatabaseDownloads = 5;
+    static constexpr const char* kConnectErrorLog = "FTPConnectError.xml";
+    static constexpr const char* kPartPrefix = "FTPPART-";  // a download in progress
+
+    // The texts are copied. `proxyRecord` is the host's 117-byte ProxySettings record (or null),
+    // not owned, read again at every connect. `timeouts` go to each new FTP client.
+    CFtpSession(const char* host, const char* user, const char* password, const char* remoteRoot,
+                bool passive, const uint8_t* proxyRecord, int port,
+                const FtpTimeouts& timeouts = FtpTimeouts());
+    ~CFtpSession();
+    CFtpSession(const CFtpSession&) = delete;
+    CFtpSession& operator=(const CFtpSession&) = delete;
+
+    // 1 connected, logged in and inside the remote root; 0 failed. A failed connect or login
+    // leaves the client's error log in "FTPConnectError.xml" in the current folder. A session
+    // still connected is disconnected first.
+    int Connect();
+    // Disconnects and deletes the FTP client; nothing when there is none.
+    void Disconnect();
+    // Enters a folder relative to the current one, creating it when it cannot be entered;
+    // an empty text succeeds at once. 1 entered, 0 failed.
+    int ChangeDir(const char* folder);
+    // Climbs at most three levels until the current remote folder is the remote root (leading
+    // and trailing '/' ignored on both sides). 1 there, 0 not.
+    int GoToRoot();
+    // Fetches every file of the current remote folder that matches the pattern into the local
+    // folder (made when missing), in up to 5 sweeps. 1 every matching file is current, 0 some
+    // file could not be fetched or the folder could not be listed.
+    int Download(const char* pattern, const char* localFolder);
+    // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds.
+    int DownloadDatabase(const char* localFolder, const char* databaseName);
+    // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".
+    int DownloadHeaders(const char* zoneFolder, const char* locationFolder,
+                        const char* localFolder);
+    // The files of one data set (or of every set); 0 when a folder could not be entered.
+    int DownloadDataSet(const char* dataSetName, const char* zoneFolder,
+                        const char* locationFolder, const char* localFolder);
+
+    // The listing pattern of a data set: a 12-character header name keeps its first five
+    // characters and its '.' ("A0012001.03H" gives "A0012???.???"), a 5-character set name
+    // gets "???.???" appended, any other name is used as it is.
+    static CString DataSetPattern(const char* dataSetName);
+
+private:
+    int EnterLocation(const char* zoneFolder, const char* locationFolder);
+    bool Sweep(const CString& pattern, const CString& localFolder);
+    bool FetchEntry(int index, const CString& pattern, const CString& localFolder);
+
+    std::unique_ptr<CFtpClient> client_;
+    CString host_;
+    CString user_;
+    CString password_;
+    CString remoteRoot_;
+    bool passive_;
+    int port_;
+    const uint8_t* proxyRecord_;
+    FtpTimeouts timeouts_;
+};
+
+// A session built from the settings of the host's database object: host, user and password
+// (settings texts 33583, 33805, 33856), the remote root (FTP root + site subfolder), passive
+// (settings byte 34037 == 1), the proxy record (settings position 49753) and the port (settings
+// int 34074).
+std::unique_ptr<CFtpSession> CreateFtpSession(const HostDatabase& database);
