@@ -1,0 +1,32 @@
+// CDorvaneApp: the library's application object, built when the library is loaded and gone
+// when it is unloaded. It takes the module's name as the application name (the caption of a
+// message box shown without one) and keeps the process's copy of the host context.
+#pragma once
+
+#include <cstdint>
+
+#include "classlib/cwin_app.h"
+
+// The five words the host passes to every export but the version query. The library never
+// reads them; it keeps a copy and hands that on to every sibling-library call.
+struct HostContext {
+    uint32_t words[5];
+};
+static_assert(sizeof(HostContext) == 20, "the host context is five 32-bit words");
+
+class CDorvaneApp : public CWinApp {
+public:
+    CDorvaneApp();
+    ~CDorvaneApp() override;
+
+    HostContext m_HostContext{};
+};
+
+// The one application object of the module.
+CDorvaneApp& DorvaneApp();
+
+// Copies the host's context into the application object; a null pointer keeps the copy made
+// by an earlier call.
+void SetHostContext(const HostContext* context);
+// The address of that copy (what the sibling libraries receive second).
+HostContext* GetHostContext();

@@ -1,0 +1,53 @@
+#include "pick/item_text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+// Position of the first ch in text, stepping over double-byte characters; -1 when none.
+int FindChar(const char* text, int length, char ch) {
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == ch) return i;
+        if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < length) ++i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void FormatItemText(CString& out, const char* first, const char* second) {
+    out.Format("%s  :  %s", OrEmpty(first), OrEmpty(second));
+}
+
+void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last,
+                        const char* spanStart, const char* spanEnd) {
+    if (spanStart && spanEnd) {
+        out.Format("%s  %s     {%s-%s}  :  %s", OrEmpty(head), OrEmpty(date), spanStart, spanEnd, OrEmpty(last));
+    } else {
+        out.Format("%s  %s  :  %s", OrEmpty(head), OrEmpty(date), OrEmpty(last));
+    }
+}
+
+void SplitItemText(const char* text, CString& first, CString& second) {
+    first.Empty();
+    second.Empty();
+    if (!text) return;
+    const int length = static_cast<int>(std::strlen(text));
+    const int colon = FindChar(text, length, ':');
+    if (colon < 2) {
+        second = text;
+        return;
+    }
+    int separator = colon;
+    const int brace = FindChar(text, length, '}');
+    if (brace >= 0 && brace == colon + 6) separator = brace + 3;
+    const int firstEnd = std::clamp(separator - 2, 0, length);
+    const int secondStart = std::clamp(separator + 3, 0, length);
+    first = CString(text, firstEnd);
+    second = CString(text + secondStart);
+}

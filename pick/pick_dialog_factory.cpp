@@ -1,0 +1,39 @@
+#include "pick/pick_dialog_factory.h"
+
+#include <utility>
+
+namespace {
+
+PickDialogFactory& Override() {
+    static PickDialogFactory factory;
+    return factory;
+}
+
+// The variants of the library. Each variant adds its case here when it is built, e.g.
+//   case PickVariant::Location: return MakePickLocationDlg(args);
+std::unique_ptr<PickCallDialog> BuiltInPickDialog(PickVariant variant, const PickDialogArgs& args) {
+    (void)args;
+    switch (variant) {
+    case PickVariant::Location:
+    case PickVariant::Zone:
+    case PickVariant::Function:
+    case PickVariant::LookupTable:
+    case PickVariant::Configuration:
+    case PickVariant::Data:
+    case PickVariant::DataGeneration:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PickCallDialog> MakePickDialog(PickVariant variant, const PickDialogArgs& args) {
+    if (Override()) return Override()(variant, args);
+    return BuiltInPickDialog(variant, args);
+}
+
+ScopedPickDialogFactory::ScopedPickDialogFactory(PickDialogFactory factory)
+    : previous_(std::exchange(Override(), std::move(factory))) {}
+
+ScopedPickDialogFactory::~ScopedPickDialogFactory() { Override() = std::move(previous_); }
