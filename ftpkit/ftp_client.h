@@ -4,6 +4,21 @@
 // modification time, size), download a file, disconnect, and save the log of the last failed
 // call as XML. Every call to the server runs within a time limit; a call that overruns drops
 // the connection.
+//
+// How it stands on WinInet, and what Wine's WinInet (8.0) lacks:
+// - Listing asks for MLSD through FtpCommand's data connection first (exact UTC times).
+//   Wine's FtpCommand opens no data connection (it fails at once, sending nothing), so there
+//   the listing is WinInet's own LIST parse, whose times are minutes at best (and a fixed noon
+//   for older files); the client then asks MDTM per file (FtpCommand without data, the reply
+//   read with InternetGetLastResponseInfo), which gives the time exact to the second.
+// - Wine applies none of the timeout options to FTP, and closing a handle does not end a
+//   blocked transfer: every call therefore runs on a worker thread that the client waits for
+//   within its limit (a download's limit restarts while the local file grows); an overrun call
+//   is left to end on its own and the connection is dropped.
+// - WinInet matches listing patterns its own way (Wine without regard to case): the client
+//   lists everything and matches the pattern itself, case-sensitive as the servers do.
+// - WinInet fixes passive or active data connections when it connects, so a change of mode
+//   while connected reconnects.
 #pragma once
 
 #include <windows.h>

@@ -1,0 +1,80 @@
+// The database open's remote fetch with the real FTP session, built from a settings block that
+// names pyftpdlib's tree: host, port, user, password, root and site subfolder, passive flag.
+#include "storage/ftp_database_fetch_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "storage/byte_image.h"
+#include "storage/host_database.h"
+#include "storage/host_settings.h"
+#include "testing/temp_folder.h"
+#include "testing/temp_folder_test.h"
+#include "tests/ftpkit/ftp_test_servers.h"
+
+namespace {
+
+constexpr int64_t kT1 = 1623053350;  // 2021-06-07 08:09:10 UTC
+
+class FtpDatabaseFetchSessionTest : public testkit::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        std::string why;
+        ASSERT_TRUE(ftptest::LoadServers(servers_, why)) << why;
+        settings_ = std::make_unique<HostSettings>();
+        database_.SetSettings(settings_.get());
+    }
+
+    // The settings of a remote site at root + subfolder of the served tree.
+    void NameTheSite(const std::string& root, const std::string& subfolder, uint8_t passive,
+                     const std::string& password) {
+        uint8_t* s = settings_->Image();
+        image::PutText(s, HostSettings::kFtpHost, HostSettings::kFtpHostWidth, "127.0.0.1");
+        image::PutText(s, HostSettings::kFtpUser, HostSettings::kFtpUserWidth, servers_.user);
+        image::PutText(s, HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth, password);
+        image::PutText(s, HostSettings::kFtpRoot, HostSettings::kFtpRootWidth, root);
+        image::PutText(s, HostSettings::kSiteSubfolder, HostSettings::kSiteSubfolderWidth,
+                       subfolder);
+        image::Put<uint8_t>(s, HostSettings::kPassiveFtp, passive);
+        image::Put<int32_t>(s, HostSettings::kFtpPort, servers_.pyftpdPort);
+    }
+
+    ftptest::Servers servers_;
+    std::unique_ptr<HostSettings> settings_;
+    HostDatabase database_;
+};
+
+TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName) {
+    // Root "/ftp_db_fetch/" and subfolder "site1" join without a separator.
+    const std::string remote = "ftp_db_fetch/site1";
+    testkit::RemoveTree(servers_.RemoteWindowsPath(remote));
+    for (const char* name : {"loggerdb.idx", "loggerdb.001", "zonedb.idx"}) {
+        ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(remote + "/" + name), name, kT1));
+    }
+    for (uint8_t passive : {uint8_t{1}, uint8_t{0}}) {
+        NameTheSite("/ftp_db_fetch/", "site1", passive, servers_.password);
+        const std::string local = PathOf("copy" + std::to_string(passive));
+        std::unique_ptr<DatabaseFetchSession> session = MakeFtpDatabaseFetchSession(database_);
+        ASSERT_TRUE(session->Connect()) << "passive " << int{passive};
+        EXPECT_TRUE(session->DownloadDatabase(local.c_str(), "loggerdb"));
+        session->Disconnect();
+        EXPECT_EQ(testkit::ReadFileBytes(local + "\\loggerdb.idx"), "loggerdb.idx");
+        EXPECT_EQ(testkit::ReadFileBytes(local + "\\loggerdb.001"), "loggerdb.001");
+        EXPECT_FALSE(testkit::PathExists(local + "\\zonedb.idx"));
+    }
+}
+
+TEST_F(FtpDatabaseFetchSessionTest, AWrongPasswordFailsTheConnect) {
+    NameTheSite("/", "", 1, "Not-The-Password");
+    std::unique_ptr<DatabaseFetchSession> session = MakeFtpDatabaseFetchSession(database_);
+    EXPECT_FALSE(session->Connect());
+    session->Disconnect();
+    const std::string xml = testkit::ReadFileBytes(PathOf("FTPConnectError.xml"));
+    EXPECT_NE(xml.find("operation=\"Connect\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Not-The-Password"), std::string::npos) << xml;
+}
+
+}  // namespace
