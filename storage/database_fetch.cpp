@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "classlib/message_box.h"
+#include "storage/ftp_database_fetch_session.h"
 #include "storage/host_database.h"
 #include "storage/word_table.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr int kWordDownloadFailed = 735;
 constexpr int kWordConnectFailed = 736;
 constexpr int kWordWorkOffline = 737;
-
-// The session of the FTP kit, built from the settings; none until the kit is linked in.
-std::unique_ptr<DatabaseFetchSession> MakeFtpSession(const HostDatabase&) { return nullptr; }
 
 FetchSessionFactory& InstalledFactory() {
     static FetchSessionFactory factory;
@@ -50,7 +48,7 @@ ScopedFetchSessionFactory::~ScopedFetchSessionFactory() {
 void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name) {
     const FetchSessionFactory& factory = InstalledFactory();
     std::unique_ptr<DatabaseFetchSession> session =
-        factory ? factory(database) : MakeFtpSession(database);
+        factory ? factory(database) : MakeFtpDatabaseFetchSession(database);
     if (!session) return;
     for (;;) {
         if (session->Connect()) {
