@@ -1,6 +1,7 @@
 #include "storage/record_database.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <limits>
 
@@ -360,8 +361,9 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
 int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size,
                             const char* key, const char* description) {
     // The last data file of the unbroken run from 000.
+    const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
     int last = -1;
-    while (last < kLastDataFile && FileExists(DataPath(last + 1))) ++last;
+    while (last < kLastDataFile && listed.test(static_cast<size_t>(last + 1))) ++last;
 
     CRetryFile data;
     int number = -1;
@@ -560,11 +562,11 @@ int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& stor
     }
 }
 
-int CRecordDatabase::HighestListedDataFile() const {
+std::bitset<kLastDataFile + 1> CRecordDatabase::ListedDataFiles() const {
+    std::bitset<kLastDataFile + 1> listed;
     CString pattern;
     pattern.Format("%s\\%s.???", workingFolder_.GetString(), name_.GetString());
     const int nameLength = name_.GetLength();
-    int highest = -1;
     CFileFinder finder;
     BOOL more = finder.FindFile(pattern);
     while (more) {
@@ -579,9 +581,9 @@ int CRecordDatabase::HighestListedDataFile() const {
             digits = digits && ch >= '0' && ch <= '9';
             number = number * 10 + (ch - '0');
         }
-        if (digits) highest = std::max(highest, number);
+        if (digits) listed.set(static_cast<size_t>(number));
     }
-    return highest;
+    return listed;
 }
 
 void CRecordDatabase::FreeImages() {
@@ -610,7 +612,11 @@ int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion,
     storedVersion_ = storedVersion;
     if (!indexImage_) return 0;
 
-    highestDataFile_ = HighestListedDataFile();
+    const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
+    highestDataFile_ = -1;
+    for (int number = kLastDataFile; number >= 0 && highestDataFile_ < 0; --number) {
+        if (listed.test(static_cast<size_t>(number))) highestDataFile_ = number;
+    }
     dataImages_.resize(static_cast<size_t>(highestDataFile_ + 1));
     for (int number = 0; number <= highestDataFile_; ++number) {
         std::vector<uint8_t> data;

@@ -6,6 +6,7 @@
 // 0xFF for failure unless a member says otherwise.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -112,7 +113,8 @@ private:
     void FlagDeleted(CFile& index, CFile& names, int64_t entryOffset);
     void FlagPlaceDeleted(CFile& index, CFile& names, int64_t entryOffset);
     int ReadRecord(CFile& index, const char* key, void* buffer, int capacity);
-    int HighestListedDataFile() const;
+    // The numbers of the data files "<name>.000" to "<name>.999" in the working folder.
+    std::bitset<recdb::kLastDataFile + 1> ListedDataFiles() const;
     void FreeImages();
 
     CString name_;

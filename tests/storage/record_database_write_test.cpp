@@ -248,18 +248,11 @@ TEST_F(RecordDatabaseWrite, TheLastDataFileTakesEveryFurtherRecord) {
     EXPECT_EQ(Bytes("idx").substr(132 + 48), IndexEntry("K3", 30, 999, 132 + 100, 30, 0));
     EXPECT_EQ(ReadAny("K1"), Record(30, 1));
     EXPECT_EQ(ReadAny("K3"), Record(30, 3));
-}
 
-TEST_F(RecordDatabaseWrite, TheLastDataFileThatCannotBeReadFailsTheWrite) {
-    ASSERT_EQ(db_.Create(4, 3), 0);
-    char extension[8];
-    for (int n = 0; n <= 999; ++n) {
-        std::snprintf(extension, sizeof extension, "%03d", n);
-        ASSERT_TRUE(Put(extension, Header("testdb", 0, 0, kVersion310, 1024000)));
-    }
+    // A last data file whose header cannot be read takes nothing, and there is no further one.
     ASSERT_TRUE(Put("999", "short"));
     const std::string index = Bytes("idx");
-    EXPECT_EQ(WriteRecord("K1", Record(30, 1)), 0xFF);
+    EXPECT_EQ(WriteRecord("K4", Record(30, 4)), 0xFF);
     EXPECT_EQ(Bytes("idx"), index);
 }
 
