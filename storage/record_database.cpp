@@ -437,7 +437,11 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
 
 int CRecordDatabase::Write(const void* record, int size, const char* key,
                            const char* description, bool replace, bool currentOnly) {
-    if (!ValidKey(key) || !ValidDescription(description) || size < 0 || (size > 0 && !record)) {
+    // A record must fit a data file whose offsets and lengths are 32-bit.
+    constexpr int kLargestRecord =
+        std::numeric_limits<int32_t>::max() - kHeaderSize - kRecordHeaderSize;
+    if (!ValidKey(key) || !ValidDescription(description) || size < 0 || size > kLargestRecord ||
+        (size > 0 && !record)) {
         return kDatabaseFailed;
     }
     const auto* bytes = static_cast<const uint8_t*>(record);

@@ -173,6 +173,7 @@ TEST_F(RecordDatabaseWrite, RefusesOverlongKeysAndDescriptions) {
     EXPECT_EQ(WriteRecord("K1", Record(10, 1), true, description52.c_str()), 0xFF);
     EXPECT_EQ(db_.Write(nullptr, 10, "K1", "x", true, false), 0xFF);
     EXPECT_EQ(db_.Write("x", -1, "K1", "x", true, false), 0xFF);
+    EXPECT_EQ(db_.Write("x", 0x7FFFFFFF, "K1", "x", true, false), 0xFF) << "no 32-bit room";
     EXPECT_EQ(db_.Write("x", 1, nullptr, "x", true, false), 0xFF);
     EXPECT_EQ(Bytes("idx"), before);
 
