@@ -21,6 +21,7 @@
 #include "classlib/cstatic.h"
 #include "classlib/ctab_ctrl.h"
 #include "classlib/ctree_ctrl.h"
+#include "pick/item_text.h"
 #include "pick/pick_map_container.h"
 
 class CControlAnchor;
@@ -163,7 +164,9 @@ public:
     static HTREEITEM NextTreeItem(CTreeCtrl& tree, HTREEITEM item);
     void ExpandAllItems(CTreeCtrl& tree);
     static void FormatDataSetText(CString& out, const char* head, const char* date, const char* last,
-                                  const char* spanStart, const char* spanEnd);
+                                  const char* spanStart, const char* spanEnd) {
+        FormatDataSetLabel(out, head, date, last, spanStart, spanEnd);
+    }
 
     // --- handlers that later classes and the message map call ---
     BOOL OnInitDialog() override;
@@ -215,9 +218,8 @@ private:
     void PlaceWindow();
     void RememberWindowRect();
     bool AnchorsExist() const;
-    void RepositionAnchors(UINT type, int cx, int cy);
+    void RepositionAnchors();
     void SetButtonBitmap(CButton& button, Bitmap bitmap, bool enabled);
-    void AcceptWithSkipSwitch(size_t settingsWord, uint16_t value, bool fromTreeOnlyInTreeView);
 
     std::array<std::unique_ptr<CControlAnchor>, kAnchorCount> m_Anchors;
     std::unique_ptr<CControlAnchor> m_pMapFrameAnchor;
