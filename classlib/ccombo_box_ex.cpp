@@ -22,16 +22,17 @@ int CComboBoxEx::InsertItem(UINT mask, int index, const char* text, int image, i
 }
 
 CString CComboBoxEx::GetItemText(int index) const {
+    // As for the other controls: grow the buffer until the text surely fits.
     for (int size = 256;; size *= 2) {
         CString text;
         COMBOBOXEXITEMA item{};
         item.mask = CBEIF_TEXT;
         item.iItem = index;
         item.pszText = text.GetBufferSetLength(size);
-        item.cchTextMax = size + 1;
+        item.cchTextMax = size;
         if (!GetItem(&item)) return {};
         text.ReleaseBuffer();
-        if (text.GetLength() < size || size >= (1 << 20)) return text;
+        if (text.GetLength() < size - 1 || size >= (1 << 20)) return text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "classlib/clist_ctrl.h"
 
+#include <cstring>
+
 #include "classlib/cimage_list.h"
 #include "classlib/common_controls.h"
 
@@ -88,19 +90,20 @@ int CListCtrl::GetItemText(int index, int subItem, char* buffer, int size) const
     item.iSubItem = subItem;
     item.pszText = buffer;
     item.cchTextMax = size;
-    return static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    // A text longer than the buffer is cut; the control may then leave it without its
+    // terminator (Wine does), and its answer is not the length copied.
+    buffer[size - 1] = '\0';
+    return static_cast<int>(strnlen(buffer, static_cast<size_t>(size)));
 }
 
 CString CListCtrl::GetItemText(int index, int subItem) const {
-    // The control tells only how much it copied: grow the buffer until the text fits.
+    // The control does not tell a text's length: grow the buffer until the text surely fits.
     for (int size = 256;; size *= 2) {
         CString text;
-        char* buffer = text.GetBufferSetLength(size);
-        const int copied = GetItemText(index, subItem, buffer, size + 1);
-        if (copied < size || size >= (1 << 20)) {
-            text.ReleaseBuffer(copied);
-            return text;
-        }
+        const int length = GetItemText(index, subItem, text.GetBufferSetLength(size), size);
+        text.ReleaseBuffer(length);
+        if (length < size - 1 || size >= (1 << 20)) return text;
     }
 }
 

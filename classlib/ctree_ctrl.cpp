@@ -53,17 +53,18 @@ BOOL CTreeCtrl::SetItem(const TVITEMA* item) {
 }
 
 CString CTreeCtrl::GetItemText(HTREEITEM item) const {
-    // The control does not tell a text's length: grow the buffer until the text fits.
+    // The control does not tell a text's length, and may leave a cut text without its
+    // terminator: grow the buffer until the text surely fits.
     for (int size = 256;; size *= 2) {
         CString text;
         TVITEMA info{};
         info.mask = TVIF_TEXT | TVIF_HANDLE;
         info.hItem = item;
         info.pszText = text.GetBufferSetLength(size);
-        info.cchTextMax = size + 1;
+        info.cchTextMax = size;
         if (!GetItem(&info)) return {};
         text.ReleaseBuffer();
-        if (text.GetLength() < size || size >= (1 << 20)) return text;
+        if (text.GetLength() < size - 1 || size >= (1 << 20)) return text;
     }
 }
 

@@ -2,7 +2,16 @@
 
 namespace dialog_events {
 namespace {
-HWND Watcher() { return ::FindWindowExA(HWND_MESSAGE, nullptr, nullptr, kWatcherTitle); }
+// The watcher of this process (message-only windows of every process share one parent).
+HWND Watcher() {
+    HWND window = nullptr;
+    while ((window = ::FindWindowExA(HWND_MESSAGE, window, nullptr, kWatcherTitle)) != nullptr) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId()) return window;
+    }
+    return nullptr;
+}
 }  // namespace
 
 UINT ShownMessage() {

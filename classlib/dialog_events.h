@@ -8,7 +8,7 @@
 
 namespace dialog_events {
 
-// The title of the watcher: a message-only window.
+// The title of the watcher: a message-only window of the same process.
 inline constexpr char kWatcherTitle[] = "DorvaneDialogWatcher";
 
 // Sent to the watcher: wParam the dialog window, lParam its template id.

@@ -143,7 +143,7 @@ public:
     static std::string WindowText(HWND window);
     static std::string ClassName(HWND window);
     static HWND ActiveModalWindow();
-    // The visible control with this id inside the window (at any depth), or null.
+    // The visible control with this id: the window's own, else one at any depth; or null.
     static HWND FindControl(HWND window, int id);
     // The first visible control of this window class inside the window, or null.
     static HWND FindControlOfClass(HWND window, const char* className);

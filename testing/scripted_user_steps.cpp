@@ -64,6 +64,7 @@ std::string TreeItemText(HWND tree, HTREEITEM item) {
     info.pszText = text;
     info.cchTextMax = sizeof text;
     SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+    text[sizeof text - 1] = '\0';  // a cut text may come without its terminator
     return text;
 }
 
@@ -114,6 +115,7 @@ std::string ListItemText(HWND list, int row) {
     item.pszText = text;
     item.cchTextMax = sizeof text;
     SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    text[sizeof text - 1] = '\0';
     return text;
 }
 
@@ -134,6 +136,7 @@ std::string ComboEntryText(HWND combo, bool extended, int index) {
         item.pszText = text;
         item.cchTextMax = sizeof text;
         SendMessageA(combo, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        text[sizeof text - 1] = '\0';
         return text;
     }
     const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -156,11 +159,21 @@ HWND EditOf(HWND control) {
     return control;
 }
 
+// A click in an open menu: the menu's loop takes the point of a mouse message as a screen point.
+void PostMenuClick(HWND menuWindow, POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    PostMessageA(menuWindow, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint(screen));
+    PostMessageA(menuWindow, WM_LBUTTONUP, 0, PackPoint(screen));
+}
+
 bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
 
 }  // namespace
 
 HWND ScriptedUser::FindControl(HWND window, int id) {
+    // The window's own control first; then one inside a child window (a panel, a view).
+    const HWND direct = GetDlgItem(window, id);
+    if (direct && IsWindowVisible(direct)) return direct;
     ControlSearch search{id, nullptr, nullptr};
     EnumChildWindows(window, &FindById, reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -435,15 +448,13 @@ ScriptedUser& ScriptedUser::ChooseMenuEntry(UINT commandId) {
             }
             RECT rect{};
             GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &rect);
-            POINT point = CentreOf(rect);
-            ScreenToClient(active, &point);
             if (isEntry) {
                 if (!menus_.empty()) menus_.back().chosen = commandId;
-                PostClick(active, point);
+                PostMenuClick(active, CentreOf(rect));
                 return true;
             }
             // A submenu opens when its entry is clicked; the entry is then in the new menu.
-            PostClick(active, point);
+            PostMenuClick(active, CentreOf(rect));
             return NotYet("opening a submenu");
         }
         // Perhaps in a submenu window that is open already.
@@ -459,10 +470,8 @@ ScriptedUser& ScriptedUser::ChooseMenuEntry(UINT commandId) {
                 }
                 RECT rect{};
                 GetMenuItemRect(nullptr, sub, static_cast<UINT>(i), &rect);
-                POINT point = CentreOf(rect);
-                ScreenToClient(other, &point);
                 if (!menus_.empty()) menus_.back().chosen = commandId;
-                PostClick(other, point);
+                PostMenuClick(other, CentreOf(rect));
                 return true;
             }
         }

@@ -1,0 +1,108 @@
+// The scripted user's text form: a script of lines drives a dialog as the step calls do, and a
+// line that cannot be read fails the test instead of being skipped.
+#include <gtest/gtest.h>
+
+#include "classlib/cdata_exchange.h"
+#include "classlib/cdialog.h"
+#include "classlib/ctree_ctrl.h"
+#include "testing/scripted_user.h"
+#include "testing/test_resource_ids.h"
+
+namespace {
+
+using testkit::ScriptedUser;
+
+class Form : public CDialog {
+public:
+    Form() : CDialog(IDD_TEST_FORM) {}
+    CString name;
+    int number = 0;
+    int checked = 0;
+    int boxAnswer = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, IDC_TEST_NAME, name);
+        DDX_Text(dx, IDC_TEST_NUMBER, number);
+        DDX_Check(dx, IDC_TEST_CHECK, checked);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (LOWORD(wParam) == IDC_TEST_BOX && HIWORD(wParam) == BN_CLICKED) {
+            boxAnswer = MessageBox("Really?", "Question", MB_YESNO);
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+TEST(ScriptLinesTest, AScriptDrivesADialog) {
+    ScriptedUser user;
+    user.LoadScript(
+        "# fill the form\n"
+        "type 9101 Zone A  with blanks \n"
+        "type 9102 16\n"
+        "\n"
+        "click 9103\n"
+        "click 9105\n"
+        "answer no\n"
+        "click 1\n");
+    Form form;
+    EXPECT_EQ(form.DoModal(), IDOK);
+    for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
+    EXPECT_EQ(form.name, "Zone A  with blanks");  // the text as typed, up to the line's end
+    EXPECT_EQ(form.number, 16);
+    EXPECT_EQ(form.checked, BST_CHECKED);
+    EXPECT_EQ(form.boxAnswer, IDNO);
+    EXPECT_TRUE(user.Done());
+}
+
+// Every line form, read into a step (the steps themselves are tested elsewhere).
+TEST(ScriptLinesTest, EveryFormIsRead) {
+    const char* lines[] = {"click 1",
+                           "type 1001 ABC",
+                           "type 1001",
+                           "key enter",
+                           "key 27",
+                           "choose-tree Zone A/Location 1",
+                           "choose-tree @1018 Zone A",
+                           "expand-tree Zone A",
+                           "dblclick-tree @1018 Zone A/Location 1",
+                           "rclick-tree Zone B",
+                           "choose-row 3",
+                           "choose-row @1020 0",
+                           "choose-rows @1020 0, 2,5",
+                           "choose-row-text AB1",
+                           "dblclick-row 1",
+                           "rclick-row @1020 2",
+                           "tab 1",
+                           "tab @4083 0",
+                           "combo 4061 TOWN",
+                           "menu 5043",
+                           "answer 6",
+                           "answer retry",
+                           "file C:\\maps\\Town.map",
+                           "folder C:\\data",
+                           "cancel",
+                           "wait 1000",
+                           "   # a comment",
+                           ""};
+    ScriptedUser user;
+    for (const char* line : lines) user.Line(line);
+    EXPECT_TRUE(user.Failures().empty()) << user.Failures()[0];
+    EXPECT_FALSE(user.Done());
+}
+
+TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
+    const char* lines[] = {"clack 1", "click", "click one", "key nokey", "choose-tree", "choose-tree @x A",
+                           "choose-row @1020", "choose-rows 1,,2", "tab", "menu", "answer maybe", "file",
+                           "cancel now", "wait -5", "combo TOWN"};
+    for (const char* line : lines) {
+        ScriptedUser user;
+        user.Line(line);
+        ASSERT_EQ(user.Failures().size(), 1u) << line;
+        EXPECT_NE(user.Failures()[0].find(line), std::string::npos);
+        EXPECT_TRUE(user.Done()) << line;  // no step was added
+    }
+}
+
+}  // namespace
