@@ -25,3 +25,15 @@ set_tests_properties(storage/location_xml_writer_test@Asia/Tokyo PROPERTIES
     FIXTURES_REQUIRED wineprefix
     TIMEOUT 600
     ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;TZ=Asia/Tokyo;DORVANE_STORAGE_TEST_DATA=${DORVANE_STORAGE_TEST_DATA}")
+
+# The change stamp compares the next-due time with the local clock: the saver test runs again in
+# zones ahead of and behind UTC. Its message boxes share the desktop with the dialog tests.
+set_property(TEST storage/location_saver_test APPEND PROPERTY RESOURCE_LOCK desktop)
+foreach(zone Asia/Tokyo America/New_York)
+    add_test(NAME storage/location_saver_test@${zone} COMMAND location_saver_test)
+    set_tests_properties(storage/location_saver_test@${zone} PROPERTIES
+        FIXTURES_REQUIRED wineprefix
+        TIMEOUT 600
+        RESOURCE_LOCK desktop
+        ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;TZ=${zone}")
+endforeach()
