@@ -3,6 +3,7 @@
 #include "testing/scripted_user.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "classlib/dialog_events.h"
 
@@ -16,6 +17,11 @@ constexpr int kBoxIconIds[] = {0x0014, 0x0440};
 constexpr char kWatcherClass[] = "DorvaneScriptedUserWatcher";
 
 thread_local ScriptedUser* t_user = nullptr;
+
+ScriptedUser::FailureSink& Sink() {
+    static ScriptedUser::FailureSink sink;
+    return sink;
+}
 
 BoxIcon IconOf(HWND box) {
     for (int id : kBoxIconIds) {
@@ -217,8 +223,21 @@ void ScriptedUser::RecordMenu(HWND menuWindow) {
     menus_.push_back(std::move(shown));
 }
 
+ScriptedUser::FailureSink ScriptedUser::SetFailureSink(FailureSink sink) {
+    FailureSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+
+void ScriptedUser::Fail(std::string why) {
+    std::fprintf(stderr, "scripted user: %s\n", why.c_str());
+    std::fflush(stderr);
+    if (!expectFailures_ && Sink()) Sink()(why);
+    failures_.push_back(std::move(why));
+}
+
 void ScriptedUser::GiveUp(HWND active, const std::string& why) {
-    failures_.push_back(why);
+    Fail(why);
     if (IsMenu(active)) {
         EndMenu();
     } else if (IsMessageBox(active)) {

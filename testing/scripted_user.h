@@ -11,6 +11,8 @@
 //
 // When the steps run out while a modal window still waits, or a step cannot act for too
 // long, the failure is recorded and the window is closed, so a test fails instead of hanging.
+// Every failure is also written to stderr and handed to the process's failure sink (the test
+// programs install one that fails the running test), unless the user expects failures.
 //
 // Each step has a one-line text form (Line/LoadScript), for scripts read from a file:
 //   click ID                      press the button (or check box) with this id
@@ -136,6 +138,15 @@ public:
 
     // How long a modal window may wait for a step that cannot act, or with no step left.
     void SetPatienceMs(unsigned milliseconds) { patienceMs_ = milliseconds; }
+    // Failures are then only recorded (for tests of the failures themselves).
+    ScriptedUser& ExpectFailures() {
+        expectFailures_ = true;
+        return *this;
+    }
+    // Where failures go besides the record (null: nowhere); process-wide. Returns the sink
+    // that was set before.
+    using FailureSink = std::function<void(const std::string& failure)>;
+    static FailureSink SetFailureSink(FailureSink sink);
 
     // --- helpers for steps ---
     static bool IsMessageBox(HWND window);
@@ -171,6 +182,7 @@ private:
     void Record(HWND box);
     void RecordMenu(HWND menuWindow);
     void GiveUp(HWND active, const std::string& why);
+    void Fail(std::string why);
     ScriptedUser& Add(std::string description, Step step, unsigned extraPatienceMs = 0);
     ScriptedUser& TreeStep(TreeAction action, std::string path, int treeId);
     ScriptedUser& RowStep(RowAction action, int row, int listId);
@@ -188,6 +200,7 @@ private:
     std::vector<std::string> failures_;
     std::string notYet_;
     unsigned patienceMs_ = 8000;
+    bool expectFailures_ = false;
     DWORD waitingSince_ = 0;
     bool inTick_ = false;
 };

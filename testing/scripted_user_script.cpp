@@ -146,7 +146,7 @@ ScriptedUser& ScriptedUser::Line(const std::string& line) {
     } else if (command == "wait") {
         read = ReadNumber(rest, number) && number >= 0 && (WaitMs(static_cast<unsigned>(number)), true);
     }
-    if (!read) failures_.push_back("cannot read the script line \"" + text + "\"");
+    if (!read) Fail("cannot read the script line \"" + text + "\"");
     return *this;
 }
 

@@ -195,7 +195,7 @@ TEST(CDialogTest, WithoutAParentTheActiveWindowOwnsTheDialog) {
 
 TEST(CDialogTest, AScriptThatRunsOutFailsAndClosesTheDialog) {
     ScriptedUser user;
-    user.SetPatienceMs(300);
+    user.ExpectFailures().SetPatienceMs(300);
     TestForm form;
     EXPECT_EQ(form.DoModal(), IDCANCEL);
     ASSERT_EQ(user.Failures().size(), 1u);
@@ -205,7 +205,7 @@ TEST(CDialogTest, AScriptThatRunsOutFailsAndClosesTheDialog) {
 
 TEST(CDialogTest, AStepThatCannotActSaysWhy) {
     ScriptedUser user;
-    user.SetPatienceMs(300);
+    user.ExpectFailures().SetPatienceMs(300);
     user.Click(4242);
     TestForm form;
     form.DoModal();

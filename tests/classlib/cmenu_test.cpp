@@ -92,7 +92,7 @@ TEST(CMenuTest, AnEntryOfASubmenuIsReachedThroughIt) {
 
 TEST(CMenuTest, AGreyedEntryCannotBeChosen) {
     ScriptedUser user;
-    user.Click(IDC_TEST_MENU).ChooseMenuEntry(kGreyed).Click(IDOK);
+    user.ExpectFailures().Click(IDC_TEST_MENU).ChooseMenuEntry(kGreyed).Click(IDOK);
     MenuForm form;
     EXPECT_EQ(form.DoModal(), IDOK);
     EXPECT_TRUE(form.commands.empty());
@@ -102,7 +102,7 @@ TEST(CMenuTest, AGreyedEntryCannotBeChosen) {
 
 TEST(CMenuTest, AMenuLeftOpenFailsTheTestAndIsClosed) {
     ScriptedUser user;
-    user.SetPatienceMs(300);
+    user.ExpectFailures().SetPatienceMs(300);
     user.Click(IDC_TEST_MENU).WaitMs(200);  // then nothing answers the menu
     MenuForm form;
     form.DoModal();

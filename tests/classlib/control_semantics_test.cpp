@@ -216,6 +216,32 @@ TEST(TreeSemanticsTest, AProgrammaticExpandNotifiesOnlyTheFirstTimeAClickAlways)
     EXPECT_EQ(byClick, 1);  // a person's click on the button asks every time
 }
 
+TEST(TreeSemanticsTest, ACollapseThatResetsTheItemMakesTheNextExpandInCodeAskAgain) {
+    ControlsDialog dialog;
+    ScriptedUser user;
+    int collapse = -1, reset = -1, again = -1;
+    user.Then("expand, collapse and reset in code", [&](HWND) {
+        dialog.tree.Expand(dialog.zoneA, TVE_EXPAND);
+        dialog.Clear();
+        dialog.tree.Expand(dialog.zoneA, TVE_COLLAPSE);
+        collapse = dialog.Count("TVN_ITEMEXPANDING");
+        dialog.tree.Expand(dialog.zoneA, TVE_EXPAND);
+        dialog.Clear();
+        dialog.tree.Expand(dialog.zoneA, TVE_COLLAPSE | TVE_COLLAPSERESET);
+        reset = dialog.Count("TVN_ITEMEXPANDING");
+        // The reset removed the children; put one back and expand in code again.
+        dialog.tree.InsertItem("Location 9", dialog.zoneA);
+        dialog.Clear();
+        dialog.tree.Expand(dialog.zoneA, TVE_EXPAND);
+        again = dialog.Count("TVN_ITEMEXPANDING");
+        return true;
+    });
+    RunDialog(dialog, user);
+    EXPECT_EQ(collapse, 0);  // collapsing in code after the first time asks nothing either
+    EXPECT_EQ(reset, 0);
+    EXPECT_EQ(again, 1);     // after a reset the control asks as on the first time
+}
+
 TEST(TreeSemanticsTest, APostedMessageRunsAfterTheNotificationThatPostedIt) {
     ControlsDialog dialog;
     dialog.postOnSelChanged = true;

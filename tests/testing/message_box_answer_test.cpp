@@ -48,7 +48,7 @@ TEST(ScriptedUserTest, RecordsTheOwnerWindow) {
 
 TEST(ScriptedUserTest, AScriptThatRunsOutFailsAndClosesTheWaitingBox) {
     ScriptedUser user;
-    user.SetPatienceMs(300);
+    user.ExpectFailures().SetPatienceMs(300);
     const int answer = ShowMessageBox(nullptr, "Nobody answers this", "c", MB_OKCANCEL);
     EXPECT_EQ(answer, IDCANCEL);
     ASSERT_EQ(user.Failures().size(), 1u);
@@ -58,7 +58,7 @@ TEST(ScriptedUserTest, AScriptThatRunsOutFailsAndClosesTheWaitingBox) {
 
 TEST(ScriptedUserTest, AnAnswerWithAButtonTheBoxLacksFails) {
     ScriptedUser user;
-    user.AnswerMessageBox(IDRETRY);
+    user.ExpectFailures().AnswerMessageBox(IDRETRY);
     EXPECT_EQ(ShowMessageBox(nullptr, "only ok", "c", MB_OK), IDOK);
     ASSERT_EQ(user.Failures().size(), 1u);
     EXPECT_NE(user.Failures()[0].find("has no button"), std::string::npos);

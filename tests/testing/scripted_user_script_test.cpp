@@ -98,11 +98,30 @@ TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
                            "cancel now", "wait -5", "combo TOWN"};
     for (const char* line : lines) {
         ScriptedUser user;
-        user.Line(line);
+        user.ExpectFailures().Line(line);
         ASSERT_EQ(user.Failures().size(), 1u) << line;
         EXPECT_NE(user.Failures()[0].find(line), std::string::npos);
         EXPECT_TRUE(user.Done()) << line;  // no step was added
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FailureSinkTest, AFailureNobodyExpectedReachesTheSink) {
+    std::vector<std::string> sunk;
+    auto previous = testkit::ScriptedUser::SetFailureSink([&](const std::string& failure) { sunk.push_back(failure); });
+    {
+        testkit::ScriptedUser user;
+        user.Line("no such step");
+        testkit::ScriptedUser expecting;
+        expecting.ExpectFailures().Line("nor this one");
+        EXPECT_EQ(expecting.Failures().size(), 1u);
+    }
+    testkit::ScriptedUser::SetFailureSink(std::move(previous));
+    ASSERT_EQ(sunk.size(), 1u);
+    EXPECT_NE(sunk[0].find("no such step"), std::string::npos);
 }
 
 }  // namespace
