@@ -1,40 +1,38 @@
-// dorvane-host: stands in for the host program. It loads dorvane.dll from its own folder,
-// calls the library's exports and prints what they return.
+// dorvane-host: stands in for the host program of the suite. It makes sample sites, loads
+// dorvane.dll from its own folder, calls the library's exports with the host's objects, drives
+// their dialogs from a script (or lets a person use them) and prints what they give back.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 
-namespace {
-
-using GetVersionFn = const char*(__stdcall*)();
-
-int Usage() {
-    std::fprintf(stderr, "usage: dorvane-host version\n");
-    return 2;
-}
-
-int PrintVersion() {
-    HMODULE library = LoadLibraryA("dorvane.dll");
-    if (!library) {
-        std::fprintf(stderr, "dorvane-host: cannot load dorvane.dll (error %lu)\n", GetLastError());
-        return 1;
-    }
-    const auto getVersion = reinterpret_cast<GetVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DorvaneDLLGetVersion")));
-    if (!getVersion) {
-        std::fprintf(stderr, "dorvane-host: dorvane.dll has no DorvaneDLLGetVersion\n");
-        FreeLibrary(library);
-        return 1;
-    }
-    std::printf("dorvane.dll version %s\n", getVersion());
-    FreeLibrary(library);
-    return 0;
-}
-
-}  // namespace
+#include "host/command_line.h"
+#include "host/commands.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "version") == 0) return PrintVersion();
-    return Usage();
+    HostCommand command;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, command, error)) {
+        std::fprintf(stderr, "dorvane-host: %s\n", error.c_str());
+        PrintUsage(stderr);
+        return 2;
+    }
+    // The library's pictures, the shell link and the PNG encoder are COM objects.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int code = 0;
+    switch (command.kind) {
+    case HostCommand::Kind::Version:
+        code = RunVersion();
+        break;
+    case HostCommand::Kind::Sample:
+        code = RunSample(command);
+        break;
+    case HostCommand::Kind::Call:
+        code = RunCall(command);
+        break;
+    case HostCommand::Kind::Help:
+        PrintUsage(stdout);
+        break;
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return code;
 }

@@ -1,0 +1,25 @@
+// The command line of dorvane-host: the command (version, sample, call, help) and the options
+// of "call".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+struct HostCommand {
+    enum class Kind { Version, Sample, Call, Help };
+    Kind kind = Kind::Help;
+    std::string folder;      // sample: the site folder to make
+    std::string exportName;  // call: the export
+    std::string site;        // call: --site
+    std::string script;      // call: --script (empty: a person uses the dialogs)
+    std::string screenshot;  // call: --screenshot
+    std::string caption;     // call: --caption
+    std::optional<std::string> pickFolder;  // call: --folder
+    std::optional<int32_t> mode;            // call: --mode
+};
+
+// False with the reason for a command line that is not understood.
+bool ParseCommandLine(int argc, char** argv, HostCommand& command, std::string& error);
+void PrintUsage(std::FILE* out);

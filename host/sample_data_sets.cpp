@@ -1,0 +1,193 @@
+#include "host/sample_data_sets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "storage/byte_image.h"
+#include "storage/data_file_name.h"
+#include "storage/location_defaults.h"
+#include "storage/location_record.h"
+#include "storage/location_rules.h"
+#include "storage/logger_setup.h"
+#include "storage/logger_time.h"
+#include "storage/record_file.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The largest payload of one data record.
+constexpr size_t kDataRecordPayload = 64000;
+constexpr uint8_t kDataTag = 0x22;
+
+struct SampleChannel {
+    const char* name;
+    int type;  // the channel type of its settings block
+};
+
+struct SampleDataSet {
+    const char* locationId;
+    char kind;
+    int set;
+    SampleChannel channels[2];  // a null name: the set has one channel
+    int intervalSeconds;        // 0: the interval is given in milliseconds instead
+    int intervalMs;
+    int samples;
+    uint8_t sampleType;
+    LoggerTime start;     // second, minute, hour, day, month, year
+    LoggerTime fileTime;
+    const char* comment;
+    uint8_t setupId;      // the id of the logger's setup record (0: none)
+    int setupSize;
+};
+
+constexpr SampleDataSet kDataSets[] = {
+    {"NTH0001", 'M', 1, {{"Inlet flow", 2}, {"Inlet pressure", 0}}, 900, 0, 96, 4,
+     {0, 0, 0, 1, 3, 24}, {5, 6, 6, 2, 3, 24}, "Routine download", 49, 224},
+    {"NTH0001", 'M', 2, {{"Inlet flow", 2}, {"Inlet pressure", 0}}, 900, 0, 96, 4,
+     {0, 0, 0, 2, 3, 24}, {12, 6, 6, 3, 3, 24}, "Routine download", 49, 224},
+    {"NTH0001", 'A', 1, {{"Inlet flow", 2}, {nullptr, 0}}, 300, 0, 288, 5,
+     {0, 0, 0, 1, 3, 24}, {30, 6, 6, 2, 3, 24}, "Alarm capture", 0, 0},
+    {"NTH0002", 'S', 1, {{"Discharge pressure", 0}, {nullptr, 0}}, 60, 0, 120, 4,
+     {0, 0, 5, 2, 3, 24}, {0, 15, 7, 2, 3, 24}, "Pump start event", 0, 0},
+    {"STH0001", 'M', 1, {{"Outlet flow", 2}, {"Chlorine", 0}}, 3600, 0, 48, 33,
+     {0, 0, 0, 28, 2, 24}, {40, 0, 8, 1, 3, 24}, "Weekly check", 3, 184},
+    {"EST0003", 'U', 1, {{"Suction pressure", 0}, {nullptr, 0}}, 0, 100, 600, 4,
+     {0, 30, 10, 4, 3, 24}, {0, 35, 10, 4, 3, 24}, "Surge test", 0, 0},
+};
+
+// One record of a file being built: its tag, id and payload.
+struct PendingRecord {
+    uint8_t tag;
+    uint8_t id;
+    std::vector<uint8_t> payload;
+};
+
+bool WriteRecords(const CString& path, std::vector<PendingRecord>& records, std::string& error) {
+    std::vector<RecordDescriptor> items(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        items[i] = RecordDescriptor{records[i].tag, records[i].id, records[i].payload.data(), 1,
+                                    static_cast<int32_t>(records[i].payload.size())};
+        if (i + 1 < records.size()) items[i].next = &items[i + 1];
+    }
+    if (CRecordFile::WriteRecordList(path, items.data(), false) != 1) {
+        error = std::string("cannot write ") + path.GetString();
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> TimeBytes(const LoggerTime& time) {
+    std::vector<uint8_t> bytes(LoggerTime::kSize);
+    time.WriteTo(bytes.data(), 0);
+    return bytes;
+}
+
+std::vector<uint8_t> TextBytes(const char* text, size_t width) {
+    std::vector<uint8_t> bytes(width);
+    image::PutText(bytes.data(), 0, width, text);
+    return bytes;
+}
+
+template <typename T>
+std::vector<uint8_t> ValueBytes(T value) {
+    std::vector<uint8_t> bytes(sizeof(T));
+    image::Put<T>(bytes.data(), 0, value);
+    return bytes;
+}
+
+std::vector<PendingRecord> HeaderRecords(const SampleDataSet& set, const SampleChannel& channel, int number) {
+    std::vector<PendingRecord> records;
+    if (set.setupId != 0) records.push_back({kDataSetupTag, set.setupId, std::vector<uint8_t>(set.setupSize, 0)});
+    records.push_back({'B', 0, TimeBytes(set.start)});
+    records.push_back({4, 0, TextBytes(set.comment, 41)});
+    records.push_back({'A', 1, TimeBytes(set.fileTime)});
+    records.push_back({'A', 16, TimeBytes(set.fileTime)});
+    if (set.intervalSeconds > 0) {
+        const int s = set.intervalSeconds;
+        records.push_back({'A', 31, {static_cast<uint8_t>(s % 60), static_cast<uint8_t>(s / 60 % 60),
+                                     static_cast<uint8_t>(s / 3600)}});
+    } else {
+        records.push_back({'A', 32, ValueBytes<uint16_t>(static_cast<uint16_t>(set.intervalMs))});
+    }
+    records.push_back({'A', 0, ValueBytes<int32_t>(set.samples)});
+    records.push_back({'A', 64, {set.sampleType}});
+    records.push_back({'A', 199, {0}});
+
+    std::vector<uint8_t> settings(ChannelSettings::kSize, 0);
+    ChannelSettings block(settings.data());
+    SetChannelType(block, channel.type);
+    const size_t textAt = channel.type == 1 ? ChannelSettings::kText1
+                          : (channel.type == 3 || channel.type == 4) ? ChannelSettings::kText34
+                                                                     : ChannelSettings::kText;
+    image::PutText(settings.data(), textAt, ChannelSettings::kTextWidth, channel.name);
+    records.push_back({'C', 1, settings});
+
+    std::vector<uint8_t> entry(LocationRecord::kChannelTypeSize, 0);
+    image::PutText(entry.data(), 0, LocationRecord::kChannelTypeTextWidth, channel.name);
+    image::Put<uint16_t>(entry.data(), LocationRecord::kChannelClass, static_cast<uint16_t>(number == 1 ? 1 : 2));
+    records.push_back({6, 128, entry});
+    return records;
+}
+
+// A smooth daily curve, different for each channel.
+double SampleValue(int index, int samples, int channel) {
+    const double phase = 2.0 * kPi * index / (samples > 1 ? samples : 1);
+    return std::sin(phase + channel) * 0.5 + 0.5 + 0.1 * std::sin(7.0 * phase);
+}
+
+std::vector<PendingRecord> SampleRecords(const SampleDataSet& set, int channel) {
+    const size_t width = static_cast<size_t>(SampleWidth(set.sampleType));
+    std::vector<uint8_t> data(width * static_cast<size_t>(set.samples));
+    for (int i = 0; i < set.samples; ++i) {
+        const double value = SampleValue(i, set.samples, channel);
+        const size_t at = width * static_cast<size_t>(i);
+        switch (set.sampleType) {
+        case 33:
+            image::Put<float>(data.data(), at, static_cast<float>(2.0 + 3.0 * value));
+            break;
+        case 5:
+            image::Put<int32_t>(data.data(), at, static_cast<int32_t>(20000 + 60000 * value));
+            break;
+        default:
+            image::Put<int16_t>(data.data(), at, static_cast<int16_t>(400 + 1600 * value));
+            break;
+        }
+    }
+    std::vector<PendingRecord> records;
+    for (size_t at = 0; at < data.size(); at += kDataRecordPayload) {
+        const size_t size = std::min(kDataRecordPayload, data.size() - at);
+        records.push_back({kDataTag, set.sampleType, std::vector<uint8_t>(data.begin() + at, data.begin() + at + size)});
+    }
+    return records;
+}
+
+bool WriteDataSet(const SampleDataSet& set, std::string& error) {
+    CString folder;
+    if (!DataLocationFolderPath(nullptr, nullptr, set.locationId, folder)) {
+        error = std::string("no folder for the location ") + set.locationId;
+        return false;
+    }
+    for (int c = 0; c < 2; ++c) {
+        const SampleChannel& channel = set.channels[c];
+        if (!channel.name) continue;
+        const int number = c + 1;
+        std::vector<PendingRecord> header = HeaderRecords(set, channel, number);
+        std::vector<PendingRecord> samples = SampleRecords(set, c);
+        if (!WriteRecords(FirstPartFileName(folder, set.kind, set.set, number, kHeaderFileLetter), header, error) ||
+            !WriteRecords(FirstPartFileName(folder, set.kind, set.set, number, kSampleFileLetter), samples, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteSampleDataSets(std::string& error) {
+    for (const SampleDataSet& set : kDataSets) {
+        if (!WriteDataSet(set, error)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+// Saves what a window shows on the screen, child windows and frame included, as a PNG file
+// through the Windows Imaging Component's PNG encoder.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Repaints the window, copies its screen rectangle and writes it to `path` as a PNG. False
+// with the reason in `error`.
+bool SaveWindowPng(HWND window, const std::string& path, std::string& error);

@@ -1,0 +1,96 @@
+#include "host/script_driver.h"
+
+#include <fstream>
+
+#include "host/host_files.h"
+#include "host/screenshot.h"
+
+namespace {
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;
+    bool screenshot = false;
+    std::string file;
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// "screenshot" alone or followed by a blank and a file name.
+bool IsScreenshotStep(const std::string& text, std::string& file) {
+    static const std::string kWord = "screenshot";
+    if (text.compare(0, kWord.size(), kWord) != 0) return false;
+    if (text.size() > kWord.size() && text[kWord.size()] != ' ' && text[kWord.size()] != '\t') return false;
+    file = Trim(text.substr(kWord.size()));
+    return true;
+}
+
+}  // namespace
+
+bool ScriptDriver::Load(const std::string& scriptPath, const std::string& screenshotPath, std::string& error) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        error = scriptPath + ": cannot be read";
+        return false;
+    }
+    std::vector<ScriptLine> lines;
+    bool hasScreenshot = false;
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        ScriptLine line{number, Trim(text)};
+        if (line.text.empty() || line.text.front() == '#') continue;
+        if (IsScreenshotStep(line.text, line.file)) {
+            if (line.file.empty()) line.file = screenshotPath;
+            if (line.file.empty()) {
+                error = scriptPath + ":" + std::to_string(number) + ": screenshot needs a file (or --screenshot)";
+                return false;
+            }
+            line.screenshot = true;
+            hasScreenshot = true;
+        }
+        lines.push_back(std::move(line));
+    }
+    if (!screenshotPath.empty() && !hasScreenshot) {
+        ScriptLine shot{0, "screenshot", true, screenshotPath};
+        lines.insert(lines.empty() ? lines.end() : lines.end() - 1, shot);
+    }
+
+    for (const ScriptLine& line : lines) {
+        if (line.screenshot) {
+            AddScreenshot(FullPath(line.file));
+            continue;
+        }
+        const size_t failuresBefore = user_.Failures().size();
+        user_.Line(line.text);
+        if (user_.Failures().size() != failuresBefore) {
+            error = scriptPath + ":" + std::to_string(line.number) + ": " + user_.Failures().back();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScriptDriver::AddScreenshot(const std::string& file) {
+    user_.Then("screenshot " + file, [this, file](HWND active) {
+        if (!active) return user_.NotYet("no window is active");
+        std::string error;
+        if (SaveWindowPng(active, file, error)) {
+            screenshots_.push_back(file);
+        } else {
+            screenshotErrors_.push_back("screenshot " + file + ": " + error);
+        }
+        return true;
+    });
+}
+
+std::vector<std::string> ScriptDriver::Problems() const {
+    std::vector<std::string> problems = user_.Failures();
+    problems.insert(problems.end(), screenshotErrors_.begin(), screenshotErrors_.end());
+    if (!user_.Done()) problems.push_back("the call ended before the script did: its remaining steps were not used");
+    return problems;
+}
