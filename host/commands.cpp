@@ -20,6 +20,10 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kNotStarted = 2;
+// The mode passed to exports that read it (zones and locations), and to those that only write
+// it (so a mode they did not write shows as -1).
+constexpr int32_t kDefaultMode = 1280;
+constexpr int32_t kModeNotWritten = -1;
 
 int Problem(const std::string& text, int code) {
     std::fprintf(stderr, "dorvane-host: %s\n", text.c_str());
@@ -63,7 +67,7 @@ int RunCall(const HostCommand& command) {
     std::unique_ptr<ScriptDriver> driver;
     if (!command.script.empty()) {
         driver = std::make_unique<ScriptDriver>();
-        if (!driver->Load(FullPath(command.script), command.screenshot, error)) return Problem(error, kNotStarted);
+        if (!driver->Load(FullPath(command.script), command.screenshot, site, error)) return Problem(error, kNotStarted);
     } else if (!command.screenshot.empty()) {
         return Problem("--screenshot needs --script: the picture is taken by a script step", kNotStarted);
     }
@@ -79,7 +83,7 @@ int RunCall(const HostCommand& command) {
     if (!window.CreateMain("Dorvane host - " + site)) return Problem("cannot create the main window", kNotStarted);
 
     CallInput input;
-    if (command.mode) input.mode = *command.mode;
+    input.mode = command.mode ? *command.mode : (info->readsMode ? kDefaultMode : kModeNotWritten);
     input.caption = command.caption;
     input.folder = command.pickFolder;
     CallOutput output;

@@ -12,18 +12,18 @@ namespace {
 constexpr size_t kViewOptionsSize = 88;
 
 constexpr std::array kExports{
-    ExportInfo{"DorvaneDLLGetVersion", ExportShape::Version, ""},
-    ExportInfo{"DorvaneDLLConfiguration", ExportShape::Configuration, ""},
-    ExportInfo{"DorvaneDLLViewDataSelect", ExportShape::ViewDataSelect, ""},
-    ExportInfo{"DorvaneDLLInitialiseDatabase", ExportShape::InitialiseDatabase, ""},
-    ExportInfo{"DorvaneDLLViewLocationSelect", ExportShape::CaptionPick, "Select a Location"},
-    ExportInfo{"DorvaneDLLViewZoneSelect", ExportShape::CaptionPick, "Select a Zone"},
-    ExportInfo{"DorvaneDLLViewFunctionSelect", ExportShape::CaptionPick, "Select a Function"},
+    ExportInfo{"DorvaneDLLGetVersion", ExportShape::Version, "", false},
+    ExportInfo{"DorvaneDLLConfiguration", ExportShape::Configuration, "", true},
+    ExportInfo{"DorvaneDLLViewDataSelect", ExportShape::ViewDataSelect, "", true},
+    ExportInfo{"DorvaneDLLInitialiseDatabase", ExportShape::InitialiseDatabase, "", false},
+    ExportInfo{"DorvaneDLLViewLocationSelect", ExportShape::CaptionPick, "Select a Location", false},
+    ExportInfo{"DorvaneDLLViewZoneSelect", ExportShape::CaptionPick, "Select a Zone", false},
+    ExportInfo{"DorvaneDLLViewFunctionSelect", ExportShape::CaptionPick, "Select a Function", false},
     ExportInfo{"DorvaneDLLViewDataGenFunctionLocationSelect", ExportShape::CaptionPick,
-               "Select a Location or Function"},
-    ExportInfo{"DorvaneDLLFunctionSetLocationSelect", ExportShape::CaptionPick, "Select a Location"},
-    ExportInfo{"DorvaneDLLFunctionSetFunctionSelect", ExportShape::CaptionPick, "Select a Function"},
-    ExportInfo{"DorvaneDLLFunctionSetLookupSelect", ExportShape::CaptionPick, "Select a Lookup Table"},
+               "Select a Location or Function", true},
+    ExportInfo{"DorvaneDLLFunctionSetLocationSelect", ExportShape::CaptionPick, "Select a Location", false},
+    ExportInfo{"DorvaneDLLFunctionSetFunctionSelect", ExportShape::CaptionPick, "Select a Function", false},
+    ExportInfo{"DorvaneDLLFunctionSetLookupSelect", ExportShape::CaptionPick, "Select a Lookup Table", false},
 };
 
 template <typename Fn>

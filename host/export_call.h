@@ -29,6 +29,7 @@ struct ExportInfo {
     const char* name;
     ExportShape shape;
     const char* caption;  // the caption passed when none is given
+    bool readsMode;       // the mode argument is read (in and out), not only written
 };
 
 std::span<const ExportInfo> Exports();
@@ -36,7 +37,7 @@ std::span<const ExportInfo> Exports();
 const ExportInfo* FindExport(std::string_view name);
 
 struct CallInput {
-    int32_t mode = 1280;                // the view mode passed in (in-and-out exports)
+    int32_t mode = 0;                   // the view mode passed in
     std::string caption;                // empty: the export's own default
     std::optional<std::string> folder;  // none: a null folder (the data folder of the settings)
 };

@@ -21,6 +21,13 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // "screenshot" alone or followed by a blank and a file name.
 bool IsScreenshotStep(const std::string& text, std::string& file) {
     static const std::string kWord = "screenshot";
@@ -32,7 +39,8 @@ bool IsScreenshotStep(const std::string& text, std::string& file) {
 
 }  // namespace
 
-bool ScriptDriver::Load(const std::string& scriptPath, const std::string& screenshotPath, std::string& error) {
+bool ScriptDriver::Load(const std::string& scriptPath, const std::string& screenshotPath, const std::string& siteFolder,
+                        std::string& error) {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         error = scriptPath + ": cannot be read";
@@ -42,7 +50,7 @@ bool ScriptDriver::Load(const std::string& scriptPath, const std::string& screen
     bool hasScreenshot = false;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
-        ScriptLine line{number, Trim(text)};
+        ScriptLine line{number, ReplaceAll(Trim(text), "${SITE}", siteFolder)};
         if (line.text.empty() || line.text.front() == '#') continue;
         if (IsScreenshotStep(line.text, line.file)) {
             if (line.file.empty()) line.file = screenshotPath;

@@ -5,6 +5,7 @@
 //   screenshot [FILE]     save a PNG of the active window (FILE: the --screenshot file)
 // When a screenshot file is given and the script has no screenshot step, one is taken just
 // before the script's last step, so the picture shows the dialog as the user left it.
+// "${SITE}" in a line stands for the site's folder (the root item of the pick trees).
 #pragma once
 
 #include <string>
@@ -14,10 +15,15 @@
 
 class ScriptDriver {
 public:
+    // The driver reports the scripted user's failures itself (Problems), so they are only
+    // recorded, not passed to a process-wide failure sink.
+    ScriptDriver() { user_.ExpectFailures(); }
+
     // Reads the script and queues its steps. `screenshotPath` may be empty. Relative files are
     // taken from the current folder now. False, with "file:line: reason", for a line that is
     // not a step, or a screenshot step without a file.
-    bool Load(const std::string& scriptPath, const std::string& screenshotPath, std::string& error);
+    bool Load(const std::string& scriptPath, const std::string& screenshotPath, const std::string& siteFolder,
+              std::string& error);
 
     testkit::ScriptedUser& User() { return user_; }
     const testkit::ScriptedUser& User() const { return user_; }

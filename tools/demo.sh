@@ -1,11 +1,45 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, and runs the host stand-in, which loads
-# dorvane.dll under Wine and calls it.
+# The main job: installs what is missing, builds, makes a sample site with the host stand-in
+# and calls dorvane.dll on it under Wine, with Xvfb as the display.
+#   DORVANE_DEMO=initialise-database  checks the sample's location database (the default)
+#   DORVANE_DEMO=location-pick        picks a location with a script and saves a screenshot
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+demo=${DORVANE_DEMO:-initialise-database}
 
 bash tools/install-deps.sh
 bash tools/build.sh
 build=${DORVANE_BUILD_DIR:-build}
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
-xvfb-run -a wine "$build/bin/dorvane-host.exe" version
+
+out="$PWD/$build/demo"
+rm -rf "$out"
+mkdir -p "$out"
+windows() { local p="Z:$1"; echo "${p//\//\\}"; }  # Wine's Z: drive is the Linux root
+site=$(windows "$out/site")
+
+case "$demo" in
+    initialise-database)
+        call=(call DorvaneDLLInitialiseDatabase --site "$site") ;;
+    location-pick)
+        call=(call DorvaneDLLViewLocationSelect --site "$site" --caption "Pick a Location"
+              --script "$(windows "$PWD/host/demo/location_pick.txt")"
+              --screenshot "$(windows "$out/location_pick.png")") ;;
+    *)
+        echo "unknown DORVANE_DEMO: $demo" >&2; exit 2 ;;
+esac
+
+host="$build/bin/dorvane-host.exe"
+# One display for the three runs: the version, the sample site, the call.
+xvfb-run -a bash -c '
+    set -e
+    host=$1 site=$2
+    shift 2
+    wine "$host" version
+    wine "$host" sample "$site"
+    wine "$host" "$@"
+' demo "$host" "$site" "${call[@]}"
+if [ -f "$out/location_pick.png" ]; then
+    echo "screenshot: $build/demo/location_pick.png"
+fi
