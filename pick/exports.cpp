@@ -5,10 +5,7 @@
 #include "pick/dorvane_app.h"
 #include "pick/export_call.h"
 #include "pick/export_frame.h"
-#if __has_include("pick/updateing_dlg.h")
 #include "pick/updateing_dlg.h"
-#define DORVANE_HAS_PLEASE_WAIT 1
-#endif
 #include "pick/version.h"
 #include "storage/database_check.h"
 #include "storage/host_database.h"
@@ -83,16 +80,12 @@ extern "C" int __stdcall DorvaneDLLInitialiseDatabase(const HostContext* context
     SetHostContext(context);
     SetCurrentDatabase(database);
     BeginExportCall(rights, nullptr);
-#ifdef DORVANE_HAS_PLEASE_WAIT
     std::unique_ptr<CUpdateingDlg> pleaseWait;
     if (database->IsRemoteSite()) pleaseWait = std::make_unique<CUpdateingDlg>(kSynchronisingDatabase, nullptr);
-#endif
     // No owner window: the check shows no message; on a remote site with FTP on, opening the
     // database fetches its files first.
     const int checked = CheckLocationDatabase(*database, nullptr);
-#ifdef DORVANE_HAS_PLEASE_WAIT
     pleaseWait.reset();
-#endif
     EndExportCall();
     return checked == 1 ? 1 : 0;
 }

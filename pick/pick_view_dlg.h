@@ -163,6 +163,8 @@ public:
     void DeleteChildItems(HTREEITEM item);
     static HTREEITEM NextTreeItem(CTreeCtrl& tree, HTREEITEM item);
     void ExpandAllItems(CTreeCtrl& tree);
+    // The bitmap this dialog loaded for a button bitmap resource (344, 3025, ...), or null.
+    HBITMAP LoadedBitmap(UINT resourceId) const;
     static void FormatDataSetText(CString& out, const char* head, const char* date, const char* last,
                                   const char* spanStart, const char* spanEnd) {
         FormatDataSetLabel(out, head, date, last, spanStart, spanEnd);

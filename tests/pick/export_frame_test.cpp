@@ -1,0 +1,571 @@
+// The frame of the dialog exports, through the exported functions themselves with a test
+// variant in the variant seam: which results each export writes on OK and that nothing is
+// written otherwise, the view-mode adjustment, what reaches the dialog, nested calls, and the
+// exports whose variants are not built yet.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classlib/cwnd.h"
+#include "pick/data_pick_result.h"
+#include "pick/dorvane_app.h"
+#include "pick/export_call.h"
+#include "pick/export_frame.h"
+#include "pick/exports.h"
+#include "pick/pick_dialog_factory.h"
+#include "pick/view_mode.h"
+#include "storage/farsi_dates.h"
+#include "storage/office_table.h"
+#include "storage/user_rights.h"
+#include "tests/pick/pick_test_support.h"
+#include "tests/storage/word_file_builder.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using picktest::PickFixture;
+using picktest::TestPickDlg;
+using picktest::TestVariant;
+using testkit::ScriptedUser;
+
+// What the factory was asked for and what the dialog saw while the call was open.
+struct Made {
+    PickVariant variant = PickVariant::Location;
+    std::string caption;
+    std::string folder;
+    bool hasCaption = false;
+    bool hasFolder = false;
+    int32_t mode = 0;
+    int32_t hostModeAtConstruction = 0;
+    CImageList* imageList = nullptr;
+    int imageCount = -1;
+    COfficeTable* officeTable = nullptr;
+    std::string officePath;
+    int32_t dataSwitches[4] = {};
+    const uint8_t* viewOptions = nullptr;
+    bool itemActionsCleared = false;
+    bool ran = false;
+    // At destruction: the call's end had already run.
+    int nestingAtDestruction = -1;
+    bool wordTableAtDestruction = true;
+};
+
+class ExportFrame : public PickFixture {
+protected:
+    void SetUp() override {
+        PickFixture::SetUp();
+        offices_ = std::make_unique<COfficeTable>(Dir().c_str());
+        parent_ = std::make_unique<CWnd>();
+        ASSERT_TRUE(parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
+                                      nullptr, 0));
+    }
+    void TearDown() override {
+        parent_.reset();
+        PickFixture::TearDown();
+    }
+
+    // Installs a factory that makes a TestVariant set up by `prepare`, and records each.
+    ScopedPickDialogFactory Factory(std::function<void(TestVariant&)> prepare) {
+        return ScopedPickDialogFactory([this, prepare](PickVariant variant, const PickDialogArgs& args) {
+            auto made = std::make_shared<Made>();
+            made->variant = variant;
+            made->hasCaption = args.caption != nullptr;
+            made->caption = args.caption ? args.caption : "";
+            made->hasFolder = args.folder != nullptr;
+            made->folder = args.folder ? args.folder : "";
+            made->mode = args.mode;
+            made->hostModeAtConstruction = mode_;
+            made->imageList = args.imageList;
+            made->imageCount = args.imageList ? args.imageList->GetImageCount() : -1;
+            made->officeTable = args.officeTable;
+            made->officePath = args.officeTable ? args.officeTable->FilePath().str() : "";
+            std::memcpy(made->dataSwitches, args.dataSwitches, sizeof made->dataSwitches);
+            made->viewOptions = args.viewOptions;
+            made_.push_back(made);
+            auto dialog = std::make_unique<TestVariant>(args.imageList);
+            dialog->onRun = [made] { made->ran = true; };
+            dialog->onDestroy = [made, raw = dialog.get()] {
+                made->itemActionsCleared = raw->itemActionsCleared;
+                made->nestingAtDestruction = ExportNestingCount();
+                made->wordTableAtDestruction = CurrentWordTable() != nullptr;
+            };
+            if (prepare) prepare(*dialog);
+            return std::unique_ptr<PickCallDialog>(std::move(dialog));
+        });
+    }
+    static std::function<void(TestVariant&)> Ends(INT_PTR result) {
+        return [result](TestVariant& dialog) { dialog.run = [result](TestVariant&) { return result; }; };
+    }
+
+    // Calls an export with this fixture's host objects and the given buffers. Unless a test
+    // asks for the export's own, the host passes an image list and an office table (building
+    // the standard image list takes a while).
+    int Call(PickExport which, const char* caption = "Pick one", const char* folder = nullptr,
+             CImageList* imageList = nullptr, COfficeTable* office = nullptr, const uint8_t* rights = nullptr) {
+        if (passHostObjects_ && !imageList) imageList = images_.get();
+        if (passHostObjects_ && !office) office = offices_.get();
+        int32_t* mode = &mode_;
+        switch (which) {
+        case PickExport::Configuration:
+            return DorvaneDLLConfiguration(parent_.get(), &context_, rights, nullptr, &host_, imageList, office,
+                                           nullptr, mode);
+        case PickExport::ViewDataSelect:
+            return DorvaneDLLViewDataSelect(parent_.get(), &context_, rights, &host_, imageList, office, mode,
+                                            &dataResult_, options_, 11, 12, 13, 14);
+        case PickExport::ViewLocationSelect:
+            return DorvaneDLLViewLocationSelect(parent_.get(), &context_, rights, caption, &host_, imageList, office,
+                                                folder, mode, texts_);
+        case PickExport::ViewZoneSelect:
+            return DorvaneDLLViewZoneSelect(parent_.get(), &context_, rights, caption, &host_, imageList, office,
+                                            folder, mode, texts_);
+        case PickExport::ViewFunctionSelect:
+            return DorvaneDLLViewFunctionSelect(parent_.get(), &context_, rights, caption, &host_, imageList, office,
+                                                folder, mode, texts_);
+        case PickExport::ViewDataGenFunctionLocationSelect:
+            return DorvaneDLLViewDataGenFunctionLocationSelect(parent_.get(), &context_, rights, caption, &host_,
+                                                               imageList, office, folder, mode, texts_);
+        case PickExport::FunctionSetLocationSelect:
+            return DorvaneDLLFunctionSetLocationSelect(parent_.get(), &context_, rights, caption, &host_, imageList,
+                                                       office, folder, mode, texts_);
+        case PickExport::FunctionSetFunctionSelect:
+            return DorvaneDLLFunctionSetFunctionSelect(parent_.get(), &context_, rights, caption, &host_, imageList,
+                                                       office, folder, mode, texts_);
+        case PickExport::FunctionSetLookupSelect:
+            return DorvaneDLLFunctionSetLookupSelect(parent_.get(), &context_, rights, caption, &host_, imageList,
+                                                     office, folder, mode, texts_);
+        }
+        return -1;
+    }
+
+    void ResetBuffers(int32_t mode = -7) {
+        mode_ = mode;
+        for (int i = 0; i < 4; ++i) texts_[i] = CString("host ") + CString(std::to_string(i));
+        dataResult_.path = "host path";
+        dataResult_.icon = -3;
+        dataResult_.flags = 0x70;
+        std::memset(options_, 0x11, sizeof options_);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const CString& text : texts_) texts.push_back(text.str());
+        return texts;
+    }
+    bool OptionsAre(uint8_t value) const {
+        for (uint8_t byte : options_) {
+            if (byte != value) return false;
+        }
+        return true;
+    }
+
+    bool passHostObjects_ = true;
+    std::unique_ptr<COfficeTable> offices_;
+    std::unique_ptr<CWnd> parent_;
+    HostContext context_{{1, 2, 3, 4, 5}};
+    int32_t mode_ = -7;
+    CString texts_[4];
+    DataPickResult dataResult_;
+    uint8_t options_[kViewOptionsSize] = {};
+    std::vector<std::shared_ptr<Made>> made_;
+};
+
+constexpr PickExport kDialogExports[] = {
+    PickExport::Configuration,        PickExport::ViewDataSelect,
+    PickExport::ViewLocationSelect,   PickExport::ViewZoneSelect,
+    PickExport::ViewFunctionSelect,   PickExport::ViewDataGenFunctionLocationSelect,
+    PickExport::FunctionSetLocationSelect, PickExport::FunctionSetFunctionSelect,
+    PickExport::FunctionSetLookupSelect,
+};
+
+const std::vector<std::string> kHostTexts = {"host 0", "host 1", "host 2", "host 3"};
+
+TEST_F(ExportFrame, OkWritesTheModeAndTheTextsOfEachExport) {
+    struct Case {
+        PickExport which;
+        PickVariant variant;
+        std::vector<std::string> texts;
+        bool itemActionsCleared;
+    };
+    const Case cases[] = {
+        {PickExport::Configuration, PickVariant::Configuration, kHostTexts, false},
+        {PickExport::ViewDataSelect, PickVariant::Data, kHostTexts, false},
+        {PickExport::ViewLocationSelect, PickVariant::Location, {"result 0", "result 1", "result 2", "result 3"}, false},
+        {PickExport::ViewZoneSelect, PickVariant::Zone, {"result 0", "result 1", "host 2", "host 3"}, false},
+        {PickExport::ViewFunctionSelect, PickVariant::Function, {"host 0", "host 1", "result 2", "result 3"}, false},
+        {PickExport::ViewDataGenFunctionLocationSelect, PickVariant::DataGeneration,
+         {"result 0", "result 1", "result 2", "result 3"}, false},
+        {PickExport::FunctionSetLocationSelect, PickVariant::Location,
+         {"result 0", "result 1", "result 2", "result 3"}, true},
+        {PickExport::FunctionSetFunctionSelect, PickVariant::Function, {"host 0", "host 1", "result 2", "result 3"}, true},
+        {PickExport::FunctionSetLookupSelect, PickVariant::LookupTable, {"result 0", "result 1", "host 2", "host 3"}, false},
+    };
+    const auto factory = Factory(Ends(IDOK));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.which));
+        ResetBuffers();
+        made_.clear();
+        EXPECT_EQ(Call(c.which), 1);
+        ASSERT_EQ(made_.size(), 1u);
+        EXPECT_EQ(made_[0]->variant, c.variant);
+        EXPECT_TRUE(made_[0]->ran);
+        EXPECT_EQ(made_[0]->itemActionsCleared, c.itemActionsCleared);
+        EXPECT_EQ(mode_, 4242);
+        EXPECT_EQ(Texts(), c.texts);
+    }
+}
+
+TEST_F(ExportFrame, CancelWritesNothingButTheConfigurationMode) {
+    const auto factory = Factory(Ends(IDCANCEL));
+    for (const PickExport which : kDialogExports) {
+        SCOPED_TRACE(static_cast<int>(which));
+        ResetBuffers(1024);  // a mode no export adjusts
+        EXPECT_EQ(Call(which), 0);
+        EXPECT_EQ(mode_, which == PickExport::Configuration ? 4242 : 1024);
+        EXPECT_EQ(Texts(), kHostTexts);
+        EXPECT_EQ(dataResult_.path, "host path");
+        EXPECT_EQ(dataResult_.icon, -3);
+        EXPECT_EQ(dataResult_.flags, 0x70);
+        EXPECT_TRUE(OptionsAre(0x11));
+    }
+}
+
+TEST_F(ExportFrame, ADialogThatCannotBeMadeCountsAsCancel) {
+    const auto factory = Factory(Ends(-1));
+    for (const PickExport which : kDialogExports) {
+        ResetBuffers(1024);
+        EXPECT_EQ(Call(which), 0);
+        EXPECT_EQ(mode_, which == PickExport::Configuration ? 4242 : 1024);
+        EXPECT_EQ(Texts(), kHostTexts);
+    }
+}
+
+TEST_F(ExportFrame, DataViewWritesItsResultAndOptionsOnOk) {
+    struct Case {
+        bool liveUpdate;
+        bool loadStoredText;
+        int32_t flags;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+        const auto factory = Factory([c](TestVariant& dialog) {
+            dialog.run = [](TestVariant&) { return INT_PTR{IDOK}; };
+            dialog.outcome.path = "C:\\Data\\RZ1\\RZ1001\\M0001001";
+            dialog.outcome.icon = 21;
+            dialog.outcome.liveUpdate = c.liveUpdate;
+            dialog.outcome.loadStoredText = c.loadStoredText;
+        });
+        ResetBuffers();
+        made_.clear();
+        EXPECT_EQ(Call(PickExport::ViewDataSelect), 1);
+        EXPECT_EQ(dataResult_.path, "C:\\Data\\RZ1\\RZ1001\\M0001001");
+        EXPECT_EQ(dataResult_.icon, 21);
+        EXPECT_EQ(dataResult_.flags, c.flags);  // rebuilt: the host's other bits are cleared
+        EXPECT_TRUE(OptionsAre(0xA5));
+        ASSERT_EQ(made_.size(), 1u);
+        EXPECT_EQ(made_[0]->viewOptions, options_);
+        EXPECT_EQ(made_[0]->dataSwitches[0], 11);  // show-data-tab
+        EXPECT_EQ(made_[0]->dataSwitches[1], 12);  // show-location-tab
+        EXPECT_EQ(made_[0]->dataSwitches[2], 13);  // show-function-tab
+        EXPECT_EQ(made_[0]->dataSwitches[3], 14);  // full-load-dialog
+    }
+}
+
+TEST_F(ExportFrame, ModeAdjustmentTable) {
+    using namespace view_mode;
+    // Every change an export makes; any combination not listed leaves the mode as it is.
+    // zones and groups: 1 on, 0 off, -1 either.
+    struct Change {
+        PickExport which;
+        int zones;
+        int groups;
+        int32_t from;
+        int32_t to;
+    };
+    const Change changes[] = {
+        {PickExport::Configuration, 1, -1, kLocations, kZonesThenLocations},
+        {PickExport::Configuration, 1, -1, kLocationsDataSets, kZonesLocationsDataSets},
+        {PickExport::Configuration, 0, -1, kZonesThenLocations, kLocations},
+        {PickExport::Configuration, 0, -1, kZonesLocationsDataSets, kLocationsDataSets},
+        {PickExport::Configuration, -1, 0, kGroupsThenFunctions, kFunctions},
+        {PickExport::Configuration, -1, 0, kFunctionGroups, kFunctions},
+        {PickExport::Configuration, -1, 1, kFunctions, kGroupsThenFunctions},
+        {PickExport::ViewDataSelect, 1, -1, kLocations, kZonesThenLocations},
+        {PickExport::ViewDataSelect, 1, -1, kLocationsDataSets, kZonesLocationsDataSets},
+        {PickExport::ViewDataSelect, 0, -1, kZonesThenLocations, kLocations},
+        {PickExport::ViewDataSelect, 0, -1, kZonesLocationsDataSets, kLocationsDataSets},
+        {PickExport::ViewDataGenFunctionLocationSelect, 1, -1, kLocations, kZonesThenLocations},
+        {PickExport::ViewDataGenFunctionLocationSelect, 0, -1, kZonesThenLocations, kLocations},
+        {PickExport::ViewDataGenFunctionLocationSelect, -1, 0, kGroupsThenFunctions, kFunctions},
+        {PickExport::ViewDataGenFunctionLocationSelect, -1, 1, kFunctions, kGroupsThenFunctions},
+    };
+    const int32_t modes[] = {kLookupTables, kFunctions, kGroupsThenFunctions, kZones, kZonesThenLocations,
+                             kLocations, kZonesLocationsDataSets, kLocationsDataSets, kFunctionGroups, 0, 77};
+    const auto factory = Factory(Ends(IDCANCEL));
+    for (const PickExport which : kDialogExports) {
+        for (const int zones : {0, 1}) {
+            for (const int groups : {0, 1}) {
+                SetByte(HostSettings::kZonesNotInUse, zones ? 0 : 1);
+                SetByte(HostSettings::kFunctionGroupsInUse, static_cast<uint8_t>(groups));
+                for (const int32_t mode : modes) {
+                    int32_t expected = mode;
+                    for (const Change& change : changes) {
+                        if (change.which == which && change.from == mode && (change.zones < 0 || change.zones == zones) &&
+                            (change.groups < 0 || change.groups == groups)) {
+                            expected = change.to;
+                        }
+                    }
+                    SCOPED_TRACE(testing::Message() << "export " << static_cast<int>(which) << " zones " << zones
+                                                    << " groups " << groups << " mode " << mode);
+                    ResetBuffers(mode);
+                    made_.clear();
+                    Call(which);
+                    ASSERT_EQ(made_.size(), 1u);
+                    // The adjusted mode reaches the dialog and is already the host's before it is built.
+                    EXPECT_EQ(made_[0]->mode, expected);
+                    EXPECT_EQ(made_[0]->hostModeAtConstruction, expected);
+                    if (which != PickExport::Configuration) {
+                        EXPECT_EQ(mode_, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ExportFrame, CaptionFolderAndTheHostsObjectsReachTheDialog) {
+    const auto factory = Factory(Ends(IDCANCEL));
+    CImageList hostImages;
+    ASSERT_TRUE(hostImages.Create(16, 16, ILC_COLOR8 | ILC_MASK, 3, 0));
+    testkit::TempFolder officeFolder;
+    COfficeTable hostOffices(officeFolder.path().c_str());
+    ResetBuffers();
+    Call(PickExport::ViewZoneSelect, "Choose a zone", "D:\\Other", &hostImages, &hostOffices);
+    ASSERT_EQ(made_.size(), 1u);
+    EXPECT_EQ(made_[0]->caption, "Choose a zone");
+    EXPECT_EQ(made_[0]->folder, "D:\\Other");
+    EXPECT_EQ(made_[0]->imageList, &hostImages);
+    EXPECT_EQ(made_[0]->officeTable, &hostOffices);
+    EXPECT_NE(hostImages.GetSafeHandle(), nullptr);  // the host's objects stay the host's
+
+    // Without them the export builds the standard image list and reads the office table of the
+    // settings' data folder (not of the folder argument), and frees both before it returns.
+    passHostObjects_ = false;
+    made_.clear();
+    Call(PickExport::ViewZoneSelect, "Choose a zone", "D:\\Other");
+    ASSERT_EQ(made_.size(), 1u);
+    EXPECT_NE(made_[0]->imageList, nullptr);
+    EXPECT_EQ(made_[0]->imageCount, kStandardImageCount);
+    EXPECT_EQ(made_[0]->officePath, Dir() + "\\officena.mes");
+}
+
+TEST_F(ExportFrame, TheDialogIsDestroyedAfterTheCallHasEnded) {
+    const auto factory = Factory(Ends(IDOK));
+    ResetBuffers();
+    Call(PickExport::ViewLocationSelect);
+    ASSERT_EQ(made_.size(), 1u);
+    EXPECT_EQ(made_[0]->nestingAtDestruction, 0);
+    EXPECT_FALSE(made_[0]->wordTableAtDestruction);
+}
+
+TEST_F(ExportFrame, VariantsNotBuiltYetShowNoDialogAndWriteNothing) {
+    // Without a factory of the tests the library's own seam answers; its variants come later.
+    ScopedPickDialogFactory builtIn(nullptr);
+    ScriptedUser user;
+    for (const PickExport which : kDialogExports) {
+        SCOPED_TRACE(static_cast<int>(which));
+        ResetBuffers(1024);
+        EXPECT_EQ(Call(which), 0);
+        EXPECT_EQ(mode_, 1024);
+        EXPECT_EQ(Texts(), kHostTexts);
+        EXPECT_EQ(dataResult_.path, "host path");
+        EXPECT_EQ(ExportNestingCount(), 0);
+        EXPECT_EQ(CurrentWordTable(), nullptr);
+    }
+    EXPECT_TRUE(user.Dialogs().empty());
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+TEST_F(ExportFrame, AHostWithoutADatabaseObjectGetsZero) {
+    const auto factory = Factory(Ends(IDOK));
+    ResetBuffers();
+    EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", nullptr, nullptr, nullptr, nullptr,
+                                           &mode_, texts_),
+              0);
+    EXPECT_TRUE(made_.empty());
+    EXPECT_EQ(Texts(), kHostTexts);
+}
+
+TEST_F(ExportFrame, HostContextIsCopiedAndANullOneKeepsTheLastCopy) {
+    const auto factory = Factory(Ends(IDCANCEL));
+    ResetBuffers();
+    Call(PickExport::ViewZoneSelect);
+    HostContext* copy = GetHostContext();
+    EXPECT_NE(copy, &context_);
+    EXPECT_EQ(std::memcmp(copy, &context_, sizeof context_), 0);
+    context_ = HostContext{{9, 9, 9, 9, 9}};
+    const HostContext kept = *copy;
+    int32_t mode = 0;
+    DorvaneDLLViewZoneSelect(parent_.get(), nullptr, nullptr, "x", &host_, nullptr, nullptr, nullptr, &mode, texts_);
+    EXPECT_EQ(GetHostContext(), copy);
+    EXPECT_EQ(std::memcmp(GetHostContext(), &kept, sizeof kept), 0);
+}
+
+TEST_F(ExportFrame, RightsAreCopiedForTheCallAndANullTableAllowsEverything) {
+    std::vector<uint8_t> rights(UserRights::kTableSize, 1);
+    rights[3 * 1000 + 7] = 0;
+    int deniedDuringCall = -1;
+    int allowedDuringCall = -1;
+    const auto factory = Factory([&](TestVariant& dialog) {
+        dialog.run = [&](TestVariant&) {
+            deniedDuringCall = CallUserRights()->IsAllowed(3, 7);
+            allowedDuringCall = CallUserRights()->IsAllowed(3, 8);
+            return INT_PTR{IDCANCEL};
+        };
+    });
+    ResetBuffers();
+    Call(PickExport::ViewZoneSelect, "x", nullptr, nullptr, nullptr, rights.data());
+    EXPECT_EQ(deniedDuringCall, 0);
+    EXPECT_EQ(allowedDuringCall, 1);
+    EXPECT_EQ(CallUserRights(), nullptr);  // freed with the call
+
+    Call(PickExport::ViewZoneSelect, "x", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(deniedDuringCall, 1);
+    EXPECT_EQ(allowedDuringCall, 1);
+}
+
+// Nested calls: an export called while an outer export's dialog is open (as a sibling library
+// does) shares the outer call's words and rights, and leaves the outer call on its own
+// database object and parent window.
+TEST_F(ExportFrame, NestedCallsShareTheWordsAndGiveTheOuterCallItsObjectsBack) {
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile({"Okay from file", "Cancel"})));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("stupword.eng"), wordfiles::WordFile({"Word 788"})));
+    std::vector<uint8_t> outerRights(UserRights::kTableSize, 1);
+    outerRights[0] = 0;
+
+    HostSettings nestedSettings;
+    HostDatabase nestedHost;
+    nestedHost.SetSettings(&nestedSettings);
+    CWnd nestedParent;
+    ASSERT_TRUE(nestedParent.CreateEx(0, nullptr, "sibling", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+
+    struct Seen {
+        CWordTable* words = nullptr;
+        std::string word0;
+        HostDatabase* database = nullptr;
+        CWnd* parent = nullptr;
+        int nesting = 0;
+        int rightsItem0 = -1;
+    };
+    Seen outerBefore, inner, outerAfter;
+    int nestedResult = -1;
+    const auto factory = Factory([&](TestVariant& dialog) {
+        if (made_.size() == 1) {
+            dialog.run = [&](TestVariant&) {
+                outerBefore = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(),
+                               ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
+                // The word files change while the call is open: a nested call must not reload them.
+                testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile({"Reloaded", "Cancel"}));
+                int32_t mode = 0;
+                CString texts[4];
+                nestedResult = DorvaneDLLViewZoneSelect(&nestedParent, nullptr, nullptr, "nested", &nestedHost, nullptr,
+                                                        nullptr, nullptr, &mode, texts);
+                outerAfter = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(),
+                              ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
+                return INT_PTR{IDCANCEL};
+            };
+        } else {
+            dialog.run = [&](TestVariant&) {
+                inner = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(), ExportNestingCount(),
+                         CallUserRights()->IsAllowed(0, 0)};
+                return INT_PTR{IDCANCEL};
+            };
+        }
+    });
+    ResetBuffers();
+    Call(PickExport::ViewLocationSelect, "outer", nullptr, nullptr, nullptr, outerRights.data());
+
+    EXPECT_EQ(nestedResult, 0);
+    EXPECT_NE(outerBefore.words, nullptr);
+    EXPECT_EQ(outerBefore.word0, "Okay from file");
+    EXPECT_EQ(outerBefore.database, &host_);
+    EXPECT_EQ(outerBefore.parent, parent_.get());
+    EXPECT_EQ(outerBefore.nesting, 1);
+    EXPECT_EQ(outerBefore.rightsItem0, 0);
+
+    EXPECT_EQ(inner.words, outerBefore.words);      // loaded once
+    EXPECT_EQ(inner.word0, "Okay from file");
+    EXPECT_EQ(inner.database, &nestedHost);
+    EXPECT_EQ(inner.parent, &nestedParent);
+    EXPECT_EQ(inner.nesting, 2);
+    EXPECT_EQ(inner.rightsItem0, 0);                 // the nested call's null rights are ignored
+
+    EXPECT_EQ(outerAfter.words, outerBefore.words);  // not freed by the nested call
+    EXPECT_EQ(outerAfter.word0, "Okay from file");
+    EXPECT_EQ(outerAfter.database, &host_);          // given back
+    EXPECT_EQ(outerAfter.parent, parent_.get());
+    EXPECT_EQ(outerAfter.nesting, 1);
+
+    // After the outermost call everything of the call is gone.
+    EXPECT_EQ(ExportNestingCount(), 0);
+    EXPECT_EQ(CurrentWordTable(), nullptr);
+    EXPECT_EQ(CallUserRights(), nullptr);
+    EXPECT_EQ(CallParentWindow(), nullptr);
+    EXPECT_EQ(std::string(GetWord(0)), kMissingWord);
+    // The next outermost call reads the word files again.
+    std::string word0;
+    const auto again = Factory([&](TestVariant& dialog) {
+        dialog.run = [&](TestVariant&) {
+            word0 = GetWord(0);
+            return INT_PTR{IDCANCEL};
+        };
+    });
+    Call(PickExport::ViewZoneSelect);
+    EXPECT_EQ(word0, "Reloaded");
+}
+
+TEST_F(ExportFrame, FarsiDatesComeOnWhenTheSettingsAskAndTheTableIsReleasedAtTheEnd) {
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("farsi.csv"), "01/02/2024,1402/11/12\n"));
+    const auto factory = Factory([&](TestVariant& dialog) {
+        dialog.run = [&](TestVariant&) {
+            LoadFarsiDates();  // a Farsi date of the call reads the table
+            return INT_PTR{IDCANCEL};
+        };
+    });
+    SetByte(HostSettings::kFarsiDates, 2);
+    Call(PickExport::ViewZoneSelect);
+    EXPECT_FALSE(FarsiDatesEnabled());
+    SetByte(HostSettings::kFarsiDates, 1);
+    Call(PickExport::ViewZoneSelect);
+    EXPECT_TRUE(FarsiDatesEnabled());
+    // The call freed the table: the next Farsi date reads the file as it is now.
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("farsi.csv"), "01/02/2024,changed\n"));
+    EXPECT_EQ(FormatFarsiDate(1706745600), "changed");  // 1 February 2024
+}
+
+// The whole road through an export with a real dialog: the dialog is owned by the window that
+// is active in the host (not by the parent argument), and the user's pick comes back.
+TEST_F(ExportFrame, ARealDialogRunsOwnedByTheActiveWindowAndItsPickComesBack) {
+    CWnd active;
+    ASSERT_TRUE(active.CreateEx(0, nullptr, "main window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 400, 300),
+                                nullptr, 0));
+    active.SetActiveWindow();
+    ASSERT_EQ(GetActiveWindow(), active.m_hWnd);
+    // Tree view: the user opens the tree down to a location and picks it.
+    const auto factory = Factory([](TestVariant& dialog) { dialog.m_nView = pick_view::kTree; });
+    ScriptedUser user;
+    user.ChooseTreeItem("Sites/Zones/Z1  :  North/002  :  Bravo", IDC_PICK_TREE).Click(IDOK);
+    ResetBuffers();
+    EXPECT_EQ(Call(PickExport::ViewLocationSelect), 1);
+    ExpectNoFailures(user);
+    ASSERT_EQ(user.Dialogs().size(), 1u);
+    EXPECT_EQ(user.Dialogs()[0].owner, active.m_hWnd);
+    EXPECT_EQ(user.Dialogs()[0].result, IDOK);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"result 0", "result 1", "result 2", "result 3"}));
+    EXPECT_EQ(mode_, 4242);
+}
+
+}  // namespace
