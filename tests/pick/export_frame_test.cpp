@@ -399,6 +399,39 @@ TEST_F(ExportFrame, AHostWithoutADatabaseObjectGetsZero) {
     EXPECT_EQ(Texts(), kHostTexts);
 }
 
+TEST_F(ExportFrame, NullModeAndTextBuffersAreLeftAlone) {
+    const auto factory = Factory(Ends(IDOK));
+    EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
+                                           offices_.get(), nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(DorvaneDLLConfiguration(parent_.get(), &context_, nullptr, nullptr, &host_, images_.get(),
+                                      offices_.get(), nullptr, nullptr),
+              1);
+}
+
+TEST_F(ExportFrame, AnEndWithoutABeginDoesNotFreeTheNextCallsWordsEarly) {
+    EndExportCall();
+    EXPECT_EQ(ExportNestingCount(), 0);
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile({"Okay from file"})));
+    std::string wordAfterNested;
+    const auto factory = Factory([&](TestVariant& dialog) {
+        if (made_.size() == 1) {
+            dialog.run = [&](TestVariant&) {
+                int32_t mode = 0;
+                DorvaneDLLViewZoneSelect(parent_.get(), nullptr, nullptr, "nested", &host_, images_.get(),
+                                         offices_.get(), nullptr, &mode, texts_);
+                wordAfterNested = GetWord(0);
+                return INT_PTR{IDCANCEL};
+            };
+        } else {
+            dialog.run = [](TestVariant&) { return INT_PTR{IDCANCEL}; };
+        }
+    });
+    Call(PickExport::ViewLocationSelect);
+    EXPECT_EQ(wordAfterNested, "Okay from file");
+    EXPECT_EQ(ExportNestingCount(), 0);
+}
+
 TEST_F(ExportFrame, HostContextIsCopiedAndANullOneKeepsTheLastCopy) {
     const auto factory = Factory(Ends(IDCANCEL));
     ResetBuffers();

@@ -188,6 +188,7 @@ public:
     void ShowItemMenu(const RECT* rect) override { Log(rect ? "ShowItemMenu at button" : "ShowItemMenu at cursor"); }
     void OnTabSelected(LPARAM param) override { Log("OnTabSelected " + std::to_string(param)); }
     void OnIdEditChange() override { Log("OnIdEditChange"); }
+    void OnNameEditChange() override { Log("OnNameEditChange"); }
     void BeginEditFill() override { Log("BeginEditFill"); }
     void EndEditFill() override { Log("EndEditFill"); }
 

@@ -528,6 +528,34 @@ TEST_F(PickList, DeleteChildItemsEmptiesANode) {
     EXPECT_EQ(dialog.m_nRedrawHold, 0);
 }
 
+TEST_F(PickList, TabsAndTheNameEditReachTheirHooks) {
+    TestPickDlg dialog(images_.get(), pick_view::kDetails);
+    Run(dialog, [&](ScriptedUser& user) {
+        user.PickTab(1, IDC_PICK_TABS).Type(IDC_PICK_NAME_EDIT, "Pump");
+    });
+    EXPECT_TRUE(dialog.Logged("OnTabSelected 9"));  // the chosen tab's parameter
+    EXPECT_TRUE(dialog.Logged("OnNameEditChange"));
+}
+
+TEST_F(PickList, TheEditsTakeAtMost99CharactersOfARow) {
+    TestPickDlg dialog(images_.get(), pick_view::kDetails);
+    const std::string longId(120, 'K');
+    const std::string longName(150, 'n');
+    std::string id, name;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.Then("choose a location with a long ID and name", Check([&] {
+            const std::string text = longId + "  :  " + longName;
+            HTREEITEM item = dialog.m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM, text.c_str(), 2, 2, 0, 0,
+                                                      picktest::kMode + 2, dialog.west, TVI_LAST);
+            dialog.m_Tree.SelectItem(item);
+            id = dialog.IdText();
+            name = dialog.NameText();
+        }));
+    });
+    EXPECT_EQ(id, longId.substr(0, 99));
+    EXPECT_EQ(name, longName.substr(0, 99));
+}
+
 // The map's "place a location here": a nested location pick without map, item actions or a map
 // view, then the chosen location from the data folder's database is placed on the map.
 TEST_F(PickList, PlacingALocationFromTheMapRunsANestedLocationPick) {
