@@ -51,7 +51,7 @@ inline void PutText(void* base, size_t offset, size_t width, std::string_view te
     if (width == 0) return;
     char* p = static_cast<char*>(base) + offset;
     const size_t n = text.size() < width - 1 ? text.size() : width - 1;
-    std::memcpy(p, text.data(), n);
+    if (n > 0) std::memcpy(p, text.data(), n);
     std::memset(p + n, 0, width - n);
 }
 
