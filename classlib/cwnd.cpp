@@ -164,7 +164,8 @@ LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && !pending.empty() && !pending.back().taken) {
         const HWND created = reinterpret_cast<HWND>(wParam);
         PendingCreation& next = pending.back();
-        if (CompareTextNoCase(ClassNameOf(created), next.className.str()) == 0) {
+        // A class given as an atom has no name to compare: the first window is the one.
+        if (next.className.IsEmpty() || CompareTextNoCase(ClassNameOf(created), next.className.str()) == 0) {
             next.taken = true;
             next.object->SubclassWindow(created);
         }
@@ -174,7 +175,8 @@ LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 CWnd::CreationHook::CreationHook(CWnd* window, const char* className) {
-    Pending().push_back({window, CString(className ? className : ""), false});
+    const bool named = className && !IS_INTRESOURCE(className);
+    Pending().push_back({window, CString(named ? className : ""), false});
     hook_ = ::SetWindowsHookExA(WH_CBT, &CreationHookProc, nullptr, ::GetCurrentThreadId());
 }
 

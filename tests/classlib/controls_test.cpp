@@ -162,11 +162,12 @@ TEST_F(ControlsTest, ListRowsColumnsAndSelection) {
     EXPECT_EQ(list.GetItemText(0, 0), "ID3");
     EXPECT_EQ(list.GetItemText(3, 1), "Name 0");
 
-    // The header shows an image beside a column's text (a sort arrow).
+    // The header shows an image beside a column's text (a sort arrow). The list hands its
+    // small image list to its header.
     CHeaderCtrl* header = list.GetHeaderCtrl();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->GetItemCount(), 2);
-    header->SetImageList(images_);
+    EXPECT_EQ(header->GetImageList(), images_.m_hImageList);
     HDITEMA item{};
     item.mask = HDI_FORMAT | HDI_IMAGE;
     item.fmt = HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
