@@ -2,14 +2,16 @@
 # Makes (or refreshes) the private Wine prefix given as $1 for running the programs and tests,
 # and starts its wine server detached from any output pipe.
 # Windows are left unmanaged by the X window manager: under Xvfb there is none, and Wine would
-# otherwise wait two seconds for one each time a window closes.
+# otherwise wait two seconds for one each time a window closes. A program that crashes gets a
+# backtrace on its output, never a crash dialog that nobody would close.
 set -euo pipefail
 export WINEPREFIX="$1" WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i </dev/null >/dev/null 2>&1
 fi
-if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     wineserver -w
 fi
 # The first Wine program to run starts the server, which then holds that program's output open
