@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -23,7 +24,7 @@ BoundedCall::Outcome BoundedCall::Run(std::function<void()> call,
                                       std::function<void()> abandoned, unsigned limitMs,
                                       std::function<uint64_t()> progress) {
     auto shared = std::make_shared<Shared>();
-    std::thread worker([shared, call = std::move(call), abandoned = std::move(abandoned)] {
+    auto work = [shared, call, abandoned = std::move(abandoned)] {
         call();
         bool leftAlone = false;
         {
@@ -33,7 +34,15 @@ BoundedCall::Outcome BoundedCall::Run(std::function<void()> call,
         }
         shared->done.notify_all();
         if (leftAlone && abandoned) abandoned();
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        // No thread to be had: the call runs here, without a limit.
+        call();
+        return Outcome::Returned;
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto limit = std::chrono::milliseconds(limitMs);

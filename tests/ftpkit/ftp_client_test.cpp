@@ -18,8 +18,10 @@ namespace {
 
 constexpr int64_t kJune2021 = 1623053350;  // 2021-06-07 08:09:10 UTC
 
+// The test's name and the run's id (folders and log lines of runs never mix).
 std::string TestName() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           ftptest::RunId();
 }
 
 class FtpClientTest : public testkit::TempFolderTest {

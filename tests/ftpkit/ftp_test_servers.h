@@ -19,6 +19,14 @@
 
 namespace ftptest {
 
+// An id of this run of the test program: folders and log lines of one run never mix with those
+// of an earlier run against the same servers (Wine reuses process ids).
+inline const std::string& RunId() {
+    static const std::string id =
+        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    return id;
+}
+
 // A Linux path as this Windows program reaches it (Wine's Z: drive is the Linux root).
 inline std::string WindowsPath(const std::string& unixPath) {
     std::string path = "Z:" + unixPath;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,8 +21,10 @@ namespace {
 constexpr int64_t kT1 = 1623053350;  // 2021-06-07 08:09:10 UTC
 constexpr int64_t kT2 = 1700000017;  // 2023-11-14 22:13:37 UTC
 
+// The test's name and the run's id (folders and log lines of runs never mix).
 std::string TestName() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           ftptest::RunId();
 }
 
 // The host's proxy record, built byte by byte: type, port, address (first octet at 8), login
@@ -365,11 +368,25 @@ TEST_F(FtpSessionTest, HostileNamesNeverBecomeLocalPaths) {
     EXPECT_EQ(testkit::ReadFileBytes(Local("good.dat")), "content of good.dat\r\n");
     EXPECT_EQ(ScriptedCommands("hostile", "RETR"), 1);
     EXPECT_EQ(ScriptedCommands("hostile", "RETR good.dat"), 1);
-    // Nothing landed beside, above or below the local folder, nor on a drive's root.
+    // The local folder holds the one good file and its stamp, and nothing landed beside,
+    // above or below it, nor on a drive's root.
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(Local("*").c_str(), &entry);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        if (std::string(entry.cFileName) != "." && std::string(entry.cFileName) != "..") {
+            found.push_back(entry.cFileName);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"FTPTIME-good.dat", "good.dat"}));
     EXPECT_FALSE(testkit::PathExists(PathOf("escape.dat")));
     EXPECT_FALSE(testkit::PathExists(PathOf("back.dat")));
     EXPECT_FALSE(testkit::PathExists(Local("a")));
     EXPECT_FALSE(testkit::PathExists("C:\\abs.dat"));
+    EXPECT_FALSE(testkit::PathExists("Z:\\abs.dat"));
     EXPECT_FALSE(testkit::PathExists("C:evil.dat"));
 }
 
