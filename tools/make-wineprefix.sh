@@ -17,4 +17,4 @@ fi
 # The first Wine program to run starts the server, which then holds that program's output open
 # until it exits; started here with its output closed, it lets each test's output end with the
 # test. It stays a minute after the last program.
-wineserver -p60 </dev/null >/dev/null 2>&1
+wineserver -p60 </dev/null >/dev/null 2>&1 || true  # fails only when one is already running
