@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "pick/pick_function_dlg.h"
+#include "pick/pick_location_dlg.h"
+#include "pick/pick_lookup_table_dlg.h"
+#include "pick/pick_zone_dlg.h"
+
 namespace {
 
 PickDialogFactory& Override() {
@@ -12,12 +17,11 @@ PickDialogFactory& Override() {
 // The variants of the library. Each variant adds its case here when it is built, e.g.
 //   case PickVariant::Location: return MakePickLocationDlg(args);
 std::unique_ptr<PickCallDialog> BuiltInPickDialog(PickVariant variant, const PickDialogArgs& args) {
-    (void)args;
     switch (variant) {
-    case PickVariant::Location:
-    case PickVariant::Zone:
-    case PickVariant::Function:
-    case PickVariant::LookupTable:
+    case PickVariant::Location: return MakePickLocationDlg(args);
+    case PickVariant::Zone: return MakePickZoneDlg(args);
+    case PickVariant::Function: return MakePickFunctionDlg(args);
+    case PickVariant::LookupTable: return MakePickLookupTableDlg(args);
     case PickVariant::Configuration:
     case PickVariant::Data:
     case PickVariant::DataGeneration:

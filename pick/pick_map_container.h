@@ -15,6 +15,7 @@ class CComboBoxEx;
 class CImageList;
 class CStatic;
 class CWnd;
+class LocationRecord;
 struct MapPlacement;
 
 // What the frame hands to the container when it makes it.
@@ -55,6 +56,15 @@ public:
     // The marker the map window opened last (double-click) and right-clicked last.
     virtual MapPlacement* LastOpenedMarker() = 0;
     virtual MapPlacement* LastMenuMarker() = 0;
+    // The 7-character ID and the name of the location a placement marks; false for none.
+    virtual bool MarkerLocation(const MapPlacement* placement, CString& id, CString& name) = 0;
+
+    // The map window's markers, as the pick tree lists its locations: cleared before a fill,
+    // one added for each location listed (the map keeps only those it can show), and their
+    // placements recomputed at the end.
+    virtual void ClearMarkers() = 0;
+    virtual void AddLocationMarker(const LocationRecord& record) = 0;
+    virtual void UpdateMarkers() = 0;
 };
 
 // The container of a pick dialog, or null while the map view is not built.

@@ -180,7 +180,8 @@ def arrow_icon(size, direction):
 def tab_icon(icon_id, size):
     """The tab pictures: a location pin, a function curve, a table grid or a data sheet."""
     kind = {3016: 'pin', 3017: 'pin', 282: 'pin', 283: 'pin', 3018: 'curve', 3019: 'curve',
-            285: 'sheet', 284: 'curve', 286: 'curve', 287: 'grid'}.get(icon_id, 'sheet')
+            285: 'sheet', 284: 'curve', 286: 'curve', 287: 'grid', 3014: 'pin', 3015: 'pin',
+            3033: 'grid', 3034: 'grid'}.get(icon_id, 'sheet')
     if kind == 'pin':
         return pin_icon(size, hue(icon_id))
     c = Canvas(size)
@@ -217,7 +218,7 @@ def draw_icon(icon_id, size):
         return sign_icon(size, icon_id == 3083)
     if icon_id in (3085, 3086, 3087, 3088):
         return arrow_icon(size, icon_id - 3085)
-    if icon_id in (3016, 3017, 3018, 3019, 282, 283, 284, 285, 286, 287):
+    if icon_id in (3014, 3015, 3016, 3017, 3018, 3019, 3033, 3034, 282, 283, 284, 285, 286, 287):
         return tab_icon(icon_id, size)
     return numbered_icon(icon_id, size)
 
@@ -311,7 +312,7 @@ def button_bitmap(bitmap_id):
 
 
 BUTTON_BITMAPS = [344, 3025, 3026, 3030, 3039, 3040, 3042, 3044, 3089, 3090]
-OTHER_ICONS = [278, 3038, 3016, 3017, 3018, 3019, 282, 283, 284, 285, 286, 287,
+OTHER_ICONS = [278, 3038, 3014, 3015, 3016, 3017, 3018, 3019, 3033, 3034, 282, 283, 284, 285, 286, 287,
                3095, 3096, 3097, 3098, 3100, 3101, 3102, 3103, 3083, 3084, 3091,
                3085, 3086, 3087, 3088]
 

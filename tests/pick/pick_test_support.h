@@ -23,6 +23,7 @@
 #include "resources/resource_ids.h"
 #include "storage/host_database.h"
 #include "storage/host_settings.h"
+#include "storage/location_record.h"
 #include "storage/standard_images.h"
 #include "storage/word_table.h"
 #include "testing/scripted_user.h"
@@ -291,7 +292,9 @@ public:
     struct Shared {
         std::vector<std::string> calls;
         int saveAnswer = 1;
-        MapPlacement* marker = nullptr;
+        MapPlacement* marker = nullptr;  // an opaque handle: the fake never reads it
+        std::string markerId;            // what MarkerLocation gives for it
+        std::string markerName;
     };
     explicit FakeMapContainer(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
@@ -315,6 +318,17 @@ public:
     void ShowToolsMenu(const RECT&) override { Call("ShowToolsMenu"); }
     MapPlacement* LastOpenedMarker() override { return shared_->marker; }
     MapPlacement* LastMenuMarker() override { return shared_->marker; }
+    bool MarkerLocation(const MapPlacement* placement, CString& id, CString& name) override {
+        if (!placement || placement != shared_->marker) return false;
+        id = shared_->markerId.c_str();
+        name = shared_->markerName.c_str();
+        return true;
+    }
+    void ClearMarkers() override { Call("ClearMarkers"); }
+    void AddLocationMarker(const LocationRecord& record) override {
+        Call("AddLocationMarker " + record.Id().str());
+    }
+    void UpdateMarkers() override { Call("UpdateMarkers"); }
 
 private:
     void Call(std::string call) { shared_->calls.push_back(std::move(call)); }

@@ -1,0 +1,43 @@
+#include "pick/pick_lookup_table_dlg.h"
+
+#include "pick/view_mode.h"
+#include "storage/word_table.h"
+
+CPickLookupTableDlg::CPickLookupTableDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
+                                         const char* folder)
+    : CPickLookupTableDlg(caption, imageList, officeTable, folder, CurrentVariantSettings()) {}
+
+CPickLookupTableDlg::CPickLookupTableDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
+                                         const char* folder, const VariantSettings& settings)
+    : CPickDlg(view_mode::kLookupTables, settings.initialView, imageList, officeTable, settings.editing, folder,
+               settings.zonesInUse, settings.advancedDownload, settings.countSamples),
+      m_strCaption(caption) {}
+
+CPickLookupTableDlg::~CPickLookupTableDlg() = default;
+
+void CPickLookupTableDlg::BuildTabs() {
+    m_pTabImages = MakeTabImageList(3034, 3033);
+    m_Tabs.SetImageList(m_pTabImages.get());
+    ShowSingleTab(*this, GetWord(629), m_nMode == view_mode::kLookupTables, m_strCaption);
+}
+
+void CPickLookupTableDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1840, out); }
+
+int CPickLookupTableDlg::StoreResult(const char* code1, const char* name1, const char* /*code2*/,
+                                     const char* /*name2*/, const char* /*dataSetId*/,
+                                     const char* /*dataSetName*/, HTREEITEM /*item*/, int /*final*/) {
+    if (m_nMode != view_mode::kLookupTables) return 0;
+    m_strTableId = code1;
+    m_strTableName = name1;
+    return 1;
+}
+
+CString CPickLookupTableDlg::ResultText(int index) const {
+    if (index == 0) return m_strTableId;
+    if (index == 1) return m_strTableName;
+    return CString();
+}
+
+std::unique_ptr<PickCallDialog> MakePickLookupTableDlg(const PickDialogArgs& args) {
+    return std::make_unique<CPickLookupTableDlg>(args.caption, args.imageList, args.officeTable, args.folder);
+}

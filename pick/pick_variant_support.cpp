@@ -1,0 +1,68 @@
+#include "pick/pick_variant_support.h"
+
+#include "classlib/ctab_ctrl.h"
+#include "classlib/cwin_app.h"
+#include "pick/pick_view_dlg.h"
+#include "storage/host_database.h"
+#include "storage/word_table.h"
+
+namespace {
+
+constexpr int kTabIconSize = 32;
+constexpr int kTabImages = 2;
+
+}  // namespace
+
+VariantSettings CurrentVariantSettings() {
+    VariantSettings settings;
+    const HostDatabase* database = CurrentDatabase();
+    if (!database) return settings;
+    const HostSettings& block = database->Settings();
+    settings.initialView = block.InitialView();
+    settings.editing = block.EditingAllowed() != 0;
+    settings.advancedDownload = block.AdvancedDownload() != 0;
+    settings.countSamples = block.CountSamplesFromData() != 0;
+    settings.zonesInUse = database->ZonesInUse();
+    settings.groupsInUse = block.FunctionGroupsInUse() != 0;
+    return settings;
+}
+
+std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon) {
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(kTabIconSize, kTabIconSize, ILC_COLOR8 | ILC_MASK, kTabImages, 0)) return nullptr;
+    // Two empty images first: each icon that loads takes its own place.
+    list->SetImageCount(kTabImages);
+    const UINT icons[kTabImages] = {firstIcon, secondIcon};
+    for (int index = 0; index < kTabImages; ++index) {
+        HICON icon = static_cast<HICON>(::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(icons[index]), IMAGE_ICON,
+                                                     kTabIconSize, kTabIconSize, LR_DEFAULTCOLOR));
+        if (!icon) continue;
+        list->Replace(index, icon);
+        ::DestroyIcon(icon);
+    }
+    return list;
+}
+
+void ShowSingleTab(CPickViewDlg& dialog, const char* text, bool current, const char* caption) {
+    dialog.m_Tabs.DeleteAllItems();
+    dialog.m_Tabs.InsertItem(TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM, 0, text, 0, 0);
+    if (current) {
+        dialog.m_Tabs.SetCurSel(0);
+        dialog.SetWindowText(caption ? caption : "");
+    } else {
+        dialog.SetWindowText("");
+    }
+}
+
+void SingleTabTip(const CTabCtrl& tabs, int tab, int word, CString& out) {
+    out.Empty();
+    if (tab < 0) return;
+    TCITEMA item{};
+    item.mask = TCIF_PARAM;
+    if (tabs.GetItem(tab, &item) && item.lParam == 0) out = GetWord(word);
+}
+
+void PleaseWaitBox::Show(const char* text) {
+    Hide();
+    box_ = std::make_unique<CUpdateingDlg>(text, nullptr);
+}

@@ -1,0 +1,53 @@
+#include "pick/pick_zone_dlg.h"
+
+#include "pick/view_mode.h"
+#include "storage/location_record.h"
+#include "storage/word_table.h"
+#include "storage/zone_database.h"
+
+CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder)
+    : CPickZoneDlg(caption, imageList, officeTable, folder, CurrentVariantSettings()) {}
+
+CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder,
+                           const VariantSettings& settings)
+    : CPickDlg(view_mode::kZones, settings.initialView, imageList, officeTable, settings.editing, folder, 1,
+               settings.advancedDownload, settings.countSamples),
+      m_strCaption(caption) {}
+
+CPickZoneDlg::~CPickZoneDlg() = default;
+
+void CPickZoneDlg::BuildTabs() {
+    m_pTabImages = MakeTabImageList(3014, 3015);
+    m_Tabs.SetImageList(m_pTabImages.get());
+    ShowSingleTab(*this, GetWord(693), m_nMode == view_mode::kZones, m_strCaption);
+}
+
+void CPickZoneDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1841, out); }
+
+int CPickZoneDlg::StoreResult(const char* code1, const char* /*name1*/, const char* /*code2*/,
+                              const char* /*name2*/, const char* /*dataSetId*/, const char* /*dataSetName*/,
+                              HTREEITEM /*item*/, int final) {
+    // Only an accepted zone is looked up: a classification stores nothing.
+    if (!final) return 1;
+    std::unique_ptr<ZoneDatabase> zones = OpenZoneDatabase(m_pszFolder, true);
+    ZoneRecord zone;
+    int result = 0;
+    if (code1 && zones->ReadZone(code1, zone) == 0) {
+        StorePickLevel(0, code1);
+        m_strZoneCode = zone.Code();
+        m_strZoneName = zone.Name();
+        result = 1;
+    }
+    CloseDatabase(*zones);
+    return result;
+}
+
+CString CPickZoneDlg::ResultText(int index) const {
+    if (index == 0) return m_strZoneCode;
+    if (index == 1) return m_strZoneName;
+    return CString();
+}
+
+std::unique_ptr<PickCallDialog> MakePickZoneDlg(const PickDialogArgs& args) {
+    return std::make_unique<CPickZoneDlg>(args.caption, args.imageList, args.officeTable, args.folder);
+}
