@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes (or refreshes) the private Wine prefix given as $1 for running the programs and tests,
-# and starts its wine server detached from any output pipe.
+# and starts its wine server detached from any output pipe. With a display and a program to
+# run ($2), it also starts Wine's desktop and service processes the same way.
 # Windows are left unmanaged by the X window manager: under Xvfb there is none, and Wine would
 # otherwise wait two seconds for one each time a window closes. A program that crashes gets a
 # backtrace on its output, never a crash dialog that nobody would close.
@@ -18,3 +19,6 @@ fi
 # until it exits; started here with its output closed, it lets each test's output end with the
 # test. It stays a minute after the last program.
 wineserver -p60 </dev/null >/dev/null 2>&1 || true  # fails only when one is already running
+if [ -n "${2:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    wine "$2" </dev/null >/dev/null 2>&1
+fi

@@ -9,4 +9,6 @@ bash tools/build.sh
 build=${DORVANE_BUILD_DIR:-build}
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
 cd "$build"
+# Wine's processes of the prefix end with the run, whatever its outcome.
+trap 'wineserver -k 2>/dev/null || true' EXIT
 xvfb-run -a ctest --output-on-failure -j "$(nproc)" "$@"
