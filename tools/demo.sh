@@ -12,6 +12,7 @@ bash tools/install-deps.sh
 bash tools/build.sh
 build=${DORVANE_BUILD_DIR:-build}
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true' EXIT  # Wine's processes end with the demo
 
 out="$PWD/$build/demo"
 rm -rf "$out"
