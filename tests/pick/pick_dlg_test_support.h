@@ -76,6 +76,17 @@ struct LocationRow {
     int office;  // the office flag set in the record
 };
 
+// The test site. Zone codes of 4 characters, location numbers of 3. NRTH is stored twice (the
+// second time in lower case), WEST has no location, LOST004's zone does not exist, sout003
+// names its zone in lower case. Offices: NRTH 0, sout003 1, EAST005 2.
+inline const std::vector<ZoneRow> kSiteZones = {
+    {"NRTH", "North"}, {"SOUT", "South"}, {"WEST", "West"}, {"nrth", "North again"}, {"EAST", "East"},
+};
+inline const std::vector<LocationRow> kSiteLocations = {
+    {"NRTH002", "Bravo", 49, 0}, {"NRTH001", "Alpha", 56, 0}, {"sout003", "Charlie", 1, 1},
+    {"LOST004", "Lost", 1, 0},   {"EAST005", "Echo", 3, 2},
+};
+
 class PickDlgFixture : public PickFixture {
 protected:
     void SetUp() override {
@@ -84,7 +95,26 @@ protected:
             words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
         }
         host_.SetKeyLengths(4, 3);
+        SetText(HostSettings::kFunctionsFolder, Functions());
         ForgetCurrentPick();
+    }
+    std::string Functions() const { return Dir() + "\\FUNCTION"; }
+
+    // The whole test site: locations, lookup tables, functions outside groups and in two
+    // groups (PUMPING with one function, QUALITY with none).
+    void BuildWholeSite() {
+        BuildSite(kSiteZones, kSiteLocations);
+        WriteLookupHeader("0002", "Weir flow");
+        WriteLookupHeader("0001", "Level to volume");
+        WriteFunctionHeader(Functions(), "1002", "Night flow");
+        WriteFunctionHeader(Functions(), "1001", "Daily flow");
+        WriteFunctionHeader(Functions(), "1234567", "Long ID");
+        // An empty code is not listed and a group stored twice gives one node.
+        WriteFunctionGroups(Functions(), {{"QUALITY", "Quality"}, {"PUMPING", "Pumping"}, {"", "No code"},
+                                          {"PUMPING", "Pumping again"}});
+        WriteFunctionHeader(Functions() + "\\FPUMPING", "2001", "Run hours");
+        CString quality((Functions() + "\\FQUALITY").c_str());
+        ASSERT_EQ(MakeDirectoryPath(quality), kFolderMade);
     }
     void TearDown() override {
         ForgetCurrentPick();
@@ -258,6 +288,16 @@ public:
             if (!child) return nullptr;
             item = child;
             at = end + 1;
+        }
+        return item;
+    }
+    // The item reached from the root through children with these texts (texts may hold '/').
+    HTREEITEM Below(const std::vector<std::string>& texts) const {
+        HTREEITEM item = m_Tree.GetRootItem();
+        for (const std::string& text : texts) {
+            HTREEITEM child = item ? m_Tree.GetChildItem(item) : nullptr;
+            while (child && m_Tree.GetItemText(child).str() != text) child = m_Tree.GetNextSiblingItem(child);
+            item = child;
         }
         return item;
     }

@@ -49,11 +49,6 @@ const std::vector<Entry> kCachedEntries = {{'\0', "9001", "From cache"}, {'\x01'
 
 class PickTreeCaches : public picktest::PickDlgFixture {
 protected:
-    void SetUp() override {
-        PickDlgFixture::SetUp();
-        SetText(HostSettings::kFunctionsFolder, Functions());
-    }
-    std::string Functions() const { return Dir() + "\\FUNCTION"; }
     std::string GroupFolder() const { return Functions() + "\\FPUMPING"; }
 
     // Opens a dialog in a mode and gives the texts of a node's children after it is expanded

@@ -22,6 +22,8 @@ namespace {
 using namespace view_mode;
 using picktest::FakeMapContainer;
 using picktest::FillWholeTree;
+using picktest::kSiteLocations;
+using picktest::kSiteZones;
 using picktest::LocationRow;
 using picktest::SpyPickDlg;
 using picktest::TreeLines;
@@ -29,43 +31,10 @@ using picktest::ZoneRow;
 using testkit::ScriptedUser;
 using Lines = std::vector<std::string>;
 
-// Zone codes of 4 characters, location numbers of 3. NRTH is stored twice (the second time in
-// lower case), WEST has no location, LOST004's zone does not exist, sout003 names its zone in
-// lower case. Offices: NRTH 0, sout003 1, EAST005 2.
-const std::vector<ZoneRow> kSiteZones = {
-    {"NRTH", "North"}, {"SOUT", "South"}, {"WEST", "West"}, {"nrth", "North again"}, {"EAST", "East"},
-};
-const std::vector<LocationRow> kSiteLocations = {
-    {"NRTH002", "Bravo", 49, 0}, {"NRTH001", "Alpha", 56, 0}, {"sout003", "Charlie", 1, 1},
-    {"LOST004", "Lost", 1, 0},   {"EAST005", "Echo", 3, 2},
-};
-
 std::string Icon(uint8_t type, int iconSet = 1) { return std::to_string(LoggerTypeIcon(type, iconSet)); }
 
 class PickTree : public picktest::PickDlgFixture {
 protected:
-    void SetUp() override {
-        PickDlgFixture::SetUp();
-        SetText(HostSettings::kFunctionsFolder, Functions());
-    }
-    std::string Functions() const { return Dir() + "\\FUNCTION"; }
-
-    // The whole site: locations, lookup tables, functions outside groups and in two groups.
-    void BuildWholeSite() {
-        BuildSite(kSiteZones, kSiteLocations);
-        WriteLookupHeader("0002", "Weir flow");
-        WriteLookupHeader("0001", "Level to volume");
-        WriteFunctionHeader(Functions(), "1002", "Night flow");
-        WriteFunctionHeader(Functions(), "1001", "Daily flow");
-        WriteFunctionHeader(Functions(), "1234567", "Long ID");
-        // An empty code is not listed and a group stored twice gives one node.
-        WriteFunctionGroups(Functions(), {{"QUALITY", "Quality"}, {"PUMPING", "Pumping"}, {"", "No code"},
-                                          {"PUMPING", "Pumping again"}});
-        WriteFunctionHeader(Functions() + "\\FPUMPING", "2001", "Run hours");
-        CString quality((Functions() + "\\FQUALITY").c_str());
-        ASSERT_EQ(MakeDirectoryPath(quality), kFolderMade);
-    }
-
     // Opens a dialog in a mode, fills its whole tree and gives the tree's lines.
     Lines ShapeOf(int32_t mode, bool details = true, int preload = 1) {
         SpyPickDlg dialog(mode, images_.get(), nullptr, pick_view::kDetails, preload);
