@@ -14,26 +14,12 @@
 namespace {
 
 using namespace view_mode;
+using picktest::DataSetSpy;
+using picktest::kDataSet;
 using picktest::SpyPickDlg;
 using testkit::ScriptedUser;
 using Path = std::vector<std::string>;
 using Levels = std::vector<std::string>;
-
-constexpr char kDataSet[] = "A0012  05/01/2024  :  first set";
-
-// A pick dialog whose location items hold one data set once filled, as the data-set lists do.
-class DataSetSpy : public SpyPickDlg {
-public:
-    using SpyPickDlg::SpyPickDlg;
-    void FillDataSetNode(HTREEITEM item, int mode) override {
-        SpyPickDlg::FillDataSetNode(item, mode);
-        HTREEITEM first = m_Tree.GetChildItem(item);
-        if (!first || m_Tree.GetItemText(first) != kPlaceholderText) return;
-        m_Tree.DeleteItem(first);
-        m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, kDataSet, 50, 50, 0, 0, mode, item,
-                          TVI_LAST);
-    }
-};
 
 Levels PickLevels() {
     Levels levels;
@@ -47,17 +33,7 @@ protected:
         PickDlgFixture::SetUp();
         BuildWholeSite();
     }
-    // Chooses the item as a person does in the tree, through each node on the way (the
-    // leaf's row becomes the chosen one).
-    static void Choose(SpyPickDlg& dialog, const Path& path) {
-        for (size_t n = 1; n <= path.size(); ++n) {
-            const Path part(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n));
-            HTREEITEM item = dialog.Below(part);
-            ASSERT_NE(item, nullptr) << part.back();
-            dialog.m_Tree.SelectItem(item);
-            dialog.m_Tree.Expand(item, TVE_EXPAND);
-        }
-    }
+    static void Choose(SpyPickDlg& dialog, const Path& path) { dialog.ChooseBelow(path); }
     // The last call of StoreResult that accepted for good.
     static const SpyPickDlg::Stored* Accepted(const SpyPickDlg& dialog) {
         for (auto it = dialog.stored.rbegin(); it != dialog.stored.rend(); ++it) {

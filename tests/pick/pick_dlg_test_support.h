@@ -320,6 +320,17 @@ public:
         ASSERT_NE(item, nullptr) << path;
         m_Tree.SelectItem(item);
     }
+    // Chooses the item below the root as a person does, through each node on the way (a
+    // leaf's row becomes the chosen one).
+    void ChooseBelow(const std::vector<std::string>& path) {
+        for (size_t n = 1; n <= path.size(); ++n) {
+            const std::vector<std::string> part(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n));
+            HTREEITEM item = Below(part);
+            ASSERT_NE(item, nullptr) << part.back();
+            m_Tree.SelectItem(item);
+            m_Tree.Expand(item, TVE_EXPAND);
+        }
+    }
     // Chooses a list row by its ID as a click would (selecting in code sends no click).
     void ChooseRow(const std::string& id) {
         for (int row = 0; row < m_List.GetItemCount(); ++row) {
@@ -327,6 +338,23 @@ public:
             m_List.SetItemState(row, match ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
         }
         OnListRowChosen();
+    }
+};
+
+// The one data set that DataSetSpy gives every location.
+inline constexpr char kDataSet[] = "A0012  05/01/2024  :  first set";
+
+// A pick dialog whose location items hold one data set once filled, as the data-set lists do.
+class DataSetSpy : public SpyPickDlg {
+public:
+    using SpyPickDlg::SpyPickDlg;
+    void FillDataSetNode(HTREEITEM item, int mode) override {
+        SpyPickDlg::FillDataSetNode(item, mode);
+        HTREEITEM first = m_Tree.GetChildItem(item);
+        if (!first || m_Tree.GetItemText(first) != kPlaceholderText) return;
+        m_Tree.DeleteItem(first);
+        m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, kDataSet, 50, 50, 0, 0, mode, item,
+                          TVI_LAST);
     }
 };
 
