@@ -85,12 +85,12 @@ TEST_F(PickClassify, TheChosenItemIsClassifiedThroughTheModesAndByItsLevel) {
         {{kFunctions, {"Functions"}, "1001"}, "function", 1},
         {{kLookupTables, {"Lookup Tables"}, "0002"}, "lookup table", 1},
         {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo"},
-          "A0012  05/01/2024"},
+          "A0012  2024-01-05"},
          "data set", 1},
         {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East"}, "005"}, "location", 0},
         {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo"}, nullptr},
          "none", 0},
-        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  05/01/2024"}, "data set", 1},
+        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  2024-01-05"}, "data set", 1},
         {{kLocationsDataSets, {"Locations and Data Sets"}, "EAST005"}, "location", 0},
         // Without item actions nothing has a kind.
         {{kZonesThenLocations, {"Zones and Locations", "NRTH  :  North"}, "001", 0}, "none", 0},
@@ -135,7 +135,7 @@ TEST_F(PickClassify, TheKindChoosesTheNewAndDeleteActionsAndTheirCaptions) {
         {{kLookupTables, {"Lookup Tables"}, "0001"}, "New Lookup Table...", "NewLookupTable", "Delete Lookup Table 0001",
          "DeleteLookupTable"},
         // Data sets have no New action, and only a dialog that offers deletion names it.
-        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  05/01/2024"}, nullptr, nullptr,
+        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  2024-01-05"}, nullptr, nullptr,
          "", "DeleteDataFiles"},
         // Without editing there is no New action; Delete still has its caption.
         {{kZones, {"Zones"}, "SOUT", 1, 0}, nullptr, nullptr, "Delete Zone SOUT", "DeleteZone"},

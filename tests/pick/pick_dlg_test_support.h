@@ -342,7 +342,7 @@ public:
 };
 
 // The one data set that DataSetSpy gives every location.
-inline constexpr char kDataSet[] = "A0012  05/01/2024  :  first set";
+inline constexpr char kDataSet[] = "A0012  2024-01-05  :  first set";
 
 // A pick dialog whose location items hold one data set once filled, as the data-set lists do.
 class DataSetSpy : public SpyPickDlg {

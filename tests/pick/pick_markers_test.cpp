@@ -98,7 +98,7 @@ TEST_F(PickMarkers, OpeningAMarkerAcceptsItsLocationOrShowsItsDataSets) {
             // Up goes back to the map.
             EXPECT_EQ(previous, pick_view::kMap);
             if (!c.log.empty()) {
-                EXPECT_EQ(rows, std::vector<std::string>{"A0012  05/01/2024"});
+                EXPECT_EQ(rows, std::vector<std::string>{"A0012  2024-01-05"});
             } else {
                 EXPECT_EQ(nameShown, "From the marker");
             }
