@@ -1,5 +1,7 @@
 #include "pick/pick_variant_support.h"
 
+#include <cstdint>
+
 #include "classlib/ctab_ctrl.h"
 #include "classlib/cwin_app.h"
 #include "pick/pick_view_dlg.h"
@@ -10,6 +12,14 @@ namespace {
 
 constexpr int kTabIconSize = 32;
 constexpr int kTabImages = 2;
+
+// A fully transparent icon, for the slot of a tab icon that cannot be loaded.
+HICON BlankTabIcon() {
+    uint8_t andMask[kTabIconSize * kTabIconSize / 8];
+    uint8_t xorMask[kTabIconSize * kTabIconSize / 8] = {};
+    for (uint8_t& bits : andMask) bits = 0xFF;
+    return ::CreateIcon(GetModuleInstance(), kTabIconSize, kTabIconSize, 1, 1, andMask, xorMask);
+}
 
 }  // namespace
 
@@ -30,15 +40,13 @@ VariantSettings CurrentVariantSettings() {
 std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon) {
     auto list = std::make_unique<CImageList>();
     if (!list->Create(kTabIconSize, kTabIconSize, ILC_COLOR8 | ILC_MASK, kTabImages, 0)) return nullptr;
-    // Two empty images first: each icon that loads takes its own place.
-    list->SetImageCount(kTabImages);
-    const UINT icons[kTabImages] = {firstIcon, secondIcon};
-    for (int index = 0; index < kTabImages; ++index) {
-        HICON icon = static_cast<HICON>(::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(icons[index]), IMAGE_ICON,
+    // An icon that cannot be loaded leaves a transparent image, so the other keeps its index.
+    for (const UINT iconId : {firstIcon, secondIcon}) {
+        HICON icon = static_cast<HICON>(::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(iconId), IMAGE_ICON,
                                                      kTabIconSize, kTabIconSize, LR_DEFAULTCOLOR));
-        if (!icon) continue;
-        list->Replace(index, icon);
-        ::DestroyIcon(icon);
+        if (!icon) icon = BlankTabIcon();
+        list->Add(icon);
+        if (icon) ::DestroyIcon(icon);
     }
     return list;
 }

@@ -45,6 +45,8 @@ public:
     void Show(const char* text);
     void Hide() { box_.reset(); }
     bool IsShown() const { return box_ != nullptr; }
+    // The box's window, or null.
+    HWND Window() const { return box_ ? box_->m_hWnd : nullptr; }
 
 private:
     std::unique_ptr<CUpdateingDlg> box_;
