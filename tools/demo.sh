@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, makes a sample site with the host stand-in
 # and calls dorvane.dll on it under Wine, with Xvfb as the display.
-#   DORVANE_DEMO=initialise-database  checks the sample's location database (the default)
-#   DORVANE_DEMO=location-pick        picks a location with a script and saves a screenshot
+#   DORVANE_DEMO=location-pick        picks a location with a script and saves a screenshot (the default)
+#   DORVANE_DEMO=initialise-database  checks the sample's location database
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-demo=${DORVANE_DEMO:-initialise-database}
+demo=${DORVANE_DEMO:-location-pick}
 
 bash tools/install-deps.sh
 bash tools/build.sh
