@@ -115,6 +115,18 @@ TEST_F(PickTreeCaches, TheLookupCacheIsRebuiltOnlyWhenItNoLongerMatches) {
     }
 }
 
+TEST_F(PickTreeCaches, CacheTextsAreReadWithinTheirFields) {
+    // A name that fills its 30 bytes without a terminator, followed by the unused byte and an
+    // ID that fills its 4: neither runs into the next field.
+    std::string cache = LookupCache(2, Dir(), {});
+    cache += std::string(1, '\0') + "ABCD" + "Z" + std::string(30, 'N') + "X";
+    cache += std::string(1, '\0') + "EFGH" + '\0' + Field("Second", 30) + '\0';
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("looklist.tmp"), cache));
+    ASSERT_TRUE(CreateDirectoryA((Dir() + "\\lookup").c_str(), nullptr));
+    ASSERT_TRUE(testkit::WriteFileBytes(Dir() + "\\lookup\\lookupdt.tmp", Le32(2)));
+    EXPECT_EQ(Listed(kLookupTables), (Texts{"ABCD  :  " + std::string(30, 'N'), "EFGH  :  Second"}));
+}
+
 TEST_F(PickTreeCaches, TheFunctionCacheFollowsTheGroupSettingsAndTheFolder) {
     WriteFunctionHeader(Functions(), "1001", "From headers");
     WriteFunctionHeader(GroupFolder(), "2001", "From group headers");
