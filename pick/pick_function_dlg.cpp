@@ -19,16 +19,12 @@ CPickFunctionDlg::CPickFunctionDlg(const char* caption, CImageList* imageList, C
 
 CPickFunctionDlg::CPickFunctionDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
                                    const char* folder, const VariantSettings& settings)
-    : CPickDlg(FunctionMode(settings), settings.initialView, imageList, officeTable, settings.editing, folder,
-               settings.zonesInUse, settings.advancedDownload, settings.countSamples),
-      m_strCaption(caption) {}
+    : CPickVariantDlg(FunctionMode(settings), settings, caption, imageList, officeTable, folder) {}
 
 CPickFunctionDlg::~CPickFunctionDlg() = default;
 
 void CPickFunctionDlg::BuildTabs() {
-    m_pTabImages = MakeTabImageList(3018, 3019);
-    m_Tabs.SetImageList(m_pTabImages.get());
-    ShowSingleTab(*this, GetWord(628), m_nMode == kFunctions || m_nMode == kGroupsThenFunctions, m_strCaption);
+    BuildSingleTab(3018, 3019, GetWord(628), m_nMode == kFunctions || m_nMode == kGroupsThenFunctions);
 }
 
 void CPickFunctionDlg::GetTabTipText(int tab, CString& out) {

@@ -5,12 +5,9 @@
 
 #include <memory>
 
-#include "classlib/cimage_list.h"
-#include "pick/pick_call_dialog.h"
-#include "pick/pick_dlg.h"
-#include "pick/pick_variant_support.h"
+#include "pick/pick_variant_dlg.h"
 
-class CPickFunctionDlg : public CPickDlg, public PickCallDialog {
+class CPickFunctionDlg : public CPickVariantDlg {
 public:
     CPickFunctionDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder);
     ~CPickFunctionDlg() override;
@@ -19,20 +16,12 @@ public:
     CString m_strGroupName;
     CString m_strFunctionId;
     CString m_strFunctionName;
-    CString m_strCaption;
-    PleaseWaitBox m_Status;
-    std::unique_ptr<CImageList> m_pTabImages;
 
     void GetTabTipText(int tab, CString& out) override;
     void BuildTabs() override;
     int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
                     const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) override;
-    void ShowStatus(const char* text) override { m_Status.Show(text); }
-    void HideStatus() override { m_Status.Hide(); }
 
-    CPickViewDlg& Frame() override { return *this; }
-    void ClearItemActions() override { m_bItemActions = 0; }
-    int32_t FinalViewMode() const override { return m_nMode; }
     CString ResultText(int index) const override;
 
 private:

@@ -23,17 +23,13 @@ CPickLocationDlg::CPickLocationDlg(const char* caption, CImageList* imageList, C
 
 CPickLocationDlg::CPickLocationDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
                                    const char* folder, const VariantSettings& settings)
-    : CPickDlg(LocationMode(settings), settings.initialView, imageList, officeTable, settings.editing, folder,
-               settings.zonesInUse, settings.advancedDownload, settings.countSamples),
-      m_strCaption(caption) {}
+    : CPickVariantDlg(LocationMode(settings), settings, caption, imageList, officeTable, folder) {}
 
 CPickLocationDlg::~CPickLocationDlg() = default;
 
 void CPickLocationDlg::BuildTabs() {
-    m_pTabImages = MakeTabImageList(3017, 3016);
-    m_Tabs.SetImageList(m_pTabImages.get());
     const bool current = m_nMode == view_mode::kZonesThenLocations || m_nMode == view_mode::kLocations;
-    ShowSingleTab(*this, LocationTabText(), current, m_strCaption);
+    BuildSingleTab(3017, 3016, LocationTabText(), current);
 }
 
 void CPickLocationDlg::GetTabTipText(int tab, CString& out) {

@@ -6,12 +6,9 @@
 
 #include <memory>
 
-#include "classlib/cimage_list.h"
-#include "pick/pick_call_dialog.h"
-#include "pick/pick_dlg.h"
-#include "pick/pick_variant_support.h"
+#include "pick/pick_variant_dlg.h"
 
-class CPickLocationDlg : public CPickDlg, public PickCallDialog {
+class CPickLocationDlg : public CPickVariantDlg {
 public:
     CPickLocationDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder);
     ~CPickLocationDlg() override;
@@ -20,21 +17,12 @@ public:
     CString m_strLocationNumber;
     CString m_strZoneName;
     CString m_strLocationName;
-    CString m_strCaption;
-    std::unique_ptr<CImageList> m_pTabImages;
-    PleaseWaitBox m_Status;
 
     void GetTabTipText(int tab, CString& out) override;
     void BuildTabs() override;
     int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
                     const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) override;
-    void ShowStatus(const char* text) override { m_Status.Show(text); }
-    void HideStatus() override { m_Status.Hide(); }
 
-    // --- the export's view ---
-    CPickViewDlg& Frame() override { return *this; }
-    void ClearItemActions() override { m_bItemActions = 0; }
-    int32_t FinalViewMode() const override { return m_nMode; }
     CString ResultText(int index) const override;
 
 private:

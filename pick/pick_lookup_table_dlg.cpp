@@ -5,20 +5,12 @@
 
 CPickLookupTableDlg::CPickLookupTableDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
                                          const char* folder)
-    : CPickLookupTableDlg(caption, imageList, officeTable, folder, CurrentVariantSettings()) {}
-
-CPickLookupTableDlg::CPickLookupTableDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable,
-                                         const char* folder, const VariantSettings& settings)
-    : CPickDlg(view_mode::kLookupTables, settings.initialView, imageList, officeTable, settings.editing, folder,
-               settings.zonesInUse, settings.advancedDownload, settings.countSamples),
-      m_strCaption(caption) {}
+    : CPickVariantDlg(view_mode::kLookupTables, CurrentVariantSettings(), caption, imageList, officeTable, folder) {}
 
 CPickLookupTableDlg::~CPickLookupTableDlg() = default;
 
 void CPickLookupTableDlg::BuildTabs() {
-    m_pTabImages = MakeTabImageList(3034, 3033);
-    m_Tabs.SetImageList(m_pTabImages.get());
-    ShowSingleTab(*this, GetWord(629), m_nMode == view_mode::kLookupTables, m_strCaption);
+    BuildSingleTab(3034, 3033, GetWord(629), m_nMode == view_mode::kLookupTables);
 }
 
 void CPickLookupTableDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1840, out); }

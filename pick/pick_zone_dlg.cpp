@@ -5,21 +5,24 @@
 #include "storage/word_table.h"
 #include "storage/zone_database.h"
 
-CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder)
-    : CPickZoneDlg(caption, imageList, officeTable, folder, CurrentVariantSettings()) {}
+namespace {
 
-CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder,
-                           const VariantSettings& settings)
-    : CPickDlg(view_mode::kZones, settings.initialView, imageList, officeTable, settings.editing, folder, 1,
-               settings.advancedDownload, settings.countSamples),
-      m_strCaption(caption) {}
+// The zone pick works with zones whatever the settings say.
+VariantSettings ZoneSettings() {
+    VariantSettings settings = CurrentVariantSettings();
+    settings.zonesInUse = 1;
+    return settings;
+}
+
+}  // namespace
+
+CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder)
+    : CPickVariantDlg(view_mode::kZones, ZoneSettings(), caption, imageList, officeTable, folder) {}
 
 CPickZoneDlg::~CPickZoneDlg() = default;
 
 void CPickZoneDlg::BuildTabs() {
-    m_pTabImages = MakeTabImageList(3014, 3015);
-    m_Tabs.SetImageList(m_pTabImages.get());
-    ShowSingleTab(*this, GetWord(693), m_nMode == view_mode::kZones, m_strCaption);
+    BuildSingleTab(3014, 3015, GetWord(693), m_nMode == view_mode::kZones);
 }
 
 void CPickZoneDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1841, out); }
