@@ -164,6 +164,26 @@ TEST_F(RetryFileTest, AFileThatStaysLockedGivesUpAfterSixtyTriesWithOneLogLine) 
     EXPECT_EQ(match[1].str(), program);
 }
 
+// The log is opened once, plainly: a log held by another program is skipped at once (no
+// retries of its own, no give-up of the log being logged), and a free one is appended to.
+TEST_F(RetryFileTest, TheLogIsOpenedOnceAndAppendedTo) {
+    ASSERT_TRUE(WriteFileBytes(PathOf("FileErrors.txt"), "earlier\r\n"));
+    const HANDLE held = HoldExclusively(PathOf("FileErrors.txt"));
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CRetryFile first;
+    EXPECT_FALSE(first.OpenWithRetries("no-folder\\a.dat", CFile::modeRead));
+    CloseHandle(held);
+    EXPECT_EQ(clock_.Sleeps().size(), 6u);  // the bad path's pauses only
+    EXPECT_EQ(ReadFileBytes(PathOf("FileErrors.txt")), "earlier\r\n");
+
+    CRetryFile second;
+    EXPECT_FALSE(second.OpenWithRetries("no-folder\\b.dat", CFile::modeRead));
+    EXPECT_EQ(clock_.Sleeps().size(), 12u);
+    const std::string log = ReadFileBytes(PathOf("FileErrors.txt"));
+    const std::regex lines(R"(earlier\r\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d .*: no-folder\\b\.dat \(tries:6 cause:3\)\r\n)");
+    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+}
+
 TEST_F(RetryFileTest, AMissingFileCostsOneTryNoPauseAndNoLog) {
     CRetryFile file;
     EXPECT_FALSE(file.OpenWithRetries("missing.dat", CFile::modeRead));
