@@ -198,22 +198,32 @@ void FillMapCombo(CComboBoxEx* combo, const char* folder, const char* pickName) 
     }
 
     combo->ResetContent();
+    std::vector<std::string> shownBases;  // the base name of each entry, in entry order
     for (const MapName& map : names) {
-        if (map.extension == "MAP") combo->InsertItem(CBEIF_TEXT, -1, map.base.c_str());
+        if (map.extension != "MAP") continue;
+        combo->InsertItem(CBEIF_TEXT, -1, map.base.c_str());
+        shownBases.push_back(map.base);
     }
     for (const MapName& picture : names) {
-        if (picture.extension != "MAP") combo->InsertItem(CBEIF_TEXT, -1, (picture.base + "." + picture.extension).c_str());
+        if (picture.extension == "MAP") continue;
+        combo->InsertItem(CBEIF_TEXT, -1, (picture.base + "." + picture.extension).c_str());
+        shownBases.push_back(picture.base);
     }
-    if (combo->GetCount() == 0) return;
-    int current = 0;
-    for (int i = 0, count = combo->GetCount(); i < count; ++i) {
-        CString base = combo->GetItemText(i);
-        const int dot = base.ReverseFind('.');
-        if (dot >= 0) base = base.Left(dot);
-        if (pickName && base.CompareNoCase(pickName) == 0) {
-            current = i;
-            break;
-        }
-    }
+    if (shownBases.empty()) return;
+    // The name to pick may carry an extension ("Coast.map", "COAST.JPG"): its base name is
+    // compared, or the whole name when that is a base name with dots of its own. Entries are
+    // matched by the base name they were made from, never by cutting their text.
+    const std::string whole = pickName ? pickName : "";
+    std::string pickBase = whole;
+    const size_t dot = pickBase.find_last_of('.');
+    if (dot != std::string::npos && pickBase.find_first_of("\\/", dot) == std::string::npos) pickBase.resize(dot);
+    auto entryOf = [&](const std::string& base) {
+        const auto found = std::find_if(shownBases.begin(), shownBases.end(),
+                                        [&](const std::string& shown) { return CompareTextNoCase(shown, base) == 0; });
+        return found == shownBases.end() ? -1 : static_cast<int>(found - shownBases.begin());
+    };
+    int current = entryOf(whole);
+    if (current < 0) current = entryOf(pickBase);
+    if (current < 0) current = 0;
     combo->SetCurSel(current);
 }

@@ -66,6 +66,6 @@ int TabIndexAtPosition(const CTabCtrl& tab, DWORD packedScreenPosition);
 
 // Lists the maps and pictures of a folder: base names with a map file first (without
 // extension), then pictures without a map file (with their extension), in the order found; the
-// entry whose base name is pickName (without regard to case) becomes current, else the first.
-// Nothing without a combo box.
+// entry whose base name is pickName, or pickName without its extension (without regard to
+// case), becomes current, else the first. Nothing without a combo box.
 void FillMapCombo(CComboBoxEx* combo, const char* folder, const char* pickName);

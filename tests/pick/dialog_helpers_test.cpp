@@ -2,6 +2,8 @@
 // half-hour combo, the tab under the mouse, and the map chooser's filler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classlib/ccombo_box_ex.h"
 #include "classlib/cdata_exchange.h"
 #include "classlib/cdialog.h"
@@ -194,6 +196,35 @@ TEST_F(MapComboTest, AMapFileLaterInTheFolderStillMakesItsBaseAMap) {
     EXPECT_EQ(entries[0], "ZETA");
     EXPECT_EQ(entries[1], "ALPHA.GIF");
     EXPECT_EQ(combo_->GetCurSel(), 0);
+}
+
+// The map container passes the last map as it was opened: a base name with its extension.
+TEST_F(MapComboTest, TheNameToPickIsComparedByItsBaseName) {
+    Touch("Alpha.map");
+    Touch("Coast.map");
+    Touch("Site.2.map");  // a base name with a dot of its own
+    Touch("Aerial.jpg");
+    const struct {
+        const char* pick;
+        const char* current;  // the text of the entry made current; null: the first entry
+    } cases[] = {
+        {"Coast.map", "COAST"},   {"COAST", "COAST"},       {"coast.jpg", "COAST"}, {"Aerial.JPG", "AERIAL.JPG"},
+        {"aerial", "AERIAL.JPG"}, {"site.2", "SITE.2"},     {"SITE.2.MAP", "SITE.2"}, {"site", nullptr},
+        {"Site.3", nullptr},      {"", nullptr},            {nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick ? c.pick : "null");
+        FillMapCombo(combo_, Dir().c_str(), c.pick);
+        std::vector<std::string> entries = Entries();
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[3], "AERIAL.JPG");  // the maps come first, in the order the folder lists them
+        std::vector<std::string> maps(entries.begin(), entries.begin() + 3);
+        std::sort(maps.begin(), maps.end());
+        EXPECT_EQ(maps, (std::vector<std::string>{"ALPHA", "COAST", "SITE.2"}));
+        const int current = combo_->GetCurSel();
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(entries[static_cast<size_t>(current)], c.current ? c.current : entries[0]);
+    }
 }
 
 TEST_F(MapComboTest, ShortNamesFollowTheLengthRule) {
