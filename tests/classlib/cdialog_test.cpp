@@ -2,6 +2,8 @@
 // paths, data exchange, nested modal windows raised from handlers, modeless dialogs, owners.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "classlib/cdata_exchange.h"
 #include "classlib/cdialog.h"
 #include "classlib/cedit.h"
@@ -211,6 +213,41 @@ TEST(CDialogTest, AStepThatCannotActSaysWhy) {
     form.DoModal();
     ASSERT_FALSE(user.Failures().empty());
     EXPECT_NE(user.Failures()[0].find("no control 4242"), std::string::npos) << user.Failures()[0];
+}
+
+// A dialog that starts a timer of its own when it opens and stops it at the first tick.
+class TimedForm : public TestForm {
+public:
+    static constexpr UINT_PTR kTimerId = 7;
+    std::vector<UINT_PTR> ticks;
+
+protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = TestForm::OnInitDialog();
+        SetTimer(kTimerId, 300);
+        return result;
+    }
+    void OnTimer(UINT_PTR id) override {
+        ticks.push_back(id);
+        KillTimer(id);
+    }
+};
+
+TEST(CDialogTest, AWaitLetsTheDialogsOwnTimerRunBeforeTheNextStep) {
+    TimedForm form;
+    ScriptedUser user;
+    std::vector<UINT_PTR> seenAfterWait;
+    user.WaitMs(1000)
+        .Then("read the ticks",
+              [&](HWND) {
+                  seenAfterWait = form.ticks;
+                  return true;
+              })
+        .Click(IDCANCEL);
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    EXPECT_TRUE(user.Failures().empty()) << user.Failures()[0];
+    EXPECT_EQ(seenAfterWait, std::vector<UINT_PTR>{TimedForm::kTimerId});
+    EXPECT_EQ(form.ticks, std::vector<UINT_PTR>{TimedForm::kTimerId});  // killed at its first tick
 }
 
 TEST(CDialogTest, AMissingTemplateGivesMinusOne) {
