@@ -37,3 +37,8 @@ foreach(zone Asia/Tokyo America/New_York)
         RESOURCE_LOCK desktop
         ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;TZ=${zone}")
 endforeach()
+
+# The mirror transfer reads a data folder on another drive where it lies: its test uses the
+# second drive that the local-copy test uses.
+set_property(TEST storage/location_transfer_test APPEND PROPERTY FIXTURES_REQUIRED second_drive)
+set_property(TEST storage/location_transfer_test APPEND PROPERTY ENVIRONMENT DORVANE_SECOND_DRIVE=R:)

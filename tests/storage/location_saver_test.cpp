@@ -247,6 +247,24 @@ TEST_F(LocationSaverTest, SavedLocationIsPublishedAndMirrored) {
     EXPECT_EQ(std::string(Stored("AB01012", PathOf("mirror"))->Name()), "Second");
 }
 
+TEST_F(LocationSaverTest, IdenticalRecordIsStillPublishedAndMirrored) {
+    SetByte(HostSettings::kMirrorDatabase, 1);
+    SetText(HostSettings::kMirrorFolder, PathOf("mirror"));
+    RecordBuilder b("AB01012", "Same");
+    b.Byte(LocationRecord::kChangeStampFlag, 1).Value<int32_t>(LocationRecord::kNextDueTime, 0);
+    ASSERT_EQ(CLocationSaver(nullptr).SaveLocation(b.Get(), 0), 1);
+    WriteAcl(AclBytes());
+    ASSERT_TRUE(DeleteFileA(XmlPath().c_str()));
+    ASSERT_TRUE(testkit::WriteFileBytes(LocationFolder() + "\\added.dat", "added"));
+
+    auto same = Stored("AB01012");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(CLocationSaver(nullptr).SaveLocation(*same, 0), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(AclPath()), AclBytes());
+    EXPECT_NE(testkit::ReadFileBytes(XmlPath()).find("<siteName>Same</siteName>"), std::string::npos);
+    EXPECT_EQ(savetest::Listing(PathOf("mirror\\RAB01___\\RAB01012")), "ADDED.DAT RAB01012.ACL");
+}
+
 TEST_F(LocationSaverTest, SaveByteIsClearedWhenItsThreeSettingsAreZero) {
     struct Case {
         uint16_t values[3];

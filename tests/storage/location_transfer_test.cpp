@@ -2,16 +2,19 @@
 // created with the data folder's key lengths), over an existing mirror location (stale files
 // gone, names upper-cased, subfolders not carried), the zone kept or added, and the folder swap
 // with its fallbacks: a backup folder that cannot be deleted, a copy into T that fails, and a
-// live folder put back when T cannot take its place. Databases of the data folder are written
+// live folder put back when T cannot take its place; the ID given is the one transferred, and a
+// data folder on another drive is read where it lies. Databases of the data folder are written
 // here byte by byte.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "storage/host_settings.h"
+#include "storage/local_db_copy.h"
 #include "storage/location_database.h"
 #include "storage/location_transfer.h"
 #include "storage/record_database.h"
@@ -66,9 +69,14 @@ class LocationTransfer : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        data_ = Dir();
         mirror_ = PathOf("mirror");
         SetByte(HostSettings::kMirrorDatabase, 1);
         SetText(HostSettings::kMirrorFolder, mirror_);
+    }
+    void TearDown() override {
+        if (data_ != Dir()) testkit::RemoveTree(data_);
+        SaveTest::TearDown();
     }
 
     // The data folder's databases: zone AB01 and location AB01012 (key lengths 5 and 2 in the
@@ -77,19 +85,19 @@ protected:
         DatabaseBuilder zones("zonedb", 5, 2);
         if (withZone) zones.Add("AB01", "Zone one", ZoneBytes("AB01", "Zone one"));
         zones.Add("CD02", "Zone two", ZoneBytes("CD02", "Zone two"));
-        ASSERT_TRUE(zones.WriteTo(Dir()));
+        ASSERT_TRUE(zones.WriteTo(data_));
         ASSERT_TRUE(DatabaseBuilder("loggerdb", 5, 2)
                         .Add("AB01012", name, LocationBytes("AB01012", name))
-                        .WriteTo(Dir()));
+                        .WriteTo(data_));
     }
     void WriteSourceFiles(std::initializer_list<const char*> names) {
-        ASSERT_TRUE(MakeFolder(PathOf("RAB01___")));
+        ASSERT_TRUE(MakeFolder(data_ + "\\RAB01___"));
         ASSERT_TRUE(MakeFolder(SourceFolder()));
         for (const char* name : names) {
             ASSERT_TRUE(testkit::WriteFileBytes(SourceFolder() + "\\" + name, std::string("new ") + name));
         }
     }
-    std::string SourceFolder() const { return PathOf("RAB01___\\RAB01012"); }
+    std::string SourceFolder() const { return data_ + "\\RAB01___\\RAB01012"; }
     std::string MirrorZone() const { return mirror_ + "\\RAB01___"; }
     std::string Live() const { return MirrorZone() + "\\RAB01012"; }
 
@@ -108,7 +116,7 @@ protected:
     // mirror must hold.
     std::string SourceRecord(const char* id) {
         LocationRecord record;
-        auto database = OpenLocationDatabase(Dir().c_str(), false);
+        auto database = OpenLocationDatabase(data_.c_str(), false);
         if (database->ReadLocation(id, record) != 0) return "missing";
         return std::string(reinterpret_cast<const char*>(record.data()), LocationRecord::kSize);
     }
@@ -126,6 +134,7 @@ protected:
         return testkit::ReadFileBytes(mirror_ + "\\" + file).substr(122, 2);
     }
 
+    std::string data_;  // the data folder: the temporary folder unless a test moves it
     std::string mirror_;
 };
 
@@ -256,6 +265,55 @@ TEST_F(LocationTransfer, NothingHappensWithoutAUsableSourceIdOrTarget) {
     }
     EXPECT_EQ(Listing(SourceFolder()), "A.DAT");
     EXPECT_EQ(Listing(PathOf("RAB01___")), "RAB01012\\");
+}
+
+TEST_F(LocationTransfer, TheIdGivenIsTransferredWhateverTheKeyLengths) {
+    // Key lengths whose sum is not the ID's length: an ID rebuilt from its zone part and its
+    // last number digits would name another location.
+    struct Case {
+        int16_t zoneCodeLength;
+        int16_t numberLength;
+        const char* rebuiltId;
+        const char* live;   // the mirror's location folder under these lengths
+        const char* files;  // what it holds
+    } cases[] = {
+        {4, 2, "AB0112", "RAB01___\\RAB01012", "A.DAT"},
+        {3, 3, "AB0012", "RAB0____\\RAB01012", ""},  // no data folder of that zone: nothing to copy
+    };
+    WriteSource();
+    WriteSourceFiles({"A.DAT"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rebuiltId);
+        testkit::RemoveTree(mirror_);
+        ASSERT_FALSE(testkit::PathExists(mirror_));
+        host_.SetKeyLengths(c.zoneCodeLength, c.numberLength);
+        Run();
+        EXPECT_TRUE(MirrorHoldsSourceRecord("AB01012"));
+        EXPECT_EQ(MirrorRecord("loggerdb", c.rebuiltId, 12476), "");
+        EXPECT_TRUE(IsFolder(mirror_ + "\\" + c.live));
+        EXPECT_EQ(Listing(mirror_ + "\\" + c.live), c.files);
+    }
+}
+
+TEST_F(LocationTransfer, DataFolderOnAnotherDriveIsReadWhereItLies) {
+    const char* drive = std::getenv("DORVANE_SECOND_DRIVE");
+    ASSERT_NE(drive, nullptr) << "run through CTest: its second_drive fixture maps a drive";
+    data_ = std::string(drive) + "\\xfer-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(GetTickCount());
+    ASSERT_TRUE(MakeFolder(data_)) << data_ << " (drive mapped?)";
+    SetText(HostSettings::kDataFolder, data_);
+    WriteSource("First");
+    WriteSourceFiles({"A.DAT"});
+    Run();
+    EXPECT_TRUE(MirrorHoldsSourceRecord("AB01012"));
+    EXPECT_EQ(Listing(Live()), "A.DAT");
+
+    // The record changes on the data folder's drive; the next run carries the new one at once.
+    WriteSource("Second");
+    Run();
+    EXPECT_EQ(MirrorRecord("loggerdb", "AB01012", 12476).substr(9, 7), std::string("Second\0", 7));
+    // No copy of the data folder's databases was made beside the current folder.
+    EXPECT_FALSE(testkit::PathExists(PathOf(kLocalCopyFolder)));
 }
 
 TEST_F(LocationTransfer, SourceWithoutADatabaseMakesNoMirror) {
