@@ -144,6 +144,33 @@ TEST_F(PickAccept, ARowThatIsNotAPickOfTheModeIsRefused) {
     EXPECT_EQ(good, 1);
 }
 
+TEST_F(PickAccept, WritingTheNameLeavesTheFillGuardAsItWas) {
+    SpyPickDlg dialog(kZonesThenLocations, images_.get());
+    int underOuterFill = -1, afterOuterFill = -1, withoutFill = -1;
+    std::string name;
+    ItemKind kind = ItemKind::None;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.Then("classify inside and outside a fill", Check([&] {
+            Choose(dialog, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"});
+            dialog.m_NameEdit.SetWindowText("");
+            // The classification accepts the row with flag 0, which writes the name edit.
+            dialog.BeginEditFill();
+            kind = dialog.ClassifyChosenItem();
+            underOuterFill = dialog.m_bFillGuard;
+            dialog.EndEditFill();
+            afterOuterFill = dialog.m_bFillGuard;
+            dialog.ClassifyChosenItem();
+            withoutFill = dialog.m_bFillGuard;
+            name = dialog.NameText();
+        }));
+    });
+    EXPECT_EQ(kind, ItemKind::Location);
+    EXPECT_EQ(underOuterFill, 1);
+    EXPECT_EQ(afterOuterFill, 0);
+    EXPECT_EQ(withoutFill, 0);
+    EXPECT_EQ(name, "Bravo");
+}
+
 TEST_F(PickAccept, AVariantThatRefusesKeepsTheDialogOpenButTheCurrentPickIsStored) {
     SpyPickDlg dialog(kZonesThenLocations, images_.get());
     dialog.storeAnswer = 0;

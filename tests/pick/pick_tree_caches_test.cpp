@@ -103,6 +103,9 @@ TEST_F(PickTreeCaches, TheLookupCacheIsRebuiltOnlyWhenItNoLongerMatches) {
         {"no counter file", std::nullopt, current, fromCache, 5},
         {"short counter file", std::string("\x06\x00", 2), current, fromCache, 5},
         {"short cache header", Le32(5), current.substr(0, 100), fromHeaders, 5},
+        // A counter file too short to read counts as 0, not as the bytes it holds.
+        {"short counter file, stale cache", std::string("\x06\x00", 2),
+         LookupCache(5, "C:\\elsewhere", kCachedEntries), fromHeaders, 0},
         // A counter that cannot be read is recorded as 0 in the rebuilt cache.
         {"neither", std::nullopt, std::nullopt, fromHeaders, 0},
     };
