@@ -142,6 +142,24 @@ TEST_F(LocationDatabaseTest, UnknownVersionReadsAndScansAsFailures) {
     EXPECT_NE(database.FirstLocation(record), 1);
 }
 
+TEST_F(LocationDatabaseTest, ZoneDatabaseOfAnUnknownVersionReadsAndScansAsFailures) {
+    std::string zone(49, '\0');
+    zone.replace(0, 2, "AB");
+    zone.replace(8, 5, "North");
+    ASSERT_TRUE(DatabaseBuilder("zonedb", 4, 3, FloatBytes(3.11f)).Add("AB", "North", zone).WriteTo(Dir()));
+    ZoneDatabase zones;
+    zones.Open(Dir().c_str(), false);
+    ZoneRecord record;
+    record.SetName("before");
+    EXPECT_EQ(zones.ReadZone("AB", record), 0xFF);
+    EXPECT_EQ(zones.StoredVersion(), 311);
+    EXPECT_NE(zones.FirstZone(record), 1);
+    EXPECT_EQ(std::string(record.Name()), "before") << "nothing is delivered";
+    CString code("AB");
+    EXPECT_EQ(LoadZone(code, nullptr, Dir().c_str()), 0xFF);
+    EXPECT_FALSE(IsFolder(PathOf("R__AB___"))) << "no folder for a zone that did not read";
+}
+
 TEST_F(LocationDatabaseTest, ScanSkipsDamagedIdsAndPurgesThemWithTheirEmptyFolders) {
     ASSERT_TRUE(DatabaseBuilder("loggerdb")
                     .Add("AB01011", "good", Location310("AB01011"))

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/location_defaults.h"
@@ -304,6 +305,37 @@ TEST(RecordFields, ReadsOutsideTheChannelsGiveNothing) {
     }
     EXPECT_EQ(std::string(record.Id()), std::string(8, 'x'));
     EXPECT_EQ(std::string(record.FreeText()), std::string(248, 'x'));
+}
+
+// Texts of records whose fields hold no terminator stop at the end of their field: the widths
+// here are those of the stored layouts.
+TEST(RecordFields, TextsStopAtTheEndOfTheirFields) {
+    LocationRecord record;
+    std::memset(record.data(), 'x', LocationRecord::kSize);
+    const std::pair<std::string, size_t> texts[] = {
+        {std::string(record.Name()), 51},          {std::string(record.GsmNumber()), 31},
+        {std::string(record.MobileNumber()), 31},  {std::string(record.Serial()), 12},
+        {std::string(record.ChannelTypeText(15)), 30},
+    };
+    for (const auto& [text, width] : texts) EXPECT_EQ(text, std::string(width, 'x'));
+
+    ZoneRecord zone;
+    std::memset(zone.data(), 'z', ZoneRecord::kSize);
+    EXPECT_EQ(std::string(zone.Code()), std::string(8, 'z'));
+    EXPECT_EQ(std::string(zone.Name()), std::string(41, 'z'));
+}
+
+TEST(RecordFields, ChannelTextLiesWhereTheTypeSaysAndStopsAfterFortyBytes) {
+    LocationRecord record;
+    for (size_t p = 0; p < LocationRecord::kSize; ++p) record.data()[p] = static_cast<uint8_t>('a' + p % 26);
+    const ChannelSettings block = record.Channel(2);
+    const std::pair<uint8_t, size_t> cases[] = {{0, 20}, {1, 38}, {2, 20}, {3, 16}, {4, 16},
+                                                {5, 20}, {6, 20}, {9, 20}};
+    for (const auto& [type, offset] : cases) {
+        block.SetTypeByte(type);
+        const std::string expected(reinterpret_cast<const char*>(block.data()) + offset, 40);
+        EXPECT_EQ(std::string(block.ChannelText()), expected) << "type " << int(type);
+    }
 }
 
 }  // namespace

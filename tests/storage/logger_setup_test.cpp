@@ -101,6 +101,14 @@ TEST_F(LoggerSetup, LongestDialNumberStaysInItsField) {
     EXPECT_EQ(std::string(setup.DialNumber(1)), "");
 }
 
+TEST(LoggerSetupFields, DialNumbersStopAtTheEndOfTheirFields) {
+    LoggerSetupRecord setup;
+    std::memset(setup.data(), '5', LoggerSetupRecord::kSize);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::string(setup.DialNumber(i)), std::string(29, '5')) << i;
+    EXPECT_TRUE(setup.DialNumber(4).IsEmpty());
+    EXPECT_TRUE(setup.DialNumber(-1).IsEmpty());
+}
+
 TEST_F(LoggerSetup, ChannelTableTable) {
     std::string table;
     const int16_t values[24] = {0, 1, 5, 9, 2, 3, 4, -1};
