@@ -1,7 +1,7 @@
 // The frame of the dialog exports, through the exported functions themselves with a test
 // variant in the variant seam: which results each export writes on OK and that nothing is
-// written otherwise, the view-mode adjustment, what reaches the dialog, nested calls, and the
-// exports whose variants are not built yet.
+// written otherwise, the view-mode adjustment, what reaches the dialog, nested calls, the
+// exports whose variants are not built yet, the version query and the application object.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -578,6 +578,29 @@ TEST_F(ExportFrame, FarsiDatesComeOnWhenTheSettingsAskAndTheTableIsReleasedAtThe
     // The call freed the table: the next Farsi date reads the file as it is now.
     ASSERT_TRUE(testkit::WriteFileBytes(PathOf("farsi.csv"), "01/02/2024,changed\n"));
     EXPECT_EQ(FormatFarsiDate(1706745600), "changed");  // 1 February 2024
+}
+
+// The version query runs no frame: the context, the database and the word table of whatever
+// is current stay as they are, and the text is the library's own.
+TEST_F(ExportFrame, TheVersionQueryTouchesNoState) {
+    const HostContext before = *GetHostContext();
+    const CWordTable* words = CurrentWordTable();
+    const char* version = DorvaneDLLGetVersion();
+    EXPECT_STREQ(version, "V4.84");
+    EXPECT_EQ(DorvaneDLLGetVersion(), version);  // the same constant text every time
+    EXPECT_EQ(std::memcmp(GetHostContext(), &before, sizeof before), 0);
+    EXPECT_EQ(CurrentWordTable(), words);
+    EXPECT_EQ(CurrentDatabase(), &host_);
+    EXPECT_EQ(ExportNestingCount(), 0);
+}
+
+// The application object registers itself without a name of its own, so message boxes shown
+// without a caption carry the module's base name (here the test program's).
+TEST(DorvaneApplication, IsTheModulesApplicationNamedAfterTheModule) {
+    EXPECT_EQ(GetApp(), &DorvaneApp());
+    EXPECT_EQ(DorvaneApp().m_hInstance, GetModuleInstance());
+    EXPECT_STREQ(DorvaneApp().m_pszAppName, "export_frame_test");
+    EXPECT_EQ(AppName().str(), "export_frame_test");
 }
 
 // The whole road through an export with a real dialog: the dialog is owned by the window that

@@ -1,6 +1,7 @@
 // The pick dialog's views and list, driven as a user drives them: choosing leaf and branch
 // items, Up, double-clicks, sorting by column with the arrow images, the button states, the
-// Views menu, tooltips, the tree walk, and the nested location pick that the map starts.
+// Views menu, tooltips, the tree walk, the frame's own hook defaults, and the nested location
+// pick that the map starts.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,7 +35,7 @@ protected:
         };
     }
     // Runs the dialog: the steps given, then Cancel.
-    INT_PTR Run(TestPickDlg& dialog, const std::function<void(ScriptedUser&)>& steps, bool cancel = true) {
+    INT_PTR Run(CPickViewDlg& dialog, const std::function<void(ScriptedUser&)>& steps, bool cancel = true) {
         ScriptedUser user;
         steps(user);
         if (cancel) user.CancelActive();
@@ -66,7 +67,7 @@ protected:
     }
     // Asks the dialog for a control's tooltip as the tooltip control does; empty when the
     // request is not answered.
-    static std::string ToolTip(TestPickDlg& dialog, int controlId, bool* answered = nullptr) {
+    static std::string ToolTip(CPickViewDlg& dialog, int controlId, bool* answered = nullptr) {
         NMTTDISPINFOA request{};
         request.hdr.hwndFrom = dialog.GetToolTips() ? dialog.GetToolTips()->m_hWnd : nullptr;
         request.hdr.idFrom = reinterpret_cast<UINT_PTR>(::GetDlgItem(dialog.m_hWnd, controlId));
@@ -441,6 +442,111 @@ TEST_F(PickList, ToolTipTexts) {
             EXPECT_EQ(tip, "Tab page = 2");
         }));
     });
+}
+
+// The tooltip request has its own 80-character buffer: a longer text is cut to 79 characters.
+TEST_F(PickList, ALongToolTipIsCutToTheRequestsBuffer) {
+    const std::string longCaption = "Delete " + std::string(120, 'x');
+    TestPickDlg dialog(images_.get(), pick_view::kDetails);
+    dialog.deleteCaption = longCaption.c_str();
+    std::string tip;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.Type(IDC_PICK_ID_EDIT, "002").Then("ask for the Delete tooltip", Check([&] {
+            tip = ToolTip(dialog, IDC_PICK_DELETE);
+        }));
+    });
+    EXPECT_EQ(tip, longCaption.substr(0, 79));
+}
+
+// The frame on its own, without a class below it: every hook answers its default. Nothing is
+// pickable, so choosing a node lists its children without a chosen row; there is no New, Delete
+// or Tools action; every view is allowed; and OK accepts the chosen row.
+TEST_F(PickList, TheFramesOwnHooksAnswerTheirDefaults) {
+    CPickViewDlg dialog(images_.get(), pick_view::kDetails);
+    HTREEITEM zones = nullptr, bravo = nullptr;
+    struct Buttons {
+        bool newOn, toolsOn, deleteOn;
+        HBITMAP newBitmap, toolsBitmap, deleteBitmap;
+    };
+    auto buttons = [&] {
+        return Buttons{dialog.m_NewButton.IsWindowEnabled() != 0,   dialog.m_ToolsButton.IsWindowEnabled() != 0,
+                       dialog.m_DeleteButton.IsWindowEnabled() != 0, dialog.m_NewButton.GetBitmap(),
+                       dialog.m_ToolsButton.GetBitmap(),            dialog.m_DeleteButton.GetBitmap()};
+    };
+    Buttons afterBranch{}, afterRow{};
+    std::string bar, id, newTip, deleteTip;
+    Texts ids;
+    int selected = 0;
+    bool newAnswered = false, deleteAnswered = false;
+    int allowedPlain = -1, allowedApplied = -1, prevAfterPlain = -1, prevAfterApplied = -1;
+    const INT_PTR result = Run(
+        dialog,
+        [&](ScriptedUser& user) {
+            user.Then("fill the tree and choose the zone", Check([&] {
+                const UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+                zones = dialog.m_Tree.InsertItem(mask, "Z1  :  North", 18, 18, 0, 0, picktest::kMode + 1, TVI_ROOT,
+                                                 TVI_LAST);
+                bravo = dialog.m_Tree.InsertItem(mask, "002  :  Bravo", 3, 3, 0, 0, picktest::kMode + 2, zones,
+                                                 TVI_LAST);
+                dialog.m_Tree.InsertItem(mask, "001  :  Alpha", 2, 2, 0, 0, picktest::kMode + 2, zones, TVI_LAST);
+                dialog.m_Tree.SelectItem(zones);
+                bar = dialog.m_LevelBar.GetItemText(0, 0).str();
+                for (int row = 0; row < dialog.m_List.GetItemCount(); ++row) {
+                    ids.push_back(dialog.m_List.GetItemText(row, 0).str());
+                }
+                selected = dialog.m_List.GetNextItem(-1, LVNI_SELECTED);
+                afterBranch = buttons();
+            }));
+            user.ChooseListRow(1, IDC_PICK_LIST);
+            user.Then("read the row's state", Check([&] {
+                id = dialog.m_IdEdit.GetWindowText().str();
+                afterRow = buttons();
+                newTip = ToolTip(dialog, IDC_PICK_NEW, &newAnswered);
+                deleteTip = ToolTip(dialog, IDC_PICK_DELETE, &deleteAnswered);
+                int view = pick_view::kMap;
+                allowedPlain = dialog.IsViewAllowed(&view, 0);
+                prevAfterPlain = dialog.m_nPrevView;
+                allowedApplied = dialog.IsViewAllowed(&view, 1);
+                prevAfterApplied = dialog.m_nPrevView;
+            }));
+            user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+            user.Click(IDOK);
+        },
+        false);
+
+    // Nothing is pickable: the chosen node itself stands in the bar, its children in the list.
+    EXPECT_EQ(bar, "Z1  :  North");
+    EXPECT_EQ(ids, (Texts{"001", "002"}));
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(id, "002");
+    // No New action: New and Delete are off whatever the ID edit holds; no Tools action either.
+    for (const Buttons& seen : {afterBranch, afterRow}) {
+        EXPECT_FALSE(seen.newOn);
+        EXPECT_FALSE(seen.toolsOn);
+        EXPECT_FALSE(seen.deleteOn);
+        EXPECT_EQ(seen.newBitmap, dialog.LoadedBitmap(3040));
+        EXPECT_EQ(seen.toolsBitmap, dialog.LoadedBitmap(3030));
+        EXPECT_EQ(seen.deleteBitmap, dialog.LoadedBitmap(3044));
+    }
+    // Their tooltips are answered with empty texts, the Delete one even with an ID typed.
+    EXPECT_TRUE(newAnswered);
+    EXPECT_EQ(newTip, "");
+    EXPECT_TRUE(deleteAnswered);
+    EXPECT_EQ(deleteTip, "");
+    // Every view is allowed; only with apply set does the previous view take it.
+    EXPECT_EQ(allowedPlain, 1);
+    EXPECT_EQ(prevAfterPlain, pick_view::kDetails);
+    EXPECT_EQ(allowedApplied, 1);
+    EXPECT_EQ(prevAfterApplied, pick_view::kMap);
+    ASSERT_EQ(menus_.size(), 1u);
+    std::vector<UINT> entries;
+    for (const testkit::ShownMenuEntry& entry : menus_[0].entries) entries.push_back(entry.id);
+    EXPECT_EQ(entries, (std::vector<UINT>{3006, 3008, 3011, 5043}));
+    // OK accepts the chosen row.
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_bAccepted, 1);
+    EXPECT_EQ(dialog.m_hChosenItem, bravo);
+    EXPECT_EQ(dialog.m_nChosenRow, 1);
 }
 
 TEST_F(PickList, RightClicksAndTheToolsButtonOpenTheItemMenu) {
