@@ -305,7 +305,8 @@ void CRecordDatabase::FlagPlaceDeleted(CFile& index, CFile& names, int64_t entry
 CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& names,
                                                          const uint8_t* record, int size,
                                                          const char* key,
-                                                         const char* description) {
+                                                         const char* description,
+                                                         Superseded& superseded) {
     int64_t offset = FindKey(index, key);
     const bool ownKey = offset >= 0;
     if (!ownKey) offset = FindDeletedOfSize(index, size);
@@ -320,16 +321,16 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
                              FileExists(DataPath(place.entry.fileNumber));
     if (!LoadPlace(names, offset, place)) {
         // A data file that is there but will not open ends the write. A damaged place is never
-        // written into; the key's own entry is flagged so that the appended record becomes its
-        // one live entry.
+        // written into; the key's own entry is flagged (its index entry only) once the appended
+        // record has become the key's one live entry.
         if (dataPresent && !place.data.IsOpen()) return ReplaceOutcome::Failed;
-        if (ownKey) WriteFlag(index, offset + kIndexDeletedFlag, 1);
+        if (ownKey) superseded = {offset, false};
         return ReplaceOutcome::Append;
     }
     if (size > place.header.allocated) {
         // Larger than its space: writing it here would run into the next record.
         place.data.Close();
-        if (ownKey) FlagDeleted(index, names, offset);
+        if (ownKey) superseded = {offset, true};
         return ReplaceOutcome::Append;
     }
 
@@ -356,6 +357,15 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
     EncodeNameEntry(name, nameBytes);
     WriteAt(names, place.header.nameOffset, nameBytes, kNameEntrySize);
     return ReplaceOutcome::Replaced;
+}
+
+void CRecordDatabase::FlagSuperseded(CFile& index, CFile& names, const Superseded& superseded) {
+    if (superseded.entryOffset < 0) return;
+    if (superseded.wholePlace) {
+        FlagDeleted(index, names, superseded.entryOffset);
+    } else {
+        WriteFlag(index, superseded.entryOffset + kIndexDeletedFlag, 1);
+    }
 }
 
 int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size,
@@ -457,12 +467,14 @@ int CRecordDatabase::Write(const void* record, int size, const char* key,
         }
         if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
         ReplaceOutcome outcome = ReplaceOutcome::Append;
-        if (replace) outcome = Replace(index, names, bytes, size, key, description);
+        Superseded superseded;
+        if (replace) outcome = Replace(index, names, bytes, size, key, description, superseded);
         switch (outcome) {
             case ReplaceOutcome::Replaced: result = kDatabaseOk; break;
             case ReplaceOutcome::Failed: result = kDatabaseFailed; break;
             case ReplaceOutcome::Append:
                 result = Append(index, names, bytes, size, key, description);
+                if (result == kDatabaseOk) FlagSuperseded(index, names, superseded);
                 break;
         }
         index.Close();

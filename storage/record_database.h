@@ -101,11 +101,18 @@ public:
 private:
     struct Place;
     enum class ReplaceOutcome { Replaced, Append, Failed };
+    // A live entry of the key that an appended record takes over from: flagged deleted only
+    // once the new record is stored, so a failed append leaves the old record readable.
+    struct Superseded {
+        int64_t entryOffset = -1;  // none
+        bool wholePlace = false;   // flag the record header and name entry too
+    };
 
     void Setup(const char* sourceFolder, const char* name);
     CString FilePath(const char* extension) const;
     ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size,
-                           const char* key, const char* description);
+                           const char* key, const char* description, Superseded& superseded);
+    void FlagSuperseded(CFile& index, CFile& names, const Superseded& superseded);
     int Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
                const char* description);
     int64_t FindDeletedOfSize(CFile& index, int size);

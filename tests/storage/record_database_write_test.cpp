@@ -134,6 +134,43 @@ TEST_F(RecordDatabaseWrite, LargerReplacementIsAppendedAndTheOldSpaceFlagged) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{Record(10, 2), Record(30, 3)}));
 }
 
+// A replacement that has to be appended gives up the old record only once the new one is
+// stored: when the append fails, the key still reads its old record and no file changes.
+TEST_F(RecordDatabaseWrite, AFailedAppendKeepsTheRecordItWouldHaveReplaced) {
+    ASSERT_EQ(db_.Create(4, 3), 0);
+    ASSERT_EQ(WriteRecord("K1", Record(10, 1)), 0);
+    ASSERT_EQ(WriteRecord("K2", Record(10, 2)), 0);
+    ASSERT_EQ(WriteRecord("K3", Record(10, 3)), 0);
+    // K2's record header no longer points back at its index entry: its place is damaged.
+    Patch("000", 132 + 30 + 8, Le32(9999));
+    // Data file 000 is full and the next one cannot be made.
+    Patch("000", 128, Le32(1024000));
+    ASSERT_TRUE(CreateDirectoryA(File("001").c_str(), nullptr));
+    const std::string idx = Bytes("idx"), nmx = Bytes("nmx"), data = Bytes("000");
+
+    EXPECT_EQ(WriteRecord("K1", Record(30, 4)), 0xFF) << "larger than its space";
+    EXPECT_EQ(WriteRecord("K2", Record(10, 5)), 0xFF) << "a damaged place";
+    EXPECT_EQ(Bytes("idx"), idx);
+    EXPECT_EQ(Bytes("nmx"), nmx);
+    EXPECT_EQ(Bytes("000"), data);
+    EXPECT_EQ(ReadAny("K1"), Record(10, 1));
+    EXPECT_EQ(ReadAny("K2"), Record(10, 2));
+
+    // Once the new data file can be made, both go in and the old entries are retired.
+    ASSERT_TRUE(RemoveDirectoryA(File("001").c_str()));
+    ASSERT_EQ(WriteRecord("K1", Record(30, 4)), 0);
+    ASSERT_EQ(WriteRecord("K2", Record(10, 5)), 0);
+    EXPECT_EQ(ReadAny("K1"), Record(30, 4));
+    EXPECT_EQ(ReadAny("K2"), Record(10, 5));
+    const std::string index = Bytes("idx");
+    ASSERT_EQ(index.size(), 132u + 5 * 24u);
+    EXPECT_EQ(index.substr(132, 24), IndexEntry("K1", 10, 0, 132, 10, 1));
+    EXPECT_EQ(index.substr(156, 24), IndexEntry("K2", 10, 0, 162, 10, 1));
+    EXPECT_EQ(Bytes("000")[132 + 16], 1) << "the sound old place is flagged whole";
+    EXPECT_EQ(Bytes("000")[132 + 30 + 16], 0) << "the damaged place is left as it is";
+    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(10, 3), Record(30, 4), Record(10, 5)}));
+}
+
 TEST_F(RecordDatabaseWrite, DeletedSpaceOfTheSameSizeIsReused) {
     ASSERT_EQ(db_.Create(4, 3), 0);
     ASSERT_EQ(WriteRecord("K1", Record(40, 1)), 0);
