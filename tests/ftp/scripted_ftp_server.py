@@ -4,10 +4,12 @@
 The user name picks the scenario of a connection: its part before the first '.' (the rest
 only tells the tests' connections apart in the log):
   hostile   the listing names entries outside the folder ("../x", "a/b", absolute names, ...)
+            and, after good.dat, entries named like the fetch's own stamp and partial files
   dropdata  RETR of second.dat sends part of the file, closes the data connection and answers 426
   dropall   RETR of second.dat sends part of the file, then drops data and control connections
   badlist   every listing command fails with 550
   stall     RETR of second.dat sends part of the file and then sends nothing more
+  slowlogin the password is never answered (the connection is held until the client leaves)
   refuse    every login is refused, with a reply that echoes the password and holds XML
             markup and control characters
   nomdtm    MDTM is not implemented
@@ -47,6 +49,8 @@ HOSTILE_NAMES = [
     ".",
     "ctl\x01.dat",
     "good.dat",
+    "FTPTIME-good.dat",
+    "FTPPART-good.dat",
 ]
 
 
@@ -114,6 +118,13 @@ class Session(socketserver.StreamRequestHandler):
             self.reply("331 password please")
             return True
         if command == "PASS":
+            if self.scenario == "slowlogin":
+                self.connection.settimeout(120)
+                try:
+                    self.connection.recv(1)
+                except OSError:
+                    pass
+                return False
             if self.scenario == "refuse":
                 self.reply("530 Login refused for %s with password %s <&\"'> \x01\x07 \xe9" %
                            (self.user, argument))

@@ -306,6 +306,22 @@ TEST_F(FtpClientTest, AStalledTransferTimesOutAndDropsTheConnection) {
     EXPECT_NE(xml.find("no answer within 1500 ms"), std::string::npos) << xml;
 }
 
+TEST_F(FtpClientTest, ALoginThatIsNeverAnsweredTimesOut) {
+    FtpTimeouts quick;
+    quick.connectMs = 1500;
+    auto client = Scripted("slowlogin", quick);
+    client->SetPassword("Slow-Pw-12");
+    EXPECT_FALSE(client->Connect());
+    EXPECT_FALSE(client->IsConnected());
+    EXPECT_EQ(ScriptedCommands("slowlogin", "PASS"), 1) << "the server had the login";
+    ASSERT_TRUE(client->SaveLastError("log.xml"));
+    const std::string xml = testkit::ReadFileBytes(PathOf("log.xml"));
+    EXPECT_NE(xml.find("operation=\"Connect\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("no connection and login within 1500 ms"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Slow-Pw-12"), std::string::npos) << xml;
+    KeepForXmlCheck(PathOf("log.xml"));
+}
+
 TEST_F(FtpClientTest, TheChosenDataConnectionModeIsUsed) {
     auto client = Scripted("plain");
     client->SetPassive(false);

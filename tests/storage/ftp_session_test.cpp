@@ -20,6 +20,7 @@ namespace {
 
 constexpr int64_t kT1 = 1623053350;  // 2021-06-07 08:09:10 UTC
 constexpr int64_t kT2 = 1700000017;  // 2023-11-14 22:13:37 UTC
+constexpr int64_t kScriptedTime = 1577934245;  // 2020-01-02 03:04:05 UTC, every scripted file
 
 // The test's name and the run's id (folders and log lines of runs never mix).
 std::string TestName() {
@@ -388,6 +389,25 @@ TEST_F(FtpSessionTest, HostileNamesNeverBecomeLocalPaths) {
     EXPECT_FALSE(testkit::PathExists("C:\\abs.dat"));
     EXPECT_FALSE(testkit::PathExists("Z:\\abs.dat"));
     EXPECT_FALSE(testkit::PathExists("C:evil.dat"));
+    // Listed names that look like the fetch's own stamp and partial files are never taken:
+    // the stamp still holds the listed time of good.dat, so a second fetch transfers nothing.
+    EXPECT_EQ(testkit::ReadFileBytes(Stamp("good.dat")), ftptest::StampBytes(kScriptedTime));
+    EXPECT_EQ(session->Download("*", local_.c_str()), 1);
+    EXPECT_EQ(ScriptedCommands("hostile", "RETR"), 1);
+}
+
+TEST_F(FtpSessionTest, AReadOnlyOldCopyIsReplacedByTheNewOne) {
+    PutRemote("loggerdb.idx", "the new index", kT2);
+    ftptest::MakeFolders(local_);
+    ASSERT_TRUE(testkit::WriteFileBytes(Local("loggerdb.idx"), "old"));
+    ASSERT_TRUE(SetFileAttributesA(Local("loggerdb.idx").c_str(), FILE_ATTRIBUTE_READONLY));
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+    EXPECT_EQ(session->Download("loggerdb.???", local_.c_str()), 1);
+    EXPECT_EQ(Retrs("loggerdb.idx"), 1) << "replaced at the first try";
+    EXPECT_EQ(testkit::ReadFileBytes(Local("loggerdb.idx")), "the new index");
+    EXPECT_EQ(testkit::ReadFileBytes(Stamp("loggerdb.idx")), ftptest::StampBytes(kT2));
+    EXPECT_FALSE(testkit::PathExists(Local("FTPPART-loggerdb.idx")));
 }
 
 TEST_F(FtpSessionTest, ADroppedConnectionKeepsTheOldCopyButNotItsStamp) {
