@@ -227,8 +227,10 @@ void CPickViewDlg::OnUpButton() {
     SplitItemText(m_LevelBar.GetItemText(0, 0), first, second);
     ExpandNode(parent);
     ShowNodeInList(m_Tree.GetItemText(parent), TreeImage(m_Tree, parent), parent, m_Tree.GetItemData(parent));
-    m_IdEdit.SetWindowText(first);
+    // The edit takes the focus first: its change notification searches only while it has the
+    // focus (a click on Up leaves the focus on the button), and that search finds the row.
     m_IdEdit.SetFocus();
+    m_IdEdit.SetWindowText(first);
 }
 
 void CPickViewDlg::OnNewButton() { NewItem(0); }

@@ -108,6 +108,30 @@ TEST_F(TypeAhead, WithoutAKindTheIdIsNotSearched) {
     EXPECT_EQ(result.name, "Bravo");
 }
 
+TEST_F(TypeAhead, UpFindsTheRowOfTheNodeItLeft) {
+    // A click on Up gives the button the focus; the ID search must still find the zone's row
+    // among the mode node's children once the ID edit takes the zone's code.
+    SpyPickDlg dialog(kZonesThenLocations, images_.get());
+    std::string bar, row, id, name;
+    bool focusOnId = false;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.Then("choose", Check([&] { dialog.ChooseBelow({"Zones and Locations", "NRTH  :  North"}); }));
+        user.Click(IDC_PICK_UP);
+        user.Then("read", Check([&] {
+            bar = dialog.BarText();
+            row = dialog.SelectedId();
+            id = dialog.IdText();
+            name = dialog.NameText();
+            focusOnId = ::GetFocus() == dialog.m_IdEdit.m_hWnd;
+        }));
+    });
+    EXPECT_EQ(bar, "Zones and Locations");
+    EXPECT_EQ(row, "NRTH");
+    EXPECT_EQ(id, "NRTH");
+    EXPECT_EQ(name, "North");
+    EXPECT_TRUE(focusOnId);
+}
+
 TEST_F(TypeAhead, TheDialogsOwnWritesToTheEditsDoNotSearch) {
     SpyPickDlg dialog(kZonesThenLocations, images_.get());
     std::string row;
