@@ -377,21 +377,22 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
 
     CRetryFile data;
     int number = -1;
+    // The grown used length of the last file, written only once the record is known to fit.
+    uint8_t lastHeader[kHeaderSize];
     if (last >= 0 && data.Open(DataPath(last), kWriteFlags)) {
-        uint8_t header[kHeaderSize];
-        if (ReadAt(data, 0, header, kHeaderSize)) {
-            const int32_t used = image::Get<int32_t>(header, kUsedLengthField);
+        if (ReadAt(data, 0, lastHeader, kHeaderSize)) {
+            const int32_t used = image::Get<int32_t>(lastHeader, kUsedLengthField);
             if (used < kDataFileFull || last == kLastDataFile) {
                 number = last;
                 const int64_t grown = int64_t{used} + kRecordHeaderSize + size;
                 const int32_t stored = static_cast<int32_t>(
                     std::min<int64_t>(grown, std::numeric_limits<int32_t>::max()));
-                image::Put<int32_t>(header, kUsedLengthField, stored);
-                WriteAt(data, 0, header, kHeaderSize);
+                image::Put<int32_t>(lastHeader, kUsedLengthField, stored);
             }
         }
         if (number < 0) data.Close();
     }
+    const bool growsLast = number >= 0;
     if (number < 0) {
         if (last >= kLastDataFile) return kDatabaseFailed;
         number = last + 1;
@@ -412,6 +413,7 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
         nameOffset > kLimit) {
         return kDatabaseFailed;
     }
+    if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
 
     RecordHeader header;
     header.allocated = size;

@@ -2,6 +2,7 @@
 // layout, replacement by key, reuse of deleted space, data-file rollover and the last file.
 #include <gtest/gtest.h>
 
+#include "classlib/cfile.h"
 #include "storage/file_helpers.h"
 #include "tests/storage/record_database_test_support.h"
 
@@ -217,6 +218,30 @@ TEST_F(RecordDatabaseWrite, RefusesOverlongKeysAndDescriptions) {
     ASSERT_EQ(WriteRecord("SEVENCH", Record(10, 1), true, description51.c_str()), 0);
     EXPECT_EQ(Bytes("idx").substr(132, 8), std::string("SEVENCH\0", 8));
     EXPECT_EQ(Bytes("nmx").substr(132, 52), description51 + '\0');
+}
+
+TEST_F(RecordDatabaseWrite, ARecordPastTheLastOffsetLeavesTheDatabaseAsItWas) {
+    ASSERT_EQ(db_.Create(4, 3), 0);
+    ASSERT_EQ(WriteRecord("K1", Record(40, 1)), 0);
+    const std::string header = Bytes("000").substr(0, 132);
+    const std::string index = Bytes("idx");
+    {
+        // A data file grown (sparsely) to just under the 32-bit offset limit.
+        CFile data;
+        ASSERT_TRUE(data.Open(File("000").c_str(), CFile::modeReadWrite));
+        data.SetLength(0x7FFFFF00);
+    }
+    EXPECT_EQ(WriteRecord("K2", Record(1000, 2)), 0xFF);
+
+    std::string after(132, '\0');
+    {
+        CFile data;
+        ASSERT_TRUE(data.Open(File("000").c_str(), CFile::modeRead));
+        ASSERT_EQ(data.Read(after.data(), 132), 132u);
+    }
+    EXPECT_EQ(after, header) << "the used length is not grown for a record that was not written";
+    EXPECT_EQ(Bytes("idx"), index);
+    EXPECT_EQ(ReadAny("K1"), Record(40, 1));
 }
 
 TEST_F(RecordDatabaseWrite, CurrentOnlyRefusesOtherVersions) {
