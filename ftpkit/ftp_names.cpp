@@ -31,15 +31,22 @@ bool MatchesFtpPattern(std::string_view pattern, std::string_view name) {
 namespace {
 
 bool IsDeviceName(std::string_view name) {
-    const std::string_view base = name.substr(0, name.find('.'));
+    // Windows takes the part before the first dot, less its trailing blanks, as the device
+    // name: "CON .dat" and "LPT1  " open devices just as "CON" and "LPT1" do.
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     std::string upper;
     for (char ch : base) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+    static constexpr std::array<std::string_view, 6> kPlain = {"CON", "PRN", "AUX", "NUL",
+                                                               "CONIN$", "CONOUT$"};
     for (std::string_view device : kPlain) {
         if (upper == device) return true;
     }
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-           upper[3] >= '1' && upper[3] <= '9';
+    if (upper.size() != 4 || !(upper.starts_with("COM") || upper.starts_with("LPT"))) return false;
+    // The port digit 1-9, or one of the superscripts 1, 2 and 3 (Windows-1252 B9, B2, B3),
+    // which Windows counts as digits here.
+    const auto digit = static_cast<unsigned char>(upper[3]);
+    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 }  // namespace

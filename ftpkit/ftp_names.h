@@ -11,5 +11,6 @@ bool MatchesFtpPattern(std::string_view pattern, std::string_view name);
 // True for a name that can only ever mean a file inside the local folder: not empty, no path
 // separator or drive colon, no "..", no control character, none of the characters Windows
 // refuses or treats as wildcards (< > " | ? *), no trailing dot or blank (Windows would drop
-// it), and not a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension).
+// it), and not a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9 and their
+// superscript 1-3, with any extension and with blanks before it).
 bool IsPlainRemoteName(std::string_view name);

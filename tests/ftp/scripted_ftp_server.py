@@ -4,6 +4,7 @@
 The user name picks the scenario of a connection: its part before the first '.' (the rest
 only tells the tests' connections apart in the log):
   hostile   the listing names entries outside the folder ("../x", "a/b", absolute names, ...)
+            or names that Windows opens as devices ("CONOUT$", "CON .dat")
             and, after good.dat, entries named like the fetch's own stamp and partial files
   dropdata  RETR of second.dat sends part of the file, closes the data connection and answers 426
   dropall   RETR of second.dat sends part of the file, then drops data and control connections
@@ -48,6 +49,8 @@ HOSTILE_NAMES = [
     "..",
     ".",
     "ctl\x01.dat",
+    "CONOUT$",
+    "CON .dat",
     "good.dat",
     "FTPTIME-good.dat",
     "FTPPART-good.dat",

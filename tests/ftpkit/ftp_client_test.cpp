@@ -352,6 +352,7 @@ TEST_F(FtpClientTest, NamesAreListedAsTheServerSentThem) {
     EXPECT_TRUE(names.count("../escape.dat"));
     EXPECT_TRUE(names.count("a/b.dat"));
     EXPECT_TRUE(names.count("/abs.dat"));
+    EXPECT_TRUE(names.count("CONOUT$"));
     EXPECT_TRUE(names.count("good.dat"));
 }
 

@@ -1,6 +1,7 @@
 #include "ftpkit/ftp_names.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -57,6 +58,41 @@ TEST(FtpNamesTest, OnlyPlainNamesMayBecomeLocalFileNames) {
     for (const std::string& name : notPlain) {
         EXPECT_FALSE(IsPlainRemoteName(name)) << "\"" << name << "\"";
     }
+}
+
+// Windows opens a device for these, whatever folder they are joined to: the base name before
+// the first dot counts without its trailing blanks, and the console has two more names.
+TEST(FtpNamesTest, NamesThatStillMeanADeviceAreNotPlain) {
+    const char* devices[] = {"CON .dat",   "NUL  .txt", "AUX ",     "LPT9  ",     "COM1 .03h",
+                             "prn .x.y",   "CONIN$",    "conout$",  "CONIN$.txt", "CONOUT$ .x",
+                             "COM\xb9.dat", "LPT\xb2",  "com\xb3"};
+    for (const char* name : devices) EXPECT_FALSE(IsPlainRemoteName(name)) << "\"" << name << "\"";
+
+    const char* plain[] = {"COM10 .dat", " CON.dat", "CONIN.dat", "CON_.dat", "COM\xb4.dat",
+                           "CONOUT$1.dat"};
+    for (const char* name : plain) EXPECT_TRUE(IsPlainRemoteName(name)) << "\"" << name << "\"";
+}
+
+// What the check lets through, the platform keeps inside the folder: the full path of the
+// folder joined to an accepted name is that joined path itself, never a device's.
+TEST(FtpNamesTest, AcceptedNamesStayInsideTheFolder) {
+    const char* candidates[] = {"A0012001.03H", "a b.dat",   "CONSOLE.dat", "COM10.dat",
+                                "x.con",        "CON .dat",  "NUL  .txt",   "AUX ",
+                                "LPT9  ",       "COM1 .03h", "CONIN$",      "CONOUT$ .x",
+                                "COM10 .dat",   " CON.dat",  "CON_.dat",    "LPT0 .dat"};
+    const std::string folder = "C:\\fetch\\site";
+    int accepted = 0;
+    for (const char* name : candidates) {
+        if (!IsPlainRemoteName(name)) continue;
+        ++accepted;
+        const std::string joined = folder + "\\" + name;
+        char full[MAX_PATH];
+        const DWORD n = GetFullPathNameA(joined.c_str(), MAX_PATH, full, nullptr);
+        ASSERT_GT(n, 0u) << name;
+        ASSERT_LT(n, static_cast<DWORD>(MAX_PATH)) << name;
+        EXPECT_EQ(std::string(full, n), joined) << "\"" << name << "\"";
+    }
+    EXPECT_EQ(accepted, 9);
 }
 
 }  // namespace

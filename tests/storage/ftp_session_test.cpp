@@ -367,6 +367,8 @@ TEST_F(FtpSessionTest, HostileNamesNeverBecomeLocalPaths) {
     ASSERT_EQ(session->Connect(), 1);
     EXPECT_EQ(session->Download("*", local_.c_str()), 1) << "skipped names are no failure";
     EXPECT_EQ(testkit::ReadFileBytes(Local("good.dat")), "content of good.dat\r\n");
+    // Names that Windows opens as devices ("CONOUT$", "CON .dat") are skipped like the others:
+    // good.dat is the one transfer.
     EXPECT_EQ(ScriptedCommands("hostile", "RETR"), 1);
     EXPECT_EQ(ScriptedCommands("hostile", "RETR good.dat"), 1);
     // The local folder holds the one good file and its stamp, and nothing landed beside,
