@@ -232,9 +232,9 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptio
     }
     const std::string base = FolderOf(FullPath(path));
     SettingsReader reader(settings, options, base);
-    // Without a data-folder line the data folder is still the file's folder.
+    const SettingsKey& dataFolderKey = *FindSettingsKey("data-folder");
+    bool dataFolderGiven = false;
     std::string reason;
-    reader.Apply(*FindSettingsKey("data-folder"), "", reason);
 
     std::string line;
     int lineNumber = 0;
@@ -258,6 +258,12 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptio
             error = where() + std::string(name) + ": " + reason;
             return false;
         }
+        if (key == &dataFolderKey) dataFolderGiven = true;
+    }
+    // Without a data-folder line the data folder is the file's folder, which must fit the field.
+    if (!dataFolderGiven && !reader.Apply(dataFolderKey, "", reason)) {
+        error = path + ": data-folder (this file's folder): " + reason;
+        return false;
     }
     return true;
 }

@@ -24,9 +24,10 @@ struct HostOptions {
 
 // Reads a settings file into the block (cleared first) and the options. Blank lines and lines
 // starting with '#' or ';' are skipped; every other line is "key = value". Folders that are not
-// absolute are taken from the file's folder, and an empty data folder is the file's folder.
-// False, with "path:line: reason" in `error`, for an unknown key, a value that does not fit its
-// key, or a file that cannot be read.
+// absolute are taken from the file's folder, and an empty or missing data folder is the file's
+// folder. False, with "path:line: reason" in `error`, for an unknown key, a value that does not
+// fit its key, or a file that cannot be read; with "path: data-folder ..." when the file has no
+// data-folder line and its own folder is too long for the data folder.
 bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptions& options,
                       std::string& error);
 

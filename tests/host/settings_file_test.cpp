@@ -191,6 +191,34 @@ TEST_F(SettingsFile, HostObjectsPointWhereTheLibraryLooks) {
     EXPECT_EQ(image::Get<const char*>(host.Database().Image(), 52), nullptr);
 }
 
+// A file without a data-folder line takes its own folder as the data folder; when that folder
+// is too long for the field the file is refused, not read with an empty data folder. A
+// data-folder line anywhere in the file still sets the data folder.
+TEST_F(SettingsFile, AFolderTooLongToBeTheDataFolderIsRefusedWithoutADataFolderLine) {
+    std::string deep = folder;
+    while (deep.size() < HostSettings::kDataFolderWidth + 10) {
+        deep += "\\" + std::string(30, 'd');
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+    }
+    ASSERT_LT(deep.size() + 1 + std::strlen(kSettingsFileName), size_t{MAX_PATH});
+    const std::string path = deep + "\\" + kSettingsFileName;
+    std::string error;
+
+    ASSERT_TRUE(testkit::WriteFileBytes(path, "date-style = 3\r\n"));
+    EXPECT_FALSE(ReadSettingsFile(path, *settings, options, error));
+    EXPECT_EQ(error.find(path + ": data-folder"), 0u) << error;
+    EXPECT_NE(error.find("longer than the field's 142 characters"), std::string::npos) << error;
+
+    ASSERT_TRUE(testkit::WriteFileBytes(path, "date-style = 3\r\ndata-folder = C:\\site\r\n"));
+    ASSERT_TRUE(ReadSettingsFile(path, *settings, options, error)) << error;
+    EXPECT_EQ(Text(HostSettings::kDataFolder), "C:\\site");
+    EXPECT_EQ(Byte(0), 3);
+
+    ASSERT_TRUE(testkit::WriteFileBytes(path, "data-folder =\r\n"));
+    EXPECT_FALSE(ReadSettingsFile(path, *settings, options, error));
+    EXPECT_EQ(error.find(path + ":1: data-folder: longer than"), 0u) << error;
+}
+
 TEST_F(SettingsFile, MissingFileIsReported) {
     std::string error;
     EXPECT_FALSE(ReadSettingsFile(folder + "\\none.ini", *settings, options, error));
