@@ -33,8 +33,9 @@
 //   folder PATH                   choose PATH in the open folder browser and press its OK
 //   cancel                        press Cancel (or Escape) on the active window
 //   wait MS                       let MS milliseconds of the modal loop pass (timers run)
-// Without @ID the first visible control of that kind in the active window is used. Blank lines
-// and lines starting with '#' are skipped.
+// Without @ID the first visible control of that kind in the active window is used. Numbers are
+// decimal (leading zeros change nothing), or hexadecimal after "0x". Blank lines and lines
+// starting with '#' are skipped.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 // The text form of the scripted user's steps: one step per line (see scripted_user.h).
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -16,12 +18,15 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// A whole number, or false.
+// A whole number that fits an int: decimal (leading zeros change nothing), or hexadecimal
+// after "0x"; false otherwise.
 bool ReadNumber(const std::string& text, int& value) {
     if (text.empty()) return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 0);
-    if (*end != '\0') return false;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
     value = static_cast<int>(parsed);
     return true;
 }

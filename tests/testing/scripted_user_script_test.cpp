@@ -92,10 +92,38 @@ TEST(ScriptLinesTest, EveryFormIsRead) {
     EXPECT_FALSE(user.Done());
 }
 
+// Numbers are decimal whatever zeros lead them (ids and rows as a person writes them); only
+// "0x" makes one hexadecimal.
+TEST(ScriptLinesTest, NumbersAreDecimalEvenWithLeadingZeros) {
+    // Keeps what the controls hold when it is cancelled, to show where the steps went.
+    class KeepingForm : public Form {
+    protected:
+        void OnCancel() override {
+            UpdateData(TRUE);
+            Form::OnCancel();
+        }
+    };
+    ScriptedUser user;
+    user.ExpectFailures().SetPatienceMs(300);
+    user.LoadScript(
+        "type 09101 Zone A\n"
+        "type 009102 16\n"
+        "click 0x238F\n"  // the check box, 9103
+        "choose-row 010\n");
+    KeepingForm form;
+    EXPECT_EQ(form.DoModal(), IDCANCEL);  // given up on the missing list: the dialog is cancelled
+    ASSERT_EQ(user.Failures().size(), 1u);
+    EXPECT_NE(user.Failures()[0].find("could not choose list row 10 "), std::string::npos) << user.Failures()[0];
+    EXPECT_EQ(form.name, "Zone A");
+    EXPECT_EQ(form.number, 16);
+    EXPECT_EQ(form.checked, BST_CHECKED);
+    EXPECT_TRUE(user.Done());
+}
+
 TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
     const char* lines[] = {"clack 1", "click", "click one", "key nokey", "choose-tree", "choose-tree @x A",
                            "choose-row @1020", "choose-rows 1,,2", "tab", "menu", "answer maybe", "file",
-                           "cancel now", "wait -5", "combo TOWN"};
+                           "cancel now", "wait -5", "combo TOWN", "wait 99999999999", "click 4294967296"};
     for (const char* line : lines) {
         ScriptedUser user;
         user.ExpectFailures().Line(line);
