@@ -130,7 +130,12 @@ void CPickViewDlg::PlaceWindow() {
     RememberedPlacement& memory = GetRememberedPlacement();
     RECT rect;
     if (memory.rectValid) {
-        if (memory.viewValid && m_nView == memory.lastView) m_nPrevView = memory.lastPrevView;
+        // The previous view comes back with the view, unless this dialog refuses it: Up would
+        // then show a view the dialog never offers (the map of a function pick).
+        int lastPrevView = memory.lastPrevView;
+        if (memory.viewValid && m_nView == memory.lastView && IsViewAllowed(&lastPrevView, 0)) {
+            m_nPrevView = memory.lastPrevView;
+        }
         rect = memory.rect;
     } else {
         // The first pick dialog of the process takes the left half of the work area.

@@ -217,6 +217,42 @@ TEST_F(PickFrame, TheRememberedPreviousViewComesBackSoUpReturnsThere) {
     EXPECT_EQ(afterUp, pick_view::kDetails);
 }
 
+TEST_F(PickFrame, ARememberedPreviousViewTheDialogRefusesIsNotTakenSoUpStaysOutOfIt) {
+    {
+        TestPickDlg first(images_.get(), pick_view::kMap);
+        ScriptedUser user;
+        user.Then("open the details, keeping the map to return to",
+                  Check([&] { first.SwitchView(pick_view::kDetails, 1); }));
+        user.CancelActive();
+        first.DoModal();
+    }
+    ASSERT_EQ(GetRememberedPlacement().lastView, pick_view::kDetails);
+    ASSERT_EQ(GetRememberedPlacement().lastPrevView, pick_view::kMap);
+    TestPickDlg second(images_.get(), pick_view::kList);
+    second.refuseMap = true;
+    int view = -1;
+    int previous = -1;
+    int afterUp = -1;
+    bool mapShown = true;
+    ScriptedUser user;
+    user.Then("read the views", Check([&] {
+        view = second.m_nView;
+        previous = second.m_nPrevView;
+    }));
+    user.Click(IDC_PICK_UP);
+    user.Then("read the view after Up", Check([&] {
+        afterUp = second.m_nView;
+        mapShown = second.m_MapFrame.IsWindowVisible() != FALSE;
+    }));
+    user.CancelActive();
+    second.DoModal();
+    ExpectNoFailures(user);
+    EXPECT_EQ(view, pick_view::kDetails);    // the remembered view is one it allows
+    EXPECT_EQ(previous, pick_view::kDetails);  // the map it refuses is not the view Up returns to
+    EXPECT_EQ(afterUp, pick_view::kDetails);
+    EXPECT_FALSE(mapShown);
+}
+
 TEST_F(PickFrame, AMinimisedOrMaximisedWindowIsNotRemembered) {
     const CRect placed(60, 50, 560, 450);
     TestPickDlg dialog(images_.get());
