@@ -87,16 +87,18 @@ CWnd* CWnd::FromHandle(HWND window) {
 
 CWnd* CWnd::TempObject(HWND window, std::type_index type, CWnd* (*make)()) {
     TempMap& temps = Temps();
-    auto& slot = temps.objects[{window, type}];
-    if (!slot) {
-        slot.reset(make());
-        slot->temporary_ = true;
-        slot->m_hWnd = window;
-        if (temps.objects.size() >= temps.sweepAt) {
-            DeleteTempMap();
-            temps.sweepAt = std::max<size_t>(64, temps.objects.size() * 2);
-        }
+    const std::pair<HWND, std::type_index> key{window, type};
+    if (const auto found = temps.objects.find(key); found != temps.objects.end()) return found->second.get();
+    // The sweep comes before the new object joins the map: the object handed out here must
+    // outlive it even when its window is gone already.
+    if (temps.objects.size() + 1 >= temps.sweepAt) {
+        DeleteTempMap();
+        temps.sweepAt = std::max<size_t>(64, (temps.objects.size() + 1) * 2);
     }
+    auto& slot = temps.objects[key];
+    slot.reset(make());
+    slot->temporary_ = true;
+    slot->m_hWnd = window;
     return slot.get();
 }
 

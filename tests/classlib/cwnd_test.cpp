@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/cdialog.h"
@@ -132,6 +133,38 @@ TEST(CWndTest, AWindowWithoutAnObjectGetsATemporaryOne) {
     DestroyWindow(plain);
     CWnd::DeleteTempMap();
     EXPECT_FALSE(IsWindow(plain));
+}
+
+// The thread's temporaries are swept of gone windows as they grow; the temporary just handed
+// out is never part of that sweep, even for a window that is already gone (a stale handle).
+TEST(CWndTest, TheTemporaryJustHandedOutOutlivesTheSweepItsMakingStarts) {
+    struct Handed {
+        HWND window;
+        CWnd* object;
+        HWND objectWindow;
+        CWnd* again;
+    };
+    std::vector<Handed> handed;
+    // A thread of its own: its temporaries start empty, so the sweeps come where they are meant to.
+    std::thread([&handed] {
+        std::vector<HWND> gone;
+        for (int i = 0; i < 150; ++i) {
+            const HWND window = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+            if (!window) return;
+            DestroyWindow(window);
+            gone.push_back(window);
+        }
+        for (HWND window : gone) {
+            CWnd* object = CWnd::FromHandle(window);
+            handed.push_back({window, object, object ? object->m_hWnd : nullptr, CWnd::FromHandle(window)});
+        }
+    }).join();
+    ASSERT_EQ(handed.size(), 150u);
+    for (const Handed& h : handed) {
+        ASSERT_NE(h.object, nullptr);
+        EXPECT_EQ(h.objectWindow, h.window);
+        EXPECT_EQ(h.again, h.object);
+    }
 }
 
 class UpperCaseEdit : public CEdit {
