@@ -44,8 +44,13 @@ void SplitItemText(const char* text, CString& first, CString& second) {
         return;
     }
     int separator = colon;
+    // A colon with two blanks on each side is the separator itself; only another colon (a
+    // time's, inside a data-set span) hands over to the one behind the closing brace. A name
+    // whose brace happens to lie six places after the separator is split at the separator.
+    const bool joined = colon + 2 < length && text[colon - 2] == ' ' && text[colon - 1] == ' ' &&
+                        text[colon + 1] == ' ' && text[colon + 2] == ' ';
     const int brace = FindChar(text, length, '}');
-    if (brace >= 0 && brace == colon + 6) separator = brace + 3;
+    if (!joined && brace >= 0 && brace == colon + 6) separator = brace + 3;
     const int firstEnd = std::clamp(separator - 2, 0, length);
     const int secondStart = std::clamp(separator + 3, 0, length);
     first = CString(text, firstEnd);

@@ -14,8 +14,8 @@ void FormatDataSetLabel(CString& out, const char* head, const char* date, const 
                         const char* spanStart, const char* spanEnd);
 
 // Splits at the separator colon: the first ':' when it lies at position 2 or later, or, when
-// the first '}' lies exactly six positions after that ':', the ':' three positions after the
-// '}'. first := the text before the two blanks ahead of the separator, second := the text
+// that ':' is not between two blanks on each side and the first '}' lies exactly six positions
+// after it, the ':' three positions after the '}'. first := the text before the two blanks ahead of the separator, second := the text
 // after the two blanks behind it. Without such a colon first is empty and second the whole
 // text. Every position is kept within the text, so a short or odd text never reads past its
 // end. A null text gives two empty parts.

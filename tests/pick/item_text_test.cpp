@@ -76,7 +76,15 @@ TEST(ItemText, NullTextGivesTwoEmptyParts) {
 }
 
 TEST(ItemText, FormattedTextsSplitBackIntoTheirParts) {
-    const char* const parts[][2] = {{"AB", "CD"}, {"Z1", "North zone"}, {"0001234", "Pump : station"}};
+    const char* const parts[][2] = {
+        {"AB", "CD"},
+        {"Z1", "North zone"},
+        {"0001234", "Pump : station"},
+        // A name whose brace closes six places after the separator's colon: the colon between
+        // the blanks is the separator, not a time's colon inside a data-set span.
+        {"AB001", "Tan} farm"},
+        {"0001234", "{XY} west"},
+    };
     for (const auto& part : parts) {
         CString joined, first, second;
         FormatItemText(joined, part[0], part[1]);
