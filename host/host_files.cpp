@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "storage/file_helpers.h"
+
 std::string FullPath(const std::string& path) {
     char buffer[MAX_PATH * 2];
     const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
@@ -15,6 +17,15 @@ std::string FullPath(const std::string& path) {
 
 bool IsAbsolutePath(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+}
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+    CString path(folder.c_str());
+    if (MakeDirectoryPath(path) != kFolderMade) {
+        error = "cannot make the folder " + folder;
+        return false;
+    }
+    return true;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

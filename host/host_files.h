@@ -17,6 +17,8 @@ bool IsAbsolutePath(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path (without the closing backslash), or "." when there is none.
 std::string FolderOf(const std::string& path);
+// Makes the folder with every missing level; false with the reason.
+bool MakeFolder(const std::string& folder, std::string& error);
 // The folder of the running program.
 std::string ProgramFolder();
 // Writes the bytes as the whole file (replacing it); false with the reason.

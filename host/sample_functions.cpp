@@ -5,7 +5,6 @@
 
 #include "host/host_files.h"
 #include "storage/byte_image.h"
-#include "storage/file_helpers.h"
 #include "storage/function_ids.h"
 #include "storage/host_database.h"
 #include "storage/list_caches.h"
@@ -58,15 +57,6 @@ constexpr SampleLookupTable kLookupTables[] = {
 constexpr uint8_t kPeriodDefaultsId = 13;
 constexpr size_t kPeriodDefaultsSize = 14;
 constexpr size_t kRateMinutes = 10;
-
-bool MakeFolder(const std::string& folder, std::string& error) {
-    CString path(folder.c_str());
-    if (MakeDirectoryPath(path) != kFolderMade) {
-        error = "cannot make the folder " + folder;
-        return false;
-    }
-    return true;
-}
 
 bool WriteCounter(const std::string& path, std::string& error) {
     uint8_t counter[4] = {};

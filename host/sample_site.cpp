@@ -11,7 +11,6 @@
 #include "host/sample_locations.h"
 #include "host/word_compiler.h"
 #include "storage/byte_image.h"
-#include "storage/file_helpers.h"
 #include "storage/office_table.h"
 #include "storage/record_file.h"
 #include "storage/word_table.h"
@@ -91,15 +90,6 @@ bool IsMissingOrEmpty(const std::string& folder) {
     } while (empty && FindNextFileA(search, &found));
     FindClose(search);
     return empty;
-}
-
-bool MakeFolder(const std::string& folder, std::string& error) {
-    CString path(folder.c_str());
-    if (MakeDirectoryPath(path) != kFolderMade) {
-        error = "cannot make the folder " + folder;
-        return false;
-    }
-    return true;
 }
 
 bool WriteWordFiles(const std::string& site, const WordTexts& words, std::string& error) {

@@ -14,20 +14,28 @@ namespace {
 
 constexpr char kSynchronisingDatabase[] = "<Synchronising Database - Please Wait>";
 
-int RunPickExport(PickExport which, CWnd* parent, const HostContext* context, const uint8_t* rights,
-                  const char* caption, HostDatabase* database, CImageList* imageList, COfficeTable* officeTable,
-                  const char* folder, int32_t* mode, CString* texts) {
+// The host's objects that every dialog export hands to the frame.
+DialogExportCall HostObjectsCall(PickExport which, CWnd* parent, const HostContext* context, const uint8_t* rights,
+                                 HostDatabase* database, CImageList* imageList, COfficeTable* officeTable,
+                                 int32_t* mode) {
     DialogExportCall call;
     call.which = which;
     call.parent = parent;
     call.context = context;
     call.rights = rights;
-    call.caption = caption;
     call.database = database;
     call.imageList = imageList;
     call.officeTable = officeTable;
-    call.folder = folder;
     call.mode = mode;
+    return call;
+}
+
+int RunPickExport(PickExport which, CWnd* parent, const HostContext* context, const uint8_t* rights,
+                  const char* caption, HostDatabase* database, CImageList* imageList, COfficeTable* officeTable,
+                  const char* folder, int32_t* mode, CString* texts) {
+    DialogExportCall call = HostObjectsCall(which, parent, context, rights, database, imageList, officeTable, mode);
+    call.caption = caption;
+    call.folder = folder;
     call.texts = texts;
     return RunDialogExport(call);
 }
@@ -39,16 +47,8 @@ extern "C" const char* __stdcall DorvaneDLLGetVersion() { return kDorvaneVersion
 extern "C" int __stdcall DorvaneDLLConfiguration(CWnd* parent, const HostContext* context, const uint8_t* rights,
                                                  void* /*reserved1*/, HostDatabase* database, CImageList* imageList,
                                                  COfficeTable* officeTable, void* /*reserved2*/, int32_t* mode) {
-    DialogExportCall call;
-    call.which = PickExport::Configuration;
-    call.parent = parent;
-    call.context = context;
-    call.rights = rights;
-    call.database = database;
-    call.imageList = imageList;
-    call.officeTable = officeTable;
-    call.mode = mode;
-    return RunDialogExport(call);
+    return RunDialogExport(HostObjectsCall(PickExport::Configuration, parent, context, rights, database, imageList,
+                                           officeTable, mode));
 }
 
 extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContext* context, const uint8_t* rights,
@@ -56,15 +56,8 @@ extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContex
                                                   COfficeTable* officeTable, int32_t* mode, DataPickResult* result,
                                                   uint8_t* viewOptions, int32_t showDataTab, int32_t showLocationTab,
                                                   int32_t showFunctionTab, int32_t fullLoadDialog) {
-    DialogExportCall call;
-    call.which = PickExport::ViewDataSelect;
-    call.parent = parent;
-    call.context = context;
-    call.rights = rights;
-    call.database = database;
-    call.imageList = imageList;
-    call.officeTable = officeTable;
-    call.mode = mode;
+    DialogExportCall call = HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database, imageList,
+                                            officeTable, mode);
     call.dataResult = result;
     call.viewOptions = viewOptions;
     call.dataSwitches[0] = showDataTab;
