@@ -7,40 +7,14 @@
 
 #include <string>
 
-#include "testing/temp_folder.h"
-#include "tests/host/host_test_support.h"
+#include "tests/host/sample_site_suite.h"
 
 namespace {
 
-// dorvane-host.exe of this build, run with the arguments.
-hosttest::HostRun RunHost(const std::vector<std::string>& arguments) {
-    return hosttest::RunProgram(DORVANE_HOST_EXE, arguments);
-}
-
 using hosttest::OutputValue;
+using hosttest::RunHost;
 
-class HostCall : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        temp = new testkit::TempFolder();
-        site = new std::string(temp->File("site"));
-        sampleRun = new hosttest::HostRun(RunHost({"sample", *site}));
-    }
-    static void TearDownTestSuite() {
-        delete sampleRun;
-        delete site;
-        delete temp;
-    }
-    void SetUp() override { ASSERT_EQ(sampleRun->exitCode, 0u) << sampleRun->output; }
-
-    static testkit::TempFolder* temp;
-    static std::string* site;
-    static hosttest::HostRun* sampleRun;
-};
-
-testkit::TempFolder* HostCall::temp = nullptr;
-std::string* HostCall::site = nullptr;
-hosttest::HostRun* HostCall::sampleRun = nullptr;
+using HostCall = hosttest::SampleSiteSuite;
 
 TEST_F(HostCall, InitialiseDatabaseChecksTheSitesLocationDatabase) {
     const hosttest::HostRun run = RunHost({"call", "DorvaneDLLInitialiseDatabase", "--site", *site});

@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "testing/temp_folder.h"
-#include "tests/host/host_test_support.h"
+#include "tests/host/sample_site_suite.h"
 
 namespace {
 
 using hosttest::OutputValue;
+using hosttest::RunHost;
 
-hosttest::HostRun RunHost(const std::vector<std::string>& arguments) {
-    return hosttest::RunProgram(DORVANE_HOST_EXE, arguments);
-}
-
-class HostPicks : public ::testing::Test {
+class HostPicks : public hosttest::SampleSiteSuite {
 protected:
-    static void SetUpTestSuite() {
-        temp = new testkit::TempFolder();
-        site = new std::string(temp->File("site"));
-        sampleRun = new hosttest::HostRun(RunHost({"sample", *site}));
-    }
-    static void TearDownTestSuite() {
-        delete sampleRun;
-        delete site;
-        delete temp;
-    }
-    void SetUp() override { ASSERT_EQ(sampleRun->exitCode, 0u) << sampleRun->output; }
-
     // Runs an export on the sample site with a script of these lines.
     static hosttest::HostRun Pick(const std::string& exportName, const std::string& name,
                                   const std::vector<std::string>& lines) {
@@ -41,15 +26,7 @@ protected:
         EXPECT_TRUE(testkit::WriteFileBytes(script, text));
         return RunHost({"call", exportName, "--site", *site, "--caption", "Host pick", "--script", script});
     }
-
-    static testkit::TempFolder* temp;
-    static std::string* site;
-    static hosttest::HostRun* sampleRun;
 };
-
-testkit::TempFolder* HostPicks::temp = nullptr;
-std::string* HostPicks::site = nullptr;
-hosttest::HostRun* HostPicks::sampleRun = nullptr;
 
 TEST_F(HostPicks, TheLocationPickGivesTheZoneAndTheLocation) {
     const hosttest::HostRun run =

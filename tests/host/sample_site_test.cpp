@@ -26,14 +26,11 @@
 #include "storage/word_table.h"
 #include "storage/zone_database.h"
 #include "testing/temp_folder.h"
-#include "tests/host/host_test_support.h"
+#include "tests/host/sample_site_suite.h"
 
 namespace {
 
-// dorvane-host.exe of this build, run with the arguments.
-hosttest::HostRun RunHost(const std::vector<std::string>& arguments) {
-    return hosttest::RunProgram(DORVANE_HOST_EXE, arguments);
-}
+using hosttest::RunHost;
 
 std::vector<std::string> FilesIn(const std::string& folder, const char* pattern = "*") {
     std::vector<std::string> names;
@@ -48,21 +45,11 @@ std::vector<std::string> FilesIn(const std::string& folder, const char* pattern 
 }
 
 // One sample site for all tests of this file, made once by the host program.
-class SampleSite : public ::testing::Test {
+class SampleSite : public hosttest::SampleSiteSuite {
 protected:
-    static void SetUpTestSuite() {
-        temp = new testkit::TempFolder();
-        site = new std::string(temp->File("site"));
-        run = new hosttest::HostRun(RunHost({"sample", *site}));
-    }
-    static void TearDownTestSuite() {
-        delete run;
-        delete site;
-        delete temp;
-    }
-
     void SetUp() override {
-        ASSERT_EQ(run->exitCode, 0u) << run->output;
+        SampleSiteSuite::SetUp();
+        if (HasFatalFailure()) return;
         std::string error;
         ASSERT_TRUE(host.Load(*site, error)) << error;
         host.Database().SetKeyLengths(3, 4);
@@ -77,16 +64,10 @@ protected:
         return folder.str();
     }
 
-    static testkit::TempFolder* temp;
-    static std::string* site;
-    static hosttest::HostRun* run;
     HostObjects host;
     HostDatabase* previous = nullptr;
 };
 
-testkit::TempFolder* SampleSite::temp = nullptr;
-std::string* SampleSite::site = nullptr;
-hosttest::HostRun* SampleSite::run = nullptr;
 
 TEST_F(SampleSite, TheSettingsFileDescribesTheSite) {
     const HostSettings& settings = host.Settings();
