@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "host/export_call.h"
+#include "host/export_caller.h"
 
 namespace {
 

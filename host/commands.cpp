@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/export_call.h"
+#include "host/export_caller.h"
 #include "host/host_files.h"
 #include "host/host_objects.h"
 #include "host/host_window.h"
@@ -13,7 +13,7 @@
 #include "host/sample_site.h"
 #include "host/script_driver.h"
 #include "host/word_table_resource.h"
-#include "pick/exports.h"
+#include "pick/entry/exports.h"
 
 namespace {
 

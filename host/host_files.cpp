@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "storage/file_helpers.h"
+#include "storage/files/file_helpers.h"
 
 std::string FullPath(const std::string& path) {
     char buffer[MAX_PATH * 2];

@@ -12,9 +12,9 @@
 
 #include "classlib/cstring.h"
 #include "host/settings_file.h"
-#include "pick/dorvane_app.h"
-#include "storage/host_database.h"
-#include "storage/host_settings.h"
+#include "pick/entry/host_context.h"
+#include "storage/hostside/host_database.h"
+#include "storage/hostside/host_settings.h"
 
 class HostObjects {
 public:

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "host/export_call.h"
+#include "host/export_caller.h"
 
 class HostObjects;
 class ScriptDriver;

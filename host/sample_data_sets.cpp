@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/byte_image.h"
-#include "storage/data_file_name.h"
-#include "storage/location_defaults.h"
-#include "storage/location_record.h"
-#include "storage/location_rules.h"
-#include "storage/logger_setup.h"
-#include "storage/logger_time.h"
-#include "storage/record_file.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/loggerdata/data_file_name.h"
+#include "storage/locations/location_defaults.h"
+#include "storage/locations/location_record.h"
+#include "storage/locations/location_rules.h"
+#include "storage/loggerdata/logger_setup.h"
+#include "storage/loggerdata/logger_time.h"
+#include "storage/recdb/record_file.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "host/host_files.h"
-#include "storage/byte_image.h"
-#include "storage/function_ids.h"
-#include "storage/host_database.h"
-#include "storage/list_caches.h"
-#include "storage/record_database.h"
-#include "storage/record_file.h"
-#include "storage/zone_database.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/locations/function_ids.h"
+#include "storage/hostside/host_database.h"
+#include "storage/locations/list_caches.h"
+#include "storage/recdb/record_database.h"
+#include "storage/recdb/record_file.h"
+#include "storage/locations/zone_database.h"
 
 namespace {
 

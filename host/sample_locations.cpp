@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/file_helpers.h"
-#include "storage/host_database.h"
-#include "storage/location_database.h"
-#include "storage/location_defaults.h"
-#include "storage/location_rules.h"
-#include "storage/logger_setup.h"
-#include "storage/record_file.h"
-#include "storage/zone_database.h"
+#include "storage/files/file_helpers.h"
+#include "storage/hostside/host_database.h"
+#include "storage/locations/location_database.h"
+#include "storage/locations/location_defaults.h"
+#include "storage/locations/location_rules.h"
+#include "storage/loggerdata/logger_setup.h"
+#include "storage/recdb/record_file.h"
+#include "storage/locations/zone_database.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "host/sample_functions.h"
 #include "host/sample_locations.h"
 #include "host/word_compiler.h"
-#include "storage/byte_image.h"
-#include "storage/office_table.h"
-#include "storage/record_file.h"
-#include "storage/word_table.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/hostside/office_table.h"
+#include "storage/recdb/record_file.h"
+#include "storage/hostside/word_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "host/host_files.h"
 #include "host/settings_keys.h"
-#include "storage/byte_image.h"
-#include "storage/host_settings.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/hostside/host_settings.h"
 
 namespace {
 

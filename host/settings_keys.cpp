@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "storage/host_settings.h"
-#include "storage/proxy_settings.h"
+#include "storage/hostside/host_settings.h"
+#include "storage/remote/proxy_settings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <span>
 
-#include "storage/byte_image.h"
-#include "storage/word_file.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/hostside/word_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "host/host_objects.h"
 #include "host/settings_file.h"
-#include "storage/byte_image.h"
+#include "storage/recdb/byte_image.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/word_compiler.h"
-#include "storage/format_text.h"
-#include "storage/word_table.h"
+#include "storage/files/format_text.h"
+#include "storage/hostside/word_table.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 #include "tests/host/host_test_support.h"

@@ -6,7 +6,7 @@
 
 #include "classlib/cedit.h"
 #include "classlib/cwnd.h"
-#include "pick/control_anchor.h"
+#include "pick/helpers/control_anchor.h"
 
 // Rectangles in failure messages.
 inline void PrintTo(const CRect& rect, std::ostream* out) {

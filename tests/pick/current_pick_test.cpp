@@ -1,6 +1,6 @@
 // The CurrentPick record on its own: storing a level, the copy a dialog takes and how a dialog
 // settles the record when it goes.
-#include "pick/current_pick.h"
+#include "pick/dialog/current_pick.h"
 
 #include <gtest/gtest.h>
 

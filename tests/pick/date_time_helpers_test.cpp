@@ -7,8 +7,8 @@
 
 #include "classlib/cdate_time_ctrl.h"
 #include "classlib/cdialog.h"
-#include "pick/dialog_helpers.h"
-#include "storage/local_seconds.h"
+#include "pick/helpers/dialog_helpers.h"
+#include "storage/loggerdata/local_seconds.h"
 #include "testing/test_resource_ids.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "pick/view_mode.h"
+#include "pick/dialog/view_mode.h"
 #include "resources/resource_ids.h"
-#include "storage/database_fetch.h"
+#include "storage/remote/database_fetch.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/pick/pick_dlg_test_support.h"
 

@@ -5,13 +5,13 @@
 
 #include <windows.h>
 
-#include "pick/dorvane_app.h"
-#include "pick/export_call.h"
-#include "pick/exports.h"
+#include "pick/entry/dorvane_app.h"
+#include "pick/entry/call_state.h"
+#include "pick/entry/exports.h"
 #include "resources/resource_ids.h"
-#include "storage/word_table.h"
+#include "storage/hostside/word_table.h"
 #include "tests/pick/pick_test_support.h"
-#include "tests/storage/database_file_builder.h"
+#include "tests/storage/recdb/database_file_builder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pick/item_text.h"
-#include "pick/pick_view_dlg.h"
+#include "pick/dialog/item_text.h"
+#include "pick/dialog/pick_view_dlg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pick/view_mode.h"
+#include "pick/dialog/view_mode.h"
 #include "tests/pick/pick_dlg_test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pick/pick_messages.h"
-#include "pick/view_mode.h"
+#include "pick/dialog/pick_messages.h"
+#include "pick/dialog/view_mode.h"
 #include "tests/pick/pick_dlg_test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "pick/view_mode.h"
+#include "pick/dialog/view_mode.h"
 #include "tests/pick/pick_dlg_test_support.h"
-#include "tests/storage/database_file_builder.h"
+#include "tests/storage/recdb/database_file_builder.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "pick/pick_dlg.h"
-#include "pick/pick_modes.h"
-#include "pick/view_mode.h"
-#include "storage/logger_types.h"
-#include "storage/office_table.h"
+#include "pick/dialog/pick_dlg.h"
+#include "pick/dialog/view_mode.h"
+#include "pick/dialog/view_mode.h"
+#include "storage/loggerdata/logger_types.h"
+#include "storage/hostside/office_table.h"
 #include "tests/pick/pick_dlg_test_support.h"
-#include "tests/storage/database_file_builder.h"
+#include "tests/storage/recdb/database_file_builder.h"
 
 namespace {
 

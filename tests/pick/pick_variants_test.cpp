@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "classlib/cwnd.h"
-#include "pick/dorvane_app.h"
-#include "pick/exports.h"
-#include "pick/pick_dialog_factory.h"
-#include "pick/pick_function_dlg.h"
-#include "pick/pick_location_dlg.h"
-#include "pick/pick_lookup_table_dlg.h"
-#include "pick/pick_zone_dlg.h"
-#include "pick/view_mode.h"
-#include "storage/office_table.h"
+#include "pick/entry/dorvane_app.h"
+#include "pick/entry/exports.h"
+#include "pick/entry/pick_dialog_factory.h"
+#include "pick/variants/pick_function_dlg.h"
+#include "pick/variants/pick_location_dlg.h"
+#include "pick/variants/pick_lookup_table_dlg.h"
+#include "pick/variants/pick_zone_dlg.h"
+#include "pick/dialog/view_mode.h"
+#include "storage/hostside/office_table.h"
 #include "tests/pick/pick_dlg_test_support.h"
-#include "tests/storage/word_file_builder.h"
+#include "tests/storage/hostside/word_file_builder.h"
 
 namespace {
 

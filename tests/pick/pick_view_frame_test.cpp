@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classlib/ctool_tip_ctrl.h"
-#include "pick/pick_messages.h"
+#include "pick/dialog/pick_messages.h"
 #include "tests/pick/pick_test_support.h"
 
 namespace {

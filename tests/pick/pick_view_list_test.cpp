@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "pick/pick_dialog_factory.h"
+#include "pick/entry/pick_dialog_factory.h"
 #include "classlib/ctool_tip_ctrl.h"
-#include "pick/pick_messages.h"
+#include "pick/dialog/pick_messages.h"
 #include "tests/pick/pick_test_support.h"
-#include "tests/storage/database_file_builder.h"
+#include "tests/storage/recdb/database_file_builder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "storage/word_table.h"
+#include "storage/hostside/word_table.h"
 
 class TestWords {
 public:

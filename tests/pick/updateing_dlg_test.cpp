@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pick/updateing_dlg.h"
+#include "pick/helpers/updateing_dlg.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -1,0 +1,150 @@
+// CPickDlg: the class between the pick dialog frame (CPickViewDlg) and the dialog variants.
+// It owns the dialog's view mode and fills the frame's tree lazily from the databases and the
+// list caches (lookup tables, functions, function groups, zones and locations), decides which
+// tree level can be picked, keeps the CurrentPick from one dialog to the next, turns the chosen
+// item into the variant's result (AcceptItem, with the remote fetch of a location's data
+// files), classifies the chosen item, searches the list as the user types into the ID and name
+// edits, and adds the hooks through which the variants store results, filter locations and
+// show a please-wait box.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <set>
+
+#include "classlib/cstring.h"
+#include "pick/dialog/current_pick.h"
+#include "pick/dialog/pick_view_dlg.h"
+
+class CMenu;
+class COfficeTable;
+class LocationRecord;
+
+// The kinds a chosen item can be of; a chosen item has at most one.
+enum class ItemKind { None, Zone, Location, DataSet, FunctionGroup, Function, LookupTable };
+
+// The texts of tree items that only give their parent an expand button.
+inline constexpr char kPlaceholderText[] = "**Dummy File Item**";
+
+class CPickDlg : public CPickViewDlg {
+public:
+    // Builds the frame with the image list and the initial view; keeps the mode, the office
+    // table (not owned), the flags and the database folder (null or empty: the settings' data
+    // folder); takes the CurrentPick snapshot. In the modes without a map a map view as the
+    // initial view becomes the settings' fallback view.
+    CPickDlg(int32_t mode, int initialView, CImageList* imageList, COfficeTable* officeTable, int editing,
+             const char* folder, int preloadZones, int advancedDownload, int countSamplesFromData);
+    // Settles the CurrentPick: kept after an accept, put back otherwise.
+    ~CPickDlg() override;
+
+    // --- fields ---
+    int m_bFillGuard = 0;       // the dialog itself is writing the ID and name edits
+    int m_bPreloadZones = 0;    // a zone mode's node lists every zone of the zone database
+    int32_t m_nMode = 0;        // the dialog's view mode
+    int m_nPickedLevel = -1;    // level of the item last checked (IsPickableLevel), or -1
+    int m_bItemActions = 1;     // 0: chosen items have no kind (no search, New or Delete)
+    int m_bReadOnly = 0;        // the location database is not of the current version
+    int m_bEditing = 0;
+    int m_bAdvancedDownload = 0;
+    CString m_pszFolder;        // the dialog's database folder
+    COfficeTable* m_pOfficeTable = nullptr;
+    int m_nDbVersion = 0;       // stored version of the location database x 100
+    int8_t m_nZoneCodeLength = 0;
+    int8_t m_nNumberLength = 0;
+    int m_bCountSamplesFromData = 0;
+    CurrentPickSnapshot m_SavedPick;  // the CurrentPick as the dialog found it
+
+    // --- frame hooks ---
+    void ReadDatabaseVersion() override;
+    const char* NewItem(int textOnly) override;
+    CString& DeleteItem(CString& out, int textOnly) override;
+    int CanEdit() override { return m_bEditing; }
+    void FillTreeRoot() override;
+    void ExpandNode(HTREEITEM item) override;
+    int IsPickableLevel(int image, DWORD_PTR data) override;
+    int AcceptItem(int image, CString barText, DWORD_PTR data, HTREEITEM item, int expand) override;
+    void OnIdEditChange() override;
+    void OnNameEditChange() override;
+    void BeginEditFill() override;
+    void EndEditFill() override;
+    void OnMapMarkerOpen(MapPlacement* marker) override;
+    void OnMapMarkerMenu(MapPlacement* marker) override;
+    int IsViewAllowed(int* view, int apply) override;
+
+    // --- hooks of the variants ---
+    virtual void ShowLocationTab() {}
+    virtual void ShowFunctionTab() {}
+    virtual void AddDataMenuItems(CMenu* menu) {}
+    virtual void AddLocationMenuItems(CMenu* menu) {}
+    virtual void AddFunctionMenuItems(CMenu* menu) {}
+    // Keeps the accepted item's texts (null: absent); final is 1 when the user accepts and 0
+    // when the item is only classified. 1 keeps the pick, 0 refuses it.
+    virtual int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
+                            const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) {
+        return 0;
+    }
+    // Whether a location is listed; may clear the icon flag (the alternative icon set).
+    virtual int FilterLocation(const LocationRecord& record, int* iconFlag) {
+        *iconFlag = 1;
+        return 1;
+    }
+    virtual void ShowStatus(const char* text) {}
+    virtual void HideStatus() {}
+    virtual int CanDeleteData() { return 0; }
+    // The location menu at a rectangle or at the cursor (null); the item menus fill it.
+    virtual void ShowLocationMenu(const RECT* rect, int noItem) {}
+    // Fills a location item with its data sets (modes 1795 and 2050); the data-set lists fill
+    // it. Without them a location item stays as it is.
+    virtual void FillDataSetNode(HTREEITEM item, int mode) {}
+
+    // --- operations ---
+    // Throws the tree away and builds it again in a mode (see pick_dlg.cpp).
+    void RebuildTree(int32_t mode, int keep);
+    // The main list's two column sets: locations (ID, name) and data sets (set, comment).
+    void SetLocationColumns();
+    void SetDataSetColumns();
+    // The kind of the chosen list row, found by accepting it with flag 0 in the dialog's mode
+    // and the modes below it; also sets or clears m_bAccepted.
+    ItemKind ClassifyChosenItem();
+    // How many ID characters the search compares for a kind.
+    int IdLength(ItemKind kind);
+    int IdLength() { return IdLength(ClassifyChosenItem()); }
+    // Scrolls the first list row whose first column is text1 (or text2, when given) into view.
+    void ShowListRowOf(const char* text1, const char* text2 = nullptr);
+    // The captions of the delete actions, from the CurrentPick.
+    CString DeleteDataFilesText();
+    CString DeleteZoneText();
+    CString DeleteLocationText();
+    CString DeleteFunctionGroupText();
+    CString DeleteFunctionText();
+    CString DeleteLookupTableText();
+
+    // How often a tree fill opened the location and zone databases (for the laziness checks).
+    int TreeDatabaseOpens() const { return m_nTreeDatabaseOpens; }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    // The fillers of ExpandNode; each fills an item once.
+    void FillLookupTables(HTREEITEM item);
+    void FillFunctions(HTREEITEM item, int level);
+    void ListFunctions(const char* pattern, const char* folder, HTREEITEM parent, int level);
+    void FillFunctionGroups(HTREEITEM item);
+    void FillZonesAndLocations(HTREEITEM item, int level);
+    void ApplyColumns(int firstWord, int secondWord, int firstWidthTenths, int secondWidthTenths);
+    // Whether a filler has work to do on the item; marks it as filled when it has.
+    bool BeginFill(HTREEITEM item);
+    void SortChildrenOf(HTREEITEM item);
+    // The remote fetch of a location's data files after an accept.
+    void FetchLocationDataFiles(const char* code1, const char* code2, const char* dataSetId);
+    void StoreAcceptedPick(const char* code1, const char* code2, const char* dataSetId);
+    void ReopenAtCurrentPick(HTREEITEM modeNode);
+    void FindMarkerItem(const CString& zoneCode, const CString& number, const CString& id, bool open);
+
+    std::set<HTREEITEM> m_FilledItems;  // items filled once, children or not, until a rebuild
+    int m_nTreeDatabaseOpens = 0;
+    int m_nEditFillSaved = 0;  // the guard as BeginEditFill found it
+    int m_nEditFillDepth = 0;
+};

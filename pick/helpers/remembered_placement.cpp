@@ -1,0 +1,8 @@
+#include "pick/helpers/remembered_placement.h"
+
+RememberedPlacement& GetRememberedPlacement() {
+    static RememberedPlacement placement;
+    return placement;
+}
+
+void ForgetRememberedPlacement() { GetRememberedPlacement() = RememberedPlacement{}; }

@@ -1,8 +1,0 @@
-#include "pick/remembered_placement.h"
-
-RememberedPlacement& GetRememberedPlacement() {
-    static RememberedPlacement placement;
-    return placement;
-}
-
-void ForgetRememberedPlacement() { GetRememberedPlacement() = RememberedPlacement{}; }

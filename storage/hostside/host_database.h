@@ -1,0 +1,106 @@
+// HostDatabase: the host's database object, held as its 64-byte image. It points at the
+// settings block, a second host block, the template folder and two template buffers, and
+// carries the location IDs' key lengths and the location database's versions. The export frame
+// installs the caller's object as the database of the call; storage code reaches it only here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "classlib/cstring.h"
+#include "storage/hostside/host_settings.h"
+#include "storage/loggerdata/local_seconds.h"
+#include "storage/loggerdata/logger_time.h"
+#include "storage/remote/proxy_settings.h"
+
+class HostDatabase {
+public:
+    // The object's layout holds 32-bit pointers.
+    static_assert(sizeof(void*) == 4, "the host's database object is a 32-bit layout");
+
+    static constexpr size_t kSize = 64;
+    static constexpr size_t kSettings = 16;              // HostSettings*
+    static constexpr size_t kAuxBlock = 20;              // second host block
+    static constexpr size_t kZoneCodeLength = 40;        // int16
+    static constexpr size_t kLocationNumberLength = 42;  // int16
+    static constexpr size_t kStoredVersion = 44;         // int32, version x 100
+    static constexpr size_t kCurrentVersion = 48;        // int32, version x 100
+    static constexpr size_t kConfigFolder = 52;          // zero-terminated text, or null
+    static constexpr size_t kTemplateLocation = 56;      // buffer of kTemplateLocationSize
+    static constexpr size_t kTemplateSetup = 60;         // buffer of kTemplateSetupSize
+
+    static constexpr size_t kConfigFolderWidth = 260;    // MAX_PATH
+    static constexpr size_t kTemplateLocationSize = 12476;
+    static constexpr size_t kTemplateSetupSize = 1876;
+    // Byte of the second block that presets the data view's "load stored text" choice.
+    static constexpr size_t kAuxLoadStoredText = 479;
+
+    HostDatabase() = default;
+    HostDatabase(const HostDatabase&) = delete;
+    HostDatabase& operator=(const HostDatabase&) = delete;
+
+    // The settings block (the host always gives one).
+    HostSettings& Settings() const;
+    ProxySettings GetProxy() const;
+    CString DataFolder() const;
+    CString MirrorFolder() const;
+    // Settings byte 33582 equals 1.
+    bool IsRemoteSite() const;
+    // A remote site whose FTP offline switch (settings byte 34036) is 0.
+    bool UseFtp() const;
+    // Settings byte 30064 equals 0.
+    bool ZonesInUse() const;
+    // 4.0 when settings byte 144 is 1 or 2, else 100.0.
+    double DefaultLocationFactor() const;
+    // The FTP root text followed directly by the site subfolder text.
+    CString FtpRemoteFolder() const;
+
+    static const char* ZoneDbName() { return "zonedb"; }
+    static const char* LocationDbName() { return "loggerdb"; }
+    static const char* FunctionDbName() { return "functndb"; }
+
+    void GetKeyLengths(int16_t& zoneCodeLength, int16_t& locationNumberLength) const;
+    int16_t ZoneCodeLength() const;
+    int16_t LocationNumberLength() const;
+    int32_t StoredVersion() const;
+    int32_t CurrentVersion() const;
+    // Written by the location database check.
+    void SetKeyLengths(int16_t zoneCodeLength, int16_t locationNumberLength);
+    void SetVersions(int32_t storedVersion, int32_t currentVersion);
+
+    // The folder of the location template; empty when the host names none (the current
+    // folder).
+    CString ConfigFolder() const;
+    // The second host block (may be null), and its "load stored text" preset byte (0 without a
+    // block).
+    const uint8_t* AuxBlock() const;
+    uint8_t LoadStoredTextPreset() const;
+    // Copies a template location record (kTemplateLocationSize bytes) or logger setup
+    // (kTemplateSetupSize bytes) into the host's buffer; nothing when the host gave none.
+    void StoreTemplateLocation(const uint8_t* record);
+    void StoreTemplateSetup(const uint8_t* setup);
+
+    // Now plus an offset, broken down in the local time zone into a LoggerTime (into *out
+    // when given), returned as local-clock seconds.
+    LocalSeconds NowAsLoggerTime(LoggerTime* out, int64_t offsetSeconds = 0) const;
+
+    // The host's side: where the object's pointers lead.
+    void SetSettings(HostSettings* settings);
+    void SetAuxBlock(uint8_t* block);
+    void SetConfigFolder(const char* folder);
+    void SetTemplateBuffers(uint8_t* location, uint8_t* setup);
+    uint8_t* Image() { return image_; }
+    const uint8_t* Image() const { return image_; }
+
+private:
+    template <typename T>
+    T* Pointer(size_t position) const;
+    template <typename T>
+    void SetPointer(size_t position, T* pointer);
+
+    uint8_t image_[kSize] = {};
+};
+
+// The database object of the current export call (null before the first call).
+HostDatabase* CurrentDatabase();
+void SetCurrentDatabase(HostDatabase* database);

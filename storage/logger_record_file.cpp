@@ -1,3 +1,0 @@
-#include "storage/logger_record_file.h"
-
-CLoggerRecordFile::~CLoggerRecordFile() = default;

@@ -1,0 +1,3 @@
+#include "storage/loggerdata/logger_record_file.h"
+
+CLoggerRecordFile::~CLoggerRecordFile() = default;

@@ -1,0 +1,677 @@
+#include "storage/recdb/record_database.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <limits>
+
+#include "storage/recdb/byte_image.h"
+#include "storage/remote/database_fetch.h"
+#include "storage/files/file_finder.h"
+#include "storage/files/file_helpers.h"
+#include "storage/hostside/host_database.h"
+#include "storage/recdb/local_db_copy.h"
+#include "storage/files/retry_file.h"
+
+using namespace recdb;
+
+namespace {
+
+constexpr unsigned kReadFlags = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
+constexpr unsigned kWriteFlags = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
+constexpr unsigned kCreateFlags =
+    CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
+// ".idx" and ".nmx" in Create: made when missing, never emptied when present.
+constexpr unsigned kCreateKeepFlags = CFile::modeCreate | CFile::modeNoTruncate |
+                                      CFile::modeReadWrite | CFile::shareExclusive |
+                                      CFile::typeBinary;
+constexpr unsigned kNewDataFlags =
+    CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary;
+
+// Where in an entry the deleted flag lies.
+constexpr int kIndexDeletedFlag = 22;
+constexpr int kNameDeletedFlag = 66;  // byte 22 of the index entry's copy at 52
+constexpr int kRecordDeletedFlag = 16;
+constexpr int kUsedLengthField = 128;
+
+bool ReadAt(CFile& file, int64_t offset, void* out, size_t count) {
+    if (offset < 0) return false;
+    file.Seek(offset, CFile::begin);
+    return file.Read(out, static_cast<UINT>(count)) == count;
+}
+
+void WriteAt(CFile& file, int64_t offset, const void* in, size_t count) {
+    file.Seek(offset, CFile::begin);
+    file.Write(in, static_cast<UINT>(count));
+}
+
+void WriteFlag(CFile& file, int64_t offset, uint8_t value) { WriteAt(file, offset, &value, 1); }
+
+int64_t Length(CFile& file) { return static_cast<int64_t>(file.GetLength()); }
+
+// The offset at which the next entry is appended: the end of the file, less any partial
+// entry at its tail, so entries stay on their boundaries.
+int64_t AppendOffset(CFile& file, int entrySize) {
+    const int64_t length = std::max<int64_t>(Length(file), kHeaderSize);
+    return kHeaderSize + (length - kHeaderSize) / entrySize * entrySize;
+}
+
+bool ValidKey(const char* key) {
+    return key && key[0] != '\0' && std::strlen(key) <= static_cast<size_t>(kMaxKeyLength);
+}
+
+bool ValidDescription(const char* description) {
+    return !description || std::strlen(description) <= static_cast<size_t>(kMaxDescriptionLength);
+}
+
+// A record header whose record lies wholly inside an image or file of `length` bytes.
+bool RecordInside(int64_t headerOffset, int64_t size, int64_t length) {
+    return headerOffset >= kHeaderSize && size >= 0 &&
+           headerOffset + kRecordHeaderSize + size <= length;
+}
+
+bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
+    CRetryFile file;
+    if (!file.Open(path, kReadFlags)) return false;
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+        bytes.assign(static_cast<size_t>(length), 0);
+        const bool whole = length == 0 || file.Read(bytes.data(), static_cast<UINT>(length)) == length;
+        file.Close();
+        return whole;
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+}
+
+}  // namespace
+
+uint16_t RecordChecksum(const void* bytes, int length) {
+    if (!bytes || length <= 0) return 0;
+    return recdb::RecordChecksum(
+        std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), static_cast<size_t>(length)));
+}
+
+// The space of an index entry in its data file, checked: its data file is open for writing
+// and its record header points back at the entry.
+struct CRecordDatabase::Place {
+    IndexEntry entry;
+    RecordHeader header;
+    int64_t dataLength = 0;
+    CRetryFile data;
+};
+
+CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy,
+                                 bool force) {
+    Setup(sourceFolder, name);
+    if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
+}
+
+void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy,
+                           bool force) {
+    Setup(sourceFolder, name);
+    HostDatabase* host = CurrentDatabase();
+    if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
+        // The site's copy is fetched into the data folder itself, which is used as it is.
+        if (host->UseFtp()) FetchDatabaseFiles(*host, sourceFolder_, name_);
+        return;
+    }
+    if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
+}
+
+void CRecordDatabase::Setup(const char* sourceFolder, const char* name) {
+    Close();
+    name_ = name;
+    sourceFolder_ = sourceFolder;
+    workingFolder_ = sourceFolder;
+    updateMarker_ = 1;
+}
+
+void CRecordDatabase::Close() {
+    FreeImages();
+    scanIndexPath_.Empty();
+    name_.Empty();
+    workingFolder_.Empty();
+    sourceFolder_.Empty();
+}
+
+CString CRecordDatabase::FilePath(const char* extension) const {
+    CString path;
+    path.Format("%s\\%s.%s", workingFolder_.GetString(), name_.GetString(), extension);
+    return path;
+}
+
+CString CRecordDatabase::IndexPath() const { return FilePath("idx"); }
+CString CRecordDatabase::NamePath() const { return FilePath("nmx"); }
+CString CRecordDatabase::MarkerPath() const { return FilePath("upd"); }
+
+CString CRecordDatabase::DataPath(int number) const {
+    CString path;
+    path.Format("%s\\%s.%03d", workingFolder_.GetString(), name_.GetString(), number);
+    return path;
+}
+
+int CRecordDatabase::SetUpdateMarker(int flag) {
+    const int previous = updateMarker_;
+    updateMarker_ = flag;
+    return previous;
+}
+
+void CRecordDatabase::TouchUpdateMarker() {
+    if (!updateMarker_) return;
+    const CString path = MarkerPath();
+    DeleteFileChecked(path, true);
+    CRetryFile marker;
+    if (marker.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone |
+                              CFile::typeBinary)) {
+        marker.Abort();
+    }
+}
+
+int CRecordDatabase::UseLocalCopy(const char* sourceFolder, CString& workingFolder, bool force) {
+    return MakeLocalCopy(sourceFolder, name_, workingFolder, force);
+}
+
+int CRecordDatabase::Create(int zoneCodeLength, int locationNumberLength) {
+    if (FileExists(DataPath(0))) return kDatabaseOk;
+    FileHeader fields;
+    fields.name = name_.str();
+    fields.zoneCodeLength = static_cast<uint8_t>(zoneCodeLength);
+    fields.locationNumberLength = static_cast<uint8_t>(locationNumberLength);
+    uint8_t header[kHeaderSize] = {};
+    EncodeHeader(fields, header);
+    try {
+        // The indexes first: ".000" is what marks the database as made.
+        for (const CString& path : {IndexPath(), NamePath()}) {
+            CRetryFile file;
+            if (!file.Open(path, kCreateKeepFlags)) return kDatabaseFailed;
+            if (Length(file) < kHeaderSize) {
+                file.SetLength(0);
+                WriteAt(file, 0, header, kHeaderSize);
+            }
+            file.Close();
+        }
+        CRetryFile data;
+        if (!data.Open(DataPath(0), kCreateFlags)) return kDatabaseFailed;
+        WriteAt(data, 0, header, kHeaderSize);
+        data.Close();
+    } catch (const CFileException&) {
+        return kDatabaseFailed;
+    }
+    TouchUpdateMarker();
+    return kDatabaseOk;
+}
+
+bool CRecordDatabase::ReadHeader(int& storedVersion, int& currentVersion, int& zoneCodeLength,
+                                 int& locationNumberLength) {
+    uint8_t header[kHeaderSize] = {};
+    bool read = false;
+    CRetryFile index;
+    if (index.Open(IndexPath(), kReadFlags)) {
+        try {
+            read = ReadAt(index, 0, header, kHeaderSize);
+            index.Close();
+        } catch (const CFileException&) {
+            index.Abort();
+        }
+    }
+    const FileHeader fields = DecodeHeader(header);
+    storedVersion = read ? VersionTimes100(fields.version) : kNoDatabaseVersion;
+    currentVersion = kCurrentVersion;
+    storedVersion_ = storedVersion;
+    if (storedVersion > kOldKeyLengthsVersion) {
+        zoneCodeLength = fields.zoneCodeLength;
+        locationNumberLength = fields.locationNumberLength;
+    } else {
+        zoneCodeLength = kOldZoneCodeLength;
+        locationNumberLength = kOldLocationNumberLength;
+    }
+    return read;
+}
+
+namespace {
+
+// Calls `match` with each whole index entry from the first one on, reading the file in order
+// (one seek, buffered reads); the offset of the first entry it accepts, or -1.
+template <typename Match>
+int64_t FindEntry(CFile& index, Match match) {
+    index.Seek(kHeaderSize, CFile::begin);
+    uint8_t bytes[kIndexEntrySize];
+    for (int64_t offset = kHeaderSize; index.Read(bytes, kIndexEntrySize) == kIndexEntrySize;
+         offset += kIndexEntrySize) {
+        if (match(DecodeIndexEntry(bytes))) return offset;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int64_t CRecordDatabase::FindKey(CFile& index, const char* key) {
+    if (!key) return -1;
+    const uint64_t position = index.GetPosition();
+    const int64_t found = FindEntry(index, [key](const IndexEntry& entry) {
+        return entry.deleted == 0 && CompareTextNoCase(entry.key, key) == 0;
+    });
+    index.Seek(static_cast<int64_t>(position), CFile::begin);
+    return found;
+}
+
+int64_t CRecordDatabase::FindDeletedOfSize(CFile& index, int size) {
+    return FindEntry(index, [size](const IndexEntry& entry) {
+        return entry.deleted == 1 && entry.size == size;
+    });
+}
+
+// Opens the entry's data file for writing and checks its record header: the data file
+// number, the header and the record's space inside the file, the space recorded alike in
+// the entry and the header, the header pointing back at the entry and at a whole name entry.
+bool CRecordDatabase::LoadPlace(CFile& names, int64_t entryOffset, Place& place) {
+    const IndexEntry& entry = place.entry;
+    if (entry.fileNumber < 0 || entry.fileNumber > kLastDataFile) return false;
+    const CString path = DataPath(entry.fileNumber);
+    if (!FileExists(path) || !place.data.Open(path, kWriteFlags)) return false;
+    place.dataLength = Length(place.data);
+    uint8_t bytes[kRecordHeaderSize];
+    if (!RecordInside(entry.headerOffset, 0, place.dataLength) ||
+        !ReadAt(place.data, entry.headerOffset, bytes, kRecordHeaderSize)) {
+        return false;
+    }
+    place.header = DecodeRecordHeader(bytes);
+    const RecordHeader& header = place.header;
+    return header.indexOffset == entryOffset && header.allocated == entry.allocated &&
+           RecordInside(entry.headerOffset, header.allocated, place.dataLength) &&
+           IsEntryOffset(header.nameOffset, kNameEntrySize, Length(names));
+}
+
+void CRecordDatabase::FlagDeleted(CFile& index, CFile& names, int64_t entryOffset) {
+    WriteFlag(index, entryOffset + kIndexDeletedFlag, 1);
+    FlagPlaceDeleted(index, names, entryOffset);
+}
+
+// Flags the record header and the name entry of an index entry, when its place checks out.
+void CRecordDatabase::FlagPlaceDeleted(CFile& index, CFile& names, int64_t entryOffset) {
+    Place place;
+    uint8_t bytes[kIndexEntrySize];
+    if (!ReadAt(index, entryOffset, bytes, kIndexEntrySize)) return;
+    place.entry = DecodeIndexEntry(bytes);
+    if (!LoadPlace(names, entryOffset, place)) return;
+    WriteFlag(place.data, place.entry.headerOffset + kRecordDeletedFlag, 1);
+    WriteFlag(names, place.header.nameOffset + kNameDeletedFlag, 1);
+    place.data.Close();
+}
+
+CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& names,
+                                                         const uint8_t* record, int size,
+                                                         const char* key,
+                                                         const char* description,
+                                                         Superseded& superseded) {
+    int64_t offset = FindKey(index, key);
+    const bool ownKey = offset >= 0;
+    if (!ownKey) offset = FindDeletedOfSize(index, size);
+    if (offset < 0) return ReplaceOutcome::Append;
+    uint8_t bytes[kIndexEntrySize];
+    if (!ReadAt(index, offset, bytes, kIndexEntrySize)) return ReplaceOutcome::Append;
+
+    Place place;
+    place.entry = DecodeIndexEntry(bytes);
+    const bool dataPresent = place.entry.fileNumber >= 0 &&
+                             place.entry.fileNumber <= kLastDataFile &&
+                             FileExists(DataPath(place.entry.fileNumber));
+    if (!LoadPlace(names, offset, place)) {
+        // A data file that is there but will not open ends the write. A damaged place is never
+        // written into; the key's own entry is flagged (its index entry only) once the appended
+        // record has become the key's one live entry.
+        if (dataPresent && !place.data.IsOpen()) return ReplaceOutcome::Failed;
+        if (ownKey) superseded = {offset, false};
+        return ReplaceOutcome::Append;
+    }
+    if (size > place.header.allocated) {
+        // Larger than its space: writing it here would run into the next record.
+        place.data.Close();
+        if (ownKey) superseded = {offset, true};
+        return ReplaceOutcome::Append;
+    }
+
+    place.entry.key = key;
+    place.entry.size = size;
+    place.entry.deleted = 0;
+    EncodeIndexEntry(place.entry, bytes);
+    WriteAt(index, offset, bytes, kIndexEntrySize);
+
+    place.header.size = size;
+    place.header.deleted = 0;
+    place.header.checksum = ::RecordChecksum(record, size);
+    if (size > 0) WriteAt(place.data, place.entry.headerOffset + kRecordHeaderSize, record, size);
+    uint8_t header[kRecordHeaderSize];
+    EncodeRecordHeader(place.header, header);
+    WriteAt(place.data, place.entry.headerOffset, header, kRecordHeaderSize);
+    place.data.Close();
+
+    NameEntry name;
+    name.description = description ? description : "";
+    name.place = place.entry;
+    name.place.key.clear();
+    uint8_t nameBytes[kNameEntrySize];
+    EncodeNameEntry(name, nameBytes);
+    WriteAt(names, place.header.nameOffset, nameBytes, kNameEntrySize);
+    return ReplaceOutcome::Replaced;
+}
+
+void CRecordDatabase::FlagSuperseded(CFile& index, CFile& names, const Superseded& superseded) {
+    if (superseded.entryOffset < 0) return;
+    if (superseded.wholePlace) {
+        FlagDeleted(index, names, superseded.entryOffset);
+    } else {
+        WriteFlag(index, superseded.entryOffset + kIndexDeletedFlag, 1);
+    }
+}
+
+int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size,
+                            const char* key, const char* description) {
+    // The last data file of the unbroken run from 000.
+    const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
+    int last = -1;
+    while (last < kLastDataFile && listed.test(static_cast<size_t>(last + 1))) ++last;
+
+    CRetryFile data;
+    int number = -1;
+    // The grown used length of the last file, written only once the record is known to fit.
+    uint8_t lastHeader[kHeaderSize];
+    if (last >= 0 && data.Open(DataPath(last), kWriteFlags)) {
+        if (ReadAt(data, 0, lastHeader, kHeaderSize)) {
+            const int32_t used = image::Get<int32_t>(lastHeader, kUsedLengthField);
+            if (used < kDataFileFull || last == kLastDataFile) {
+                number = last;
+                const int64_t grown = int64_t{used} + kRecordHeaderSize + size;
+                const int32_t stored = static_cast<int32_t>(
+                    std::min<int64_t>(grown, std::numeric_limits<int32_t>::max()));
+                image::Put<int32_t>(lastHeader, kUsedLengthField, stored);
+            }
+        }
+        if (number < 0) data.Close();
+    }
+    const bool growsLast = number >= 0;
+    if (number < 0) {
+        if (last >= kLastDataFile) return kDatabaseFailed;
+        number = last + 1;
+        if (!data.Open(DataPath(number), kNewDataFlags)) return kDatabaseFailed;
+        FileHeader fields;
+        fields.name = name_.str();
+        fields.usedLength = kHeaderSize + kRecordHeaderSize + size;
+        uint8_t header[kHeaderSize] = {};
+        EncodeHeader(fields, header);
+        WriteAt(data, 0, header, kHeaderSize);
+    }
+
+    const int64_t headerOffset = Length(data);
+    const int64_t indexOffset = AppendOffset(index, kIndexEntrySize);
+    const int64_t nameOffset = AppendOffset(names, kNameEntrySize);
+    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+    if (headerOffset + kRecordHeaderSize + size > kLimit || indexOffset > kLimit ||
+        nameOffset > kLimit) {
+        return kDatabaseFailed;
+    }
+    if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
+
+    RecordHeader header;
+    header.allocated = size;
+    header.size = size;
+    header.indexOffset = static_cast<int32_t>(indexOffset);
+    header.nameOffset = static_cast<int32_t>(nameOffset);
+    header.checksum = ::RecordChecksum(record, size);
+    uint8_t headerBytes[kRecordHeaderSize];
+    EncodeRecordHeader(header, headerBytes);
+    WriteAt(data, headerOffset, headerBytes, kRecordHeaderSize);
+    if (size > 0) data.Write(record, static_cast<UINT>(size));
+    data.Close();
+
+    IndexEntry entry;
+    entry.key = key;
+    entry.size = size;
+    entry.fileNumber = static_cast<int16_t>(number);
+    entry.headerOffset = static_cast<int32_t>(headerOffset);
+    entry.allocated = size;
+    uint8_t entryBytes[kIndexEntrySize];
+    EncodeIndexEntry(entry, entryBytes);
+    WriteAt(index, indexOffset, entryBytes, kIndexEntrySize);
+
+    NameEntry name;
+    name.description = description ? description : "";
+    name.place = entry;
+    name.place.key.clear();
+    uint8_t nameBytes[kNameEntrySize];
+    EncodeNameEntry(name, nameBytes);
+    WriteAt(names, nameOffset, nameBytes, kNameEntrySize);
+    return kDatabaseOk;
+}
+
+int CRecordDatabase::Write(const void* record, int size, const char* key,
+                           const char* description, bool replace, bool currentOnly) {
+    // A record must fit a data file whose offsets and lengths are 32-bit.
+    constexpr int kLargestRecord =
+        std::numeric_limits<int32_t>::max() - kHeaderSize - kRecordHeaderSize;
+    if (!ValidKey(key) || !ValidDescription(description) || size < 0 || size > kLargestRecord ||
+        (size > 0 && !record)) {
+        return kDatabaseFailed;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    int result = kDatabaseFailed;
+    CRetryFile index;
+    CRetryFile names;
+    try {
+        if (!index.Open(IndexPath(), kWriteFlags)) return kDatabaseFailed;
+        uint8_t header[kHeaderSize];
+        if (!ReadAt(index, 0, header, kHeaderSize)) return kDatabaseFailed;
+        if (currentOnly && VersionTimes100(DecodeHeader(header).version) != kCurrentVersion) {
+            return kDatabaseFailed;
+        }
+        if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
+        ReplaceOutcome outcome = ReplaceOutcome::Append;
+        Superseded superseded;
+        if (replace) outcome = Replace(index, names, bytes, size, key, description, superseded);
+        switch (outcome) {
+            case ReplaceOutcome::Replaced: result = kDatabaseOk; break;
+            case ReplaceOutcome::Failed: result = kDatabaseFailed; break;
+            case ReplaceOutcome::Append:
+                result = Append(index, names, bytes, size, key, description);
+                if (result == kDatabaseOk) FlagSuperseded(index, names, superseded);
+                break;
+        }
+        index.Close();
+        names.Close();
+    } catch (const CFileException&) {
+        index.Abort();
+        names.Abort();
+        return kDatabaseFailed;
+    }
+    if (result == kDatabaseOk) TouchUpdateMarker();
+    return result;
+}
+
+int CRecordDatabase::Delete(const char* key) {
+    CRetryFile index;
+    CRetryFile names;
+    bool flagged = false;
+    try {
+        if (!index.Open(IndexPath(), kWriteFlags)) return kDatabaseFailed;
+        if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
+        const int64_t offset = FindKey(index, key);
+        if (offset < 0) return kDatabaseFailed;
+        WriteFlag(index, offset + kIndexDeletedFlag, 1);
+        flagged = true;
+        FlagPlaceDeleted(index, names, offset);
+        index.Close();
+        names.Close();
+    } catch (const CFileException&) {
+        index.Abort();
+        names.Abort();
+        // Once the index entry is flagged the key is deleted, whatever followed.
+        if (!flagged) return kDatabaseFailed;
+    }
+    TouchUpdateMarker();
+    return kDatabaseOk;
+}
+
+int CRecordDatabase::ReadRecord(CFile& index, const char* key, void* buffer, int capacity) {
+    const int64_t offset = FindKey(index, key);
+    uint8_t bytes[kIndexEntrySize];
+    if (offset < 0 || !ReadAt(index, offset, bytes, kIndexEntrySize)) return kDatabaseFailed;
+    const IndexEntry entry = DecodeIndexEntry(bytes);
+    if (entry.fileNumber < 0 || entry.fileNumber > kLastDataFile) return kDatabaseFailed;
+    CRetryFile data;
+    if (!data.Open(DataPath(entry.fileNumber), kReadFlags)) return kDatabaseFailed;
+    const int64_t length = Length(data);
+    uint8_t headerBytes[kRecordHeaderSize];
+    if (!RecordInside(entry.headerOffset, 0, length) ||
+        !ReadAt(data, entry.headerOffset, headerBytes, kRecordHeaderSize)) {
+        return kDatabaseFailed;
+    }
+    const RecordHeader header = DecodeRecordHeader(headerBytes);
+    if (!buffer || header.size > capacity || !RecordInside(entry.headerOffset, header.size, length)) {
+        return kDatabaseFailed;
+    }
+    if (header.size > 0 &&
+        data.Read(buffer, static_cast<UINT>(header.size)) != static_cast<UINT>(header.size)) {
+        return kDatabaseFailed;
+    }
+    data.Close();
+    return ::RecordChecksum(buffer, header.size) == header.checksum ? kDatabaseOk
+                                                                      : kDatabaseFailed;
+}
+
+int CRecordDatabase::ReadAnyVersion(const char* key, void* buffer, int capacity) {
+    CRetryFile index;
+    if (!index.Open(IndexPath(), kReadFlags)) return kDatabaseFailed;
+    try {
+        const int result = ReadRecord(index, key, buffer, capacity);
+        index.Close();
+        return result;
+    } catch (const CFileException&) {
+        index.Abort();
+        return kDatabaseFailed;
+    }
+}
+
+int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& storedVersion,
+                          int& currentVersion) {
+    storedVersion = kNoDatabaseVersion;
+    currentVersion = kCurrentVersion;
+    CRetryFile index;
+    if (!index.Open(IndexPath(), kReadFlags)) {
+        storedVersion_ = storedVersion;
+        return kDatabaseFailed;
+    }
+    try {
+        uint8_t header[kHeaderSize];
+        if (ReadAt(index, 0, header, kHeaderSize)) {
+            storedVersion = VersionTimes100(DecodeHeader(header).version);
+        }
+        storedVersion_ = storedVersion;
+        const int result = storedVersion == currentVersion
+                               ? ReadRecord(index, key, buffer, capacity)
+                               : kDatabaseFailed;
+        index.Close();
+        return result;
+    } catch (const CFileException&) {
+        index.Abort();
+        return kDatabaseFailed;
+    }
+}
+
+std::bitset<kLastDataFile + 1> CRecordDatabase::ListedDataFiles() const {
+    std::bitset<kLastDataFile + 1> listed;
+    CString pattern;
+    pattern.Format("%s\\%s.???", workingFolder_.GetString(), name_.GetString());
+    const int nameLength = name_.GetLength();
+    CFileFinder finder;
+    BOOL more = finder.FindFile(pattern);
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDirectory()) continue;
+        const CString found = finder.GetFileName();
+        if (found.GetLength() != nameLength + 4 || found[nameLength] != '.') continue;
+        int number = 0;
+        bool digits = true;
+        for (int i = nameLength + 1; i < nameLength + 4; ++i) {
+            const char ch = found[i];
+            digits = digits && ch >= '0' && ch <= '9';
+            number = number * 10 + (ch - '0');
+        }
+        if (digits) listed.set(static_cast<size_t>(number));
+    }
+    return listed;
+}
+
+void CRecordDatabase::FreeImages() {
+    indexImage_.reset();
+    dataImages_.clear();
+    highestDataFile_ = -1;
+    scanPosition_ = 0;
+}
+
+int CRecordDatabase::First(void* buffer, int capacity) {
+    int stored = 0;
+    int current = 0;
+    return First(buffer, capacity, stored, current);
+}
+
+int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion,
+                           int& currentVersion) {
+    FreeImages();
+    scanIndexPath_ = IndexPath();
+    std::vector<uint8_t> index;
+    if (ReadWhole(scanIndexPath_, index)) indexImage_ = std::move(index);
+    storedVersion = indexImage_ && indexImage_->size() >= static_cast<size_t>(kHeaderSize)
+                        ? VersionTimes100(DecodeHeader(indexImage_->data()).version)
+                        : kNoDatabaseVersion;
+    currentVersion = kCurrentVersion;
+    storedVersion_ = storedVersion;
+    if (!indexImage_) return 0;
+
+    const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
+    highestDataFile_ = -1;
+    for (int number = kLastDataFile; number >= 0 && highestDataFile_ < 0; --number) {
+        if (listed.test(static_cast<size_t>(number))) highestDataFile_ = number;
+    }
+    dataImages_.resize(static_cast<size_t>(highestDataFile_ + 1));
+    for (int number = 0; number <= highestDataFile_; ++number) {
+        std::vector<uint8_t> data;
+        if (ReadWhole(DataPath(number), data) && !data.empty()) {
+            dataImages_[static_cast<size_t>(number)] = std::move(data);
+        }
+    }
+    return Next(buffer, capacity);
+}
+
+int CRecordDatabase::Next(void* buffer, int capacity) {
+    if (!indexImage_) {
+        FreeImages();
+        return 0;
+    }
+    const std::vector<uint8_t>& index = *indexImage_;
+    int64_t position = scanPosition_ ? scanPosition_ : kHeaderSize;
+    while (position + kIndexEntrySize <= static_cast<int64_t>(index.size())) {
+        const IndexEntry entry = DecodeIndexEntry(index.data() + position);
+        position += kIndexEntrySize;
+        if (entry.deleted != 0) continue;
+        scanPosition_ = position;
+        if (entry.fileNumber < 0 || entry.fileNumber > highestDataFile_) continue;
+        const auto& image = dataImages_[static_cast<size_t>(entry.fileNumber)];
+        if (!image) continue;
+        const int64_t length = static_cast<int64_t>(image->size());
+        if (!RecordInside(entry.headerOffset, 0, length)) continue;
+        const RecordHeader header = DecodeRecordHeader(image->data() + entry.headerOffset);
+        if (!buffer || header.size > capacity ||
+            !RecordInside(entry.headerOffset, header.size, length)) {
+            continue;
+        }
+        const uint8_t* bytes = image->data() + entry.headerOffset + kRecordHeaderSize;
+        if (::RecordChecksum(bytes, header.size) != header.checksum) continue;
+        if (header.size > 0) std::memcpy(buffer, bytes, static_cast<size_t>(header.size));
+        return kWalkRecord;
+    }
+    FreeImages();
+    return kDatabaseFailed;
+}

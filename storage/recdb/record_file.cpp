@@ -1,0 +1,244 @@
+#include "storage/recdb/record_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "storage/recdb/byte_image.h"
+#include "storage/files/file_helpers.h"
+#include "storage/recdb/record_cursor.h"
+
+namespace {
+
+constexpr uint32_t kSumChunk = 65536;
+constexpr size_t kVerifiedHead = 12;  // sum, header record head, length
+
+// Buffer capacity of an item: elementSize x count, 0 when either is negative or no buffer.
+int64_t Capacity(const void* buffer, int32_t elementSize, int32_t count) {
+    if (!buffer || elementSize < 0 || count < 0) return 0;
+    return static_cast<int64_t>(elementSize) * count;
+}
+
+uint32_t AddBytes(uint32_t sum, const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) sum += bytes[i];
+    return sum;
+}
+
+// Verify's checks on the sum over offsets 4 to the end, the real length and the first bytes
+// of the file (at most 12; fewer when the file is shorter).
+int VerifyHead(uint32_t sum, uint64_t length, std::span<const uint8_t> head) {
+    uint32_t stored = 0;
+    if (!image::TryGet(head, CRecordFile::kSumOffset, stored) || stored != sum) {
+        return CRecordFile::kBadSum;
+    }
+    uint8_t tag = 0;
+    if (!image::TryGet(head, CRecordFile::kHeaderRecordOffset, tag) || tag != CRecordFile::kHeaderTag) {
+        return CRecordFile::kBadHeader;
+    }
+    uint32_t storedLength = 0;
+    if (!image::TryGet(head, CRecordFile::kLengthOffset, storedLength) || storedLength != length) {
+        return CRecordFile::kBadLength;
+    }
+    return CRecordFile::kGood;
+}
+
+// Writes the 35 header bytes of a new file at its start, then the trailer.
+void WriteNewHeader(CFile& file) {
+    uint8_t header[CRecordFile::kHeaderSize] = {};
+    image::Put<uint32_t>(header, CRecordFile::kSumOffset, 0);
+    image::Put<uint8_t>(header, CRecordFile::kHeaderRecordOffset, CRecordFile::kHeaderTag);
+    image::Put<uint8_t>(header, CRecordFile::kHeaderRecordOffset + 1, 0);
+    image::Put<uint16_t>(header, CRecordFile::kHeaderRecordOffset + 2, CRecordFile::kHeaderRecordLength);
+    image::Put<uint32_t>(header, CRecordFile::kLengthOffset, CRecordFile::kHeaderRecordLength);
+    image::PutBytes(header, CRecordFile::kSignatureOffset, CRecordFile::kSignature,
+                    CRecordFile::kHeaderSize - CRecordFile::kSignatureOffset);
+    file.SeekToBegin();
+    file.Write(header, sizeof header);
+    file.SetLength(sizeof header);
+    CRecordFile::UpdateTrailer(file);
+}
+
+// Where the item's record goes: the first record of its tag, id and payload length (those of
+// other lengths met before it are marked deleted), else the end of the file.
+uint64_t PlaceForReplace(CFile& file, const RecordDescriptor& item, int64_t payload) {
+    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
+    RecordHead head;
+    while (cursor.Next(head)) {
+        if (head.tag != item.tag || head.id != item.id) continue;
+        if (head.PayloadLength() == payload) return head.position;
+        file.Seek(static_cast<int64_t>(head.position), CFile::begin);
+        file.Write(&CRecordFile::kDeletedTag, 1);
+    }
+    return file.GetLength();
+}
+
+void WriteRecord(CFile& file, uint64_t position, const RecordDescriptor& item, int64_t payload) {
+    std::vector<uint8_t> record(static_cast<size_t>(payload) + RecordHead::kSize);
+    image::Put<uint8_t>(record.data(), 0, item.tag);
+    image::Put<uint8_t>(record.data(), 1, item.id);
+    image::Put<uint16_t>(record.data(), 2, static_cast<uint16_t>(payload + RecordHead::kSize));
+    image::PutBytes(record.data(), RecordHead::kSize, item.buffer, static_cast<size_t>(payload));
+    file.Seek(static_cast<int64_t>(position), CFile::begin);
+    file.Write(record.data(), static_cast<UINT>(record.size()));
+}
+
+}  // namespace
+
+CRecordFile::~CRecordFile() = default;
+
+uint32_t RecordFileSum(CFile& file, uint64_t& length) {
+    length = file.GetLength();
+    if (length <= CRecordFile::kHeaderRecordOffset) return 0;
+    file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kSumChunk)));
+    uint32_t sum = 0;
+    for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
+        const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
+        if (file.Read(chunk.data(), want) != want) return 0;
+        sum = AddBytes(sum, chunk.data(), want);
+        left -= want;
+    }
+    return sum;
+}
+
+void CRecordFile::UpdateTrailer(CFile& file) {
+    const uint64_t position = file.GetPosition();
+    const uint64_t length = file.GetLength();
+    // The length is written only into a file that holds a whole header record head and
+    // length field; a shorter file is never extended by it.
+    if (length >= kSignatureOffset) {
+        uint8_t tag = 0;
+        file.Seek(kHeaderRecordOffset, CFile::begin);
+        if (file.Read(&tag, 1) == 1 && tag == kHeaderTag) {
+            const uint32_t stored = static_cast<uint32_t>(length);
+            file.Seek(kLengthOffset, CFile::begin);
+            file.Write(&stored, sizeof stored);
+        }
+    }
+    if (length >= sizeof(uint32_t)) {
+        uint64_t ignored = 0;
+        const uint32_t sum = RecordFileSum(file, ignored);
+        file.Seek(kSumOffset, CFile::begin);
+        file.Write(&sum, sizeof sum);
+    }
+    file.Seek(static_cast<int64_t>(position), CFile::begin);
+}
+
+int CRecordFile::Verify(CFile& file) {
+    uint64_t length = 0;
+    const uint32_t sum = RecordFileSum(file, length);
+    uint8_t head[kVerifiedHead] = {};
+    file.SeekToBegin();
+    const UINT got = file.Read(head, static_cast<UINT>(std::min<uint64_t>(length, sizeof head)));
+    return VerifyHead(sum, length, std::span<const uint8_t>(head, got));
+}
+
+int CRecordFile::Verify(std::span<const uint8_t> image) {
+    const uint32_t sum = image.size() > kHeaderRecordOffset
+                             ? AddBytes(0, image.data() + kHeaderRecordOffset,
+                                        image.size() - kHeaderRecordOffset)
+                             : 0;
+    return VerifyHead(sum, image.size(), image.first(std::min(image.size(), kVerifiedHead)));
+}
+
+int CRecordFile::CreateFile(CRetryFile& file, const char* name) {
+    if (!file.OpenWithRetries(name, kOpenCreate)) return 0;
+    WriteNewHeader(file);
+    return 1;
+}
+
+int CRecordFile::FindRecord(CFile& file, uint8_t tag, uint8_t id, int32_t& payloadLength) {
+    RecordCursor cursor(file, file.GetPosition());
+    RecordHead head;
+    while (cursor.Next(head)) {
+        if (head.tag == tag && head.id == id) {
+            payloadLength = static_cast<int32_t>(head.PayloadLength());
+            file.Seek(static_cast<int64_t>(head.position), CFile::begin);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize,
+                   int32_t count, bool check) {
+    CRetryFile file;
+    if (!file.OpenWithRetries(name, CRecordFile::kOpenRead)) return 0;
+    if (check && CRecordFile::Verify(file) != CRecordFile::kGood) return 0;
+    const int64_t capacity = Capacity(buffer, elementSize, count);
+    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
+    RecordHead head;
+    while (cursor.Next(head)) {
+        if (head.tag != tag || head.id != id || head.PayloadLength() > capacity) continue;
+        file.Seek(static_cast<int64_t>(head.PayloadPosition()), CFile::begin);
+        const UINT got = file.Read(buffer, head.PayloadLength());
+        return got == head.PayloadLength() ? static_cast<int32_t>(got) : 0;
+    }
+    return 0;
+}
+
+int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
+    int pending = 0;
+    for (RecordDescriptor* item = list; item; item = item->next) {
+        item->bytesRead = 0;
+        ++pending;
+    }
+
+    std::vector<uint8_t> image;
+    {
+        CRetryFile file;
+        if (!file.OpenWithRetries(name, kOpenRead)) return -1;
+        const uint64_t length = file.GetLength();
+        if (length <= kHeaderRecordOffset || length > UINT32_MAX) return -1;
+        image.resize(static_cast<size_t>(length));
+        if (file.Read(image.data(), static_cast<UINT>(length)) != length) return -1;
+        file.Close();
+    }
+    if (Verify(image) != kGood) return -1;
+
+    RecordHead head;
+    for (uint64_t position = kHeaderRecordOffset;
+         pending > 0 && RecordHeadInImage(image.data(), image.size(), position, head);
+         position = head.End()) {
+        for (RecordDescriptor* item = list; item; item = item->next) {
+            if (item->bytesRead != 0 || item->tag != head.tag || item->id != head.id ||
+                Capacity(item->buffer, item->elementSize, item->count) < head.PayloadLength()) {
+                continue;
+            }
+            image::GetBytes(image.data(), static_cast<size_t>(head.PayloadPosition()), item->buffer,
+                            head.PayloadLength());
+            item->bytesRead = static_cast<int32_t>(head.PayloadLength());
+            --pending;
+            break;
+        }
+    }
+    return 0;
+}
+
+int ReadRecordList(const char* name, RecordDescriptor* list) {
+    return CRecordFile::ReadRecordList(name, list);
+}
+
+int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool replace) {
+    for (const RecordDescriptor* item = list; item; item = item->next) {
+        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
+        if (payload <= 0 || payload > kMaxPayload) return 0;
+    }
+
+    CRetryFile file;
+    if (file.OpenWithRetries(name, kOpenWrite)) {
+        // A file too short to hold the header holds no record either: it is given a new header.
+        if (file.GetLength() < kHeaderSize) WriteNewHeader(file);
+    } else if (FileExists(name) || !CreateFile(file, name)) {
+        // A file that exists but cannot be opened is never recreated (that would empty it).
+        return 0;
+    }
+
+    for (const RecordDescriptor* item = list; item; item = item->next) {
+        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
+        const uint64_t position = replace ? PlaceForReplace(file, *item, payload) : file.GetLength();
+        WriteRecord(file, position, *item, payload);
+    }
+    UpdateTrailer(file);
+    file.Close();
+    return 1;
+}

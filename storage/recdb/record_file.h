@@ -1,0 +1,89 @@
+// CRecordFile: the tagged, checksummed record file. A 35-byte header (a 32-bit byte sum of
+// everything after it, the header record 0x81 with the file length and a signature), then
+// records of tag, id and length. Every operation opens the named file, works and closes it
+// again; all opens let other programs read and write the file at the same time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "classlib/cfile.h"
+#include "storage/files/retry_file.h"
+
+// One item of a list that reads or writes several records in one pass. The caller owns the
+// list and the buffers; elementSize x count is the buffer's capacity and, when writing, the
+// payload length.
+struct RecordDescriptor {
+    uint8_t tag = 0;
+    uint8_t id = 0;
+    void* buffer = nullptr;
+    int32_t elementSize = 0;
+    int32_t count = 0;
+    int32_t bytesRead = 0;             // out: payload length placed in the buffer, 0 absent
+    RecordDescriptor* next = nullptr;  // null ends the list
+};
+
+class CRecordFile {
+public:
+    static constexpr uint8_t kHeaderTag = 0x81;
+    static constexpr uint8_t kDeletedTag = 0xFF;
+    static constexpr uint16_t kHeaderRecordLength = 31;
+    static constexpr size_t kSumOffset = 0;
+    static constexpr size_t kHeaderRecordOffset = 4;  // where every scan starts
+    static constexpr size_t kLengthOffset = 8;
+    static constexpr size_t kSignatureOffset = 12;
+    static constexpr size_t kHeaderSize = 35;         // a new file
+    static constexpr const char* kSignature = "OSTREL FOR WINDOWS V1.0";  // 23 bytes, no zero
+    // The largest payload a record can carry (its length is a 16-bit count of the head too).
+    static constexpr int64_t kMaxPayload = 65531;
+
+    // Verify results.
+    enum : int { kGood = 0, kBadLength = 1, kBadSum = 2, kBadHeader = 3 };
+
+    // Open modes, all without sharing restrictions.
+    static constexpr unsigned kOpenRead = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
+    static constexpr unsigned kOpenWrite =
+        CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
+    static constexpr unsigned kOpenCreate =
+        CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
+
+    CRecordFile() = default;
+    virtual ~CRecordFile();
+
+    // Rewrites the length (when the file starts with a header record) and then the sum;
+    // keeps the file position.
+    static void UpdateTrailer(CFile& file);
+    // kGood, kBadSum, kBadHeader (first record is no header record) or kBadLength (stored
+    // length differs from the real one), checked in that order.
+    static int Verify(CFile& file);
+    static int Verify(std::span<const uint8_t> image);
+    // Creates (or empties) the file and writes the 35-byte header; 1 with the file left open
+    // in `file`, 0 when it could not be created.
+    static int CreateFile(CRetryFile& file, const char* name);
+    // From the current position: 1 with the payload length and the file positioned at the
+    // record's head, 0 when no record of the tag and id follows.
+    static int FindRecord(CFile& file, uint8_t tag, uint8_t id, int32_t& payloadLength);
+    // Reads the whole file in one read and fills the list in one pass: each record goes to the
+    // first still-empty item of its tag and id whose buffer holds it. 0, or -1 when the file is
+    // missing, shorter than 5 bytes, not readable whole or fails Verify.
+    static int ReadRecordList(const char* name, RecordDescriptor* list);
+    // Writes each item as a record: at the end of the file, or with `replace` over the first
+    // record of the same tag, id and payload length (records of that tag and id with another
+    // length met before it are marked deleted). A missing file is created. 1 written; 0 when
+    // the file exists but cannot be opened, cannot be created, or an item's payload is empty,
+    // larger than kMaxPayload or has no buffer (then nothing is written).
+    static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
+};
+
+// The byte sum of offsets 4 to the end of an open file (0 when the file is 4 bytes or shorter
+// or cannot be read whole), with the file's length.
+uint32_t RecordFileSum(CFile& file, uint64_t& length);
+
+// Reads the first record of the tag and id that fits the buffer (elementSize x count bytes);
+// with `check`, only from a file that passes CRecordFile::Verify. The payload length, or 0.
+int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize,
+                   int32_t count, bool check);
+
+// As CRecordFile::ReadRecordList.
+int ReadRecordList(const char* name, RecordDescriptor* list);

@@ -1,0 +1,227 @@
+#include "storage/remote/ftp_session.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "classlib/cfile_exception.h"
+#include "ftpkit/ftp_names.h"
+#include "storage/remote/database_fetch.h"
+#include "storage/files/file_finder.h"
+#include "storage/files/file_helpers.h"
+#include "storage/remote/ftp_time_stamp.h"
+#include "storage/hostside/host_database.h"
+#include "storage/remote/proxy_settings.h"
+
+namespace {
+
+// A folder text without its leading and trailing '/', as the root comparison wants it.
+std::string WithoutSlashes(const char* folder) {
+    std::string text = folder ? folder : "";
+    const size_t first = text.find_first_not_of('/');
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of('/');
+    return text.substr(first, last - first + 1);
+}
+
+bool StartsWithNoCase(const CString& text, std::string_view prefix) {
+    return CompareTextNoCase(std::string_view(text.str()).substr(0, prefix.size()), prefix) == 0;
+}
+
+// A listed name may become a local file only when it is a plain name that matches the pattern
+// here, whatever the server's own matching did, and is not one of the fetch's own files.
+bool MayBecomeLocalFile(const CString& name, const CString& pattern) {
+    return IsPlainRemoteName(name.str()) && MatchesFtpPattern(pattern.str(), name.str()) &&
+           !StartsWithNoCase(name, FtpTimeStamp::kFilePrefix) &&
+           !StartsWithNoCase(name, CFtpSession::kPartPrefix);
+}
+
+// The local copy is current when its stamp holds the listing's time and its size (low 32
+// bits) is the listing's size.
+bool IsCurrent(const CString& stampPath, const FtpTimeStamp& stamp, const CString& localPath,
+               int listedSize) {
+    if (!FileExists(stampPath) || !FtpTimeStampMatches(stampPath, stamp)) return false;
+    CFileFinder finder;
+    if (!finder.FindFile(localPath)) return false;
+    finder.FindNextFile();
+    return static_cast<uint32_t>(finder.GetLength()) == static_cast<uint32_t>(listedSize);
+}
+
+// Puts a completed download in the place of the old copy (a read-only copy included).
+bool ReplaceWith(const CString& downloaded, const CString& localPath) {
+    if (MoveFileExA(downloaded, localPath, MOVEFILE_REPLACE_EXISTING)) return true;
+    try {
+        if (!ClearReadOnly(localPath)) return false;
+    } catch (const CFileException&) {
+        return false;
+    }
+    return MoveFileExA(downloaded, localPath, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+}  // namespace
+
+CFtpSession::CFtpSession(const char* host, const char* user, const char* password,
+                         const char* remoteRoot, bool passive, const uint8_t* proxyRecord,
+                         int port, const FtpTimeouts& timeouts)
+    : host_(host),
+      user_(user),
+      password_(password),
+      remoteRoot_(remoteRoot),
+      passive_(passive),
+      port_(port),
+      proxyRecord_(proxyRecord),
+      timeouts_(timeouts) {}
+
+CFtpSession::~CFtpSession() { Disconnect(); }
+
+int CFtpSession::Connect() {
+    if (!client_) {
+        client_ = std::make_unique<CFtpClient>(timeouts_);
+    } else if (client_->IsConnected()) {
+        client_->Disconnect();
+    }
+    client_->SetHostname(host_);
+    client_->SetPassword(password_);
+    client_->SetUsername(user_);
+    client_->SetPort(port_);
+    if (proxyRecord_) {
+        const ProxySettings proxy = ProxySettings::Decode(proxyRecord_);
+        if (proxy.IsHandedToClient()) {
+            client_->SetProxyPort(proxy.port);
+            client_->SetProxyHostname(proxy.address);
+            if (proxy.loginRequired != 0) {
+                client_->SetProxyUsername(proxy.user);
+                client_->SetProxyPassword(proxy.password);
+            }
+        }
+    }
+    // WinInet fixes the data-connection mode with the connection, so it is set before.
+    client_->SetPassive(passive_);
+    if (!client_->Connect()) {
+        client_->SaveLastError(kConnectErrorLog);
+        return 0;
+    }
+    return ChangeDir(remoteRoot_);
+}
+
+void CFtpSession::Disconnect() {
+    if (!client_) return;
+    client_->Disconnect();
+    client_.reset();
+}
+
+int CFtpSession::ChangeDir(const char* folder) {
+    if (!folder || !*folder) return 1;
+    if (!client_) return 0;
+    if (client_->ChangeRemoteDir(folder)) return 1;
+    client_->CreateRemoteDir(folder);
+    return client_->ChangeRemoteDir(folder) ? 1 : 0;
+}
+
+int CFtpSession::GoToRoot() {
+    if (!client_) return 0;
+    const std::string root = WithoutSlashes(remoteRoot_);
+    for (int step = 0; step < 3; ++step) {
+        if (WithoutSlashes(client_->GetCurrentRemoteDir()) == root) return 1;
+        client_->ChangeRemoteDir("..");
+    }
+    return 0;
+}
+
+bool CFtpSession::FetchEntry(int index, const CString& pattern, const CString& localFolder) {
+    const CString name = client_->GetFilename(index);
+    if (client_->GetIsDirectory(index) || !MayBecomeLocalFile(name, pattern)) return true;
+    const CString localPath = localFolder + "\\" + name;
+    const CString stampPath = FtpTimeStampPath(localFolder, name);
+    SYSTEMTIME modified{};
+    FtpTimeStamp stamp;
+    // Without a time the copy is never taken as current, and no stamp is written.
+    const bool timed = client_->GetLastModifiedTime(index, modified) &&
+                       FtpTimeStamp::FromSystemTime(modified, stamp);
+    if (timed && IsCurrent(stampPath, stamp, localPath, client_->GetSize(index))) return true;
+
+    // The old copy stays until a new one is complete; its stamp goes now, so a copy that is
+    // not replaced is fetched again next time.
+    DeleteFileChecked(stampPath, true);
+    const CString partPath = localFolder + "\\" + kPartPrefix + name;
+    for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
+        if (client_->GetFile(name, partPath) && ReplaceWith(partPath, localPath)) {
+            if (timed) WriteFtpTimeStamp(stampPath, stamp);
+            return true;
+        }
+    }
+    DeleteFileChecked(partPath, true);
+    return false;
+}
+
+bool CFtpSession::Sweep(const CString& pattern, const CString& localFolder) {
+    if (!client_) return false;
+    client_->SetListPattern(pattern);
+    const int count = client_->GetDirCount();
+    if (count < 0) return false;  // the folder could not be listed: that is no empty folder
+    bool complete = true;
+    for (int index = 0; index < count; ++index) {
+        if (!FetchEntry(index, pattern, localFolder)) complete = false;
+    }
+    return complete;
+}
+
+int CFtpSession::Download(const char* pattern, const char* localFolder) {
+    const CString wanted(pattern);
+    const CString folder(localFolder);
+    CString made(folder);
+    MakeDirectoryPath(made);
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        if (Sweep(wanted, folder)) return 1;
+    }
+    return 0;
+}
+
+int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseName) {
+    const CString pattern = CString(databaseName) + ".???";
+    int result = 0;
+    for (int attempt = 0; attempt < kDatabaseDownloads && result != 1; ++attempt) {
+        result = Download(pattern, localFolder);
+    }
+    return result;
+}
+
+int CFtpSession::EnterLocation(const char* zoneFolder, const char* locationFolder) {
+    GoToRoot();
+    // A zone that cannot be entered is not looked into, so no location folder is ever made
+    // in the wrong place.
+    return ChangeDir(zoneFolder) && ChangeDir(locationFolder) ? 1 : 0;
+}
+
+int CFtpSession::DownloadHeaders(const char* zoneFolder, const char* locationFolder,
+                                 const char* localFolder) {
+    for (const char* pattern : {"*.??h", "*.??H"}) {
+        if (!EnterLocation(zoneFolder, locationFolder) || !Download(pattern, localFolder)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CFtpSession::DownloadDataSet(const char* dataSetName, const char* zoneFolder,
+                                 const char* locationFolder, const char* localFolder) {
+    const CString pattern = DataSetPattern(dataSetName);
+    if (!EnterLocation(zoneFolder, locationFolder)) return 0;
+    return Download(pattern, localFolder);
+}
+
+CString CFtpSession::DataSetPattern(const char* dataSetName) {
+    const CString name(dataSetName);
+    if (name.GetLength() == 12) return name.Left(5) + "???" + name.GetAt(8) + "???";
+    if (name.GetLength() == 5) return name + "???.???";
+    return name;
+}
+
+std::unique_ptr<CFtpSession> CreateFtpSession(const HostDatabase& database) {
+    const FetchSessionSettings settings = FetchSettingsOf(database);
+    const uint8_t* proxy = database.Settings().Image() + HostSettings::kProxy;
+    return std::make_unique<CFtpSession>(settings.host, settings.user, settings.password,
+                                         settings.remoteFolder, settings.passive, proxy,
+                                         settings.port);
+}

@@ -1,0 +1,70 @@
+# How a test folder registers its programs. Each folder's CMakeLists.txt says once what its tests
+# need:
+#   dorvane_add_tests(LIBS <libraries...> [RESOURCES] [DESKTOP] [DESKTOP_TESTS <names...>]
+#                     [FTP_TESTS <names...>])
+# registers every <name>_test.cpp of the folder as <name>_test.exe, run by CTest under Wine in the
+# private prefix, named <folder under tests>/<name>_test. RESOURCES links the resources of
+# dorvane.dll and the test dialog templates. DESKTOP (every test of the folder) or DESKTOP_TESTS
+# (the tests named) marks programs that show windows or message boxes: they share the one desktop
+# and its mouse, so they take its lock and run one at a time (and get the resources). FTP_TESTS
+# run against the FTP servers that a fixture starts on 127.0.0.1.
+#   dorvane_add_zone_runs(<name> ZONES <zones...> [DESKTOP] [ENVIRONMENT <entries...>])
+# runs a registered test again under each time zone (Wine follows TZ).
+
+function(dorvane_test_name_of name result)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    set(${result} ${folder}/${name} PARENT_SCOPE)
+endfunction()
+
+function(dorvane_add_tests)
+    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(source ${sources})
+        get_filename_component(name ${source} NAME_WE)
+        dorvane_test_name_of(${name} test)
+        add_executable(${name} ${source})
+        target_link_libraries(${name} PRIVATE ${T_LIBS} dorvane_test_main)
+        get_filename_component(folder ${test} DIRECTORY)
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder})
+        add_test(NAME ${test} COMMAND ${name})
+        set_tests_properties(${test} PROPERTIES
+            FIXTURES_REQUIRED wineprefix
+            TIMEOUT 600
+            ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all")
+        set(desktop ${T_DESKTOP})
+        if(name IN_LIST T_DESKTOP_TESTS)
+            set(desktop ON)
+        endif()
+        if(desktop OR T_RESOURCES)
+            target_link_libraries(${name} PRIVATE dorvane_test_resources)
+        endif()
+        if(desktop)
+            set_tests_properties(${test} PROPERTIES RESOURCE_LOCK desktop)
+        endif()
+        if(name IN_LIST T_FTP_TESTS)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ftp_servers)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_SETUP ftp_error_logs)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT DORVANE_FTP_SERVERS=${DORVANE_FTP_STATE}/servers.env)
+        endif()
+    endforeach()
+    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+            message(FATAL_ERROR "dorvane_add_tests: no test ${name} in ${CMAKE_CURRENT_SOURCE_DIR}")
+        endif()
+    endforeach()
+endfunction()
+
+function(dorvane_add_zone_runs name)
+    cmake_parse_arguments(T "DESKTOP" "" "ZONES;ENVIRONMENT" ${ARGN})
+    dorvane_test_name_of(${name} test)
+    foreach(zone ${T_ZONES})
+        add_test(NAME ${test}@${zone} COMMAND ${name})
+        set_tests_properties(${test}@${zone} PROPERTIES
+            FIXTURES_REQUIRED wineprefix
+            TIMEOUT 600
+            ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;TZ=${zone};${T_ENVIRONMENT}")
+        if(T_DESKTOP)
+            set_tests_properties(${test}@${zone} PROPERTIES RESOURCE_LOCK desktop)
+        endif()
+    endforeach()
+endfunction()

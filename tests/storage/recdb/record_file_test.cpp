@@ -1,0 +1,440 @@
+// The record file: its header and trailer, Verify, the readers and the writer, and files that
+// are damaged or malformed (never read out of bounds, never emptied when locked). Files are
+// built by the test's own builder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classlib/clock.h"
+#include "storage/recdb/record_file.h"
+#include "testing/fake_clock.h"
+#include "testing/temp_folder_test.h"
+#include "tests/storage/recdb/record_file_builder.h"
+
+namespace {
+
+using recordfile::File;
+using recordfile::Le32;
+using recordfile::Payload;
+using recordfile::Record;
+
+class RecordFileTest : public testkit::TempFolderTest {
+protected:
+    RecordFileTest() : scoped_(clock_) {}
+
+    void Put(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name), bytes));
+    }
+    std::string Get(const std::string& name) { return testkit::ReadFileBytes(PathOf(name)); }
+
+    // Verify through an open file and through a memory image; both must agree.
+    int VerifyBoth(const std::string& bytes) {
+        Put("check.rec", bytes);
+        CRetryFile file;
+        EXPECT_TRUE(file.OpenWithRetries("check.rec", CRecordFile::kOpenRead));
+        const int onDisk = CRecordFile::Verify(file);
+        const int inMemory = CRecordFile::Verify(std::span<const uint8_t>(
+            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(onDisk, inMemory) << "file and image disagree";
+        return onDisk;
+    }
+
+    testkit::FakeClock clock_;
+    ScopedClock scoped_;
+};
+
+RecordDescriptor Item(uint8_t tag, uint8_t id, std::vector<char>& buffer) {
+    RecordDescriptor d;
+    d.tag = tag;
+    d.id = id;
+    d.buffer = buffer.data();
+    d.elementSize = 1;
+    d.count = static_cast<int32_t>(buffer.size());
+    return d;
+}
+
+std::string Filled(const std::vector<char>& buffer, int32_t bytes) {
+    return std::string(buffer.data(), static_cast<size_t>(bytes));
+}
+
+// --- creating and the trailer -------------------------------------------------------------
+
+TEST_F(RecordFileTest, ANewFileIsTheThirtyFiveHeaderBytes) {
+    CRetryFile file;
+    ASSERT_EQ(CRecordFile::CreateFile(file, "new.rec"), 1);
+    EXPECT_TRUE(file.IsOpen());  // left open for the caller
+    EXPECT_EQ(CRecordFile::Verify(file), CRecordFile::kGood);
+    file.Close();
+
+    const std::string golden = Le32(1779) + std::string("\x81\x00\x1f\x00\x23\x00\x00\x00", 8) +
+                               "OSTREL FOR WINDOWS V1.0";
+    EXPECT_EQ(Get("new.rec"), golden);
+    EXPECT_EQ(golden, File());  // the builder agrees with the golden bytes
+}
+
+TEST_F(RecordFileTest, CreateFileEmptiesAnExistingFile) {
+    Put("old.rec", File({Record(1, 1, "payload")}));
+    CRetryFile file;
+    ASSERT_EQ(CRecordFile::CreateFile(file, "old.rec"), 1);
+    file.Close();
+    EXPECT_EQ(Get("old.rec"), File());
+}
+
+TEST_F(RecordFileTest, UpdateTrailerRewritesLengthAndSumAndKeepsThePosition) {
+    std::string bytes = File() + Record(7, 1, "abc");  // appended without a trailer update
+    Put("t.rec", bytes);
+    CRetryFile file;
+    ASSERT_TRUE(file.OpenWithRetries("t.rec", CRecordFile::kOpenWrite));
+    file.Seek(17, CFile::begin);
+    CRecordFile::UpdateTrailer(file);
+    EXPECT_EQ(file.GetPosition(), 17u);
+    file.Close();
+    EXPECT_EQ(Get("t.rec"), File({Record(7, 1, "abc")}));
+}
+
+TEST_F(RecordFileTest, UpdateTrailerWritesNoLengthWithoutAHeaderRecord) {
+    std::string bytes = File({Record(7, 1, "abc")});
+    bytes[4] = 0x11;  // not a header record: the stored length stays 0 here
+    bytes.replace(8, 4, Le32(0));
+    Put("t.rec", bytes);
+    CRetryFile file;
+    ASSERT_TRUE(file.OpenWithRetries("t.rec", CRecordFile::kOpenWrite));
+    CRecordFile::UpdateTrailer(file);
+    file.Close();
+    recordfile::FixSum(bytes);
+    EXPECT_EQ(Get("t.rec"), bytes);
+}
+
+TEST_F(RecordFileTest, UpdateTrailerNeverExtendsAShortFile) {
+    const struct { std::string bytes; std::string after; } cases[] = {
+        {std::string("\x01\x02\x03", 3), std::string("\x01\x02\x03", 3)},  // no room for the sum
+        {std::string("\0\0\0\0\x81\0\x1f", 7), Le32(0xA0) + std::string("\x81\0\x1f", 3)},
+        {std::string(11, '\0').replace(4, 1, "\x81"), Le32(0x81) + std::string(7, '\0').replace(0, 1, "\x81")},
+    };
+    for (const auto& c : cases) {
+        Put("short.rec", c.bytes);
+        CRetryFile file;
+        ASSERT_TRUE(file.OpenWithRetries("short.rec", CRecordFile::kOpenWrite));
+        CRecordFile::UpdateTrailer(file);
+        file.Close();
+        EXPECT_EQ(Get("short.rec"), c.after) << c.bytes.size() << " bytes";
+    }
+}
+
+TEST_F(RecordFileTest, RecordFileSumCoversOffsetFourToTheEnd) {
+    const struct { std::string bytes; uint32_t sum; } cases[] = {
+        {"", 0},
+        {std::string("\xff\xff\xff\xff", 4), 0},
+        {std::string("\xff\xff\xff\xff\xff\x01", 6), 256},
+        {File(), 1779},
+    };
+    for (const auto& c : cases) {
+        Put("s.rec", c.bytes);
+        CRetryFile file;
+        ASSERT_TRUE(file.OpenWithRetries("s.rec", CRecordFile::kOpenRead));
+        uint64_t length = 99;
+        EXPECT_EQ(RecordFileSum(file, length), c.sum) << c.bytes.size();
+        EXPECT_EQ(length, c.bytes.size());
+    }
+}
+
+// --- Verify -------------------------------------------------------------------------------
+
+TEST_F(RecordFileTest, VerifyAcceptsAGoodFile) {
+    EXPECT_EQ(VerifyBoth(File({Record(1, 2, "abc"), Record(3, 4, Payload(300, 'q'))})),
+              CRecordFile::kGood);
+}
+
+TEST_F(RecordFileTest, VerifyReportsADifferentSumForAnyChangedByte) {
+    const std::string good = File({Record(1, 2, "abc")});
+    for (size_t offset = 0; offset < good.size(); ++offset) {
+        std::string bad = good;
+        bad[offset] = static_cast<char>(bad[offset] ^ 0x40);
+        ASSERT_EQ(VerifyBoth(bad), CRecordFile::kBadSum) << "offset " << offset;
+    }
+}
+
+TEST_F(RecordFileTest, VerifyChecksSumThenHeaderThenLength) {
+    std::string notHeader = File({Record(1, 2, "abc")});
+    notHeader[4] = 0x82;
+    recordfile::FixSum(notHeader);
+    EXPECT_EQ(VerifyBoth(notHeader), CRecordFile::kBadHeader);
+
+    std::string longer = File({Record(1, 2, "abc")}) + "x";
+    recordfile::FixSum(longer);
+    EXPECT_EQ(VerifyBoth(longer), CRecordFile::kBadLength);
+
+    std::string both = notHeader;  // header wrong and length wrong: the header is reported
+    both.replace(8, 4, Le32(1));
+    recordfile::FixSum(both);
+    EXPECT_EQ(VerifyBoth(both), CRecordFile::kBadHeader);
+}
+
+TEST_F(RecordFileTest, VerifyHandlesFilesShorterThanTheHeader) {
+    const struct { std::string bytes; int result; } cases[] = {
+        {"", CRecordFile::kBadSum},                                      // no sum to compare
+        {std::string("\0\0\0", 3), CRecordFile::kBadSum},
+        {std::string(4, '\0'), CRecordFile::kBadHeader},                 // sum 0 matches, no tag
+        {Le32(0x81) + "\x81", CRecordFile::kBadLength},                  // 5 bytes: no length
+        {Le32(0x81 + 31) + std::string("\x81\0\x1f", 3), CRecordFile::kBadLength},
+        {Le32(0x81 + 31 + 2) + std::string("\x81\0\x1f\0\0\0\x02", 7), CRecordFile::kBadLength},
+        {Le32(0x81 + 31 + 12) + std::string("\x81\0\x1f\0\x0c\0\0\0", 8), CRecordFile::kGood},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VerifyBoth(c.bytes), c.result) << c.bytes.size() << " bytes";
+}
+
+// --- reading ------------------------------------------------------------------------------
+
+// Records (1,0) of 4, 8 and 2 bytes, with a (2,0) between them.
+std::string MixedFile() {
+    return File({Record(1, 0, "AAAA"), Record(2, 0, "xx"), Record(1, 0, "BBBBBBBB"),
+                 Record(1, 0, "CC")});
+}
+
+TEST_F(RecordFileTest, ReadRecordListFillsRepeatedRecordsInFileOrderSkippingSmallBuffers) {
+    Put("m.rec", MixedFile());
+    std::vector<char> b1(4), b2(2), b3(8), b4(10);
+    RecordDescriptor items[4] = {Item(1, 0, b1), Item(1, 0, b2), Item(1, 0, b3), Item(3, 0, b4)};
+    for (int i = 0; i < 3; ++i) items[i].next = &items[i + 1];
+    items[3].bytesRead = 77;  // reset by the read
+
+    ASSERT_EQ(ReadRecordList("m.rec", items), 0);
+    EXPECT_EQ(items[0].bytesRead, 4);
+    EXPECT_EQ(Filled(b1, 4), "AAAA");
+    EXPECT_EQ(items[1].bytesRead, 2);  // too small for the 8 bytes; takes the later 2
+    EXPECT_EQ(Filled(b2, 2), "CC");
+    EXPECT_EQ(items[2].bytesRead, 8);
+    EXPECT_EQ(Filled(b3, 8), "BBBBBBBB");
+    EXPECT_EQ(items[3].bytesRead, 0);  // absent
+}
+
+TEST_F(RecordFileTest, ReadRecordListRefusesMissingShortAndDamagedFiles) {
+    std::string damaged = MixedFile();
+    damaged[40] ^= 1;
+    Put("damaged.rec", damaged);
+    Put("four.rec", std::string(4, '\0'));
+    Put("empty.rec", "");
+    for (const char* name : {"missing.rec", "damaged.rec", "four.rec", "empty.rec"}) {
+        std::vector<char> buffer(16);
+        RecordDescriptor item = Item(1, 0, buffer);
+        item.bytesRead = 5;
+        EXPECT_EQ(ReadRecordList(name, &item), -1) << name;
+        EXPECT_EQ(item.bytesRead, 0) << name;
+    }
+}
+
+TEST_F(RecordFileTest, ReadRecordTakesTheFirstRecordThatFits) {
+    Put("m.rec", MixedFile());
+    std::vector<char> buffer(3, '.');
+    EXPECT_EQ(ReadRecord("m.rec", 1, 0, buffer.data(), 1, 3, true), 2);
+    EXPECT_EQ(std::string(buffer.data(), 3), "CC.");
+    std::vector<char> big(8);
+    EXPECT_EQ(ReadRecord("m.rec", 1, 0, big.data(), 2, 4, true), 4);  // 2 x 4 bytes
+    EXPECT_EQ(Filled(big, 4), "AAAA");
+    EXPECT_EQ(ReadRecord("m.rec", 1, 0, big.data(), 1, 1, false), 0);  // nothing fits
+    EXPECT_EQ(ReadRecord("m.rec", 9, 0, big.data(), 1, 8, false), 0);  // absent
+    EXPECT_EQ(ReadRecord("missing.rec", 1, 0, big.data(), 1, 8, false), 0);
+}
+
+TEST_F(RecordFileTest, ReadRecordChecksTheFileOnlyWhenAsked) {
+    std::string damaged = MixedFile();
+    damaged[0] ^= 1;  // only the stored sum is wrong
+    Put("d.rec", damaged);
+    std::vector<char> buffer(4);
+    EXPECT_EQ(ReadRecord("d.rec", 1, 0, buffer.data(), 1, 4, true), 0);
+    EXPECT_EQ(ReadRecord("d.rec", 1, 0, buffer.data(), 1, 4, false), 4);
+    EXPECT_EQ(Filled(buffer, 4), "AAAA");
+}
+
+TEST_F(RecordFileTest, FindRecordScansOnFromTheCurrentPosition) {
+    Put("m.rec", MixedFile());
+    CRetryFile file;
+    ASSERT_TRUE(file.OpenWithRetries("m.rec", CRecordFile::kOpenRead));
+    file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
+    int32_t length = 0;
+    ASSERT_EQ(CRecordFile::FindRecord(file, 2, 0, length), 1);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(file.GetPosition(), 35u + 8);  // at the record's head
+    file.Seek(35 + 8 + 6, CFile::begin);
+    ASSERT_EQ(CRecordFile::FindRecord(file, 1, 0, length), 1);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(file.GetPosition(), 35u + 8 + 6);
+    EXPECT_EQ(CRecordFile::FindRecord(file, 2, 0, length), 0);  // none after this one
+}
+
+// --- malformed record sequences -----------------------------------------------------------
+
+TEST_F(RecordFileTest, AHeadOfLengthFourOrLessEndsEveryScan) {
+    for (uint16_t length : {0, 1, 4}) {
+        std::string bytes = File({Record(1, 0, "AAAA"), recordfile::Head(5, 5, length),
+                                  Record(2, 0, "later")});
+        Put("e.rec", bytes);
+        std::vector<char> buffer(8);
+        RecordDescriptor item = Item(2, 0, buffer);
+        EXPECT_EQ(ReadRecordList("e.rec", &item), 0);
+        EXPECT_EQ(item.bytesRead, 0) << length;
+        EXPECT_EQ(ReadRecord("e.rec", 2, 0, buffer.data(), 1, 8, true), 0) << length;
+        CRetryFile file;
+        ASSERT_TRUE(file.OpenWithRetries("e.rec", CRecordFile::kOpenRead));
+        file.Seek(4, CFile::begin);
+        int32_t found = 0;
+        EXPECT_EQ(CRecordFile::FindRecord(file, 2, 0, found), 0) << length;
+    }
+}
+
+TEST_F(RecordFileTest, ARecordRunningPastTheEndIsNeverRead) {
+    // A consistent file (sum and length fixed) whose last record claims more bytes than remain.
+    std::string bytes = File({Record(1, 0, "AAAA")}) + recordfile::Head(2, 0, 500) + "short";
+    recordfile::FixTrailer(bytes);
+    Put("p.rec", bytes);
+    std::vector<char> a(4), big(1000);
+    RecordDescriptor items[2] = {Item(1, 0, a), Item(2, 0, big)};
+    items[0].next = &items[1];
+    ASSERT_EQ(ReadRecordList("p.rec", items), 0);
+    EXPECT_EQ(items[0].bytesRead, 4);
+    EXPECT_EQ(items[1].bytesRead, 0);
+    EXPECT_EQ(ReadRecord("p.rec", 2, 0, big.data(), 1, 1000, true), 0);
+    // A head cut short by the end of the file.
+    std::string cut = File({Record(1, 0, "AAAA")}) + std::string("\x02\x00", 2);
+    recordfile::FixTrailer(cut);
+    Put("c.rec", cut);
+    EXPECT_EQ(ReadRecord("c.rec", 2, 0, big.data(), 1, 1000, true), 0);
+    EXPECT_EQ(ReadRecord("c.rec", 1, 0, big.data(), 1, 1000, true), 4);
+}
+
+// --- writing ------------------------------------------------------------------------------
+
+TEST_F(RecordFileTest, WriteRecordListCreatesAMissingFileAndAppendsInListOrder) {
+    std::vector<char> first{'o', 'n', 'e'}, second{'t', 'w', 'o', '!'};
+    RecordDescriptor items[2] = {Item(112, 0, first), Item(112, 1, second)};
+    items[0].next = &items[1];
+    ASSERT_EQ(CRecordFile::WriteRecordList("w.rec", items, false), 1);
+    EXPECT_EQ(Get("w.rec"), File({Record(112, 0, "one"), Record(112, 1, "two!")}));
+    // Without the replace flag a second write appends again.
+    ASSERT_EQ(CRecordFile::WriteRecordList("w.rec", &items[1], false), 1);
+    EXPECT_EQ(Get("w.rec"),
+              File({Record(112, 0, "one"), Record(112, 1, "two!"), Record(112, 1, "two!")}));
+}
+
+TEST_F(RecordFileTest, ReplaceOverwritesTheRecordOfTheSameLengthInPlace) {
+    Put("r.rec", File({Record(5, 1, Payload(20, 'a')), Record(6, 1, "other"),
+                       Record(5, 1, Payload(10, 'b')), Record(5, 1, Payload(7, 'z'))}));
+    const size_t before = Get("r.rec").size();
+    std::vector<char> payload(10, 'c');
+    RecordDescriptor item = Item(5, 1, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("r.rec", &item, true), 1);
+    // The earlier record of another length is marked deleted; the one after the match stays.
+    EXPECT_EQ(Get("r.rec"), File({Record(0xFF, 1, Payload(20, 'a')), Record(6, 1, "other"),
+                                  Record(5, 1, std::string(10, 'c')), Record(5, 1, Payload(7, 'z'))}));
+    EXPECT_EQ(Get("r.rec").size(), before);
+}
+
+TEST_F(RecordFileTest, ReplaceWithoutARecordOfTheSameLengthDeletesAllAndAppends) {
+    Put("r.rec", File({Record(5, 1, Payload(20, 'a')), Record(5, 1, Payload(10, 'b'))}));
+    std::vector<char> payload(3, 'n');
+    RecordDescriptor item = Item(5, 1, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("r.rec", &item, true), 1);
+    EXPECT_EQ(Get("r.rec"), File({Record(0xFF, 1, Payload(20, 'a')), Record(0xFF, 1, Payload(10, 'b')),
+                                  Record(5, 1, "nnn")}));
+}
+
+TEST_F(RecordFileTest, RefusesEmptyOversizedAndBufferlessPayloadsWithoutTouchingTheFile) {
+    const std::string original = File({Record(1, 1, "keep")});
+    Put("k.rec", original);
+    std::vector<char> big(65532), small(1);
+    struct Case { const char* what; RecordDescriptor item; };
+    Case cases[] = {{"65532 bytes", Item(1, 1, big)},
+                    {"0 bytes", Item(1, 1, small)},
+                    {"negative size", Item(1, 1, small)},
+                    {"no buffer", Item(1, 1, small)}};
+    cases[1].item.count = 0;
+    cases[2].item.elementSize = -4;
+    cases[3].item.buffer = nullptr;
+    for (Case& c : cases) {
+        std::vector<char> fine{'o', 'k'};
+        RecordDescriptor first = Item(2, 2, fine);  // a good item before the bad one
+        first.next = &c.item;
+        EXPECT_EQ(CRecordFile::WriteRecordList("k.rec", &first, false), 0) << c.what;
+        EXPECT_EQ(Get("k.rec"), original) << c.what;
+        EXPECT_EQ(CRecordFile::WriteRecordList("new.rec", &c.item, true), 0) << c.what;
+        EXPECT_FALSE(testkit::PathExists(PathOf("new.rec"))) << c.what;
+    }
+}
+
+TEST_F(RecordFileTest, TheLargestPayloadIsWrittenAndReadBack) {
+    std::vector<char> payload(65531);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31);
+    RecordDescriptor item = Item(0x22, 3, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("big.rec", &item, false), 1);
+    const std::string bytes = Get("big.rec");
+    EXPECT_EQ(bytes.substr(35, 4), std::string("\x22\x03\xff\xff", 4));
+    std::vector<char> back(65531);
+    EXPECT_EQ(ReadRecord("big.rec", 0x22, 3, back.data(), 1, 65531, true), 65531);
+    EXPECT_EQ(back, payload);
+}
+
+// A clock whose n-th sleep runs an action: here, a lock lifting just as the open gives up.
+class ActingClock : public testkit::FakeClock {
+public:
+    ActingClock(size_t atSleep, std::function<void()> action)
+        : atSleep_(atSleep), action_(std::move(action)) {}
+    void SleepMs(unsigned ms) override {
+        FakeClock::SleepMs(ms);
+        if (Sleeps().size() == atSleep_) action_();
+    }
+
+private:
+    size_t atSleep_;
+    std::function<void()> action_;
+};
+
+TEST_F(RecordFileTest, AFileThatExistsButCannotBeOpenedIsNeverRecreated) {
+    const std::string original = File({Record(1, 1, "precious")});
+    Put("locked.rec", original);
+    HANDLE lock = CreateFileA(PathOf("locked.rec").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    ActingClock clock(CRetryFile::kBudget, [&] {
+        CloseHandle(lock);
+        lock = INVALID_HANDLE_VALUE;
+    });
+    ScopedClock scoped(clock);
+    std::vector<char> payload{'x'};
+    RecordDescriptor item = Item(1, 1, payload);
+    EXPECT_EQ(CRecordFile::WriteRecordList("locked.rec", &item, true), 0);
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    EXPECT_EQ(clock.Sleeps().size(), static_cast<size_t>(CRetryFile::kBudget));  // retried first
+    EXPECT_EQ(Get("locked.rec"), original);
+}
+
+TEST_F(RecordFileTest, AFileTooShortForTheHeaderIsGivenOneBeforeWriting) {
+    for (const std::string& before : {std::string(), std::string(20, 'g')}) {
+        Put("s.rec", before);
+        std::vector<char> payload{'d', 'a', 't', 'a'};
+        RecordDescriptor item = Item(9, 9, payload);
+        ASSERT_EQ(CRecordFile::WriteRecordList("s.rec", &item, false), 1);
+        EXPECT_EQ(Get("s.rec"), File({Record(9, 9, "data")})) << before.size();
+    }
+}
+
+TEST_F(RecordFileTest, WrittenFilesVerifyAndReadBack) {
+    std::vector<char> a(100, 'a'), b(5, 'b');
+    RecordDescriptor items[2] = {Item(1, 0, a), Item(1, 0, b)};
+    items[0].next = &items[1];
+    ASSERT_EQ(CRecordFile::WriteRecordList("rt.rec", items, false), 1);
+    EXPECT_EQ(VerifyBoth(Get("rt.rec")), CRecordFile::kGood);
+    std::vector<char> ra(100), rb(100);
+    RecordDescriptor reads[2] = {Item(1, 0, ra), Item(1, 0, rb)};
+    reads[0].next = &reads[1];
+    ASSERT_EQ(ReadRecordList("rt.rec", reads), 0);
+    EXPECT_EQ(reads[0].bytesRead, 100);
+    EXPECT_EQ(reads[1].bytesRead, 5);
+    EXPECT_EQ(Filled(rb, 5), "bbbbb");
+}
+
+}  // namespace
