@@ -5,8 +5,8 @@ CString CComboBox::GetLBText(int index) const {
     if (length < 0) return {};
     CString text;
     char* buffer = text.GetBufferSetLength(length);
-    const int copied = static_cast<int>(
-        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
+    const int copied =
+        static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
     text.ReleaseBuffer(copied < 0 ? 0 : copied);
     return text;
 }

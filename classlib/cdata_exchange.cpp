@@ -68,8 +68,8 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     const HWND control = dx->PrepareCtrl(id);
     if (!control) return;
     if (!dx->m_bSaveAndValidate) {
-        if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
-            CB_ERR) {
+        if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR) {
             ::SetWindowTextA(control, value);
         }
         return;

@@ -34,7 +34,9 @@ BOOL CDC::DeleteDC() {
     return owned ? ::DeleteDC(dc) : TRUE;
 }
 
-HGDIOBJ CDC::SelectObject(const CGdiObject* object) { return ::SelectObject(m_hDC, object ? object->m_hObject : nullptr); }
+HGDIOBJ CDC::SelectObject(const CGdiObject* object) {
+    return ::SelectObject(m_hDC, object ? object->m_hObject : nullptr);
+}
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
 HGDIOBJ CDC::SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
 HPALETTE CDC::SelectPalette(HPALETTE palette, BOOL forceBackground) {
@@ -47,8 +49,8 @@ BOOL CDC::RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
 BOOL CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, DWORD rop) {
     return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sourceX, sourceY, rop);
 }
-BOOL CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                     int sourceWidth, int sourceHeight, DWORD rop) {
+BOOL CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                     int sourceHeight, DWORD rop) {
     return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, sourceX, sourceY, sourceWidth,
                         sourceHeight, rop);
 }

@@ -40,8 +40,8 @@ public:
 
     // Copies.
     BOOL BitBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, DWORD rop);
-    BOOL StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, DWORD rop);
+    BOOL StretchBlt(int x, int y, int width, int height, const CDC* source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, DWORD rop);
     int SetStretchBltMode(int mode);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
 

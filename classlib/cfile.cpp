@@ -13,27 +13,26 @@ BOOL CFile::OpenHandle(const char* name, unsigned flags, CFileException* error) 
     }
     DWORD access = 0;
     switch (flags & 3) {
-        case modeRead: access = GENERIC_READ; break;
-        case modeWrite: access = GENERIC_WRITE; break;
-        case modeReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-        default:
-            if (error) *error = CFileException(CFileException::genericException, -1, name);
-            return FALSE;
+    case modeRead: access = GENERIC_READ; break;
+    case modeWrite: access = GENERIC_WRITE; break;
+    case modeReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
+    default:
+        if (error) *error = CFileException(CFileException::genericException, -1, name);
+        return FALSE;
     }
     DWORD share = 0;
     switch (flags & 0x70) {
-        case shareCompat:
-        case shareExclusive: share = 0; break;
-        case shareDenyWrite: share = FILE_SHARE_READ; break;
-        case shareDenyRead: share = FILE_SHARE_WRITE; break;
-        default: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    case shareCompat:
+    case shareExclusive: share = 0; break;
+    case shareDenyWrite: share = FILE_SHARE_READ; break;
+    case shareDenyRead: share = FILE_SHARE_WRITE; break;
+    default: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
     }
     DWORD disposition = OPEN_EXISTING;
     if (flags & modeCreate) disposition = (flags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, (flags & modeNoInherit) ? FALSE : TRUE};
-    const HANDLE h = CreateFileA(name, access, share, &sa, disposition, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+    const HANDLE h = CreateFileA(name, access, share, &sa, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const LONG os = static_cast<LONG>(GetLastError());
         if (error) *error = CFileException(CFileException::OsErrorToCause(os), os, name);
@@ -51,9 +50,7 @@ BOOL CFile::Open(const char* name, unsigned flags, CFileException* error) {
     return OpenHandle(name, flags & ~(typeText | typeBinary), error);
 }
 
-void CFile::ThrowLastError() const {
-    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strOpenName);
-}
+void CFile::ThrowLastError() const { CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strOpenName); }
 
 void CFile::Close() {
     if (!IsOpen()) return;
@@ -136,8 +133,8 @@ void CFile::SetStatus(const char* name, const CFileStatus& status) {
         CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), name);
     }
     if (status.m_mtime.GetTime() == 0) return;
-    const HANDLE h = CreateFileA(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = CreateFileA(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), name);
     }
@@ -145,8 +142,7 @@ void CFile::SetStatus(const char* name, const CFileStatus& status) {
     const bool hasCreated = status.m_ctime.GetTime() != 0 && status.m_ctime.GetAsFileTime(created);
     const bool hasAccessed = status.m_atime.GetTime() != 0 && status.m_atime.GetAsFileTime(accessed);
     status.m_mtime.GetAsFileTime(written);
-    const BOOL ok = SetFileTime(h, hasCreated ? &created : nullptr,
-                                hasAccessed ? &accessed : nullptr, &written);
+    const BOOL ok = SetFileTime(h, hasCreated ? &created : nullptr, hasAccessed ? &accessed : nullptr, &written);
     const DWORD os = GetLastError();
     CloseHandle(h);
     if (!ok) CFileException::ThrowOsError(static_cast<LONG>(os), name);

@@ -13,11 +13,11 @@
 #include "classlib/ctime.h"
 
 struct CFileStatus {
-    CTime m_ctime;             // creation
-    CTime m_atime;             // last access
-    CTime m_mtime;             // last write; 0 in SetStatus leaves the times alone
+    CTime m_ctime;  // creation
+    CTime m_atime;  // last access
+    CTime m_mtime;  // last write; 0 in SetStatus leaves the times alone
     uint64_t m_size = 0;
-    BYTE m_attribute = 0;      // FILE_ATTRIBUTE_* low byte
+    BYTE m_attribute = 0;  // FILE_ATTRIBUTE_* low byte
     char m_szFullName[MAX_PATH] = {};
 };
 

@@ -35,7 +35,7 @@ public:
 
 private:
     bool open_;
-    std::string filter_;    // the filter with its separators as the system wants them
+    std::string filter_;  // the filter with its separators as the system wants them
     std::string defaultExt_;
     char file_[MAX_PATH * 4] = {};
     char title_[MAX_PATH] = {};

@@ -40,8 +40,7 @@ uint64_t CFileFind::GetLength() const {
 }
 
 BOOL CFileFind::IsDots() const {
-    return IsDirectory() && (std::strcmp(current_.cFileName, ".") == 0 ||
-                             std::strcmp(current_.cFileName, "..") == 0);
+    return IsDirectory() && (std::strcmp(current_.cFileName, ".") == 0 || std::strcmp(current_.cFileName, "..") == 0);
 }
 
 BOOL CFileFind::GetLastWriteTime(CTime& time) const {

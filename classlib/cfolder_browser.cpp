@@ -42,17 +42,10 @@ int CALLBACK CFolderBrowser::Callback(HWND window, UINT message, LPARAM lParam, 
     self->browseWindow_ = window;
     int answer = 0;
     switch (message) {
-    case BFFM_INITIALIZED:
-        self->OnInitialized();
-        break;
-    case BFFM_SELCHANGED:
-        self->OnSelChanged(reinterpret_cast<LPCITEMIDLIST>(lParam));
-        break;
-    case BFFM_VALIDATEFAILEDA:
-        answer = self->OnValidateFailed(reinterpret_cast<const char*>(lParam));
-        break;
-    default:
-        break;
+    case BFFM_INITIALIZED: self->OnInitialized(); break;
+    case BFFM_SELCHANGED: self->OnSelChanged(reinterpret_cast<LPCITEMIDLIST>(lParam)); break;
+    case BFFM_VALIDATEFAILEDA: answer = self->OnValidateFailed(reinterpret_cast<const char*>(lParam)); break;
+    default: break;
     }
     self->browseWindow_ = nullptr;
     return answer;

@@ -28,14 +28,20 @@ BOOL CImageList::DeleteImageList() {
 }
 
 int CImageList::Add(HICON icon) { return m_hImageList && icon ? ImageList_AddIcon(m_hImageList, icon) : -1; }
-int CImageList::Add(HBITMAP image, HBITMAP mask) { return m_hImageList ? ImageList_Add(m_hImageList, image, mask) : -1; }
+int CImageList::Add(HBITMAP image, HBITMAP mask) {
+    return m_hImageList ? ImageList_Add(m_hImageList, image, mask) : -1;
+}
 int CImageList::Add(HBITMAP image, COLORREF maskColor) {
     return m_hImageList ? ImageList_AddMasked(m_hImageList, image, maskColor) : -1;
 }
-int CImageList::Replace(int index, HICON icon) { return m_hImageList ? ImageList_ReplaceIcon(m_hImageList, index, icon) : -1; }
+int CImageList::Replace(int index, HICON icon) {
+    return m_hImageList ? ImageList_ReplaceIcon(m_hImageList, index, icon) : -1;
+}
 BOOL CImageList::Remove(int index) { return m_hImageList ? ImageList_Remove(m_hImageList, index) : FALSE; }
 int CImageList::GetImageCount() const { return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0; }
-BOOL CImageList::SetImageCount(UINT count) { return m_hImageList ? ImageList_SetImageCount(m_hImageList, count) : FALSE; }
+BOOL CImageList::SetImageCount(UINT count) {
+    return m_hImageList ? ImageList_SetImageCount(m_hImageList, count) : FALSE;
+}
 BOOL CImageList::GetImageInfo(int index, IMAGEINFO* info) const {
     return m_hImageList ? ImageList_GetImageInfo(m_hImageList, index, info) : FALSE;
 }

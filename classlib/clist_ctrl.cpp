@@ -10,16 +10,20 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_LISTVIEWA, "", style, rect, parent, id);
 }
 
-HIMAGELIST CListCtrl::SetImageList(CImageList* list, int kind) { return SetImageList(list ? list->m_hImageList : nullptr, kind); }
+HIMAGELIST CListCtrl::SetImageList(CImageList* list, int kind) {
+    return SetImageList(list ? list->m_hImageList : nullptr, kind);
+}
 HIMAGELIST CListCtrl::SetImageList(HIMAGELIST list, int kind) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
 }
 HIMAGELIST CListCtrl::GetImageList(int kind) const {
     return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(kind)));
 }
 
 int CListCtrl::InsertColumn(int column, const LVCOLUMNA* info) {
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
 }
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width, int subItem) {
@@ -80,7 +84,8 @@ BOOL CListCtrl::SetItemText(int index, int subItem, const char* text) {
     LVITEMA item{};
     item.iSubItem = subItem;
     item.pszText = const_cast<char*>(text ? text : "");
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
 
 int CListCtrl::GetItemText(int index, int subItem, char* buffer, int size) const {
@@ -126,7 +131,8 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
     LVITEMA item{};
     item.state = state;
     item.stateMask = mask;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
 
 int CListCtrl::GetItemImage(int index) const {
@@ -136,9 +142,7 @@ int CListCtrl::GetItemImage(int index) const {
     return GetItem(&item) ? item.iImage : -1;
 }
 
-BOOL CListCtrl::GetCheck(int index) const {
-    return ((GetItemState(index, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1;
-}
+BOOL CListCtrl::GetCheck(int index) const { return ((GetItemState(index, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1; }
 
 BOOL CListCtrl::SetCheck(int index, BOOL check) {
     return SetItemState(index, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
@@ -152,7 +156,8 @@ BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT code) const {
 BOOL CListCtrl::GetSubItemRect(int index, int subItem, UINT code, RECT* rect) const {
     rect->top = subItem;
     rect->left = static_cast<LONG>(code);
-    return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
 }
 
 int CListCtrl::FindItem(LVFINDINFOA* info, int start) const {

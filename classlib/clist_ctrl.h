@@ -25,7 +25,9 @@ public:
     // --- columns ---
     int InsertColumn(int column, const LVCOLUMNA* info);
     int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
-    BOOL DeleteColumn(int column) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(column))); }
+    BOOL DeleteColumn(int column) {
+        return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(column)));
+    }
     BOOL GetColumn(int column, LVCOLUMNA* info) const;
     BOOL SetColumn(int column, const LVCOLUMNA* info);
     int GetColumnWidth(int column) const {

@@ -41,8 +41,9 @@ void CMemFile::Write(const void* buffer, UINT count) {
 }
 
 uint64_t CMemFile::Seek(int64_t offset, UINT from) {
-    const int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(position_)
-                                                             : static_cast<int64_t>(data_.size());
+    const int64_t base = from == begin     ? 0
+                         : from == current ? static_cast<int64_t>(position_)
+                                           : static_cast<int64_t>(data_.size());
     const int64_t target = base + offset;
     if (target < 0) CFileException::ThrowOsError(ERROR_NEGATIVE_SEEK);
     position_ = static_cast<size_t>(target);

@@ -10,10 +10,12 @@ public:
     CPoint(int px, int py) : POINT{px, py} {}
     CPoint(const POINT& p) : POINT(p) {}
     // From a message's packed coordinates (low word x, high word y, both signed).
-    explicit CPoint(LPARAM packed)
-        : POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))} {}
+    explicit CPoint(LPARAM packed) : POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))} {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy) {
+        x += dx;
+        y += dy;
+    }
     CPoint operator+(const POINT& p) const { return {x + p.x, y + p.y}; }
     CPoint operator-(const POINT& p) const { return {x - p.x, y - p.y}; }
     bool operator==(const POINT& p) const { return x == p.x && y == p.y; }

@@ -25,11 +25,26 @@ public:
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(const POINT& p) const { return ::PtInRect(this, p) != FALSE; }
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(const POINT& p) { OffsetRect(p.x, p.y); }
-    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void InflateRect(int dx, int dy) {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void NormalizeRect();
 
@@ -40,6 +55,14 @@ public:
 };
 
 inline void CRect::NormalizeRect() {
-    if (left > right) { const LONG t = left; left = right; right = t; }
-    if (top > bottom) { const LONG t = top; top = bottom; bottom = t; }
+    if (left > right) {
+        const LONG t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        const LONG t = top;
+        top = bottom;
+        bottom = t;
+    }
 }

@@ -7,13 +7,9 @@
 
 namespace {
 
-char FoldAscii(char ch) {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
+char FoldAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-bool IsSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-}
+bool IsSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; }
 
 // Clamp a (first, count) pair to the text, as the class library does for Mid/Left/Right.
 std::string Slice(const std::string& s, int first, int count) {
@@ -73,9 +69,7 @@ CString& CString::operator+=(char ch) {
     return *this;
 }
 
-int CString::Compare(const char* text) const {
-    return std::strcmp(s_.c_str(), text ? text : "");
-}
+int CString::Compare(const char* text) const { return std::strcmp(s_.c_str(), text ? text : ""); }
 
 int CString::CompareNoCase(const char* text) const {
     return CompareTextNoCase(std::string_view(s_.c_str()), text ? text : "");

@@ -17,7 +17,8 @@ public:
     HIMAGELIST GetImageList() const { return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)); }
 
     LONG InsertItem(int index, const TCITEMA* item) {
-        return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+        return static_cast<LONG>(
+            SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
     }
     LONG InsertItem(int index, const char* text, int image = -1);
     // A tab with the fields named in mask (TCIF_TEXT, TCIF_IMAGE, TCIF_PARAM).
@@ -38,7 +39,8 @@ public:
     int SetCurSel(int index) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index))); }
     // A tab's rectangle in the control's client coordinates.
     BOOL GetItemRect(int index, RECT* rect) const {
-        return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+        return static_cast<BOOL>(
+            SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
     }
     int HitTest(TCHITTESTINFO* info) const {
         return static_cast<int>(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));

@@ -34,8 +34,7 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
 CTime::CTime(const SYSTEMTIME& localTime) {
     SYSTEMTIME utc;
     FILETIME ft;
-    if (TzSpecificLocalTimeToSystemTime(nullptr, &localTime, &utc) &&
-        SystemTimeToFileTime(&utc, &ft)) {
+    if (TzSpecificLocalTimeToSystemTime(nullptr, &localTime, &utc) && SystemTimeToFileTime(&utc, &ft)) {
         t_ = FileTimeToUnixSeconds(ft);
     }
 }
@@ -81,15 +80,15 @@ CString CTime::Format(const char* format) const {
         }
         CString field;
         switch (*++p) {
-            case 'Y': field.Format("%04d", st.wYear); break;
-            case 'y': field.Format("%02d", st.wYear % 100); break;
-            case 'm': field.Format("%02d", st.wMonth); break;
-            case 'd': field.Format("%02d", st.wDay); break;
-            case 'H': field.Format("%02d", st.wHour); break;
-            case 'M': field.Format("%02d", st.wMinute); break;
-            case 'S': field.Format("%02d", st.wSecond); break;
-            case '%': field = "%"; break;
-            default: field.Format("%%%c", *p); break;
+        case 'Y': field.Format("%04d", st.wYear); break;
+        case 'y': field.Format("%02d", st.wYear % 100); break;
+        case 'm': field.Format("%02d", st.wMonth); break;
+        case 'd': field.Format("%02d", st.wDay); break;
+        case 'H': field.Format("%02d", st.wHour); break;
+        case 'M': field.Format("%02d", st.wMinute); break;
+        case 'S': field.Format("%02d", st.wSecond); break;
+        case '%': field = "%"; break;
+        default: field.Format("%%%c", *p); break;
         }
         out += field;
     }

@@ -21,7 +21,9 @@ public:
     int GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
     void Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, activate); }
     int SetMaxTipWidth(int width) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width)); }
-    void SetDelayTime(DWORD which, int milliseconds) { SendMessage(TTM_SETDELAYTIME, which, MAKELPARAM(milliseconds, 0)); }
+    void SetDelayTime(DWORD which, int milliseconds) {
+        SendMessage(TTM_SETDELAYTIME, which, MAKELPARAM(milliseconds, 0));
+    }
     void RelayEvent(MSG* message) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message)); }
     void Pop() { SendMessage(TTM_POP); }
 };

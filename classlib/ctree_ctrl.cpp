@@ -10,9 +10,12 @@ BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_TREEVIEWA, "", style, rect, parent, id);
 }
 
-HIMAGELIST CTreeCtrl::SetImageList(CImageList* list, int kind) { return SetImageList(list ? list->m_hImageList : nullptr, kind); }
+HIMAGELIST CTreeCtrl::SetImageList(CImageList* list, int kind) {
+    return SetImageList(list ? list->m_hImageList : nullptr, kind);
+}
 HIMAGELIST CTreeCtrl::SetImageList(HIMAGELIST list, int kind) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
 }
 HIMAGELIST CTreeCtrl::GetImageList(int kind) const {
     return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(kind)));

@@ -62,10 +62,10 @@ public:
     // --- creation and destruction ---
     // A class name of null is the class library's default window class (double clicks, arrow
     // cursor, no background brush: the window paints all of its client area).
-    virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
-                          const RECT& rect, CWnd* parent, UINT id, void* param = nullptr);
-    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id);
+    virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
+                          CWnd* parent, UINT id, void* param = nullptr);
+    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id);
     virtual BOOL DestroyWindow();
     static const char* DefaultClassName();
 
@@ -91,7 +91,9 @@ public:
     // --- children and texts ---
     CWnd* GetDlgItem(int id) const;
     template <class T>
-    T* GetDlgItemAs(int id) const { return FromHandleAs<T>(::GetDlgItem(m_hWnd, id)); }
+    T* GetDlgItemAs(int id) const {
+        return FromHandleAs<T>(::GetDlgItem(m_hWnd, id));
+    }
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
     void SetWindowText(const char* text);
     int GetWindowText(char* buffer, int size) const;
@@ -273,5 +275,5 @@ template <class T>
 T* CWnd::FromHandleAs(HWND window) {
     if (!window) return nullptr;
     if (T* permanent = dynamic_cast<T*>(FromHandlePermanent(window))) return permanent;
-    return static_cast<T*>(TempObject(window, std::type_index(typeid(T)), [] () -> CWnd* { return new T; }));
+    return static_cast<T*>(TempObject(window, std::type_index(typeid(T)), []() -> CWnd* { return new T; }));
 }

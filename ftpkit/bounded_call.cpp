@@ -20,8 +20,7 @@ struct Shared {
 
 }  // namespace
 
-BoundedCall::Outcome BoundedCall::Run(std::function<void()> call,
-                                      std::function<void()> abandoned, unsigned limitMs,
+BoundedCall::Outcome BoundedCall::Run(std::function<void()> call, std::function<void()> abandoned, unsigned limitMs,
                                       std::function<uint64_t()> progress) {
     auto shared = std::make_shared<Shared>();
     auto work = [shared, call, abandoned = std::move(abandoned)] {

@@ -17,6 +17,6 @@ public:
     // times a second on the waiting thread, when given) returns a new value, so a transfer that
     // keeps moving is never cut off. `abandoned` runs on the worker after an overrun call
     // returns; everything both functions touch must be owned by them (capture shared state).
-    static Outcome Run(std::function<void()> call, std::function<void()> abandoned,
-                       unsigned limitMs, std::function<uint64_t()> progress = {});
+    static Outcome Run(std::function<void()> call, std::function<void()> abandoned, unsigned limitMs,
+                       std::function<uint64_t()> progress = {});
 };

@@ -52,14 +52,12 @@ bool Fails(FtpCallResult& result) {
 // aborts, 426, comes back as "connection aborted" but leaves the control connection working.)
 bool LosesConnection(DWORD error) {
     switch (error) {
-        case ERROR_INTERNET_TIMEOUT:
-        case ERROR_INTERNET_CONNECTION_RESET:
-        case ERROR_INTERNET_OPERATION_CANCELLED:
-        case ERROR_FTP_TRANSFER_IN_PROGRESS:
-        case ERROR_FTP_DROPPED:
-            return true;
-        default:
-            return false;
+    case ERROR_INTERNET_TIMEOUT:
+    case ERROR_INTERNET_CONNECTION_RESET:
+    case ERROR_INTERNET_OPERATION_CANCELLED:
+    case ERROR_FTP_TRANSFER_IN_PROGRESS:
+    case ERROR_FTP_DROPPED: return true;
+    default: return false;
     }
 }
 
@@ -127,8 +125,7 @@ bool CallList(HINTERNET connection, const FtpCallArgs&, FtpCallResult& result) {
         // transfer of an empty listing.
         const DWORD error = GetLastError();
         const std::string reply = LastReply();
-        if (error == ERROR_NO_MORE_FILES ||
-            (error == 0 && (reply.starts_with("226") || reply.starts_with("250")))) {
+        if (error == ERROR_NO_MORE_FILES || (error == 0 && (reply.starts_with("226") || reply.starts_with("250")))) {
             return true;
         }
         result.error = error;
@@ -153,14 +150,12 @@ bool CallList(HINTERNET connection, const FtpCallArgs&, FtpCallResult& result) {
 
 bool CallMdtm(HINTERNET connection, const FtpCallArgs& args, FtpCallResult& result) {
     const std::string command = "MDTM " + args.name;
-    return FtpCommandA(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, command.c_str(), 0, nullptr) ||
-           Fails(result);
+    return FtpCommandA(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, command.c_str(), 0, nullptr) || Fails(result);
 }
 
 bool CallGetFile(HINTERNET connection, const FtpCallArgs& args, FtpCallResult& result) {
-    return FtpGetFileA(connection, args.name.c_str(), args.localPath.c_str(), FALSE,
-                       FILE_ATTRIBUTE_NORMAL,
-                       kBinary, 0) ||
+    return FtpGetFileA(connection, args.name.c_str(), args.localPath.c_str(), FALSE, FILE_ATTRIBUTE_NORMAL, kBinary,
+                       0) ||
            Fails(result);
 }
 
@@ -182,8 +177,8 @@ FtpLogContext CFtpClient::Context() const {
     return context;
 }
 
-void CFtpClient::Fail(const char* operation, const std::string& argument, DWORD error,
-                      const std::string& reply, const std::string& note) {
+void CFtpClient::Fail(const char* operation, const std::string& argument, DWORD error, const std::string& reply,
+                      const std::string& note) {
     FtpFailure failure;
     failure.operation = operation;
     failure.argument = argument;
@@ -226,11 +221,9 @@ bool CFtpClient::Connect() {
         return false;
     }
     // Where WinInet applies these itself, it gives up no later than the client does.
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                         INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
-                         INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
-        DWORD limit = option == INTERNET_OPTION_CONNECT_TIMEOUT ? timeouts_.connectMs
-                                                                 : timeouts_.replyMs;
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                         INTERNET_OPTION_DATA_SEND_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
+        DWORD limit = option == INTERNET_OPTION_CONNECT_TIMEOUT ? timeouts_.connectMs : timeouts_.replyMs;
         InternetSetOptionA(internet_, option, &limit, sizeof limit);
     }
 
@@ -244,10 +237,9 @@ bool CFtpClient::Connect() {
         port_ >= 1 && port_ <= 65535 ? static_cast<INTERNET_PORT>(port_) : INTERNET_DEFAULT_FTP_PORT;
     const DWORD flags = passive_ ? INTERNET_FLAG_PASSIVE : 0;
     const BoundedCall::Outcome outcome = BoundedCall::Run(
-        [attempt, internet = internet_, host = host_, user = user_, password = password_, port,
-         flags] {
-            attempt->connection = InternetConnectA(internet, host.c_str(), port, user.c_str(),
-                                                   password.c_str(), INTERNET_SERVICE_FTP, flags, 0);
+        [attempt, internet = internet_, host = host_, user = user_, password = password_, port, flags] {
+            attempt->connection = InternetConnectA(internet, host.c_str(), port, user.c_str(), password.c_str(),
+                                                   INTERNET_SERVICE_FTP, flags, 0);
             if (!attempt->connection) attempt->error = GetLastError();
             attempt->reply = LastReply();
         },
@@ -282,8 +274,8 @@ void CFtpClient::SetPassive(bool passive) {
     if (Connect() && !folder.IsEmpty()) ChangeRemoteDir(folder);
 }
 
-bool CFtpClient::Exchange(const char* operation, const FtpCallArgs& args, unsigned limitMs,
-                          FtpCallResult& result, FtpCall call) {
+bool CFtpClient::Exchange(const char* operation, const FtpCallArgs& args, unsigned limitMs, FtpCallResult& result,
+                          FtpCall call) {
     if (!IsConnected()) {
         Fail(operation, args.name, 0, {}, "not connected");
         return false;
@@ -355,14 +347,11 @@ bool CFtpClient::List() {
     if (IsConnected() && !mlsdRefused_) {
         auto shared = std::make_shared<FtpCallResult>();
         const BoundedCall::Outcome outcome = BoundedCall::Run(
-            [shared, connection = connection_] {
-                shared->ok = CallMlsd(connection, FtpCallArgs(), *shared);
-            },
-            {}, timeouts_.replyMs);
+            [shared, connection = connection_] { shared->ok = CallMlsd(connection, FtpCallArgs(), *shared); }, {},
+            timeouts_.replyMs);
         if (outcome == BoundedCall::Outcome::TimedOut) {
             Fail("List", pattern_, ERROR_INTERNET_TIMEOUT, {},
-                 "no MLSD listing within " + std::to_string(timeouts_.replyMs) +
-                     " ms; the connection was dropped");
+                 "no MLSD listing within " + std::to_string(timeouts_.replyMs) + " ms; the connection was dropped");
             DropConnection();
             return false;
         }
@@ -415,8 +404,7 @@ bool CFtpClient::GetLastModifiedTime(int index, SYSTEMTIME& time) {
         time = SYSTEMTIME{};
         return false;
     }
-    if (!entry->exactTime && !entry->isDirectory && !mdtmRefused_ && IsConnected() &&
-        FitsInCommand(entry->name)) {
+    if (!entry->exactTime && !entry->isDirectory && !mdtmRefused_ && IsConnected() && FitsInCommand(entry->name)) {
         // The plain listing shows minutes at best: ask the server for the exact time.
         FtpCallResult result;
         Exchange("GetLastModifiedTime", {entry->name, {}}, timeouts_.replyMs, result, CallMdtm);
@@ -448,6 +436,4 @@ bool CFtpClient::GetFile(const char* remoteName, const char* localPath) {
     return false;
 }
 
-bool CFtpClient::SaveLastError(const char* path) const {
-    return errorLog_.Save(path, {password_, proxyPassword_});
-}
+bool CFtpClient::SaveLastError(const char* path) const { return errorLog_.Save(path, {password_, proxyPassword_}); }

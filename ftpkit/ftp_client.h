@@ -108,12 +108,12 @@ private:
     // restarts while the local file grows); records a failure in the error log. An overrun
     // drops the connection.
     using FtpCall = bool (*)(HINTERNET, const FtpCallArgs&, FtpCallResult&);
-    bool Exchange(const char* operation, const FtpCallArgs& args, unsigned limitMs,
-                  FtpCallResult& result, FtpCall call);
+    bool Exchange(const char* operation, const FtpCallArgs& args, unsigned limitMs, FtpCallResult& result,
+                  FtpCall call);
     bool List();
     const FtpListEntry* Entry(int index);
-    void Fail(const char* operation, const std::string& argument, DWORD error,
-              const std::string& reply, const std::string& note);
+    void Fail(const char* operation, const std::string& argument, DWORD error, const std::string& reply,
+              const std::string& note);
     void DropConnection();
     FtpLogContext Context() const;
 

@@ -11,8 +11,7 @@ namespace {
 std::string Scrub(std::string text, const std::vector<std::string>& secrets) {
     for (const std::string& secret : secrets) {
         if (secret.empty()) continue;
-        for (size_t at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + 4)) {
+        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4)) {
             text.replace(at, secret.size(), "****");
         }
     }
@@ -25,13 +24,12 @@ std::string ErrorText(DWORD code) {
     char buffer[512] = {};
     DWORD n = 0;
     if (code >= INTERNET_ERROR_BASE && code <= INTERNET_ERROR_LAST) {
-        n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           GetModuleHandleA("wininet.dll"), code, 0, buffer, sizeof buffer,
-                           nullptr);
+        n = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, GetModuleHandleA("wininet.dll"),
+                           code, 0, buffer, sizeof buffer, nullptr);
     }
     if (n == 0) {
-        n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           code, 0, buffer, sizeof buffer, nullptr);
+        n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                           sizeof buffer, nullptr);
     }
     std::string text(buffer, n);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
@@ -56,26 +54,24 @@ std::string CFtpErrorLog::ToXml(const std::vector<std::string>& secrets) const {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     if (!hasFailure_) return xml + "<FtpErrorLog/>\r\n";
     char when[40];
-    wsprintfA(when, "%04u-%02u-%02uT%02u:%02u:%02uZ", timeUtc_.wYear, timeUtc_.wMonth,
-              timeUtc_.wDay, timeUtc_.wHour, timeUtc_.wMinute, timeUtc_.wSecond);
+    wsprintfA(when, "%04u-%02u-%02uT%02u:%02u:%02uZ", timeUtc_.wYear, timeUtc_.wMonth, timeUtc_.wDay, timeUtc_.wHour,
+              timeUtc_.wMinute, timeUtc_.wSecond);
     xml += "<FtpErrorLog>\r\n";
-    xml += "  <LastFailure operation=\"" + text(failure_.operation) + "\" timeUtc=\"" + when +
-           "\">\r\n";
+    xml += "  <LastFailure operation=\"" + text(failure_.operation) + "\" timeUtc=\"" + when + "\">\r\n";
     xml += "    <Host>" + text(context_.host) + "</Host>\r\n";
     xml += "    <Port>" + std::to_string(context_.port) + "</Port>\r\n";
     xml += "    <User>" + text(context_.user) + "</User>\r\n";
     xml += std::string("    <Passive>") + (context_.passive ? "true" : "false") + "</Passive>\r\n";
     if (!context_.proxyHost.empty()) {
-        xml += "    <Proxy host=\"" + text(context_.proxyHost) + "\" port=\"" +
-               std::to_string(context_.proxyPort) + "\" user=\"" + text(context_.proxyUser) +
-               "\" used=\"false\"/>\r\n";
+        xml += "    <Proxy host=\"" + text(context_.proxyHost) + "\" port=\"" + std::to_string(context_.proxyPort) +
+               "\" user=\"" + text(context_.proxyUser) + "\" used=\"false\"/>\r\n";
     }
     if (!failure_.argument.empty()) {
         xml += "    <Argument>" + text(failure_.argument) + "</Argument>\r\n";
     }
     if (failure_.error != 0) {
-        xml += "    <Error code=\"" + std::to_string(failure_.error) + "\">" +
-               text(ErrorText(failure_.error)) + "</Error>\r\n";
+        xml += "    <Error code=\"" + std::to_string(failure_.error) + "\">" + text(ErrorText(failure_.error)) +
+               "</Error>\r\n";
     }
     if (!failure_.serverReply.empty()) {
         xml += "    <ServerReply>" + text(failure_.serverReply) + "</ServerReply>\r\n";
@@ -88,8 +84,7 @@ std::string CFtpErrorLog::ToXml(const std::vector<std::string>& secrets) const {
 bool CFtpErrorLog::Save(const char* path, const std::vector<std::string>& secrets) const {
     const std::string xml = ToXml(secrets);
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite |
-                             CFile::typeBinary)) {
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary)) {
         return false;
     }
     try {

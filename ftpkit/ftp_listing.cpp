@@ -24,8 +24,8 @@ std::string Lower(std::string_view text) {
 bool ParseFtpTimeValue(std::string_view text, SYSTEMTIME& time) {
     int year, month, day, hour, minute, second;
     if (text.size() < 14 || !ReadDigits(text, 0, 4, year) || !ReadDigits(text, 4, 2, month) ||
-        !ReadDigits(text, 6, 2, day) || !ReadDigits(text, 8, 2, hour) ||
-        !ReadDigits(text, 10, 2, minute) || !ReadDigits(text, 12, 2, second)) {
+        !ReadDigits(text, 6, 2, day) || !ReadDigits(text, 8, 2, hour) || !ReadDigits(text, 10, 2, minute) ||
+        !ReadDigits(text, 12, 2, second)) {
         return false;
     }
     static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,8 +89,7 @@ std::vector<FtpListEntry> ParseMlsdListing(std::string_view text) {
         while (!facts.empty()) {
             const size_t semicolon = facts.find(';');
             const std::string_view fact = facts.substr(0, semicolon);
-            facts = semicolon == std::string_view::npos ? std::string_view()
-                                                        : facts.substr(semicolon + 1);
+            facts = semicolon == std::string_view::npos ? std::string_view() : facts.substr(semicolon + 1);
             const size_t equals = fact.find('=');
             if (equals == std::string_view::npos) continue;
             const std::string key = Lower(fact.substr(0, equals));

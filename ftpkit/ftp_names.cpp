@@ -37,8 +37,7 @@ bool IsDeviceName(std::string_view name) {
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     std::string upper;
     for (char ch : base) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    static constexpr std::array<std::string_view, 6> kPlain = {"CON", "PRN", "AUX", "NUL",
-                                                               "CONIN$", "CONOUT$"};
+    static constexpr std::array<std::string_view, 6> kPlain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (std::string_view device : kPlain) {
         if (upper == device) return true;
     }

@@ -10,12 +10,12 @@
 struct HostCommand {
     enum class Kind { Version, Sample, Call, Help };
     Kind kind = Kind::Help;
-    std::string folder;      // sample: the site folder to make
-    std::string exportName;  // call: the export
-    std::string site;        // call: --site
-    std::string script;      // call: --script (empty: a person uses the dialogs)
-    std::string screenshot;  // call: --screenshot
-    std::string caption;     // call: --caption
+    std::string folder;                     // sample: the site folder to make
+    std::string exportName;                 // call: the export
+    std::string site;                       // call: --site
+    std::string script;                     // call: --script (empty: a person uses the dialogs)
+    std::string screenshot;                 // call: --screenshot
+    std::string caption;                    // call: --caption
     std::optional<std::string> pickFolder;  // call: --folder
     std::optional<int32_t> mode;            // call: --mode
 };

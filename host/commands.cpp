@@ -67,7 +67,8 @@ int RunCall(const HostCommand& command) {
     std::unique_ptr<ScriptDriver> driver;
     if (!command.script.empty()) {
         driver = std::make_unique<ScriptDriver>();
-        if (!driver->Load(FullPath(command.script), command.screenshot, site, error)) return Problem(error, kNotStarted);
+        if (!driver->Load(FullPath(command.script), command.screenshot, site, error))
+            return Problem(error, kNotStarted);
     } else if (!command.screenshot.empty()) {
         return Problem("--screenshot needs --script: the picture is taken by a script step", kNotStarted);
     }

@@ -19,8 +19,8 @@ constexpr std::array kExports{
     ExportInfo{"DorvaneDLLViewLocationSelect", ExportShape::CaptionPick, "Select a Location", false},
     ExportInfo{"DorvaneDLLViewZoneSelect", ExportShape::CaptionPick, "Select a Zone", false},
     ExportInfo{"DorvaneDLLViewFunctionSelect", ExportShape::CaptionPick, "Select a Function", false},
-    ExportInfo{"DorvaneDLLViewDataGenFunctionLocationSelect", ExportShape::CaptionPick,
-               "Select a Location or Function", true},
+    ExportInfo{"DorvaneDLLViewDataGenFunctionLocationSelect", ExportShape::CaptionPick, "Select a Location or Function",
+               true},
     ExportInfo{"DorvaneDLLFunctionSetLocationSelect", ExportShape::CaptionPick, "Select a Location", false},
     ExportInfo{"DorvaneDLLFunctionSetFunctionSelect", ExportShape::CaptionPick, "Select a Function", false},
     ExportInfo{"DorvaneDLLFunctionSetLookupSelect", ExportShape::CaptionPick, "Select a Lookup Table", false},
@@ -74,8 +74,8 @@ void CallExport(const ExportInfo& info, FARPROC function, HostObjects& host, CWn
         break;
     }
     case ExportShape::Configuration:
-        output.result = As<DorvaneConfigurationFn>(function)(parent, context, rights, nullptr, database, nullptr, nullptr,
-                                                      nullptr, &mode);
+        output.result = As<DorvaneConfigurationFn>(function)(parent, context, rights, nullptr, database, nullptr,
+                                                             nullptr, nullptr, &mode);
         break;
     case ExportShape::ViewDataSelect: {
         uint8_t viewOptions[kViewOptionsSize] = {};

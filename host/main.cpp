@@ -20,18 +20,10 @@ int main(int argc, char** argv) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int code = 0;
     switch (command.kind) {
-    case HostCommand::Kind::Version:
-        code = RunVersion();
-        break;
-    case HostCommand::Kind::Sample:
-        code = RunSample(command);
-        break;
-    case HostCommand::Kind::Call:
-        code = RunCall(command);
-        break;
-    case HostCommand::Kind::Help:
-        PrintUsage(stdout);
-        break;
+    case HostCommand::Kind::Version: code = RunVersion(); break;
+    case HostCommand::Kind::Sample: code = RunSample(command); break;
+    case HostCommand::Kind::Call: code = RunCall(command); break;
+    case HostCommand::Kind::Help: PrintUsage(stdout); break;
     }
     if (SUCCEEDED(com)) CoUninitialize();
     return code;

@@ -51,9 +51,7 @@ void PrintCallResult(std::FILE* out, const ExportInfo& info, const CallOutput& o
         std::fprintf(out, "current version: %d\n", static_cast<int>(database.CurrentVersion()));
         break;
     }
-    case ExportShape::Configuration:
-        std::fprintf(out, "mode: %d\n", static_cast<int>(output.mode));
-        break;
+    case ExportShape::Configuration: std::fprintf(out, "mode: %d\n", static_cast<int>(output.mode)); break;
     case ExportShape::ViewDataSelect:
         std::fprintf(out, "mode: %d\n", static_cast<int>(output.mode));
         std::fprintf(out, "data path: %s\n", output.dataPath.GetString());
@@ -64,8 +62,7 @@ void PrintCallResult(std::FILE* out, const ExportInfo& info, const CallOutput& o
         std::fprintf(out, "mode: %d\n", static_cast<int>(output.mode));
         for (int i = 0; i < 4; ++i) std::fprintf(out, "text %d: %s\n", i, OneLine(host.Texts()[i].str()).c_str());
         break;
-    case ExportShape::Version:
-        break;
+    case ExportShape::Version: break;
     }
 }
 

@@ -35,26 +35,92 @@ struct SampleDataSet {
     int intervalMs;
     int samples;
     uint8_t sampleType;
-    LoggerTime start;     // second, minute, hour, day, month, year
+    LoggerTime start;  // second, minute, hour, day, month, year
     LoggerTime fileTime;
     const char* comment;
-    uint8_t setupId;      // the id of the logger's setup record (0: none)
+    uint8_t setupId;  // the id of the logger's setup record (0: none)
     int setupSize;
 };
 
 constexpr SampleDataSet kDataSets[] = {
-    {"NTH0001", 'M', 1, {{"Inlet flow", 2}, {"Inlet pressure", 0}}, 900, 0, 96, 4,
-     {0, 0, 0, 1, 3, 24}, {5, 6, 6, 2, 3, 24}, "Routine download", 49, 224},
-    {"NTH0001", 'M', 2, {{"Inlet flow", 2}, {"Inlet pressure", 0}}, 900, 0, 96, 4,
-     {0, 0, 0, 2, 3, 24}, {12, 6, 6, 3, 3, 24}, "Routine download", 49, 224},
-    {"NTH0001", 'A', 1, {{"Inlet flow", 2}, {nullptr, 0}}, 300, 0, 288, 5,
-     {0, 0, 0, 1, 3, 24}, {30, 6, 6, 2, 3, 24}, "Alarm capture", 0, 0},
-    {"NTH0002", 'S', 1, {{"Discharge pressure", 0}, {nullptr, 0}}, 60, 0, 120, 4,
-     {0, 0, 5, 2, 3, 24}, {0, 15, 7, 2, 3, 24}, "Pump start event", 0, 0},
-    {"STH0001", 'M', 1, {{"Outlet flow", 2}, {"Chlorine", 0}}, 3600, 0, 48, 33,
-     {0, 0, 0, 28, 2, 24}, {40, 0, 8, 1, 3, 24}, "Weekly check", 3, 184},
-    {"EST0003", 'U', 1, {{"Suction pressure", 0}, {nullptr, 0}}, 0, 100, 600, 4,
-     {0, 30, 10, 4, 3, 24}, {0, 35, 10, 4, 3, 24}, "Surge test", 0, 0},
+    {"NTH0001",
+     'M',
+     1,
+     {{"Inlet flow", 2}, {"Inlet pressure", 0}},
+     900,
+     0,
+     96,
+     4,
+     {0, 0, 0, 1, 3, 24},
+     {5, 6, 6, 2, 3, 24},
+     "Routine download",
+     49,
+     224},
+    {"NTH0001",
+     'M',
+     2,
+     {{"Inlet flow", 2}, {"Inlet pressure", 0}},
+     900,
+     0,
+     96,
+     4,
+     {0, 0, 0, 2, 3, 24},
+     {12, 6, 6, 3, 3, 24},
+     "Routine download",
+     49,
+     224},
+    {"NTH0001",
+     'A',
+     1,
+     {{"Inlet flow", 2}, {nullptr, 0}},
+     300,
+     0,
+     288,
+     5,
+     {0, 0, 0, 1, 3, 24},
+     {30, 6, 6, 2, 3, 24},
+     "Alarm capture",
+     0,
+     0},
+    {"NTH0002",
+     'S',
+     1,
+     {{"Discharge pressure", 0}, {nullptr, 0}},
+     60,
+     0,
+     120,
+     4,
+     {0, 0, 5, 2, 3, 24},
+     {0, 15, 7, 2, 3, 24},
+     "Pump start event",
+     0,
+     0},
+    {"STH0001",
+     'M',
+     1,
+     {{"Outlet flow", 2}, {"Chlorine", 0}},
+     3600,
+     0,
+     48,
+     33,
+     {0, 0, 0, 28, 2, 24},
+     {40, 0, 8, 1, 3, 24},
+     "Weekly check",
+     3,
+     184},
+    {"EST0003",
+     'U',
+     1,
+     {{"Suction pressure", 0}, {nullptr, 0}},
+     0,
+     100,
+     600,
+     4,
+     {0, 30, 10, 4, 3, 24},
+     {0, 35, 10, 4, 3, 24},
+     "Surge test",
+     0,
+     0},
 };
 
 // One record of a file being built: its tag, id and payload.
@@ -106,8 +172,10 @@ std::vector<PendingRecord> HeaderRecords(const SampleDataSet& set, const SampleC
     records.push_back({'A', 16, TimeBytes(set.fileTime)});
     if (set.intervalSeconds > 0) {
         const int s = set.intervalSeconds;
-        records.push_back({'A', 31, {static_cast<uint8_t>(s % 60), static_cast<uint8_t>(s / 60 % 60),
-                                     static_cast<uint8_t>(s / 3600)}});
+        records.push_back(
+            {'A',
+             31,
+             {static_cast<uint8_t>(s % 60), static_cast<uint8_t>(s / 60 % 60), static_cast<uint8_t>(s / 3600)}});
     } else {
         records.push_back({'A', 32, ValueBytes<uint16_t>(static_cast<uint16_t>(set.intervalMs))});
     }
@@ -118,7 +186,7 @@ std::vector<PendingRecord> HeaderRecords(const SampleDataSet& set, const SampleC
     std::vector<uint8_t> settings(ChannelSettings::kSize, 0);
     ChannelSettings block(settings.data());
     SetChannelType(block, channel.type);
-    const size_t textAt = channel.type == 1 ? ChannelSettings::kText1
+    const size_t textAt = channel.type == 1                          ? ChannelSettings::kText1
                           : (channel.type == 3 || channel.type == 4) ? ChannelSettings::kText34
                                                                      : ChannelSettings::kText;
     image::PutText(settings.data(), textAt, ChannelSettings::kTextWidth, channel.name);
@@ -144,21 +212,16 @@ std::vector<PendingRecord> SampleRecords(const SampleDataSet& set, int channel) 
         const double value = SampleValue(i, set.samples, channel);
         const size_t at = width * static_cast<size_t>(i);
         switch (set.sampleType) {
-        case 33:
-            image::Put<float>(data.data(), at, static_cast<float>(2.0 + 3.0 * value));
-            break;
-        case 5:
-            image::Put<int32_t>(data.data(), at, static_cast<int32_t>(20000 + 60000 * value));
-            break;
-        default:
-            image::Put<int16_t>(data.data(), at, static_cast<int16_t>(400 + 1600 * value));
-            break;
+        case 33: image::Put<float>(data.data(), at, static_cast<float>(2.0 + 3.0 * value)); break;
+        case 5: image::Put<int32_t>(data.data(), at, static_cast<int32_t>(20000 + 60000 * value)); break;
+        default: image::Put<int16_t>(data.data(), at, static_cast<int16_t>(400 + 1600 * value)); break;
         }
     }
     std::vector<PendingRecord> records;
     for (size_t at = 0; at < data.size(); at += kDataRecordPayload) {
         const size_t size = std::min(kDataRecordPayload, data.size() - at);
-        records.push_back({kDataTag, set.sampleType, std::vector<uint8_t>(data.begin() + at, data.begin() + at + size)});
+        records.push_back(
+            {kDataTag, set.sampleType, std::vector<uint8_t>(data.begin() + at, data.begin() + at + size)});
     }
     return records;
 }

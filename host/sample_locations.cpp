@@ -33,25 +33,65 @@ struct SampleLocation {
     uint8_t loggerType;
     const char* gsmNumber;
     const char* serial;
-    int office;                // index into officena.mes
-    double latitude;           // seconds of arc
+    int office;       // index into officena.mes
+    double latitude;  // seconds of arc
     double longitude;
-    const char* channels[2];   // names of channels 1 and 2 (null: none)
+    const char* channels[2];  // names of channels 1 and 2 (null: none)
     int channelTypes[2];
 };
 
 constexpr SampleLocation kLocations[] = {
-    {"NTH0001", "Reservoir Inlet", 49, "07700900101", "A4915001", 1, 187200.0, -7560.0,
-     {"Inlet flow", "Inlet pressure"}, {2, 0}},
-    {"NTH0002", "Hill Top Pump Station", 56, "07700900102", "A5602114", 1, 187560.0, -7920.0,
-     {"Discharge pressure", "Pump current"}, {0, 0}},
+    {"NTH0001",
+     "Reservoir Inlet",
+     49,
+     "07700900101",
+     "A4915001",
+     1,
+     187200.0,
+     -7560.0,
+     {"Inlet flow", "Inlet pressure"},
+     {2, 0}},
+    {"NTH0002",
+     "Hill Top Pump Station",
+     56,
+     "07700900102",
+     "A5602114",
+     1,
+     187560.0,
+     -7920.0,
+     {"Discharge pressure", "Pump current"},
+     {0, 0}},
     {"NTH0015", "River Gauge", 1, "", "R0100873", 1, 188100.0, -7200.0, {"River level", nullptr}, {0, 0}},
-    {"STH0001", "Treatment Works Outlet", 3, "07700900201", "T0300342", 2, 185400.0, -8280.0,
-     {"Outlet flow", "Chlorine"}, {2, 0}},
-    {"STH0007", "Hospital Supply", 60, "07700900207", "S6000019", 2, 185040.0, -8640.0,
-     {"Supply pressure", nullptr}, {0, 0}},
-    {"EST0003", "Booster Station", 61, "07700900303", "B6100551", 0, 186300.0, -6840.0,
-     {"Suction pressure", "Delivery pressure"}, {0, 0}},
+    {"STH0001",
+     "Treatment Works Outlet",
+     3,
+     "07700900201",
+     "T0300342",
+     2,
+     185400.0,
+     -8280.0,
+     {"Outlet flow", "Chlorine"},
+     {2, 0}},
+    {"STH0007",
+     "Hospital Supply",
+     60,
+     "07700900207",
+     "S6000019",
+     2,
+     185040.0,
+     -8640.0,
+     {"Supply pressure", nullptr},
+     {0, 0}},
+    {"EST0003",
+     "Booster Station",
+     61,
+     "07700900303",
+     "B6100551",
+     0,
+     186300.0,
+     -6840.0,
+     {"Suction pressure", "Delivery pressure"},
+     {0, 0}},
 };
 
 bool CreateDatabase(TypedDatabase& database, const char* folder, const char* name, const HostDatabase& host,

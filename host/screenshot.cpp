@@ -92,8 +92,8 @@ bool WritePng(int width, int height, std::vector<uint8_t>& pixels, const std::st
     ComPtr<IWICBitmap> source;
     const UINT stride = static_cast<UINT>(width) * 4;
     if (Failed(factory->CreateBitmapFromMemory(static_cast<UINT>(width), static_cast<UINT>(height),
-                                               GUID_WICPixelFormat32bppBGR, stride,
-                                               static_cast<UINT>(pixels.size()), pixels.data(), source.out()),
+                                               GUID_WICPixelFormat32bppBGR, stride, static_cast<UINT>(pixels.size()),
+                                               pixels.data(), source.out()),
                "making the bitmap", error)) {
         return false;
     }
@@ -118,7 +118,8 @@ bool WritePng(int width, int height, std::vector<uint8_t>& pixels, const std::st
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
     if (Failed(frame->SetPixelFormat(&format), "choosing the pixel format", error) ||
         Failed(frame->WriteSource(source.get(), nullptr), "writing the pixels", error) ||
-        Failed(frame->Commit(), "finishing the frame", error) || Failed(encoder->Commit(), "finishing the file", error)) {
+        Failed(frame->Commit(), "finishing the frame", error) ||
+        Failed(encoder->Commit(), "finishing the file", error)) {
         return false;
     }
     return true;

@@ -30,8 +30,7 @@ bool ReadInteger(std::string_view text, long long low, long long high, long long
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const auto [stop, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && status == std::errc() && stop == text.data() + text.size() && value >= low &&
-           value <= high;
+    return !text.empty() && status == std::errc() && stop == text.data() + text.size() && value >= low && value <= high;
 }
 
 // The numbers of a list separated by blanks or commas, each read by `read`.
@@ -65,28 +64,21 @@ public:
     bool Apply(const SettingsKey& key, std::string_view value, std::string& reason) {
         long long number = 0;
         switch (key.kind) {
-        case KeyKind::Number:
-            return PutNumber<uint8_t>(key, value, 0, 255, reason);
-        case KeyKind::SignedNumber:
-            return PutNumber<int8_t>(key, value, -128, 127, reason);
-        case KeyKind::Switch:
-            return PutNumber<uint8_t>(key, value, 0, 1, reason);
+        case KeyKind::Number: return PutNumber<uint8_t>(key, value, 0, 255, reason);
+        case KeyKind::SignedNumber: return PutNumber<int8_t>(key, value, -128, 127, reason);
+        case KeyKind::Switch: return PutNumber<uint8_t>(key, value, 0, 1, reason);
         case KeyKind::ZonesInUse:
             if (!ReadInteger(value, 0, 1, number)) return Fail(reason, "expected 0 or 1");
             image::Put<uint8_t>(block_, key.position, number == 1 ? 0 : 1);
             return true;
-        case KeyKind::Number16:
-            return PutNumber<uint16_t>(key, value, 0, 65535, reason);
-        case KeyKind::Signed16:
-            return PutNumber<int16_t>(key, value, -32768, 32767, reason);
-        case KeyKind::Number32:
-            return PutNumber<int32_t>(key, value, INT32_MIN, INT32_MAX, reason);
+        case KeyKind::Number16: return PutNumber<uint16_t>(key, value, 0, 65535, reason);
+        case KeyKind::Signed16: return PutNumber<int16_t>(key, value, -32768, 32767, reason);
+        case KeyKind::Number32: return PutNumber<int32_t>(key, value, INT32_MIN, INT32_MAX, reason);
         case KeyKind::Letter:
             if (value.size() > 1) return Fail(reason, "expected one character");
             image::Put<char>(block_, key.position, value.empty() ? '\0' : value.front());
             return true;
-        case KeyKind::Text:
-            return PutText(key, value, reason);
+        case KeyKind::Text: return PutText(key, value, reason);
         case KeyKind::Folder: {
             std::string folder = ResolveFolder(value, base_);
             if (folder.empty() && key.position == HostSettings::kDataFolder) folder = base_;
@@ -94,12 +86,12 @@ public:
         }
         case KeyKind::OfficeList:
             return ReadList(value, [&](const std::string& item) {
-                if (!ReadInteger(item, 0, HostSettings::kOfficeCount - 1, number)) return Fail(reason, "expected office numbers 0-99");
+                if (!ReadInteger(item, 0, HostSettings::kOfficeCount - 1, number))
+                    return Fail(reason, "expected office numbers 0-99");
                 image::Put<uint8_t>(block_, key.position + static_cast<size_t>(number), 1);
                 return true;
             });
-        case KeyKind::Address:
-            return PutAddress(key, value, reason);
+        case KeyKind::Address: return PutAddress(key, value, reason);
         case KeyKind::ConfigFolder:
             options_.configFolder = ResolveFolder(value, base_);
             if (options_.configFolder.size() >= key.width) return Fail(reason, "folder too long");
@@ -108,10 +100,8 @@ public:
             if (!ReadInteger(value, 0, 1, number)) return Fail(reason, "expected 0 or 1");
             options_.loadStoredText = static_cast<uint8_t>(number);
             return true;
-        case KeyKind::HostContext:
-            return PutContext(value, reason);
-        case KeyKind::DeniedRights:
-            return PutDeniedRights(value, reason);
+        case KeyKind::HostContext: return PutContext(value, reason);
+        case KeyKind::DeniedRights: return PutDeniedRights(value, reason);
         }
         return Fail(reason, "unknown kind of key");
     }
@@ -123,8 +113,7 @@ private:
     }
 
     template <typename T>
-    bool PutNumber(const SettingsKey& key, std::string_view value, long long low, long long high,
-                   std::string& reason) {
+    bool PutNumber(const SettingsKey& key, std::string_view value, long long low, long long high, std::string& reason) {
         long long number = 0;
         if (!ReadInteger(value, low, high, number)) {
             reason = "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
@@ -182,7 +171,8 @@ private:
             const size_t slash = item.find('/');
             long long group = 0;
             long long entry = 0;
-            if (slash == std::string::npos || !ReadInteger(std::string_view(item).substr(0, slash), 0, kRightsGroups - 1, group) ||
+            if (slash == std::string::npos ||
+                !ReadInteger(std::string_view(item).substr(0, slash), 0, kRightsGroups - 1, group) ||
                 !ReadInteger(std::string_view(item).substr(slash + 1), 0, kRightsItems - 1, entry)) {
                 return false;
             }
@@ -208,21 +198,16 @@ const char* NeutralValue(KeyKind kind) {
     case KeyKind::Number16:
     case KeyKind::Signed16:
     case KeyKind::Number32:
-    case KeyKind::LoadStoredText:
-        return "0";
-    case KeyKind::ZonesInUse:
-        return "1";
-    case KeyKind::HostContext:
-        return "0 0 0 0 0";
-    default:
-        return "";
+    case KeyKind::LoadStoredText: return "0";
+    case KeyKind::ZonesInUse: return "1";
+    case KeyKind::HostContext: return "0 0 0 0 0";
+    default: return "";
     }
 }
 
 }  // namespace
 
-bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptions& options,
-                      std::string& error) {
+bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptions& options, std::string& error) {
     std::memset(settings.Image(), 0, HostSettings::kSize);
     options = HostOptions{};
     std::ifstream in(path, std::ios::binary);
@@ -268,8 +253,7 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptio
     return true;
 }
 
-bool WriteSettingsFile(const std::string& path, const std::map<std::string, std::string>& values,
-                       std::string& error) {
+bool WriteSettingsFile(const std::string& path, const std::map<std::string, std::string>& values, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = path + ": cannot be written";
@@ -281,8 +265,9 @@ bool WriteSettingsFile(const std::string& path, const std::map<std::string, std:
            "# taken from this file's folder. Keys left out keep their neutral value.\r\n";
     for (const SettingsKey& key : SettingsKeys()) {
         const auto found = values.find(key.name);
-        out << "\r\n# " << key.help << "\r\n" << key.name << " = "
-            << (found != values.end() ? found->second : std::string(NeutralValue(key.kind))) << "\r\n";
+        out << "\r\n# " << key.help << "\r\n"
+            << key.name << " = " << (found != values.end() ? found->second : std::string(NeutralValue(key.kind)))
+            << "\r\n";
     }
     out.flush();
     if (!out) {

@@ -15,10 +15,10 @@ inline constexpr char kSettingsFileName[] = "host-settings.ini";
 
 // What the settings file says besides the settings block.
 struct HostOptions {
-    std::string configFolder;      // template folder of the database object; empty: none
-    uint8_t loadStoredText = 0;    // byte 479 of the host's second block
-    uint32_t context[5] = {};      // the host context's five words
-    bool rightsTable = false;      // false: no rights table (everything allowed)
+    std::string configFolder;                       // template folder of the database object; empty: none
+    uint8_t loadStoredText = 0;                     // byte 479 of the host's second block
+    uint32_t context[5] = {};                       // the host context's five words
+    bool rightsTable = false;                       // false: no rights table (everything allowed)
     std::vector<std::pair<int, int>> deniedRights;  // group/item pairs set to 0 in the table
 };
 
@@ -28,11 +28,9 @@ struct HostOptions {
 // folder. False, with "path:line: reason" in `error`, for an unknown key, a value that does not
 // fit its key, or a file that cannot be read; with "path: data-folder ..." when the file has no
 // data-folder line and its own folder is too long for the data folder.
-bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptions& options,
-                      std::string& error);
+bool ReadSettingsFile(const std::string& path, HostSettings& settings, HostOptions& options, std::string& error);
 
 // Writes a settings file that lists every key with its help line above it: the value given in
 // `values`, or the key's neutral value (0, empty, zones in use). False when the file cannot
 // be written.
-bool WriteSettingsFile(const std::string& path, const std::map<std::string, std::string>& values,
-                       std::string& error);
+bool WriteSettingsFile(const std::string& path, const std::map<std::string, std::string>& values, std::string& error);

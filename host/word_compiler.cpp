@@ -11,9 +11,7 @@ namespace {
 constexpr int kLargestNumber = 32767;
 constexpr size_t kLongestText = 32767;
 
-std::string LineError(int line, const char* reason) {
-    return "line " + std::to_string(line) + ": " + reason;
-}
+std::string LineError(int line, const char* reason) { return "line " + std::to_string(line) + ": " + reason; }
 
 void AppendEntry(std::vector<uint8_t>& file, std::string_view key, std::string_view text) {
     const auto keyBytes = std::span(reinterpret_cast<const uint8_t*>(key.data()), key.size());

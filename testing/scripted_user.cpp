@@ -155,7 +155,9 @@ ScriptedUser& ScriptedUser::Add(std::string description, Step step, unsigned ext
     return *this;
 }
 
-ScriptedUser& ScriptedUser::Then(std::string description, Step step) { return Add(std::move(description), std::move(step)); }
+ScriptedUser& ScriptedUser::Then(std::string description, Step step) {
+    return Add(std::move(description), std::move(step));
+}
 
 bool ScriptedUser::NotYet(std::string why) {
     notYet_ = std::move(why);

@@ -83,7 +83,7 @@ struct ShownDialog {
     UINT templateId = 0;
     std::string caption;  // after its initialisation
     bool ended = false;
-    INT_PTR result = 0;   // the modal result (0 for a modeless dialog)
+    INT_PTR result = 0;  // the modal result (0 for a modeless dialog)
 };
 
 class ScriptedUser {

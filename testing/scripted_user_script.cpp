@@ -51,10 +51,11 @@ bool ReadTarget(std::string& rest, int& id) {
 
 bool ReadKey(const std::string& name, int& key) {
     static const std::map<std::string, int> keys = {
-        {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE}, {"tab", VK_TAB},
-        {"space", VK_SPACE}, {"up", VK_UP}, {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"home", VK_HOME}, {"end", VK_END}, {"delete", VK_DELETE}, {"back", VK_BACK}, {"f4", VK_F4},
-        {"add", VK_ADD}, {"subtract", VK_SUBTRACT}};
+        {"enter", VK_RETURN},     {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+        {"tab", VK_TAB},          {"space", VK_SPACE},   {"up", VK_UP},         {"down", VK_DOWN},
+        {"left", VK_LEFT},        {"right", VK_RIGHT},   {"home", VK_HOME},     {"end", VK_END},
+        {"delete", VK_DELETE},    {"back", VK_BACK},     {"f4", VK_F4},         {"add", VK_ADD},
+        {"subtract", VK_SUBTRACT}};
     std::string lower;
     for (char ch : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     const auto found = keys.find(lower);
@@ -66,8 +67,8 @@ bool ReadKey(const std::string& name, int& key) {
 }
 
 bool ReadButton(const std::string& name, int& button) {
-    static const std::map<std::string, int> buttons = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},
-                                                       {"no", IDNO},       {"retry", IDRETRY},   {"abort", IDABORT},
+    static const std::map<std::string, int> buttons = {{"ok", IDOK},        {"cancel", IDCANCEL}, {"yes", IDYES},
+                                                       {"no", IDNO},        {"retry", IDRETRY},   {"abort", IDABORT},
                                                        {"ignore", IDIGNORE}};
     std::string lower;
     for (char ch : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

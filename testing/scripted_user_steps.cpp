@@ -99,7 +99,8 @@ void ClickTreeButton(HWND tree, HTREEITEM item) {
     for (int x = text.left - 1; x >= 0; --x) {
         TVHITTESTINFO hit{};
         hit.pt = {x, y};
-        const auto found = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        const auto found =
+            reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         if (found == item && (hit.flags & TVHT_ONITEMBUTTON)) {
             ScriptedUser::PostClick(tree, hit.pt);
             return;
@@ -148,7 +149,8 @@ std::string ComboEntryText(HWND combo, bool extended, int index) {
 void PostKey(HWND window, int virtualKey) {
     const UINT scan = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
     PostMessageA(window, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(1 | (scan << 16)));
-    PostMessageA(window, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u));
+    PostMessageA(window, WM_KEYUP, static_cast<WPARAM>(virtualKey),
+                 static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u));
 }
 
 // The edit that typing goes to: the control itself, or the edit inside a combo box.
@@ -298,32 +300,31 @@ ScriptedUser& ScriptedUser::TreeStep(TreeAction action, std::string path, int tr
                     ClickTreeButton(tree, item);  // its children come with the expansion
                     return NotYet("expanding \"" + walked + "\"");
                 }
-                return NotYet("there is no item \"" + part + "\"" + (walked.empty() ? "" : " under \"" + walked + "\""));
+                return NotYet("there is no item \"" + part + "\"" +
+                              (walked.empty() ? "" : " under \"" + walked + "\""));
             }
             walked += (walked.empty() ? "" : "/") + part;
             item = next;
         }
         if (!item) return NotYet("the path is empty");
         switch (action) {
-        case TreeAction::Choose:
-            PostClick(tree, CentreOf(TreeTextRect(tree, item)));
-            break;
+        case TreeAction::Choose: PostClick(tree, CentreOf(TreeTextRect(tree, item))); break;
         case TreeAction::Expand:
             if (!TreeItemExpanded(tree, item)) ClickTreeButton(tree, item);
             break;
-        case TreeAction::DoubleClick:
-            PostDoubleClick(tree, CentreOf(TreeTextRect(tree, item)));
-            break;
-        case TreeAction::RightClick:
-            PostClick(tree, CentreOf(TreeTextRect(tree, item)), WM_RBUTTONDOWN);
-            break;
+        case TreeAction::DoubleClick: PostDoubleClick(tree, CentreOf(TreeTextRect(tree, item))); break;
+        case TreeAction::RightClick: PostClick(tree, CentreOf(TreeTextRect(tree, item)), WM_RBUTTONDOWN); break;
         }
         return true;
     });
 }
 
-ScriptedUser& ScriptedUser::ChooseTreeItem(std::string path, int treeId) { return TreeStep(TreeAction::Choose, std::move(path), treeId); }
-ScriptedUser& ScriptedUser::ExpandTreeItem(std::string path, int treeId) { return TreeStep(TreeAction::Expand, std::move(path), treeId); }
+ScriptedUser& ScriptedUser::ChooseTreeItem(std::string path, int treeId) {
+    return TreeStep(TreeAction::Choose, std::move(path), treeId);
+}
+ScriptedUser& ScriptedUser::ExpandTreeItem(std::string path, int treeId) {
+    return TreeStep(TreeAction::Expand, std::move(path), treeId);
+}
 ScriptedUser& ScriptedUser::DoubleClickTreeItem(std::string path, int treeId) {
     return TreeStep(TreeAction::DoubleClick, std::move(path), treeId);
 }
@@ -349,8 +350,12 @@ ScriptedUser& ScriptedUser::RowStep(RowAction action, int row, int listId) {
 }
 
 ScriptedUser& ScriptedUser::ChooseListRow(int row, int listId) { return RowStep(RowAction::Choose, row, listId); }
-ScriptedUser& ScriptedUser::DoubleClickListRow(int row, int listId) { return RowStep(RowAction::DoubleClick, row, listId); }
-ScriptedUser& ScriptedUser::RightClickListRow(int row, int listId) { return RowStep(RowAction::RightClick, row, listId); }
+ScriptedUser& ScriptedUser::DoubleClickListRow(int row, int listId) {
+    return RowStep(RowAction::DoubleClick, row, listId);
+}
+ScriptedUser& ScriptedUser::RightClickListRow(int row, int listId) {
+    return RowStep(RowAction::RightClick, row, listId);
+}
 
 ScriptedUser& ScriptedUser::ChooseListRows(std::vector<int> rows, int listId) {
     return Add("choose " + std::to_string(rows.size()) + " list rows", [this, rows, listId](HWND active) {
@@ -361,7 +366,8 @@ ScriptedUser& ScriptedUser::ChooseListRows(std::vector<int> rows, int listId) {
         for (int row : rows) {
             if (row < 0 || row >= count) return NotYet("the list has " + std::to_string(count) + " rows");
         }
-        for (size_t i = 0; i < rows.size(); ++i) PostClick(list, ListRowPoint(list, rows[i]), WM_LBUTTONDOWN, i ? MK_CONTROL : 0);
+        for (size_t i = 0; i < rows.size(); ++i)
+            PostClick(list, ListRowPoint(list, rows[i]), WM_LBUTTONDOWN, i ? MK_CONTROL : 0);
         return true;
     });
 }
@@ -402,7 +408,8 @@ ScriptedUser& ScriptedUser::ChooseComboEntry(int comboId, std::string text) {
         const HWND control = FindControl(active, comboId);
         if (!Usable(control)) return NotYet("there is no usable combo box " + std::to_string(comboId));
         const bool extended = ClassName(control) == "ComboBoxEx32";
-        const HWND combo = extended ? reinterpret_cast<HWND>(SendMessageA(control, CBEM_GETCOMBOCONTROL, 0, 0)) : control;
+        const HWND combo =
+            extended ? reinterpret_cast<HWND>(SendMessageA(control, CBEM_GETCOMBOCONTROL, 0, 0)) : control;
         const int count = static_cast<int>(SendMessageA(control, CB_GETCOUNT, 0, 0));
         int index = -1;
         for (int i = 0; i < count && index < 0; ++i) {
@@ -526,13 +533,14 @@ ScriptedUser& ScriptedUser::CancelActive() {
 
 ScriptedUser& ScriptedUser::WaitMs(unsigned milliseconds) {
     auto started = std::make_shared<DWORD>(0);
-    return Add("wait " + std::to_string(milliseconds) + " ms",
-               [started, milliseconds](HWND) {
-                   const DWORD now = GetTickCount();
-                   if (!*started) *started = now ? now : 1;
-                   return now - *started >= milliseconds;
-               },
-               milliseconds);
+    return Add(
+        "wait " + std::to_string(milliseconds) + " ms",
+        [started, milliseconds](HWND) {
+            const DWORD now = GetTickCount();
+            if (!*started) *started = now ? now : 1;
+            return now - *started >= milliseconds;
+        },
+        milliseconds);
 }
 
 }  // namespace testkit

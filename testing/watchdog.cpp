@@ -19,8 +19,7 @@ Watchdog::~Watchdog() {
 DWORD WINAPI Watchdog::Run(void* self) {
     auto* dog = static_cast<Watchdog*>(self);
     if (WaitForSingleObject(dog->stop_, dog->seconds_ * 1000) == WAIT_TIMEOUT) {
-        std::fprintf(stderr, "\nwatchdog: the program hung for %u seconds; ending it\n",
-                     dog->seconds_);
+        std::fprintf(stderr, "\nwatchdog: the program hung for %u seconds; ending it\n", dog->seconds_);
         std::fflush(stderr);
         TerminateProcess(GetCurrentProcess(), 3);
     }

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 int main() {
-    const HWND window = CreateWindowA("STATIC", "warm-up", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50,
-                                      nullptr, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowA("STATIC", "warm-up", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
     if (window) DestroyWindow(window);
     return 0;
 }

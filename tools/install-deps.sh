@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing, from Debian's packages:
 # the mingw-w64 cross compiler, 32-bit Wine, Xvfb, CMake, Ninja, GoogleTest's sources and the
-# tools some tests call on Linux (pyftpdlib's FTP server, lnkinfo, xmllint).
+# tools some tests call on Linux (pyftpdlib's FTP server, lnkinfo, xmllint) and clang-format.
 set -euo pipefail
 
 packages=(g++-mingw-w64-i686 wine wine32 xvfb xauth cmake ninja-build googletest
-          python3 python3-pyftpdlib liblnk-utils libxml2-utils)
+          python3 python3-pyftpdlib liblnk-utils libxml2-utils clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test program under Wine
-# with Xvfb as the display. Fails when any test fails.
+# The test command: installs what is missing, checks the formatting, builds, and runs every test
+# program under Wine with Xvfb as the display. Fails when the formatting or any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
+bash tools/format.sh --check
 bash tools/build.sh
 build=${DORVANE_BUILD_DIR:-build}
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all

@@ -10,13 +10,13 @@ void FormatItemText(CString& out, const char* first, const char* second);
 
 // A data-set label: "head  date     {spanStart-spanEnd}  :  last" when both span texts are
 // given, else "head  date  :  last".
-void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last,
-                        const char* spanStart, const char* spanEnd);
+void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last, const char* spanStart,
+                        const char* spanEnd);
 
 // Splits at the separator colon: the first ':' when it lies at position 2 or later, or, when
 // that ':' is not between two blanks on each side and the first '}' lies exactly six positions
-// after it, the ':' three positions after the '}'. first := the text before the two blanks ahead of the separator, second := the text
-// after the two blanks behind it. Without such a colon first is empty and second the whole
-// text. Every position is kept within the text, so a short or odd text never reads past its
-// end. A null text gives two empty parts.
+// after it, the ':' three positions after the '}'. first := the text before the two blanks ahead of the separator,
+// second := the text after the two blanks behind it. Without such a colon first is empty and second the whole text.
+// Every position is kept within the text, so a short or odd text never reads past its end. A null text gives two empty
+// parts.
 void SplitItemText(const char* text, CString& first, CString& second);

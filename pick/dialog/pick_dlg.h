@@ -39,17 +39,17 @@ public:
     ~CPickDlg() override;
 
     // --- fields ---
-    int m_bFillGuard = 0;       // the dialog itself is writing the ID and name edits
-    int m_bPreloadZones = 0;    // a zone mode's node lists every zone of the zone database
-    int32_t m_nMode = 0;        // the dialog's view mode
-    int m_nPickedLevel = -1;    // level of the item last checked (IsPickableLevel), or -1
-    int m_bItemActions = 1;     // 0: chosen items have no kind (no search, New or Delete)
-    int m_bReadOnly = 0;        // the location database is not of the current version
+    int m_bFillGuard = 0;     // the dialog itself is writing the ID and name edits
+    int m_bPreloadZones = 0;  // a zone mode's node lists every zone of the zone database
+    int32_t m_nMode = 0;      // the dialog's view mode
+    int m_nPickedLevel = -1;  // level of the item last checked (IsPickableLevel), or -1
+    int m_bItemActions = 1;   // 0: chosen items have no kind (no search, New or Delete)
+    int m_bReadOnly = 0;      // the location database is not of the current version
     int m_bEditing = 0;
     int m_bAdvancedDownload = 0;
-    CString m_pszFolder;        // the dialog's database folder
+    CString m_pszFolder;  // the dialog's database folder
     COfficeTable* m_pOfficeTable = nullptr;
-    int m_nDbVersion = 0;       // stored version of the location database x 100
+    int m_nDbVersion = 0;  // stored version of the location database x 100
     int8_t m_nZoneCodeLength = 0;
     int8_t m_nNumberLength = 0;
     int m_bCountSamplesFromData = 0;

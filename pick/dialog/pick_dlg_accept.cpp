@@ -92,8 +92,7 @@ int CPickDlg::AcceptItem(int image, CString barText, DWORD_PTR data, HTREEITEM i
         pick.name2 = name;
         pick.hasCode2 = true;
         break;
-    default:
-        break;
+    default: break;
     }
 
     const int result = StoreResult(pick.code1, pick.name1, pick.Code2(), pick.Name2(), pick.DataSetId(),

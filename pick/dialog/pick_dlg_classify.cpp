@@ -16,8 +16,8 @@ using namespace view_mode;
 
 struct ClassifyStep {
     int32_t mode;
-    ItemKind kind;   // when the row is accepted in this mode
-    int32_t next;    // the mode tried when it is refused (0: none)
+    ItemKind kind;  // when the row is accepted in this mode
+    int32_t next;   // the mode tried when it is refused (0: none)
 };
 
 constexpr ClassifyStep kSteps[] = {

@@ -115,8 +115,7 @@ void CPickDlg::ExpandNode(HTREEITEM item) {
     case kFunctionGroups:
         if (level == 0) FillFunctionGroups(item);
         break;
-    default:
-        break;
+    default: break;
     }
     m_nMode = dialogMode;
 }

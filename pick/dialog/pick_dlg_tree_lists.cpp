@@ -109,8 +109,7 @@ void CPickDlg::FillLookupTables(HTREEITEM item) {
             CString text;
             FormatItemText(text, entry.Text(LookupListEntry::kId, LookupListEntry::kIdLength),
                            entry.Text(LookupListEntry::kName, LookupListEntry::kNameWidth));
-            m_Tree.InsertItem(kItemMask, text, kLookupTableImage, kLookupTableImage, 0, 0, m_nMode + 1, item,
-                              TVI_LAST);
+            m_Tree.InsertItem(kItemMask, text, kLookupTableImage, kLookupTableImage, 0, 0, m_nMode + 1, item, TVI_LAST);
         });
         cache.Close();
     }
@@ -176,8 +175,7 @@ void CPickDlg::ListFunctions(const char* pattern, const char* folder, HTREEITEM 
         if (!PadFunctionId(id, padded)) return;
         CString text;
         FormatItemText(text, padded, entry.Text(FunctionListEntry::kName, FunctionListEntry::kNameWidth));
-        m_Tree.InsertItem(kItemMask, text, kFunctionImage, kFunctionImage, 0, 0, m_nMode + level + 1, parent,
-                          TVI_LAST);
+        m_Tree.InsertItem(kItemMask, text, kFunctionImage, kFunctionImage, 0, 0, m_nMode + level + 1, parent, TVI_LAST);
     });
     cache.Close();
 }

@@ -28,7 +28,9 @@ struct ZoneEntry {
     CString code;
 };
 
-bool GroupsByZone(int32_t mode) { return mode == kZones || mode == kZonesThenLocations || mode == kZonesLocationsDataSets; }
+bool GroupsByZone(int32_t mode) {
+    return mode == kZones || mode == kZonesThenLocations || mode == kZonesLocationsDataSets;
+}
 bool HasLocationItems(int32_t mode) { return mode != kZones; }
 bool HasDataSets(int32_t mode) { return mode == kZonesLocationsDataSets || mode == kLocationsDataSets; }
 

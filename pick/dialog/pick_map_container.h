@@ -20,11 +20,11 @@ struct MapPlacement;
 
 // What the frame hands to the container when it makes it.
 struct PickMapContainerArgs {
-    CString mapsFolder;                  // settings text 47694
-    CComboBoxEx* mapChooser = nullptr;   // control 4061
-    CImageList* imageList = nullptr;     // the call's image list (logger-type icons)
-    CStatic* mapFrame = nullptr;         // control 4060, the map view's area
-    CWnd* dialog = nullptr;              // the pick dialog: receives the map's messages
+    CString mapsFolder;                 // settings text 47694
+    CComboBoxEx* mapChooser = nullptr;  // control 4061
+    CImageList* imageList = nullptr;    // the call's image list (logger-type icons)
+    CStatic* mapFrame = nullptr;        // control 4060, the map view's area
+    CWnd* dialog = nullptr;             // the pick dialog: receives the map's messages
 };
 
 class PickMapContainer {

@@ -65,13 +65,11 @@ int CPickViewDlg::IsViewAllowed(int* view, int apply) {
 
 LRESULT CPickViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ACCEPTPICK:
-        return OnAcceptPick();
+    case WM_ACCEPTPICK: return OnAcceptPick();
     case WM_HOVERTIP_QUERY:
         if (m_nView == pick_view::kMap && m_pMapContainer) m_pMapContainer->OnHoverTip(wParam, lParam);
         return 1;
-    case WM_MAP_PLACELOCATION:
-        return OnPlaceLocation();
+    case WM_MAP_PLACELOCATION: return OnPlaceLocation();
     case WM_MAP_MARKEROPEN:
         if (m_pMapContainer) OnMapMarkerOpen(m_pMapContainer->LastOpenedMarker());
         return 1;
@@ -83,8 +81,7 @@ LRESULT CPickViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // them, as the list does); the call's image list outlives the dialog.
         if (m_LevelBar.m_hWnd) m_LevelBar.SetImageList(static_cast<HIMAGELIST>(nullptr), LVSIL_SMALL);
         break;
-    default:
-        break;
+    default: break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -226,12 +223,8 @@ BOOL CPickViewDlg::OnTreeNotify(const NMHDR& header, LRESULT* result) {
         OnTreeSelChanged();
         *result = 0;
         return TRUE;
-    case NM_CLICK:
-        *result = 0;
-        return TRUE;
-    case NM_DBLCLK:
-        *result = OnTreeDoubleClick();
-        return TRUE;
+    case NM_CLICK: *result = 0; return TRUE;
+    case NM_DBLCLK: *result = OnTreeDoubleClick(); return TRUE;
     case NM_RCLICK: {
         // The item under the right click becomes the chosen one: the tree marks it as the
         // drop target while the button is down; else it is the item under the cursor.
@@ -247,28 +240,20 @@ BOOL CPickViewDlg::OnTreeNotify(const NMHDR& header, LRESULT* result) {
         *result = 0;
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
 BOOL CPickViewDlg::OnListNotify(const NMHDR& header, LRESULT* result) {
     switch (header.code) {
-    case NM_CLICK:
-        OnListRowChosen();
-        break;
-    case NM_DBLCLK:
-        OnListDoubleClick();
-        break;
+    case NM_CLICK: OnListRowChosen(); break;
+    case NM_DBLCLK: OnListDoubleClick(); break;
     case NM_RCLICK:
         OnListRowChosen();
         ShowItemMenu(nullptr);
         break;
-    case LVN_COLUMNCLICK:
-        OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
-        break;
-    default:
-        return FALSE;
+    case LVN_COLUMNCLICK: OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem); break;
+    default: return FALSE;
     }
     *result = 0;
     return TRUE;

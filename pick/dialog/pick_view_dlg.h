@@ -44,36 +44,36 @@ public:
     ~CPickViewDlg() override;
 
     // --- fields the classes below this one and the exports use ---
-    int m_bAcceptFromTree = 0;   // accepting does not select and expand the chosen tree item
-    int m_bAccepted = 0;         // OK closed the dialog (or the chosen item was acceptable)
+    int m_bAcceptFromTree = 0;          // accepting does not select and expand the chosen tree item
+    int m_bAccepted = 0;                // OK closed the dialog (or the chosen item was acceptable)
     HTREEITEM m_hChosenItem = nullptr;  // tree item of the row the last ValidatePick took
     int m_nChosenRow = 0;
-    int m_nRedrawHold = 0;       // nesting count of SuspendTreeRedraw
-    CEdit m_NameEdit;            // 1022
-    CEdit m_IdEdit;              // 1049
-    CButton m_UpButton;          // 1052
-    CButton m_NewButton;         // 1056
-    CButton m_CancelButton;      // 2
-    CButton m_OkButton;          // 1
-    CListCtrl m_List;            // 1020
-    CListCtrl m_LevelBar;        // 1048, the current-level bar
-    CTreeCtrl m_Tree;            // 1018
+    int m_nRedrawHold = 0;   // nesting count of SuspendTreeRedraw
+    CEdit m_NameEdit;        // 1022
+    CEdit m_IdEdit;          // 1049
+    CButton m_UpButton;      // 1052
+    CButton m_NewButton;     // 1056
+    CButton m_CancelButton;  // 2
+    CButton m_OkButton;      // 1
+    CListCtrl m_List;        // 1020
+    CListCtrl m_LevelBar;    // 1048, the current-level bar
+    CTreeCtrl m_Tree;        // 1018
     CImageList* m_pImageList = nullptr;
     std::unique_ptr<PickMapContainer> m_pMapContainer;
     int m_nSortState[2] = {0, 0};  // columns 0 and 1: 0 unsorted, 1 ascending, 2 descending
     int m_nView = pick_view::kList;
     int m_nPrevView = pick_view::kList;
-    CButton m_ToolsButton;       // 3012
-    CButton m_ViewsButton;       // 3010
-    CStatic m_Separator;         // 4000
-    CButton m_DeleteButton;      // 1058
-    CStatic m_MapFrame;          // 4060
-    CButton m_ZoomInButton;      // 1059
-    CButton m_ZoomOutButton;     // 1057
-    CComboBoxEx m_MapChooser;    // 4061
-    int m_bMapAllowed = 1;       // the map view may be shown; the map is asked on OK and Cancel
-    int m_bMapEditable = 0;      // handed to the map window
-    CTabCtrl m_Tabs;             // 4083
+    CButton m_ToolsButton;     // 3012
+    CButton m_ViewsButton;     // 3010
+    CStatic m_Separator;       // 4000
+    CButton m_DeleteButton;    // 1058
+    CStatic m_MapFrame;        // 4060
+    CButton m_ZoomInButton;    // 1059
+    CButton m_ZoomOutButton;   // 1057
+    CComboBoxEx m_MapChooser;  // 4061
+    int m_bMapAllowed = 1;     // the map view may be shown; the map is asked on OK and Cancel
+    int m_bMapEditable = 0;    // handed to the map window
+    CTabCtrl m_Tabs;           // 4083
 
     // --- hooks: each default is what the frame does without content ---
     virtual void ReadDatabaseVersion() {}
@@ -121,7 +121,10 @@ public:
     // The Delete button's tooltip: empty, or DeleteItem(out, 1) when the ID edit is not empty.
     virtual CString& GetDeleteItemText(CString& out);
     // textOnly 0 performs the Delete action; 1 only gives its caption in out.
-    virtual CString& DeleteItem(CString& out, int textOnly) { out.Empty(); return out; }
+    virtual CString& DeleteItem(CString& out, int textOnly) {
+        out.Empty();
+        return out;
+    }
     virtual int CanEdit() { return 0; }
     // The tab's tooltip: "Tab page = %d" for a tab, empty for none (-1).
     virtual void GetTabTipText(int tab, CString& out);
@@ -129,9 +132,7 @@ public:
     virtual void FillTreeRoot() {}
     virtual void ExpandNode(HTREEITEM item) {}
     virtual int IsPickableLevel(int image, DWORD_PTR data) { return 0; }
-    virtual int AcceptItem(int image, CString barText, DWORD_PTR data, HTREEITEM item, int expand) {
-        return 1;
-    }
+    virtual int AcceptItem(int image, CString barText, DWORD_PTR data, HTREEITEM item, int expand) { return 1; }
     virtual void BuildTabs() {}
     virtual void OnTabSelected(LPARAM tabParam) {}
     virtual void OnIdEditChange() {}
@@ -198,14 +199,38 @@ protected:
 private:
     // The anchors in the order they are made; the map frame's anchor is kept apart.
     enum Anchor {
-        kTreeAnchor, kListAnchor, kOkAnchor, kCancelAnchor, kIdEditAnchor, kNameEditAnchor, kUpAnchor,
-        kZoomInAnchor, kZoomOutAnchor, kNewAnchor, kDeleteAnchor, kToolsAnchor, kViewsAnchor,
-        kSeparatorAnchor, kLevelBarAnchor, kMapChooserAnchor, kTabsAnchor, kAnchorCount
+        kTreeAnchor,
+        kListAnchor,
+        kOkAnchor,
+        kCancelAnchor,
+        kIdEditAnchor,
+        kNameEditAnchor,
+        kUpAnchor,
+        kZoomInAnchor,
+        kZoomOutAnchor,
+        kNewAnchor,
+        kDeleteAnchor,
+        kToolsAnchor,
+        kViewsAnchor,
+        kSeparatorAnchor,
+        kLevelBarAnchor,
+        kMapChooserAnchor,
+        kTabsAnchor,
+        kAnchorCount
     };
     // The button bitmaps in the order they are loaded.
     enum Bitmap {
-        kUpBitmap, kNewBitmap, kNewOffBitmap, kDeleteBitmap, kDeleteOffBitmap, kZoomInBitmap, kZoomOutBitmap,
-        kToolsBitmap, kToolsOffBitmap, kViewsBitmap, kBitmapCount
+        kUpBitmap,
+        kNewBitmap,
+        kNewOffBitmap,
+        kDeleteBitmap,
+        kDeleteOffBitmap,
+        kZoomInBitmap,
+        kZoomOutBitmap,
+        kToolsBitmap,
+        kToolsOffBitmap,
+        kViewsBitmap,
+        kBitmapCount
     };
 
     BOOL DispatchCommand(UINT id);

@@ -175,12 +175,23 @@ void CPickViewDlg::OnSize(UINT type, int cx, int cy) {
 
 void CPickViewDlg::RepositionAnchors() {
     const std::pair<Anchor, CWnd*> order[] = {
-        {kTreeAnchor, &m_Tree},           {kListAnchor, &m_List},         {kLevelBarAnchor, &m_LevelBar},
-        {kMapChooserAnchor, &m_MapChooser}, {kOkAnchor, &m_OkButton},     {kCancelAnchor, &m_CancelButton},
-        {kIdEditAnchor, &m_IdEdit},       {kNameEditAnchor, &m_NameEdit}, {kUpAnchor, &m_UpButton},
-        {kZoomInAnchor, &m_ZoomInButton}, {kZoomOutAnchor, &m_ZoomOutButton}, {kNewAnchor, &m_NewButton},
-        {kDeleteAnchor, &m_DeleteButton}, {kToolsAnchor, &m_ToolsButton}, {kViewsAnchor, &m_ViewsButton},
-        {kSeparatorAnchor, &m_Separator}, {kTabsAnchor, &m_Tabs},
+        {kTreeAnchor, &m_Tree},
+        {kListAnchor, &m_List},
+        {kLevelBarAnchor, &m_LevelBar},
+        {kMapChooserAnchor, &m_MapChooser},
+        {kOkAnchor, &m_OkButton},
+        {kCancelAnchor, &m_CancelButton},
+        {kIdEditAnchor, &m_IdEdit},
+        {kNameEditAnchor, &m_NameEdit},
+        {kUpAnchor, &m_UpButton},
+        {kZoomInAnchor, &m_ZoomInButton},
+        {kZoomOutAnchor, &m_ZoomOutButton},
+        {kNewAnchor, &m_NewButton},
+        {kDeleteAnchor, &m_DeleteButton},
+        {kToolsAnchor, &m_ToolsButton},
+        {kViewsAnchor, &m_ViewsButton},
+        {kSeparatorAnchor, &m_Separator},
+        {kTabsAnchor, &m_Tabs},
     };
     for (const auto& [slot, control] : order) m_Anchors[slot]->Reposition(control, this, 0, 0);
 }

@@ -99,8 +99,9 @@ void CPickViewDlg::ShowNodeInList(const char* text, int image, HTREEITEM item, D
         CString first, second;
         SplitItemText(m_Tree.GetItemText(child), first, second);
         const UINT state = (pickable && child == item) ? LVIS_SELECTED : 0;
-        const int inserted = m_List.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, row, first, state,
-                                               LVIS_SELECTED, TreeImage(m_Tree, child), reinterpret_cast<LPARAM>(child));
+        const int inserted =
+            m_List.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, row, first, state, LVIS_SELECTED,
+                              TreeImage(m_Tree, child), reinterpret_cast<LPARAM>(child));
         m_List.SetItemText(inserted, 1, second);
     }
     SortList(0, 1);

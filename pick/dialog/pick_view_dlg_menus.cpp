@@ -56,34 +56,18 @@ BOOL CPickViewDlg::OnToolTipText(NMHDR* header, LRESULT* result) {
     if (!(request->uFlags & TTF_IDISHWND)) return FALSE;
     CString text;
     switch (::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom))) {
-    case IDC_PICK_UP:
-        text = GetWord(m_nView == pick_view::kMap ? 2040 : 1673);
-        break;
+    case IDC_PICK_UP: text = GetWord(m_nView == pick_view::kMap ? 2040 : 1673); break;
     case IDC_PICK_NEW:
         if (const char* caption = GetNewItemText()) text = caption;
         break;
-    case IDC_PICK_DELETE:
-        GetDeleteItemText(text);
-        break;
-    case IDC_PICK_ZOOM_OUT:
-        text = GetWord(2042);
-        break;
-    case IDC_PICK_ZOOM_IN:
-        text = GetWord(2041);
-        break;
-    case IDC_PICK_VIEWS:
-        text = GetWord(1674);
-        break;
-    case IDC_PICK_TOOLS:
-        text = GetWord(1675);
-        break;
-    case IDC_PICK_MAP_CHOOSER:
-        break;
-    case IDC_PICK_TABS:
-        GetTabTipText(TabIndexAtCursor(m_Tabs), text);
-        break;
-    default:
-        return FALSE;
+    case IDC_PICK_DELETE: GetDeleteItemText(text); break;
+    case IDC_PICK_ZOOM_OUT: text = GetWord(2042); break;
+    case IDC_PICK_ZOOM_IN: text = GetWord(2041); break;
+    case IDC_PICK_VIEWS: text = GetWord(1674); break;
+    case IDC_PICK_TOOLS: text = GetWord(1675); break;
+    case IDC_PICK_MAP_CHOOSER: break;
+    case IDC_PICK_TABS: GetTabTipText(TabIndexAtCursor(m_Tabs), text); break;
+    default: return FALSE;
     }
     ::lstrcpynA(request->szText, text, kToolTipBuffer);
     request->lpszText = request->szText;

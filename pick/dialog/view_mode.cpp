@@ -33,12 +33,10 @@ int32_t AdjustViewMode(ModeAdjustment rule, int32_t mode, bool zonesInUse, bool 
     switch (rule) {
     case ModeAdjustment::Configuration:
         return AdjustFunctions(AdjustLocations(mode, zonesInUse, true), groupsInUse, true);
-    case ModeAdjustment::DataView:
-        return AdjustLocations(mode, zonesInUse, true);
+    case ModeAdjustment::DataView: return AdjustLocations(mode, zonesInUse, true);
     case ModeAdjustment::DataGeneration:
         return AdjustFunctions(AdjustLocations(mode, zonesInUse, false), groupsInUse, false);
-    case ModeAdjustment::None:
-        break;
+    case ModeAdjustment::None: break;
     }
     return mode;
 }
@@ -46,14 +44,10 @@ int32_t AdjustViewMode(ModeAdjustment rule, int32_t mode, bool zonesInUse, bool 
 namespace {
 
 constexpr PickModeInfo kModes[] = {
-    {kLookupTables, 1, 629, 0},
-    {kFunctions, 1, 628, 0},
-    {kGroupsThenFunctions, 2, 808, 628},
-    {kZones, 1, 693, 0},
-    {kZonesThenLocations, 2, 630, 0},
-    {kLocations, 1, 694, 0},
-    {kZonesLocationsDataSets, 3, 695, 0},
-    {kLocationsDataSets, 2, 696, 0},
+    {kLookupTables, 1, 629, 0},           {kFunctions, 1, 628, 0},
+    {kGroupsThenFunctions, 2, 808, 628},  {kZones, 1, 693, 0},
+    {kZonesThenLocations, 2, 630, 0},     {kLocations, 1, 694, 0},
+    {kZonesLocationsDataSets, 3, 695, 0}, {kLocationsDataSets, 2, 696, 0},
     {kFunctionGroups, 1, 1171, 0},
 };
 

@@ -23,10 +23,10 @@ inline constexpr int32_t kFunctionGroups = 2304;
 
 // Which adjustment an export makes to the host's mode.
 enum class ModeAdjustment {
-    None,           // the dialog chooses its own mode
-    Configuration,  // locations with and without data sets; groups and functions, group list too
-    DataView,       // locations with and without data sets only
-    DataGeneration, // locations without data sets; groups and functions, not the group list
+    None,            // the dialog chooses its own mode
+    Configuration,   // locations with and without data sets; groups and functions, group list too
+    DataView,        // locations with and without data sets only
+    DataGeneration,  // locations without data sets; groups and functions, not the group list
 };
 
 // The mode adjusted to the zones and function-groups settings:

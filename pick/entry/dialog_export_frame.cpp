@@ -31,16 +31,11 @@ struct ExportTraits {
 
 ExportTraits TraitsOf(PickExport which) {
     switch (which) {
-    case PickExport::Configuration:
-        return {PickVariant::Configuration, ModeAdjustment::Configuration, 0, false, true};
-    case PickExport::ViewDataSelect:
-        return {PickVariant::Data, ModeAdjustment::DataView, 0, false, false};
-    case PickExport::ViewLocationSelect:
-        return {PickVariant::Location, ModeAdjustment::None, kAllTexts, false, false};
-    case PickExport::ViewZoneSelect:
-        return {PickVariant::Zone, ModeAdjustment::None, kTexts01, false, false};
-    case PickExport::ViewFunctionSelect:
-        return {PickVariant::Function, ModeAdjustment::None, kTexts23, false, false};
+    case PickExport::Configuration: return {PickVariant::Configuration, ModeAdjustment::Configuration, 0, false, true};
+    case PickExport::ViewDataSelect: return {PickVariant::Data, ModeAdjustment::DataView, 0, false, false};
+    case PickExport::ViewLocationSelect: return {PickVariant::Location, ModeAdjustment::None, kAllTexts, false, false};
+    case PickExport::ViewZoneSelect: return {PickVariant::Zone, ModeAdjustment::None, kTexts01, false, false};
+    case PickExport::ViewFunctionSelect: return {PickVariant::Function, ModeAdjustment::None, kTexts23, false, false};
     case PickExport::ViewDataGenFunctionLocationSelect:
         return {PickVariant::DataGeneration, ModeAdjustment::DataGeneration, kAllTexts, false, false};
     case PickExport::FunctionSetLocationSelect:

@@ -47,8 +47,8 @@ extern "C" const char* __stdcall DorvaneDLLGetVersion() { return kDorvaneVersion
 extern "C" int __stdcall DorvaneDLLConfiguration(CWnd* parent, const HostContext* context, const uint8_t* rights,
                                                  void* /*reserved1*/, HostDatabase* database, CImageList* imageList,
                                                  COfficeTable* officeTable, void* /*reserved2*/, int32_t* mode) {
-    return RunDialogExport(HostObjectsCall(PickExport::Configuration, parent, context, rights, database, imageList,
-                                           officeTable, mode));
+    return RunDialogExport(
+        HostObjectsCall(PickExport::Configuration, parent, context, rights, database, imageList, officeTable, mode));
 }
 
 extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContext* context, const uint8_t* rights,
@@ -56,8 +56,8 @@ extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContex
                                                   COfficeTable* officeTable, int32_t* mode, DataPickResult* result,
                                                   uint8_t* viewOptions, int32_t showDataTab, int32_t showLocationTab,
                                                   int32_t showFunctionTab, int32_t fullLoadDialog) {
-    DialogExportCall call = HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database, imageList,
-                                            officeTable, mode);
+    DialogExportCall call =
+        HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database, imageList, officeTable, mode);
     call.dataResult = result;
     call.viewOptions = viewOptions;
     call.dataSwitches[0] = showDataTab;
@@ -85,19 +85,18 @@ extern "C" int __stdcall DorvaneDLLInitialiseDatabase(const HostContext* context
 
 // The argument list is the one of DorvanePickFunction (exports.h); a definition that differs
 // from that declaration does not compile.
-#define DORVANE_DEFINE_PICK_EXPORT(name, which)                                                               \
-    extern "C" int __stdcall name(CWnd* parent, const HostContext* context, const uint8_t* rights,             \
-                                  const char* caption, HostDatabase* database, CImageList* imageList,          \
-                                  COfficeTable* officeTable, const char* folder, int32_t* mode, CString* texts) { \
-        return RunPickExport(which, parent, context, rights, caption, database, imageList, officeTable, folder, \
-                             mode, texts);                                                                     \
+#define DORVANE_DEFINE_PICK_EXPORT(name, which)                                                                       \
+    extern "C" int __stdcall name(CWnd* parent, const HostContext* context, const uint8_t* rights,                    \
+                                  const char* caption, HostDatabase* database, CImageList* imageList,                 \
+                                  COfficeTable* officeTable, const char* folder, int32_t* mode, CString* texts) {     \
+        return RunPickExport(which, parent, context, rights, caption, database, imageList, officeTable, folder, mode, \
+                             texts);                                                                                  \
     }
 
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLViewLocationSelect, PickExport::ViewLocationSelect)
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLViewZoneSelect, PickExport::ViewZoneSelect)
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLViewFunctionSelect, PickExport::ViewFunctionSelect)
-DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLViewDataGenFunctionLocationSelect,
-                           PickExport::ViewDataGenFunctionLocationSelect)
+DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLViewDataGenFunctionLocationSelect, PickExport::ViewDataGenFunctionLocationSelect)
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLFunctionSetLocationSelect, PickExport::FunctionSetLocationSelect)
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLFunctionSetFunctionSelect, PickExport::FunctionSetFunctionSelect)
 DORVANE_DEFINE_PICK_EXPORT(DorvaneDLLFunctionSetLookupSelect, PickExport::FunctionSetLookupSelect)

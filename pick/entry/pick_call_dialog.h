@@ -17,13 +17,13 @@ class CPickViewDlg;
 
 // The seven dialog variants.
 enum class PickVariant {
-    Location,       // CPickLocationDlg: location picks and the map's nested pick
-    Zone,           // CPickZoneDlg
-    Function,       // CPickFunctionDlg
-    LookupTable,    // CPickLookupTableDlg
-    Configuration,  // CPickConfigurationDlg
-    Data,           // CPickDataDlg
-    DataGeneration, // CPickDataGenDlg
+    Location,        // CPickLocationDlg: location picks and the map's nested pick
+    Zone,            // CPickZoneDlg
+    Function,        // CPickFunctionDlg
+    LookupTable,     // CPickLookupTableDlg
+    Configuration,   // CPickConfigurationDlg
+    Data,            // CPickDataDlg
+    DataGeneration,  // CPickDataGenDlg
 };
 
 // The 88-byte options record of the data view, passed in and copied back on OK.
@@ -35,8 +35,8 @@ struct PickDialogArgs {
     const char* caption = nullptr;    // the seven caption-taking exports and the nested pick
     CImageList* imageList = nullptr;  // the call's image list (not owned)
     COfficeTable* officeTable = nullptr;
-    const char* folder = nullptr;     // database folder; null or empty: the settings' data folder
-    int32_t mode = 0;                 // the adjusted mode (configuration, data and data-generation)
+    const char* folder = nullptr;  // database folder; null or empty: the settings' data folder
+    int32_t mode = 0;              // the adjusted mode (configuration, data and data-generation)
     // Configuration: locations, data, functions and lookup-tables switches.
     int32_t configurationSwitches[4] = {1, 1, 1, 1};
     // Data view: show-data-tab, show-location-tab, show-function-tab, full-load-dialog.

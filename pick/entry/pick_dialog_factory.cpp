@@ -24,8 +24,7 @@ std::unique_ptr<PickCallDialog> BuiltInPickDialog(PickVariant variant, const Pic
     case PickVariant::LookupTable: return MakePickLookupTableDlg(args);
     case PickVariant::Configuration:
     case PickVariant::Data:
-    case PickVariant::DataGeneration:
-        break;
+    case PickVariant::DataGeneration: break;
     }
     return nullptr;
 }

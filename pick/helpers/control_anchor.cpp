@@ -41,18 +41,13 @@ CRect CControlAnchor::PlaceFor(int width, int height) const {
         left = Proportional(l0, w0, width);
         right = Proportional(r0, w0, width);
         break;
-    case 1:
-        right = Proportional(r0, w0, width);
-        break;
+    case 1: right = Proportional(r0, w0, width); break;
     case 2:
         left = Proportional(l0, w0, width);
         right = width - (w0 - r0);
         break;
-    case 3:
-        right = width - (w0 - r0);
-        break;
-    case 4:
-        break;
+    case 3: right = width - (w0 - r0); break;
+    case 4: break;
     default:
         right = width - (w0 - r0);
         left = right - (r0 - l0);
@@ -61,18 +56,13 @@ CRect CControlAnchor::PlaceFor(int width, int height) const {
 
     int top = t0, bottom = b0;
     switch (verticalMode_) {
-    case 1:
-        bottom = Proportional(b0, h0, height);
-        break;
+    case 1: bottom = Proportional(b0, h0, height); break;
     case 2:
         top = Proportional(t0, h0, height);
         bottom = height - (h0 - b0);
         break;
-    case 3:
-        bottom = height - (h0 - b0);
-        break;
-    case 4:
-        break;
+    case 3: bottom = height - (h0 - b0); break;
+    case 4: break;
     default:
         bottom = height - (h0 - b0);
         top = bottom - (b0 - t0);

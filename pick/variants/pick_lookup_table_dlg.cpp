@@ -9,15 +9,13 @@ CPickLookupTableDlg::CPickLookupTableDlg(const char* caption, CImageList* imageL
 
 CPickLookupTableDlg::~CPickLookupTableDlg() = default;
 
-void CPickLookupTableDlg::BuildTabs() {
-    BuildSingleTab(3034, 3033, GetWord(629), m_nMode == view_mode::kLookupTables);
-}
+void CPickLookupTableDlg::BuildTabs() { BuildSingleTab(3034, 3033, GetWord(629), m_nMode == view_mode::kLookupTables); }
 
 void CPickLookupTableDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1840, out); }
 
-int CPickLookupTableDlg::StoreResult(const char* code1, const char* name1, const char* /*code2*/,
-                                     const char* /*name2*/, const char* /*dataSetId*/,
-                                     const char* /*dataSetName*/, HTREEITEM /*item*/, int /*final*/) {
+int CPickLookupTableDlg::StoreResult(const char* code1, const char* name1, const char* /*code2*/, const char* /*name2*/,
+                                     const char* /*dataSetId*/, const char* /*dataSetName*/, HTREEITEM /*item*/,
+                                     int /*final*/) {
     if (m_nMode != view_mode::kLookupTables) return 0;
     m_strTableId = code1;
     m_strTableName = name1;

@@ -21,7 +21,7 @@ struct VariantSettings {
     int advancedDownload = 0;  // settings byte 34039 not 0
     int countSamples = 0;      // settings byte 34041 not 0
     int zonesInUse = 0;
-    int groupsInUse = 0;       // settings byte 16318 not 0
+    int groupsInUse = 0;  // settings byte 16318 not 0
 };
 VariantSettings CurrentVariantSettings();
 

@@ -21,15 +21,12 @@ CPickZoneDlg::CPickZoneDlg(const char* caption, CImageList* imageList, COfficeTa
 
 CPickZoneDlg::~CPickZoneDlg() = default;
 
-void CPickZoneDlg::BuildTabs() {
-    BuildSingleTab(3014, 3015, GetWord(693), m_nMode == view_mode::kZones);
-}
+void CPickZoneDlg::BuildTabs() { BuildSingleTab(3014, 3015, GetWord(693), m_nMode == view_mode::kZones); }
 
 void CPickZoneDlg::GetTabTipText(int tab, CString& out) { SingleTabTip(m_Tabs, tab, 1841, out); }
 
-int CPickZoneDlg::StoreResult(const char* code1, const char* /*name1*/, const char* /*code2*/,
-                              const char* /*name2*/, const char* /*dataSetId*/, const char* /*dataSetName*/,
-                              HTREEITEM /*item*/, int final) {
+int CPickZoneDlg::StoreResult(const char* code1, const char* /*name1*/, const char* /*code2*/, const char* /*name2*/,
+                              const char* /*dataSetId*/, const char* /*dataSetName*/, HTREEITEM /*item*/, int final) {
     // Only an accepted zone is looked up: a classification stores nothing.
     if (!final) return 1;
     std::unique_ptr<ZoneDatabase> zones = OpenZoneDatabase(m_pszFolder, true);

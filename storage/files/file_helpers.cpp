@@ -90,8 +90,7 @@ int MakeDrivePath(CString& path, const PathParts& parts) {
 
 }  // namespace
 
-int MakeNetworkPath(const std::string& path,
-                    const std::function<bool(const std::string&)>& makeLevel) {
+int MakeNetworkPath(const std::string& path, const std::function<bool(const std::string&)>& makeLevel) {
     if (path.rfind("\\\\", 0) != 0) return kFolderBadPath;
     std::string prefix = "\\\\";
     int result = kFolderMade;
@@ -121,9 +120,8 @@ int MakeDirectoryPath(CString& path) {
     if (!parts.ext.empty()) return kFolderBadPath;
     if (!parts.drive.empty()) return MakeDrivePath(path, parts);
     if (parts.folder.rfind("\\\\", 0) != 0) return kFolderBadPath;
-    return MakeNetworkPath(parts.folder + parts.name + "\\", [](const std::string& level) {
-        return MakeLevel(level) && IsFolder(level);
-    });
+    return MakeNetworkPath(parts.folder + parts.name + "\\",
+                           [](const std::string& level) { return MakeLevel(level) && IsFolder(level); });
 }
 
 void RemoveDirectoryPath(const char* path) {

@@ -10,9 +10,9 @@
 
 // Results of MakeDirectoryPath.
 enum : int {
-    kFolderMade = 0,        // made, or already there
+    kFolderMade = 0,  // made, or already there
     kFolderLevelFailed = 253,
-    kFolderNoDrive = 254,   // the drive cannot be selected
+    kFolderNoDrive = 254,  // the drive cannot be selected
     kFolderBadPath = 255,
 };
 

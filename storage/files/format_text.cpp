@@ -43,16 +43,12 @@ std::string PrintOne(const std::string& spec, T value) {
 
 std::string PlainText(const FormatArg& arg) {
     switch (arg.kind()) {
-        case FormatArg::Kind::Int:
-            return arg.IsUnsigned() ? std::to_string(arg.AsUInt32()) : std::to_string(arg.AsInt32());
-        case FormatArg::Kind::Int64:
-            return arg.IsUnsigned() ? std::to_string(arg.AsUInt64()) : std::to_string(arg.AsInt64());
-        case FormatArg::Kind::Double:
-            return PrintOne("%g", arg.AsDouble());
-        case FormatArg::Kind::Text:
-            return arg.AsText() ? arg.AsText() : "(null)";
-        case FormatArg::Kind::Pointer:
-            return PrintOne("%p", arg.AsPointer());
+    case FormatArg::Kind::Int: return arg.IsUnsigned() ? std::to_string(arg.AsUInt32()) : std::to_string(arg.AsInt32());
+    case FormatArg::Kind::Int64:
+        return arg.IsUnsigned() ? std::to_string(arg.AsUInt64()) : std::to_string(arg.AsInt64());
+    case FormatArg::Kind::Double: return PrintOne("%g", arg.AsDouble());
+    case FormatArg::Kind::Text: return arg.AsText() ? arg.AsText() : "(null)";
+    case FormatArg::Kind::Pointer: return PrintOne("%p", arg.AsPointer());
     }
     return std::string();
 }
@@ -140,8 +136,11 @@ private:
         static constexpr struct {
             std::string_view text;
             Length length;
-        } kLengths[] = {{"hh", Length::Char}, {"h", Length::Short},     {"ll", Length::LongLong},
-                        {"l", Length::Long},  {"I64", Length::LongLong}};
+        } kLengths[] = {{"hh", Length::Char},
+                        {"h", Length::Short},
+                        {"ll", Length::LongLong},
+                        {"l", Length::Long},
+                        {"I64", Length::LongLong}};
         for (const auto& length : kLengths) {
             if (format_.substr(at_).starts_with(length.text)) {
                 c.length = length.length;
@@ -167,62 +166,60 @@ private:
     bool Render(const Conversion& c) {
         const FormatArg* arg = nullptr;
         switch (c.type) {
-            case 'd':
-            case 'i':
-            case 'u':
-            case 'x':
-            case 'X':
-            case 'o': {
-                const bool isSigned = c.type == 'd' || c.type == 'i';
-                if (c.length == Length::LongLong) {
-                    if (!TakeArg(FormatArg::Kind::Int64, arg)) return false;
-                    if (out_.Full()) return true;
-                    const std::string spec = Spec(c, kNumberSlack, true);
-                    out_.Append(isSigned ? PrintOne(spec, static_cast<long long>(arg->AsInt64()))
-                                         : PrintOne(spec, static_cast<unsigned long long>(arg->AsUInt64())));
-                    return true;
-                }
-                if (!TakeArg(FormatArg::Kind::Int, arg)) return false;
-                int value = arg->AsInt32();
-                unsigned uvalue = arg->AsUInt32();
-                if (c.length == Length::Short) {
-                    value = static_cast<short>(value);
-                    uvalue = static_cast<unsigned short>(uvalue);
-                } else if (c.length == Length::Char) {
-                    value = static_cast<signed char>(value);
-                    uvalue = static_cast<unsigned char>(uvalue);
-                }
-                if (!out_.Full()) {
-                    const std::string spec = Spec(c, kNumberSlack, false);
-                    out_.Append(isSigned ? PrintOne(spec, value) : PrintOne(spec, uvalue));
-                }
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            const bool isSigned = c.type == 'd' || c.type == 'i';
+            if (c.length == Length::LongLong) {
+                if (!TakeArg(FormatArg::Kind::Int64, arg)) return false;
+                if (out_.Full()) return true;
+                const std::string spec = Spec(c, kNumberSlack, true);
+                out_.Append(isSigned ? PrintOne(spec, static_cast<long long>(arg->AsInt64()))
+                                     : PrintOne(spec, static_cast<unsigned long long>(arg->AsUInt64())));
                 return true;
             }
-            case 'c':
-                if (c.length != Length::None || !TakeArg(FormatArg::Kind::Int, arg)) return false;
-                if (!out_.Full()) out_.Append(PrintOne(Spec(c, 0, false), arg->AsInt32()));
-                return true;
-            case 's':
-                if (c.length != Length::None || !TakeArg(FormatArg::Kind::Text, arg)) return false;
-                RenderText(c, arg->AsText() ? arg->AsText() : "(null)");
-                return true;
-            case 'f':
-            case 'e':
-            case 'E':
-            case 'g':
-            case 'G':
-                if ((c.length != Length::None && c.length != Length::Long) ||
-                    !TakeArg(FormatArg::Kind::Double, arg)) {
-                    return false;
-                }
-                if (!out_.Full()) out_.Append(PrintOne(Spec(c, kNumberSlack, false), arg->AsDouble()));
-                return true;
-            case 'p':
-                if (c.length != Length::None || !TakeArg(FormatArg::Kind::Pointer, arg)) return false;
-                if (!out_.Full()) out_.Append(PrintOne(Spec(c, kNumberSlack, false), arg->AsPointer()));
-                return true;
-            default:
+            if (!TakeArg(FormatArg::Kind::Int, arg)) return false;
+            int value = arg->AsInt32();
+            unsigned uvalue = arg->AsUInt32();
+            if (c.length == Length::Short) {
+                value = static_cast<short>(value);
+                uvalue = static_cast<unsigned short>(uvalue);
+            } else if (c.length == Length::Char) {
+                value = static_cast<signed char>(value);
+                uvalue = static_cast<unsigned char>(uvalue);
+            }
+            if (!out_.Full()) {
+                const std::string spec = Spec(c, kNumberSlack, false);
+                out_.Append(isSigned ? PrintOne(spec, value) : PrintOne(spec, uvalue));
+            }
+            return true;
+        }
+        case 'c':
+            if (c.length != Length::None || !TakeArg(FormatArg::Kind::Int, arg)) return false;
+            if (!out_.Full()) out_.Append(PrintOne(Spec(c, 0, false), arg->AsInt32()));
+            return true;
+        case 's':
+            if (c.length != Length::None || !TakeArg(FormatArg::Kind::Text, arg)) return false;
+            RenderText(c, arg->AsText() ? arg->AsText() : "(null)");
+            return true;
+        case 'f':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+            if ((c.length != Length::None && c.length != Length::Long) || !TakeArg(FormatArg::Kind::Double, arg)) {
                 return false;
+            }
+            if (!out_.Full()) out_.Append(PrintOne(Spec(c, kNumberSlack, false), arg->AsDouble()));
+            return true;
+        case 'p':
+            if (c.length != Length::None || !TakeArg(FormatArg::Kind::Pointer, arg)) return false;
+            if (!out_.Full()) out_.Append(PrintOne(Spec(c, kNumberSlack, false), arg->AsPointer()));
+            return true;
+        default: return false;
         }
     }
 

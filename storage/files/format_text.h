@@ -45,15 +45,13 @@ public:
     enum class Kind { Int, Int64, Double, Text, Pointer };
 
     template <std::integral T>
-        requires(sizeof(T) <= 4)
-    FormatArg(T value)
+    requires(sizeof(T) <= 4) FormatArg(T value)
         : kind_(Kind::Int),
           unsigned_(std::is_unsigned_v<T>),
           integer_(std::is_unsigned_v<T> ? int64_t{static_cast<uint32_t>(value)}
                                          : int64_t{static_cast<int32_t>(value)}) {}
     template <std::integral T>
-        requires(sizeof(T) == 8)
-    FormatArg(T value)
+    requires(sizeof(T) == 8) FormatArg(T value)
         : kind_(Kind::Int64), unsigned_(std::is_unsigned_v<T>), integer_(static_cast<int64_t>(value)) {}
     template <std::floating_point T>
     FormatArg(T value) : kind_(Kind::Double), double_(static_cast<double>(value)) {}
@@ -84,10 +82,8 @@ private:
 
 // Formats by the rule above; a null format counts as an empty one. The result holds at most
 // maxLength characters (a negative bound counts as 0).
-CString FormatText(const char* format, std::span<const FormatArg> args,
-                   int maxLength = kFormatTextLimit);
-inline CString FormatText(const char* format, std::initializer_list<FormatArg> args,
-                          int maxLength = kFormatTextLimit) {
+CString FormatText(const char* format, std::span<const FormatArg> args, int maxLength = kFormatTextLimit);
+inline CString FormatText(const char* format, std::initializer_list<FormatArg> args, int maxLength = kFormatTextLimit) {
     return FormatText(format, std::span<const FormatArg>(args.begin(), args.size()), maxLength);
 }
 

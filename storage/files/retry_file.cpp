@@ -8,18 +8,15 @@ enum class RetryRule { Full, Short, Stop };
 
 RetryRule RuleFor(int cause) {
     switch (cause) {
-        case CFileException::genericException:
-        case CFileException::tooManyOpenFiles:
-        case CFileException::accessDenied:
-        case CFileException::hardIO:
-        case CFileException::sharingViolation:
-        case CFileException::lockViolation:
-            return RetryRule::Full;
-        case CFileException::none:
-        case CFileException::badPath:
-            return RetryRule::Short;
-        default:
-            return RetryRule::Stop;
+    case CFileException::genericException:
+    case CFileException::tooManyOpenFiles:
+    case CFileException::accessDenied:
+    case CFileException::hardIO:
+    case CFileException::sharingViolation:
+    case CFileException::lockViolation: return RetryRule::Full;
+    case CFileException::none:
+    case CFileException::badPath: return RetryRule::Short;
+    default: return RetryRule::Stop;
     }
 }
 
@@ -49,18 +46,14 @@ void LogGiveUp(const char* name, int tries, int cause) {
 
 }  // namespace
 
-CString FileErrorLine(const SYSTEMTIME& localNow, const char* programPath, const char* name,
-                      int tries, int cause) {
+CString FileErrorLine(const SYSTEMTIME& localNow, const char* programPath, const char* name, int tries, int cause) {
     CString line;
-    line.Format("%02d/%02d/%04d %02d:%02d:%02d %s: %s (tries:%d cause:%d)\n", localNow.wDay,
-                localNow.wMonth, localNow.wYear, localNow.wHour, localNow.wMinute,
-                localNow.wSecond, programPath, name, tries, cause);
+    line.Format("%02d/%02d/%04d %02d:%02d:%02d %s: %s (tries:%d cause:%d)\n", localNow.wDay, localNow.wMonth,
+                localNow.wYear, localNow.wHour, localNow.wMinute, localNow.wSecond, programPath, name, tries, cause);
     return line;
 }
 
-BOOL CRetryFile::Open(const char* name, unsigned flags, CFileException*) {
-    return OpenWithRetries(name, flags);
-}
+BOOL CRetryFile::Open(const char* name, unsigned flags, CFileException*) { return OpenWithRetries(name, flags); }
 
 void CRetryFile::Close() {
     if (IsOpen()) CStdioFile::Close();
@@ -78,17 +71,15 @@ BOOL CRetryFile::OpenWithRetries(const char* name, unsigned flags) {
         ++tries;
         if (TryOpen(name, flags, error)) return TRUE;
         switch (RuleFor(error.m_cause)) {
-            case RetryRule::Full:
-                CurrentClock().SleepMs(kPauseMs);
-                --budget;
-                break;
-            case RetryRule::Short:
-                CurrentClock().SleepMs(kPauseMs);
-                budget = budget > 10 ? kShortBudget : budget - 1;
-                break;
-            case RetryRule::Stop:
-                budget = 0;
-                break;
+        case RetryRule::Full:
+            CurrentClock().SleepMs(kPauseMs);
+            --budget;
+            break;
+        case RetryRule::Short:
+            CurrentClock().SleepMs(kPauseMs);
+            budget = budget > 10 ? kShortBudget : budget - 1;
+            break;
+        case RetryRule::Stop: budget = 0; break;
         }
     }
     if (error.m_cause != CFileException::fileNotFound) LogGiveUp(name, tries, error.m_cause);

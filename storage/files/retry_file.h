@@ -33,5 +33,4 @@ protected:
 
 // The line appended to "FileErrors.txt" when an open gives up (without its line end's CR):
 // "dd/mm/yyyy hh:mm:ss <program path>: <name> (tries:<n> cause:<c>)\n", local time.
-CString FileErrorLine(const SYSTEMTIME& localNow, const char* programPath, const char* name,
-                      int tries, int cause);
+CString FileErrorLine(const SYSTEMTIME& localNow, const char* programPath, const char* name, int tries, int cause);

@@ -21,8 +21,7 @@ int CDelimitedText::CountFields(char separator) const {
     for (;;) {
         ++count;
         if (position + 1 >= length) break;
-        const unsigned char* found =
-            _mbschr(text + position + 1, static_cast<unsigned char>(separator));
+        const unsigned char* found = _mbschr(text + position + 1, static_cast<unsigned char>(separator));
         if (!found) break;
         position = static_cast<int>(found - text);
     }

@@ -35,9 +35,7 @@ double HostDatabase::DefaultLocationFactor() const {
     return (choice == 1 || choice == 2) ? 4.0 : 100.0;
 }
 
-CString HostDatabase::FtpRemoteFolder() const {
-    return Settings().FtpRoot() + Settings().SiteSubfolder();
-}
+CString HostDatabase::FtpRemoteFolder() const { return Settings().FtpRoot() + Settings().SiteSubfolder(); }
 
 void HostDatabase::GetKeyLengths(int16_t& zoneCodeLength, int16_t& locationNumberLength) const {
     zoneCodeLength = ZoneCodeLength();
@@ -45,9 +43,7 @@ void HostDatabase::GetKeyLengths(int16_t& zoneCodeLength, int16_t& locationNumbe
 }
 
 int16_t HostDatabase::ZoneCodeLength() const { return image::Get<int16_t>(image_, kZoneCodeLength); }
-int16_t HostDatabase::LocationNumberLength() const {
-    return image::Get<int16_t>(image_, kLocationNumberLength);
-}
+int16_t HostDatabase::LocationNumberLength() const { return image::Get<int16_t>(image_, kLocationNumberLength); }
 int32_t HostDatabase::StoredVersion() const { return image::Get<int32_t>(image_, kStoredVersion); }
 int32_t HostDatabase::CurrentVersion() const { return image::Get<int32_t>(image_, kCurrentVersion); }
 

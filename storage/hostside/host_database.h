@@ -29,7 +29,7 @@ public:
     static constexpr size_t kTemplateLocation = 56;      // buffer of kTemplateLocationSize
     static constexpr size_t kTemplateSetup = 60;         // buffer of kTemplateSetupSize
 
-    static constexpr size_t kConfigFolderWidth = 260;    // MAX_PATH
+    static constexpr size_t kConfigFolderWidth = 260;  // MAX_PATH
     static constexpr size_t kTemplateLocationSize = 12476;
     static constexpr size_t kTemplateSetupSize = 1876;
     // Byte of the second block that presets the data view's "load stored text" choice.

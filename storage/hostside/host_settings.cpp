@@ -17,6 +17,4 @@ void HostSettings::SetSkipLoadConfirmation(uint16_t value) {
     image::Put<uint16_t>(image_, kSkipLoadConfirmation, value);
 }
 
-void HostSettings::SetSkipDataPeriod(uint16_t value) {
-    image::Put<uint16_t>(image_, kSkipDataPeriod, value);
-}
+void HostSettings::SetSkipDataPeriod(uint16_t value) { image::Put<uint16_t>(image_, kSkipDataPeriod, value); }

@@ -18,63 +18,63 @@ public:
 
     // Field positions, and the widths of the texts: the distance to the next known field,
     // capped at MAX_PATH (260) for folders.
-    static constexpr size_t kDateStyle = 0;              // int8, 0-5
-    static constexpr size_t kDataFolder = 1;             // text
+    static constexpr size_t kDateStyle = 0;   // int8, 0-5
+    static constexpr size_t kDataFolder = 1;  // text
     static constexpr size_t kDataFolderWidth = 143;
-    static constexpr size_t kLocationFactorChoice = 144; // int8
+    static constexpr size_t kLocationFactorChoice = 144;  // int8
     static constexpr size_t kFarsiDates = 149;
     static constexpr size_t kDefaultChannel = 151;
-    static constexpr size_t kPointFileFolder = 6734;     // text
+    static constexpr size_t kPointFileFolder = 6734;  // text
     static constexpr size_t kPointFileFolderWidth = 260;
     static constexpr size_t kDefaultLoggerType = 14854;
-    static constexpr size_t kNewLocationText = 15097;    // text
+    static constexpr size_t kNewLocationText = 15097;  // text
     static constexpr size_t kNewLocationTextWidth = 1221;
     static constexpr size_t kFunctionGroupsInUse = 16318;
-    static constexpr size_t kFunctionsFolder = 16319;    // text
+    static constexpr size_t kFunctionsFolder = 16319;  // text
     static constexpr size_t kFunctionsFolderWidth = 260;
     static constexpr size_t kPhoneDigitsCompared = 24320;
     static constexpr size_t kOfficeFilter = 24376;
-    static constexpr size_t kChosenOffices = 24378;      // one byte per office
+    static constexpr size_t kChosenOffices = 24378;  // one byte per office
     static constexpr int kOfficeCount = 100;
     static constexpr size_t kFunctionIdFill = 24478;
-    static constexpr size_t kGenerateFromBits = 24480;   // uint16
-    static constexpr size_t kDayBoundary = 25183;        // int8
+    static constexpr size_t kGenerateFromBits = 24480;  // uint16
+    static constexpr size_t kDayBoundary = 25183;       // int8
     static constexpr size_t kFirstPrefixLetter = 25207;
     static constexpr size_t kSecondPrefixLetter = 25208;
     static constexpr size_t kZonesNotInUse = 30064;
     static constexpr size_t kPointFilesOn = 31093;
     static constexpr size_t kMirrorDatabase = 32131;
-    static constexpr size_t kMirrorFolder = 32132;       // text
+    static constexpr size_t kMirrorFolder = 32132;  // text
     static constexpr size_t kMirrorFolderWidth = 260;
     static constexpr size_t kRemoteSite = 33582;
-    static constexpr size_t kFtpHost = 33583;            // text
+    static constexpr size_t kFtpHost = 33583;  // text
     static constexpr size_t kFtpHostWidth = 201;
-    static constexpr size_t kFtpRoot = 33784;            // text
+    static constexpr size_t kFtpRoot = 33784;  // text
     static constexpr size_t kFtpRootWidth = 21;
-    static constexpr size_t kFtpUser = 33805;            // text
+    static constexpr size_t kFtpUser = 33805;  // text
     static constexpr size_t kFtpUserWidth = 51;
-    static constexpr size_t kFtpPassword = 33856;        // text
+    static constexpr size_t kFtpPassword = 33856;  // text
     static constexpr size_t kFtpPasswordWidth = 180;
     static constexpr size_t kFtpOffline = 34036;
     static constexpr size_t kPassiveFtp = 34037;
     static constexpr size_t kEditingAllowed = 34038;
     static constexpr size_t kAdvancedDownload = 34039;
     static constexpr size_t kCountSamplesFromData = 34041;
-    static constexpr size_t kSiteSubfolder = 34042;      // text
+    static constexpr size_t kSiteSubfolder = 34042;  // text
     static constexpr size_t kSiteSubfolderWidth = 32;
-    static constexpr size_t kFtpPort = 34074;            // int32
-    static constexpr size_t kMapsFolder = 47694;         // text
+    static constexpr size_t kFtpPort = 34074;     // int32
+    static constexpr size_t kMapsFolder = 47694;  // text
     static constexpr size_t kMapsFolderWidth = 260;
-    static constexpr size_t kDefaultMap = 47954;         // text
+    static constexpr size_t kDefaultMap = 47954;  // text
     static constexpr size_t kDefaultMapWidth = 100;
-    static constexpr size_t kInitialView = 48054;        // uint16
+    static constexpr size_t kInitialView = 48054;           // uint16
     static constexpr size_t kSkipLoadConfirmation = 48058;  // uint16
-    static constexpr size_t kSkipDataPeriod = 48060;     // uint16
-    static constexpr size_t kDefaultPeriodType = 48062;  // int16
-    static constexpr size_t kDefaultPeriodDays = 48064;  // int32
-    static constexpr size_t kDefaultPeriodDate = 48068;  // int32
-    static constexpr size_t kFallbackView = 48072;       // uint16
-    static constexpr size_t kProxy = 49753;              // ProxySettings record
+    static constexpr size_t kSkipDataPeriod = 48060;        // uint16
+    static constexpr size_t kDefaultPeriodType = 48062;     // int16
+    static constexpr size_t kDefaultPeriodDays = 48064;     // int32
+    static constexpr size_t kDefaultPeriodDate = 48068;     // int32
+    static constexpr size_t kFallbackView = 48072;          // uint16
+    static constexpr size_t kProxy = 49753;                 // ProxySettings record
     static_assert(kProxy + ProxySettings::kSize <= kSize);
 
     HostSettings() = default;
@@ -140,7 +140,9 @@ public:
 
 private:
     template <typename T>
-    T Field(size_t position) const { return image::Get<T>(image_, position); }
+    T Field(size_t position) const {
+        return image::Get<T>(image_, position);
+    }
     CString Text(size_t position, size_t width) const;
 
     uint8_t image_[kSize] = {};

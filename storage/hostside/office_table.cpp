@@ -5,8 +5,7 @@
 #include "storage/recdb/byte_image.h"
 #include "storage/files/text_helpers.h"
 
-COfficeTable::COfficeTable(const char* folder)
-    : m_pEntries(new uint8_t[kTableSize]()), m_pszFolder(DupString(folder)) {
+COfficeTable::COfficeTable(const char* folder) : m_pEntries(new uint8_t[kTableSize]()), m_pszFolder(DupString(folder)) {
     Load();
 }
 
@@ -45,6 +44,5 @@ CString COfficeTable::Code(int office) const {
 
 CString COfficeTable::Name(int office) const {
     if (office < 0 || office >= kOfficeCount || !m_pEntries) return CString();
-    return CString(image::GetText(m_pEntries, static_cast<size_t>(office) * kEntrySize + kCodeWidth,
-                                  kNameWidth));
+    return CString(image::GetText(m_pEntries, static_cast<size_t>(office) * kEntrySize + kCodeWidth, kNameWidth));
 }

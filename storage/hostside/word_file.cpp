@@ -10,9 +10,7 @@ uint16_t SignedByteSum(std::span<const uint8_t> bytes) {
     return sum;
 }
 
-uint16_t WordFileHeaderSum(std::span<const uint8_t> header) {
-    return SignedByteSum(header.first(kWordFileSumOffset));
-}
+uint16_t WordFileHeaderSum(std::span<const uint8_t> header) { return SignedByteSum(header.first(kWordFileSumOffset)); }
 
 uint16_t LanguageChoiceSum(std::span<const uint8_t> choice) {
     return SignedByteSum(choice.first(kLanguageChoiceSumOffset));
@@ -33,8 +31,7 @@ bool IsWordFileHeader(std::span<const uint8_t> file) {
     return image::Get<uint16_t>(file.data(), kWordFileSumOffset) == WordFileHeaderSum(file);
 }
 
-WordEntryReader::WordEntryReader(std::span<const uint8_t> file)
-    : file_(file), position_(kWordFileHeaderSize) {}
+WordEntryReader::WordEntryReader(std::span<const uint8_t> file) : file_(file), position_(kWordFileHeaderSize) {}
 
 bool WordEntryReader::Next(std::string_view& text) {
     if (ended_ || position_ > file_.size() || file_.size() - position_ < kWordEntryHeadSize) {
@@ -73,8 +70,7 @@ bool ParseLanguageChoice(std::span<const uint8_t> bytes, LanguageChoice& choice)
     if (image::Get<uint16_t>(bytes.data(), kLanguageChoiceSumOffset) != LanguageChoiceSum(bytes)) {
         return false;
     }
-    std::string extension =
-        image::GetText(bytes.data(), kLanguageExtensionOffset, kLanguageExtensionWidth);
+    std::string extension = image::GetText(bytes.data(), kLanguageExtensionOffset, kLanguageExtensionWidth);
     if (!IsLanguageExtension(extension)) return false;
     choice.name = image::GetText(bytes.data(), kLanguageNameOffset, kLanguageNameWidth);
     choice.extension = std::move(extension);

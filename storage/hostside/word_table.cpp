@@ -125,9 +125,7 @@ bool CWordTable::ReadLanguageChoice(CString& name, CString& extension) const {
     return true;
 }
 
-CString CWordTable::LanguageFilePath() const {
-    return JoinPath(GetFolder(), "default.lan");
-}
+CString CWordTable::LanguageFilePath() const { return JoinPath(GetFolder(), "default.lan"); }
 
 const char* CWordTable::GetWord(int number) const {
     if (number < 0 || number >= GetCount()) return kMissingWord;
@@ -179,6 +177,4 @@ CWordTable* CurrentWordTable() { return g_currentTable; }
 
 void SetCurrentWordTable(CWordTable* table) { g_currentTable = table; }
 
-const char* GetWord(int number) {
-    return g_currentTable ? g_currentTable->GetWord(number) : kMissingWord;
-}
+const char* GetWord(int number) { return g_currentTable ? g_currentTable->GetWord(number) : kMissingWord; }

@@ -21,8 +21,8 @@ int CheckLocationDatabase(HostDatabase& host, HWND owner) {
     if (stored < 0 || stored > current) {
         result = 0;
         if (owner) {
-            const CString text = stored < 0 ? CString(GetWord(kNoDatabaseWord))
-                                            : FormatWord(GetWord(kUnsupportedVersionWord), stored);
+            const CString text =
+                stored < 0 ? CString(GetWord(kNoDatabaseWord)) : FormatWord(GetWord(kUnsupportedVersionWord), stored);
             ShowMessageBox(owner, text, nullptr, MB_OK | MB_ICONSTOP);
         }
     }

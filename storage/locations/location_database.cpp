@@ -72,8 +72,7 @@ int LocationDatabase::NextLocation(LocationRecord& out) {
     return Deliver(records_->Next(out.data(), static_cast<int>(LocationRecord::kSize)), out);
 }
 
-int LocationDatabase::WriteLocation(const LocationRecord& record, const char* id, const char* name,
-                                    bool replace) {
+int LocationDatabase::WriteLocation(const LocationRecord& record, const char* id, const char* name, bool replace) {
     return records_->Write(record.data(), static_cast<int>(LocationRecord::kSize), id, name, replace, true);
 }
 
@@ -109,8 +108,8 @@ void LocationDatabase::PurgeQueuedLocations() {
     }
 }
 
-std::unique_ptr<LocationDatabase> OpenLocationDatabase(const char* folder, bool localCopy,
-                                                       const char* name, bool force) {
+std::unique_ptr<LocationDatabase> OpenLocationDatabase(const char* folder, bool localCopy, const char* name,
+                                                       bool force) {
     auto database = std::make_unique<LocationDatabase>();
     database->Open(folder, localCopy, name, force);
     return database;

@@ -50,8 +50,8 @@ private:
 };
 
 // A location database opened as LocationDatabase::Open does.
-std::unique_ptr<LocationDatabase> OpenLocationDatabase(const char* folder, bool localCopy,
-                                                       const char* name = nullptr, bool force = false);
+std::unique_ptr<LocationDatabase> OpenLocationDatabase(const char* folder, bool localCopy, const char* name = nullptr,
+                                                       bool force = false);
 void CloseLocationDatabase(LocationDatabase& database);
 
 // True when the folder's "loggerdb" was stored by an older version (1.00 to 3.00).

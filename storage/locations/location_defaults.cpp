@@ -62,8 +62,8 @@ void DefaultChannel(LocationRecord& record, int channel, const NewLocationSettin
                    channel == 0 ? settings.firstChannelType : settings.otherChannelType);
     record.Put<uint16_t>(type + LocationRecord::kChannelClass, channel == 0 ? 1 : 2);
 
-    const size_t entry = LocationRecord::kChannelEntries2300 +
-                         LocationRecord::kChannelEntry2300Size * static_cast<size_t>(channel);
+    const size_t entry =
+        LocationRecord::kChannelEntries2300 + LocationRecord::kChannelEntry2300Size * static_cast<size_t>(channel);
     record.Put<float>(entry + 30, 1.0f);
 }
 
@@ -192,12 +192,15 @@ void OverlayDefaultLocationFile(LocationRecord& record, LoggerSetupRecord* setup
 namespace {
 
 int WriteTemplateFile(const char* path, const LocationRecord& record, const LoggerSetupRecord& setup) {
-    RecordDescriptor setupItem{kDefaultLocationTag, kDefaultLocationSetupId,
-                               const_cast<uint8_t*>(setup.data()), 1,
+    RecordDescriptor setupItem{kDefaultLocationTag, kDefaultLocationSetupId, const_cast<uint8_t*>(setup.data()), 1,
                                static_cast<int32_t>(LoggerSetupRecord::kSize)};
-    RecordDescriptor recordItem{kDefaultLocationTag, kDefaultLocationRecordId,
-                                const_cast<uint8_t*>(record.data()), 1,
-                                static_cast<int32_t>(LocationRecord::kSize), 0, &setupItem};
+    RecordDescriptor recordItem{kDefaultLocationTag,
+                                kDefaultLocationRecordId,
+                                const_cast<uint8_t*>(record.data()),
+                                1,
+                                static_cast<int32_t>(LocationRecord::kSize),
+                                0,
+                                &setupItem};
     return CRecordFile::WriteRecordList(path, &recordItem, true);
 }
 
@@ -207,8 +210,7 @@ int WriteDefaultLocation(const LocationRecord& record, const LoggerSetupRecord& 
     return WriteTemplateFile(CurrentTemplatePath(), record, setup);
 }
 
-int StoreDefaultLocation(HostDatabase& host, const LocationRecord* record,
-                         const LoggerSetupRecord* setup) {
+int StoreDefaultLocation(HostDatabase& host, const LocationRecord* record, const LoggerSetupRecord* setup) {
     LocationRecord currentRecord;
     LoggerSetupRecord currentSetup;
     if (!record || !setup) {

@@ -16,13 +16,13 @@ class HostDatabase;
 // Everything DefaultLocationRecord takes from outside: the host settings' defaults, today's
 // local date, and the channel type texts (words 60 and 61).
 struct NewLocationSettings {
-    uint8_t loggerType = 0;       // settings byte 14854
-    uint8_t channel = 0;          // settings byte 151
-    CString freeText;             // settings text at 15097
-    char prefix[2] = {0, 0};      // settings bytes 25207 and 25208
-    LoggerTime today;             // only day, month and year are used
-    CString firstChannelType;     // word 60
-    CString otherChannelType;     // word 61
+    uint8_t loggerType = 0;    // settings byte 14854
+    uint8_t channel = 0;       // settings byte 151
+    CString freeText;          // settings text at 15097
+    char prefix[2] = {0, 0};   // settings bytes 25207 and 25208
+    LoggerTime today;          // only day, month and year are used
+    CString firstChannelType;  // word 60
+    CString otherChannelType;  // word 61
 
     // Taken from a host database object and the current word table.
     static NewLocationSettings FromHost(const HostDatabase& host);
@@ -67,5 +67,4 @@ void OverlayDefaultLocationFile(LocationRecord& record, LoggerSetupRecord* setup
 int WriteDefaultLocation(const LocationRecord& record, const LoggerSetupRecord& setup);
 // WriteDefaultLocation, then copies both records into the host's template buffers. A record
 // or setup not given is taken from the current template (file or defaults). 1 written.
-int StoreDefaultLocation(HostDatabase& host, const LocationRecord* record,
-                         const LoggerSetupRecord* setup);
+int StoreDefaultLocation(HostDatabase& host, const LocationRecord* record, const LoggerSetupRecord* setup);

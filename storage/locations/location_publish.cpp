@@ -19,15 +19,14 @@ void PublishXml(const HostDatabase& host, const LocationRecord& record) {
     CString folder = dataFolder + "\\" + kWebDocs;
     if (MakeDirectoryPath(folder) != kFolderMade) return;
     auto writer = std::make_unique<CLocationXmlWriter>();
-    if (writer->Begin(LocationXmlPath(dataFolder, record.Id()), host.ZoneCodeLength(),
-                      host.LocationNumberLength())) {
+    if (writer->Begin(LocationXmlPath(dataFolder, record.Id()), host.ZoneCodeLength(), host.LocationNumberLength())) {
         writer->WriteLoggerXml(record);
         writer->Finish();
     }
 }
 
-void PublishPointFiles(const HostDatabase& host, const LocationRecord& record,
-                       const LocationRecord* previous, int64_t now) {
+void PublishPointFiles(const HostDatabase& host, const LocationRecord& record, const LocationRecord* previous,
+                       int64_t now) {
     const auto statuses = PointStatuses(record, previous);
     const HostSettings& settings = host.Settings();
     if (settings.PointFilesOn() == 0) return;

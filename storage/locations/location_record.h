@@ -25,15 +25,17 @@ public:
     std::span<const uint8_t, N> bytes() const { return std::span<const uint8_t, N>(bytes_, N); }
 
     template <typename T>
-    T Get(size_t offset) const { return image::Get<T>(bytes_, offset); }
+    T Get(size_t offset) const {
+        return image::Get<T>(bytes_, offset);
+    }
     template <typename T>
-    void Put(size_t offset, T value) { image::Put<T>(bytes_, offset, value); }
+    void Put(size_t offset, T value) {
+        image::Put<T>(bytes_, offset, value);
+    }
     uint8_t Byte(size_t offset) const { return bytes_[offset]; }
     void SetByte(size_t offset, uint8_t value) { bytes_[offset] = value; }
     // The zero-terminated text of a field; never more than the field's width.
-    CString Text(size_t offset, size_t width) const {
-        return CString(image::GetText(bytes_, offset, width));
-    }
+    CString Text(size_t offset, size_t width) const { return CString(image::GetText(bytes_, offset, width)); }
     // Stores a text cut to width-1 characters and zero-fills the rest of the field.
     void SetText(size_t offset, size_t width, const char* text) {
         image::PutText(bytes_, offset, width, text ? text : "");
@@ -62,11 +64,11 @@ public:
     static constexpr size_t kType1Byte = 12;     // byte, type 1
     static constexpr size_t kCoefficients = 14;  // float32 x 6, type 1
     static constexpr int kCoefficientCount = 6;
-    static constexpr size_t kOffset = 16;        // float32, types 0, 2, 5, 6
+    static constexpr size_t kOffset = 16;  // float32, types 0, 2, 5, 6
     static constexpr size_t kTextWidth = 40;
-    static constexpr size_t kText = 20;          // char[40], types 0, 2, 5, 6
-    static constexpr size_t kText34 = 16;        // char[40], types 3 and 4
-    static constexpr size_t kText1 = 38;         // char[40], type 1
+    static constexpr size_t kText = 20;    // char[40], types 0, 2, 5, 6
+    static constexpr size_t kText34 = 16;  // char[40], types 3 and 4
+    static constexpr size_t kText1 = 38;   // char[40], type 1
 
     // An option group: byte at +0, int32 mode at +2, byte at +6, uint16 at +7, bytes at +9
     // and +10, byte selector at +11. The group of types 3 and 4 starts at 56 and also holds
@@ -77,21 +79,25 @@ public:
     static constexpr size_t kGroupByte9 = 9;
     static constexpr size_t kGroupByte10 = 10;
     static constexpr size_t kGroupSelector = 11;
-    static constexpr size_t kGroup0256 = 60;  // types 0, 2, 5, 6 and out-of-range types
-    static constexpr size_t kGroup34 = 56;    // types 3 and 4
-    static constexpr size_t kGroup34Extra = 68;  // int32
-    static constexpr size_t kGroup1 = 78;     // type 1
-    static constexpr size_t kMode = kGroup0256 + kGroupMode;     // 62
-    static constexpr size_t kMode34 = kGroup34 + kGroupMode;     // 58
-    static constexpr size_t kMode1 = kGroup1 + kGroupMode;       // 80
+    static constexpr size_t kGroup0256 = 60;                  // types 0, 2, 5, 6 and out-of-range types
+    static constexpr size_t kGroup34 = 56;                    // types 3 and 4
+    static constexpr size_t kGroup34Extra = 68;               // int32
+    static constexpr size_t kGroup1 = 78;                     // type 1
+    static constexpr size_t kMode = kGroup0256 + kGroupMode;  // 62
+    static constexpr size_t kMode34 = kGroup34 + kGroupMode;  // 58
+    static constexpr size_t kMode1 = kGroup1 + kGroupMode;    // 80
 
     explicit ChannelSettings(uint8_t* block) : p_(block) {}
 
     uint8_t* data() const { return p_; }
     template <typename T>
-    T Get(size_t offset) const { return image::Get<T>(p_, offset); }
+    T Get(size_t offset) const {
+        return image::Get<T>(p_, offset);
+    }
     template <typename T>
-    void Put(size_t offset, T value) const { image::Put<T>(p_, offset, value); }
+    void Put(size_t offset, T value) const {
+        image::Put<T>(p_, offset, value);
+    }
 
     uint8_t Type() const { return p_[kType]; }
     void SetTypeByte(uint8_t type) const { p_[kType] = type; }
@@ -110,76 +116,76 @@ public:
     static constexpr int kChannels = 16;
 
     static constexpr size_t kLoggerType = 0;
-    static constexpr size_t kId = 1;                // char[8]: 7 characters, the key
+    static constexpr size_t kId = 1;  // char[8]: 7 characters, the key
     static constexpr size_t kIdWidth = 8;
     static constexpr int kIdLength = 7;
-    static constexpr size_t kName = 9;              // char[51], the description
+    static constexpr size_t kName = 9;  // char[51], the description
     static constexpr size_t kNameWidth = 51;
     static constexpr size_t kCurrentChannel = 60;
     static constexpr size_t kChannelKind = 61;
-    static constexpr size_t kSetting62 = 62;        // int32
-    static constexpr size_t kSetting66 = 66;        // int32
-    static constexpr size_t kSetting70 = 70;        // float32
-    static constexpr size_t kSetting74 = 74;        // float32
-    static constexpr size_t kGsmNumber = 78;        // char[31]
+    static constexpr size_t kSetting62 = 62;  // int32
+    static constexpr size_t kSetting66 = 66;  // int32
+    static constexpr size_t kSetting70 = 70;  // float32
+    static constexpr size_t kSetting74 = 74;  // float32
+    static constexpr size_t kGsmNumber = 78;  // char[31]
     static constexpr size_t kPhoneWidth = 31;
     static constexpr size_t kKindFlag = 109;
     static constexpr size_t kChangeStampFlag = 110;
-    static constexpr size_t kNextDueTime = 112;     // int32, logger seconds
-    static constexpr size_t kInterval = 116;        // int32 seconds
-    static constexpr size_t kSetting120 = 120;      // int32
-    static constexpr size_t kChannelInts124 = 124;  // int32[16]
-    static constexpr size_t kChannelInts188 = 188;  // int32[16]
-    static constexpr size_t kChannelBytes252 = 252; // byte[16]
+    static constexpr size_t kNextDueTime = 112;      // int32, logger seconds
+    static constexpr size_t kInterval = 116;         // int32 seconds
+    static constexpr size_t kSetting120 = 120;       // int32
+    static constexpr size_t kChannelInts124 = 124;   // int32[16]
+    static constexpr size_t kChannelInts188 = 188;   // int32[16]
+    static constexpr size_t kChannelBytes252 = 252;  // byte[16]
     static constexpr size_t kChannelBytes268 = 268;
     static constexpr size_t kChannelBytes284 = 284;
-    static constexpr size_t kChannelBytes300 = 300; // default 1
-    static constexpr size_t kSettingText316 = 316;  // char[31]
+    static constexpr size_t kChannelBytes300 = 300;  // default 1
+    static constexpr size_t kSettingText316 = 316;   // char[31]
     static constexpr size_t kSetting347 = 347;
-    static constexpr size_t kChannelSettings = 348; // 16 x ChannelSettings
-    static constexpr size_t kChannelTypes = 1788;   // 16 x 32: char[30] text, uint16 class at 30
+    static constexpr size_t kChannelSettings = 348;  // 16 x ChannelSettings
+    static constexpr size_t kChannelTypes = 1788;    // 16 x 32: char[30] text, uint16 class at 30
     static constexpr size_t kChannelTypeSize = 32;
     static constexpr size_t kChannelTypeTextWidth = 30;
     static constexpr size_t kChannelClass = 30;
     static constexpr size_t kChannelEntries2300 = 2300;  // 16 x 38: byte 0, float 30, int32 34
     static constexpr size_t kChannelEntry2300Size = 38;
-    static constexpr size_t kChannelBlocks2908 = 2908;   // 16 x 166
+    static constexpr size_t kChannelBlocks2908 = 2908;  // 16 x 166
     static constexpr size_t kChannelBlock2908Size = 166;
-    static constexpr size_t kSerial = 5564;         // char[12]
+    static constexpr size_t kSerial = 5564;  // char[12]
     static constexpr size_t kSerialWidth = 12;
     static constexpr size_t kSetting5576 = 5576;
     static constexpr size_t kSetting5580 = 5580;
-    static constexpr size_t kFreeText = 5584;       // char[248]
+    static constexpr size_t kFreeText = 5584;  // char[248]
     static constexpr size_t kFreeTextWidth = 248;
-    static constexpr size_t kInterval5856 = 5856;   // int32 seconds, default 7200
-    static constexpr size_t kInterval5860 = 5860;   // int32 seconds, default 10800
-    static constexpr size_t kMapBlock = 6120;       // 40 bytes
+    static constexpr size_t kInterval5856 = 5856;  // int32 seconds, default 7200
+    static constexpr size_t kInterval5860 = 5860;  // int32 seconds, default 10800
+    static constexpr size_t kMapBlock = 6120;      // 40 bytes
     static constexpr size_t kMapBlockSize = 40;
-    static constexpr size_t kLatitude = 6120;       // double, seconds of arc
-    static constexpr size_t kLongitude = 6128;      // double, seconds of arc
+    static constexpr size_t kLatitude = 6120;   // double, seconds of arc
+    static constexpr size_t kLongitude = 6128;  // double, seconds of arc
     static constexpr size_t kShownOnMap = 6136;
-    static constexpr size_t kChannelInts6392 = 6392;  // int32[16]
-    static constexpr size_t kChannelBytes6736 = 6736; // byte[16]
-    static constexpr size_t kChannelNames = 10340;  // 16 x char[41]
+    static constexpr size_t kChannelInts6392 = 6392;   // int32[16]
+    static constexpr size_t kChannelBytes6736 = 6736;  // byte[16]
+    static constexpr size_t kChannelNames = 10340;     // 16 x char[41]
     static constexpr size_t kChannelNameWidth = 41;
     static constexpr size_t kSettingEntries = 10996;  // 20 x 24, new in 3.10
-    static constexpr size_t kOfficeFlags = 11476;   // byte[100]
+    static constexpr size_t kOfficeFlags = 11476;     // byte[100]
     static constexpr int kOfficeCount = 100;
-    static constexpr size_t kSetting11576 = 11576;  // uint16
-    static constexpr size_t kSetting11578 = 11578;  // uint16, at least 1
-    static constexpr size_t kSetting11580 = 11580;  // uint16, at least 1
+    static constexpr size_t kSetting11576 = 11576;     // uint16
+    static constexpr size_t kSetting11578 = 11578;     // uint16, at least 1
+    static constexpr size_t kSetting11580 = 11580;     // uint16, at least 1
     static constexpr size_t kDataFilterBlock = 11582;  // 98 bytes
     static constexpr size_t kDataFilterBlockSize = 98;
     static constexpr size_t kPointDefinitionBytes = 11986;  // byte[16]
-    static constexpr size_t kExportPrefix = 12322;  // two letters, no NUL
-    static constexpr size_t kInterval12332 = 12332; // int32 seconds, default 86400
-    static constexpr size_t kSettingText12340 = 12340;  // char[60]
-    static constexpr size_t kSetting12404 = 12404;  // int32, default 7
-    static constexpr size_t kMobileNumber = 12418;  // char[31]
+    static constexpr size_t kExportPrefix = 12322;          // two letters, no NUL
+    static constexpr size_t kInterval12332 = 12332;         // int32 seconds, default 86400
+    static constexpr size_t kSettingText12340 = 12340;      // char[60]
+    static constexpr size_t kSetting12404 = 12404;          // int32, default 7
+    static constexpr size_t kMobileNumber = 12418;          // char[31]
     static constexpr size_t kSaveClearedByte = 12456;
     static constexpr size_t kExportNamePart3 = 12457;  // three characters, no NUL
-    static constexpr size_t kFactor = 12460;        // float32, replaced when not positive
-    static constexpr size_t kSettings12464 = 12464; // uint16 x 3
+    static constexpr size_t kFactor = 12460;           // float32, replaced when not positive
+    static constexpr size_t kSettings12464 = 12464;    // uint16 x 3
     static constexpr size_t kExportNamePart2 = 12470;  // two characters, no NUL
 
     uint8_t LoggerType() const { return Byte(kLoggerType); }
@@ -228,17 +234,15 @@ public:
     }
 };
 
-static_assert(LocationRecord::kChannelTypes ==
-              LocationRecord::ChannelSettingsOffset(LocationRecord::kChannels));
-static_assert(LocationRecord::kSettingEntries ==
-              LocationRecord::ChannelNameOffset(LocationRecord::kChannels));
+static_assert(LocationRecord::kChannelTypes == LocationRecord::ChannelSettingsOffset(LocationRecord::kChannels));
+static_assert(LocationRecord::kSettingEntries == LocationRecord::ChannelNameOffset(LocationRecord::kChannels));
 
 // Code and name: the layout of both the zone record and the function-group record.
 class CodeNameRecord : public RecordImage<49> {
 public:
-    static constexpr size_t kCode = 0;    // char[8], the key
+    static constexpr size_t kCode = 0;  // char[8], the key
     static constexpr size_t kCodeWidth = 8;
-    static constexpr size_t kName = 8;    // char[41], the description
+    static constexpr size_t kName = 8;  // char[41], the description
     static constexpr size_t kNameWidth = 41;
 
     CString Code() const { return Text(kCode, kCodeWidth); }

@@ -16,8 +16,7 @@ constexpr int kDefaultZoneCodeLength = 4;
 constexpr int kDefaultNumberLength = 3;
 
 bool IsIdCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 // The key lengths of the call's host database, kept within the 7-character field.
@@ -86,8 +85,7 @@ bool ZoneFolderPath(const char* folder, CString& zoneCode, CString& path) {
     return true;
 }
 
-bool LocationFolderPath(const char* folder, CString* zoneCode, CString* number, const char* id,
-                        CString& path) {
+bool LocationFolderPath(const char* folder, CString* zoneCode, CString* number, const char* id, CString& path) {
     path.Empty();
     CString zoneFolder;
     if (zoneCode) {
@@ -114,8 +112,7 @@ bool DataLocationFolderPath(CString* zoneCode, CString* number, const char* id, 
     return LocationFolderPath(dataFolder, zoneCode, number, id, path);
 }
 
-bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings,
-                        const COfficeTable* offices) {
+bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings, const COfficeTable* offices) {
     if (settings.OfficeFilter() != 1 || !offices) return true;
     for (int office = 0; office < HostSettings::kOfficeCount; ++office) {
         if (settings.ChosenOffice(office) == 1 && record.OfficeFlag(office) == 1 &&
@@ -131,8 +128,7 @@ bool PassesOfficeFilter(const LocationRecord& record, const COfficeTable* office
     return !host || PassesOfficeFilter(record, host->Settings(), offices);
 }
 
-bool NumbersMatch(int n, const char* a1, const char* a2, const char* b1, const char* b2,
-                  bool flags[4]) {
+bool NumbersMatch(int n, const char* a1, const char* a2, const char* b1, const char* b2, bool flags[4]) {
     for (int i = 0; i < 4; ++i) flags[i] = false;
     if (n < 0) n = 0;
     auto tail = [n](const char* number) {

@@ -33,16 +33,14 @@ bool ZoneFolderPath(const char* folder, CString& zoneCode, CString& path);
 // back). Without one (null): the zone part comes from the ID's first 7 characters, and the
 // folder is "<zone folder>\R" + the ID. False, with an empty path, when a text that would be
 // used is not IsPathSafeIdText (or a zone code comes without a number).
-bool LocationFolderPath(const char* folder, CString* zoneCode, CString* number, const char* id,
-                        CString& path);
+bool LocationFolderPath(const char* folder, CString* zoneCode, CString* number, const char* id, CString& path);
 // LocationFolderPath under the data folder of the call's host database.
 bool DataLocationFolderPath(CString* zoneCode, CString* number, const char* id, CString& path);
 
 // Whether a location may be shown: always without an office table (null) or with the office
 // filter off (settings byte 24376 not 1); with it on, when some office i (0-99) is chosen in
 // the settings, flagged in the record and has a code or a name in the table.
-bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings,
-                        const COfficeTable* offices);
+bool PassesOfficeFilter(const LocationRecord& record, const HostSettings& settings, const COfficeTable* offices);
 // As above, with the settings of the call's host database (every location passes without one).
 bool PassesOfficeFilter(const LocationRecord& record, const COfficeTable* offices);
 
@@ -50,8 +48,7 @@ bool PassesOfficeFilter(const LocationRecord& record, const COfficeTable* office
 // characters (a number of n characters or fewer is used whole; n below 0 counts as 0). Empty
 // numbers never match. flags[0..3] are a1 = b1, a1 = b2, a2 = b1, a2 = b2; true when any is
 // set.
-bool NumbersMatch(int n, const char* a1, const char* a2, const char* b1, const char* b2,
-                  bool flags[4]);
+bool NumbersMatch(int n, const char* a1, const char* a2, const char* b1, const char* b2, bool flags[4]);
 
 // The nearest integer, halves away from zero; values beyond the int range are clamped and
 // NaN gives 0.

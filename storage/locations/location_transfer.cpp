@@ -20,13 +20,10 @@ CString FullFolderPath(const char* folder) {
     return path;
 }
 
-bool SameFolder(const char* a, const char* b) {
-    return FullFolderPath(a).CompareNoCase(FullFolderPath(b)) == 0;
-}
+bool SameFolder(const char* a, const char* b) { return FullFolderPath(a).CompareNoCase(FullFolderPath(b)) == 0; }
 
 // Creates a target database with the source's key lengths when it has none.
-void EnsureDatabase(TypedDatabase& database, const CString& folder, int zoneCodeLength,
-                    int locationNumberLength) {
+void EnsureDatabase(TypedDatabase& database, const CString& folder, int zoneCodeLength, int locationNumberLength) {
     database.ReadHeader();
     if (database.StoredVersion() >= 0) return;
     CString made = folder;

@@ -17,10 +17,9 @@ constexpr uint8_t kChannelTypeFlow = 2;
 
 // The code points of Windows-1252 bytes 0x80-0x9F; 0 where the code page defines none.
 constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 void AppendUtf8(std::string& out, uint32_t code) {
@@ -105,8 +104,8 @@ bool CLocationXmlWriter::Begin(const char* path, int zoneCodeLength, int locatio
     path_ = path;
     temporary_ = TemporaryPath(path);
     // Exclusive: two publishers of one location take turns instead of mixing their documents.
-    if (!OpenWithRetries(temporary_, CFile::modeCreate | CFile::modeReadWrite |
-                                         CFile::shareExclusive | CFile::typeText)) {
+    if (!OpenWithRetries(temporary_,
+                         CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeText)) {
         temporary_.Empty();
         return false;
     }
@@ -139,8 +138,8 @@ void CLocationXmlWriter::WriteLoggerHead(const LocationRecord& record) {
 
     SYSTEMTIME local{};
     CTime(exportTime_).GetAsSystemTime(local);
-    line.Format("<dateUpdated>%04d-%02d-%02d %02d:%02d:%02d.0</dateUpdated>\n", local.wYear,
-                local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
+    line.Format("<dateUpdated>%04d-%02d-%02d %02d:%02d:%02d.0</dateUpdated>\n", local.wYear, local.wMonth, local.wDay,
+                local.wHour, local.wMinute, local.wSecond);
     Put(line);
 
     const CString gsm = record.GsmNumber();
@@ -184,14 +183,13 @@ void CLocationXmlWriter::WriteChannelTypes(const LocationRecord& record) {
     for (int channel = 0; channel < kXmlChannels; ++channel) {
         const int number = channel + 1;
         CString line;
-        line.Format("<channel%dType>%s</channel%dType>\n", number,
-                    XmlText(record.ChannelTypeText(channel)).GetString(), number);
+        line.Format("<channel%dType>%s</channel%dType>\n", number, XmlText(record.ChannelTypeText(channel)).GetString(),
+                    number);
         Put(line);
         const uint8_t type = ChannelType(record, channel);
         if (type == kChannelTypeWithOffset || type == kChannelTypeFlow) {
             line.Format("<flowPulseFactor%d>%f</flowPulseFactor%d>\n", number,
-                        static_cast<double>(ChannelFloat(record, channel, ChannelSettings::kFactor)),
-                        number);
+                        static_cast<double>(ChannelFloat(record, channel, ChannelSettings::kFactor)), number);
             PutNumberElement(line);
         }
     }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kIdWidth = LocationRecord::kIdLength;
 constexpr size_t kPointFilesOn = 11601;  // record byte: 1 when the location has point files
-constexpr long kIntervalMinutes = 15;  // the fixed interval of 900 seconds
+constexpr long kIntervalMinutes = 15;    // the fixed interval of 900 seconds
 // The logger types whose host polling depends on their power windows.
 constexpr uint8_t kWindowedTypes[] = {10, 12, 50, 51, 60, 62, 65, 82};
 // The channel kinds that the host polls.
@@ -42,9 +42,7 @@ std::array<char, LocationRecord::kChannels> PointStatuses(const LocationRecord& 
     std::array<char, LocationRecord::kChannels> status{};
     status.fill(kNoPointStatus);
     if (previous) ForListedChannels(*previous, [&](int i) { status[i] = kPointDeleted; });
-    ForListedChannels(current, [&](int i) {
-        status[i] = status[i] != kNoPointStatus ? kPointUpdated : kPointNew;
-    });
+    ForListedChannels(current, [&](int i) { status[i] = status[i] != kNoPointStatus ? kPointUpdated : kPointNew; });
     return status;
 }
 
@@ -56,8 +54,8 @@ CString PointFileName(const char* id, int channel, int64_t utcSeconds, bool zero
     CivilTime utc;
     BreakDown(utcSeconds, utc);
     CString name;
-    name.Format("ZT%s-AI%d-%04d%02d%02d-%02d%02d%02d.SLI", filled.GetString(), channel, utc.year,
-                utc.month, utc.day, utc.hour, utc.minute, utc.second);
+    name.Format("ZT%s-AI%d-%04d%02d%02d-%02d%02d%02d.SLI", filled.GetString(), channel, utc.year, utc.month, utc.day,
+                utc.hour, utc.minute, utc.second);
     return name;
 }
 
@@ -78,19 +76,18 @@ CString PowerWindowList(const LoggerSetupRecord& setup) {
         const size_t at = LoggerSetupRecord::PowerWindowOffset(i);
         if (setup.Byte(at) == 0) continue;
         if (!list.IsEmpty()) list += ",";
-        list.AppendFormat("%02d:%02d-%02d:%02d", setup.Byte(at + 3), setup.Byte(at + 2),
-                          setup.Byte(at + 5), setup.Byte(at + 4));
+        list.AppendFormat("%02d:%02d-%02d:%02d", setup.Byte(at + 3), setup.Byte(at + 2), setup.Byte(at + 5),
+                          setup.Byte(at + 4));
     }
     return list;
 }
 
-int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName,
-                   const char* deviceNumber, bool flow, int pointNumber,
-                   const char* pointDescription, const LocationRecord& record) {
+int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName, const char* deviceNumber,
+                   bool flow, int pointNumber, const char* pointDescription, const LocationRecord& record) {
     DeleteFileChecked(path, true);
     CRetryFile file;
-    if (!file.OpenWithRetries(path, CFile::modeCreate | CFile::modeReadWrite |
-                                        CFile::shareExclusive | CFile::typeText)) {
+    if (!file.OpenWithRetries(path,
+                              CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeText)) {
         return 0;
     }
 
@@ -124,10 +121,10 @@ int WritePointFile(const char* path, char status, int64_t utcSeconds, const char
         line.Format("\"text\",\"PointDescription:%s\"\r\n", PointFileField(pointDescription).GetString());
         put(line);
         put(flow ? "\"text\",\"Units:l/s\"\r\n" : "\"text\",\"Units:m\"\r\n");
-        line.Format("\"time\",\"StartTime:%02d/%02d/%02d,%02d:%02d.%02d\",\"text\",\"IntervalType:min\","
-                    "\"int\",\"Interval:%ld\"\r\n",
-                    utc.day, utc.month, utc.year % 100, utc.hour, utc.minute, utc.second,
-                    kIntervalMinutes);
+        line.Format(
+            "\"time\",\"StartTime:%02d/%02d/%02d,%02d:%02d.%02d\",\"text\",\"IntervalType:min\","
+            "\"int\",\"Interval:%ld\"\r\n",
+            utc.day, utc.month, utc.year % 100, utc.hour, utc.minute, utc.second, kIntervalMinutes);
         put(line);
         file.Close();
     } catch (const CFileException&) {

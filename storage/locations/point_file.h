@@ -34,9 +34,8 @@ CString PointFileField(const char* text);
 // and device, the power windows and host polling from the record's type and channel kind
 // (reading the location's setup), the point, its units ("l/s" for flow, else "m") and the start
 // time in UTC with the fixed 15-minute interval. 1 written, 0 the file could not be opened.
-int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName,
-                   const char* deviceNumber, bool flow, int pointNumber,
-                   const char* pointDescription, const LocationRecord& record);
+int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName, const char* deviceNumber,
+                   bool flow, int pointNumber, const char* pointDescription, const LocationRecord& record);
 
 // The power windows of a logger setup as the point file lists them: "hh:mm-hh:mm" for each set
 // window, joined by ','; empty when none is set.

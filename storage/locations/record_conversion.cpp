@@ -18,8 +18,8 @@ struct VersionLayout {
 
 // Every version that stored records, oldest first; the last is the current one.
 constexpr VersionLayout kVersions[] = {
-    {100, 844, 46},   {120, 1810, 46},  {200, 1820, 46},  {210, 1840, 46},  {220, 3180, 49},
-    {230, 6144, 49},  {240, 6536, 49},  {250, 6946, 49},  {300, 10996, 49}, {310, 12476, 49},
+    {100, 844, 46},  {120, 1810, 46}, {200, 1820, 46}, {210, 1840, 46},  {220, 3180, 49},
+    {230, 6144, 49}, {240, 6536, 49}, {250, 6946, 49}, {300, 10996, 49}, {310, 12476, 49},
 };
 constexpr int kVersionCount = static_cast<int>(std::size(kVersions));
 constexpr int kCurrentIndex = kVersionCount - 1;
@@ -268,8 +268,8 @@ std::vector<uint8_t> AllocStoredZone(int storedVersion, size_t& size) {
     return std::vector<uint8_t>(size, 0);
 }
 
-int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion,
-                          const LocationRecord& defaults, LocationRecord& output) {
+int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion, const LocationRecord& defaults,
+                          LocationRecord& output) {
     const int first = IndexOf(storedVersion);
     if (first < 0) return 0xFF;
     if (first == kCurrentIndex) return 0;
@@ -292,8 +292,7 @@ int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion,
     return 0;
 }
 
-int ConvertOldLocationRecord(std::span<const uint8_t> stored, int storedVersion,
-                             LocationRecord& output) {
+int ConvertOldLocationRecord(std::span<const uint8_t> stored, int storedVersion, LocationRecord& output) {
     if (storedVersion == kCurrentRecordVersion) return 0;
     if (!IsKnownRecordVersion(storedVersion)) return 0xFF;
     LocationRecord defaults;
@@ -314,9 +313,8 @@ void NormaliseLocationRecord(LocationRecord& record, float defaultFactor) {
     if (!(record.Factor() > 0.0f)) record.Put<float>(L::kFactor, defaultFactor);
     NormaliseChannelSettings(record.Channel(0));
     uint16_t mask = 0;
-    const int8_t channel =
-        FindChannelForKind(static_cast<int8_t>(record.CurrentChannel()), mask, record.LoggerType(),
-                           record.ChannelKind(), record.KindFlag());
+    const int8_t channel = FindChannelForKind(static_cast<int8_t>(record.CurrentChannel()), mask, record.LoggerType(),
+                                              record.ChannelKind(), record.KindFlag());
     record.SetByte(L::kCurrentChannel, static_cast<uint8_t>(channel));
     for (size_t at : {L::kSetting11578, L::kSetting11580}) {
         if (record.Get<uint16_t>(at) == 0) record.Put<uint16_t>(at, 1);

@@ -28,14 +28,13 @@ std::vector<uint8_t> AllocStoredZone(int storedVersion, size_t& size);
 // 10996 on are kept (the caller fills it with the template first). `defaults` is a record of
 // DefaultLocationRecord's values; each stage buffer starts from them (moved back into that
 // version's positions). 0 converted, 0xFF for a version outside the table (output untouched).
-int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion,
-                          const LocationRecord& defaults, LocationRecord& output);
+int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion, const LocationRecord& defaults,
+                          LocationRecord& output);
 
 // A stored record of an older version as a current, normalised record: the template for new
 // locations, overlaid by the converted bytes. 0 converted, or nothing to do (current version);
 // 0xFF for a version outside the table.
-int ConvertOldLocationRecord(std::span<const uint8_t> stored, int storedVersion,
-                             LocationRecord& output);
+int ConvertOldLocationRecord(std::span<const uint8_t> stored, int storedVersion, LocationRecord& output);
 
 // The repairs made to every location record read: channel names cut to 40 characters, a
 // factor that is not positive replaced by the host's default factor, channel 1's option group,

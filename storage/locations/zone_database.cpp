@@ -33,8 +33,8 @@ int ZoneDatabase::Deliver(int walkResult, const uint8_t* stored, ZoneRecord& out
         std::memcpy(out.data(), stored, ZoneRecord::kSize);
         return kWalkRecord;
     }
-    if (ConvertOldZoneRecord(std::span<const uint8_t>(stored, StoredZoneSize(storedVersion_)),
-                             storedVersion_, out) != kDatabaseOk) {
+    if (ConvertOldZoneRecord(std::span<const uint8_t>(stored, StoredZoneSize(storedVersion_)), storedVersion_, out) !=
+        kDatabaseOk) {
         return kDatabaseFailed;  // a layout the suite does not know: the scan ends here
     }
     return kWalkRecord;
@@ -72,8 +72,7 @@ std::unique_ptr<ZoneDatabase> OpenZoneDatabase(const char* folder, bool localCop
     return database;
 }
 
-std::unique_ptr<FunctionGroupDatabase> OpenFunctionDatabase(const char* folder, bool localCopy,
-                                                            const char* name) {
+std::unique_ptr<FunctionGroupDatabase> OpenFunctionDatabase(const char* folder, bool localCopy, const char* name) {
     auto database = std::make_unique<FunctionGroupDatabase>();
     database->Open(folder, localCopy, name);
     return database;

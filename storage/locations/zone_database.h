@@ -42,8 +42,7 @@ public:
     int ReadFunctionGroup(const char* code, FunctionGroupRecord& out);
 };
 
-std::unique_ptr<ZoneDatabase> OpenZoneDatabase(const char* folder, bool localCopy,
-                                               const char* name = nullptr);
+std::unique_ptr<ZoneDatabase> OpenZoneDatabase(const char* folder, bool localCopy, const char* name = nullptr);
 std::unique_ptr<FunctionGroupDatabase> OpenFunctionDatabase(const char* folder, bool localCopy,
                                                             const char* name = nullptr);
 void CloseDatabase(TypedDatabase& database);

@@ -8,8 +8,7 @@ CString ChangeStampPath(const char* locationFolder, const char* id) {
     return CString(locationFolder) + "\\R" + id + ".acl";
 }
 
-bool ChangeStampDue(const LocationRecord& record, const LocationRecord* previous,
-                    LocalSeconds localNow) {
+bool ChangeStampDue(const LocationRecord& record, const LocationRecord* previous, LocalSeconds localNow) {
     return previous && record.Byte(LocationRecord::kChangeStampFlag) == 1 && !(record == *previous) &&
            localNow >= record.Get<int32_t>(LocationRecord::kNextDueTime);
 }

@@ -19,8 +19,7 @@ CString ChangeStampPath(const char* locationFolder, const char* id);
 // Whether a save stamps the change: there is a previous record, the new record's byte #110 is
 // 1, the two records differ, and the local clock (local-clock seconds, the time base of the
 // next-due time #112) has reached the new record's next-due time.
-bool ChangeStampDue(const LocationRecord& record, const LocationRecord* previous,
-                    LocalSeconds localNow);
+bool ChangeStampDue(const LocationRecord& record, const LocationRecord* previous, LocalSeconds localNow);
 
 // Sets byte 0 to 0xFF and bytes 12-15 to utcNow in an existing stamp of at least 16 bytes
 // (opened exclusively, never created). True when the stamp was updated; a missing, locked or

@@ -8,9 +8,7 @@ constexpr char kKindLetters[kDataSetKindCount + 1] = "MAUIS";
 
 }  // namespace
 
-char DataSetKindLetter(int index) {
-    return index >= 0 && index < kDataSetKindCount ? kKindLetters[index] : '\0';
-}
+char DataSetKindLetter(int index) { return index >= 0 && index < kDataSetKindCount ? kKindLetters[index] : '\0'; }
 
 int DataSetKindIndex(char letter) {
     for (int i = 0; i < kDataSetKindCount; ++i) {
@@ -54,15 +52,12 @@ CString DataSetIdOf(const char* fileName) {
 
 int SampleWidth(int sampleType) {
     switch (sampleType) {
-        case 5:
-        case 33:
-        case 85:
-        case 113:
-            return 4;
-        case 3:
-        case 83:
-            return 1;
-        default:
-            return 2;
+    case 5:
+    case 33:
+    case 85:
+    case 113: return 4;
+    case 3:
+    case 83: return 1;
+    default: return 2;
     }
 }

@@ -17,12 +17,12 @@ CString FormatDateStyle(int year, int month, int day, int style) {
     const int yy = year % 100;
     CString text;
     switch (style) {
-        case kDateDayMonthYy: text.Format("%02d/%02d/%02d", day, month, yy); break;
-        case kDateMonthDayYy: text.Format("%02d/%02d/%02d", month, day, yy); break;
-        case kDateYyMonthDay: text.Format("%02d/%02d/%02d", yy, month, day); break;
-        case kDateMonthDayYear: text.Format("%02d/%02d/%04d", month, day, year); break;
-        case kDateYearMonthDay: text.Format("%04d/%02d/%02d", year, month, day); break;
-        default: text.Format("%02d/%02d/%04d", day, month, year); break;
+    case kDateDayMonthYy: text.Format("%02d/%02d/%02d", day, month, yy); break;
+    case kDateMonthDayYy: text.Format("%02d/%02d/%02d", month, day, yy); break;
+    case kDateYyMonthDay: text.Format("%02d/%02d/%02d", yy, month, day); break;
+    case kDateMonthDayYear: text.Format("%02d/%02d/%04d", month, day, year); break;
+    case kDateYearMonthDay: text.Format("%04d/%02d/%02d", year, month, day); break;
+    default: text.Format("%02d/%02d/%04d", day, month, year); break;
     }
     return text;
 }

@@ -33,8 +33,7 @@ void LoadFarsiDates() {
     if (table.loaded) return;
     table.loaded = true;
     CRetryFile file;
-    if (!file.OpenWithRetries(kFarsiFileName, CFile::modeRead | CFile::shareDenyNone |
-                                                  CFile::typeText)) {
+    if (!file.OpenWithRetries(kFarsiFileName, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) {
         return;
     }
     char piece[kPieceSize];

@@ -33,8 +33,7 @@ bool BreakDown(LocalSeconds seconds, CivilTime& out) {
     const int64_t z = days + 719468;
     const int64_t era = z / 146097;
     const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t mp = (5 * dayOfYear + 2) / 153;
     out.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);

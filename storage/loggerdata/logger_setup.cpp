@@ -113,9 +113,7 @@ void ReadLoggerSetupFile(LoggerSetupRecord& setup, const char* path) {
     }
 }
 
-void ReadLoggerSetup(LoggerSetupRecord& setup, const char* id) {
-    ReadLoggerSetupFile(setup, LoggerSetupFilePath(id));
-}
+void ReadLoggerSetup(LoggerSetupRecord& setup, const char* id) { ReadLoggerSetupFile(setup, LoggerSetupFilePath(id)); }
 
 namespace {
 
@@ -127,11 +125,10 @@ struct DataSetupPlace {
 
 // The setup records of a data set's header and where each lands in the image.
 constexpr DataSetupPlace kDataSetupPlaces[] = {
-    {7, 224, 0},   {8, 224, 0},   {9, 224, 0},   {1, 74, 0},    {48, 74, 0},   {57, 74, 0},
-    {3, 184, 0},   {49, 224, 0},  {53, 224, 0},  {71, 224, 0},  {56, 426, 0},  {63, 426, 0},
-    {66, 426, 0},  {68, 426, 0},  {69, 426, 0},  {72, 426, 0},  {11, 426, 0},  {12, 426, 0},
-    {13, 426, 0},  {254, 110, 426}, {74, 512, 0}, {76, 512, 0}, {78, 512, 0}, {75, 252, 512},
-    {77, 252, 512}, {58, 400, 0}, {59, 3201, 0}, {61, 384, 0},
+    {7, 224, 0},  {8, 224, 0},  {9, 224, 0},    {1, 74, 0},     {48, 74, 0},  {57, 74, 0},     {3, 184, 0},
+    {49, 224, 0}, {53, 224, 0}, {71, 224, 0},   {56, 426, 0},   {63, 426, 0}, {66, 426, 0},    {68, 426, 0},
+    {69, 426, 0}, {72, 426, 0}, {11, 426, 0},   {12, 426, 0},   {13, 426, 0}, {254, 110, 426}, {74, 512, 0},
+    {76, 512, 0}, {78, 512, 0}, {75, 252, 512}, {77, 252, 512}, {58, 400, 0}, {59, 3201, 0},   {61, 384, 0},
 };
 
 // The main setup records, in the order in which they decide the logger type.

@@ -12,11 +12,11 @@
 
 class LoggerSetupRecord : public RecordImage<1876> {
 public:
-    static constexpr size_t kHead = 0;            // 9 bytes, byte 0 a flag
+    static constexpr size_t kHead = 0;  // 9 bytes, byte 0 a flag
     static constexpr size_t kHeadSize = 9;
-    static constexpr size_t kBlock9 = 9;          // 50 bytes
+    static constexpr size_t kBlock9 = 9;  // 50 bytes
     static constexpr size_t kBlock9Size = 50;
-    static constexpr size_t kDialNumbers = 59;    // 4 x char[29]
+    static constexpr size_t kDialNumbers = 59;  // 4 x char[29]
     static constexpr size_t kDialNumberWidth = 29;
     static constexpr int kDialNumberCount = 4;
     static constexpr size_t kChannelTable = 175;  // 24 x 3 bytes: a, channel number, c (0-4)
@@ -26,10 +26,10 @@ public:
     static constexpr size_t kPowerWindows = 253;  // 96 x 6 bytes
     static constexpr size_t kPowerWindowSize = 6;
     static constexpr int kPowerWindowCount = 96;
-    static constexpr size_t kSettings829 = 829;   // 3 bytes, not stored in the file
-    static constexpr size_t kBlock832 = 832;      // 324 bytes
+    static constexpr size_t kSettings829 = 829;  // 3 bytes, not stored in the file
+    static constexpr size_t kBlock832 = 832;     // 324 bytes
     static constexpr size_t kBlock832Size = 324;
-    static constexpr size_t kBlock1156 = 1156;    // 720 bytes
+    static constexpr size_t kBlock1156 = 1156;  // 720 bytes
     static constexpr size_t kBlock1156Size = 720;
 
     // Dial number i (0-3); empty for any other i.
@@ -46,16 +46,16 @@ public:
 
 // The setup file's records, all of tag 'P'.
 inline constexpr uint8_t kSetupTag = 80;
-inline constexpr uint8_t kSetupDialStrings = 1;    // 4 x 32 bytes
-inline constexpr uint8_t kSetupChannelTable = 2;   // 24 x 4 bytes
-inline constexpr uint8_t kSetupPowerWindow0 = 3;   // 6 bytes
-inline constexpr uint8_t kSetupPowerWindows = 4;   // 576 bytes
-inline constexpr uint8_t kSetupBlock832 = 5;       // 324 bytes
-inline constexpr uint8_t kSetupBlock1156 = 6;      // 720 bytes
-inline constexpr uint8_t kSetupBlock9 = 254;       // 50 bytes
-inline constexpr uint8_t kSetupHead = 255;         // 9 bytes
+inline constexpr uint8_t kSetupDialStrings = 1;   // 4 x 32 bytes
+inline constexpr uint8_t kSetupChannelTable = 2;  // 24 x 4 bytes
+inline constexpr uint8_t kSetupPowerWindow0 = 3;  // 6 bytes
+inline constexpr uint8_t kSetupPowerWindows = 4;  // 576 bytes
+inline constexpr uint8_t kSetupBlock832 = 5;      // 324 bytes
+inline constexpr uint8_t kSetupBlock1156 = 6;     // 720 bytes
+inline constexpr uint8_t kSetupBlock9 = 254;      // 50 bytes
+inline constexpr uint8_t kSetupHead = 255;        // 9 bytes
 inline constexpr size_t kDialStringSize = 32;
-inline constexpr size_t kDialCommandLength = 3;    // "ATD"
+inline constexpr size_t kDialCommandLength = 3;  // "ATD"
 inline constexpr size_t kChannelTableEntrySize = 4;
 
 // The defaults: head flag 1, channel entry j = {0, j + 1, 4}, every power window

@@ -12,8 +12,7 @@ CLoggerTimeHelper::CLoggerTimeHelper() {
 CLoggerTimeHelper::CLoggerTimeHelper(int32_t zoneCodeLength, int32_t locationNumberLength)
     : zoneCodeLength_(zoneCodeLength), locationNumberLength_(locationNumberLength) {}
 
-void CLoggerTimeHelper::SplitLoggerTime(const LoggerTime& time, LocalSeconds& timeOfDay,
-                                        LocalSeconds& day) {
+void CLoggerTimeHelper::SplitLoggerTime(const LoggerTime& time, LocalSeconds& timeOfDay, LocalSeconds& day) {
     timeOfDay = TimeOfDaySeconds(time.hour, time.minute, time.second & LoggerTime::kSecondMask);
     day = MakeDayTime(time.year, time.month, time.day);
 }
@@ -43,8 +42,8 @@ LoggerTime CLoggerTimeHelper::AlignStartTime(const StartAlignment& r) {
     const bool aligned = ((!r.skipFlag || r.countFlag) && (r.end || k != 0)) || r.forceFlag;
     if (!aligned) return r.start;
 
-    const int64_t interval = TimeOfDaySeconds(r.interval.hour, r.interval.minute,
-                                              r.interval.second & LoggerTime::kSecondMask);
+    const int64_t interval =
+        TimeOfDaySeconds(r.interval.hour, r.interval.minute, r.interval.second & LoggerTime::kSecondMask);
     const int64_t divisor = static_cast<int64_t>(r.w) * r.c;
     // A zero interval has no grid and zero figures no count: the start stays.
     if (interval == 0 || (!r.end && divisor == 0)) return r.start;

@@ -8,12 +8,12 @@
 
 // One row of the table, 48 bytes in this layout.
 struct LoggerTypeRow {
-    uint8_t code;             // type code, the key; 255 is the unknown or unset type
-    uint8_t reserved;         // always 0
-    uint16_t nameWord;        // word number of the type's name
+    uint8_t code;       // type code, the key; 255 is the unknown or unset type
+    uint8_t reserved;   // always 0
+    uint16_t nameWord;  // word number of the type's name
     uint8_t channelCount;
-    uint8_t iconFamily;       // 0-30, the input of LoggerTypeIcon
-    uint16_t kindUnion;       // union of the ten allowed kind masks
+    uint8_t iconFamily;         // 0-30, the input of LoggerTypeIcon
+    uint16_t kindUnion;         // union of the ten allowed kind masks
     uint16_t allowedKinds[10];  // per channel: the kind mask bits the channel can record
     uint16_t defaultKinds[10];  // per channel: the kinds for which it is the default channel
 };
@@ -37,8 +37,7 @@ uint16_t ChannelKindMask(uint8_t kind, uint8_t kindFlag);
 // 0 to 9 and can record the kind, else the last channel that is the type's default for the
 // kind, else the given channel unchanged. A negative channel, or one above 9, counts as not
 // chosen. The kind's mask bit is stored in `mask`.
-int8_t FindChannelForKind(int8_t channel, uint16_t& mask, uint8_t type, uint8_t kind,
-                          uint8_t kindFlag);
+int8_t FindChannelForKind(int8_t channel, uint16_t& mask, uint8_t type, uint8_t kind, uint8_t kindFlag);
 
 // The standard image-list index of a logger type's icon; `iconSet` non-zero chooses the first
 // icon set (map markers, location lists), zero the alternative set.

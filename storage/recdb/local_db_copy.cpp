@@ -24,8 +24,7 @@ CString Join(const CString& folder, const char* name) {
 CString LocalCopyFolder() { return Join(CurrentFolder(), kLocalCopyFolder); }
 
 bool SameFile(const DatabaseFileInfo& a, const DatabaseFileInfo& b) {
-    return a.name.CompareNoCase(b.name) == 0 && a.size == b.size &&
-           CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
+    return a.name.CompareNoCase(b.name) == 0 && a.size == b.size && CompareFileTime(&a.lastWrite, &b.lastWrite) == 0;
 }
 
 bool HasSame(const std::vector<DatabaseFileInfo>& files, const DatabaseFileInfo& file) {
@@ -34,9 +33,8 @@ bool HasSame(const std::vector<DatabaseFileInfo>& files, const DatabaseFileInfo&
 }
 
 bool HasName(const std::vector<DatabaseFileInfo>& files, const CString& name) {
-    return std::any_of(files.begin(), files.end(), [&](const DatabaseFileInfo& other) {
-        return other.name.CompareNoCase(name) == 0;
-    });
+    return std::any_of(files.begin(), files.end(),
+                       [&](const DatabaseFileInfo& other) { return other.name.CompareNoCase(name) == 0; });
 }
 
 // Clears the read-only mark of a file that is about to be replaced or removed; a file whose
@@ -49,8 +47,7 @@ void ClearReadOnlyQuietly(const char* path) {
 }
 
 // Copies every source file that needs it; false at the first copy that fails.
-bool CopyNeeded(const CString& sourceFolder, const CString& localFolder,
-                const std::vector<DatabaseFileInfo>& sources) {
+bool CopyNeeded(const CString& sourceFolder, const CString& localFolder, const std::vector<DatabaseFileInfo>& sources) {
     for (const DatabaseFileInfo& file : sources) {
         if (!file.copyNeeded) continue;
         const CString target = Join(localFolder, file.name);
@@ -98,8 +95,7 @@ std::vector<DatabaseFileInfo> ListDatabaseFiles(const char* folder, const char* 
     return files;
 }
 
-int MakeLocalCopy(const char* sourceFolder, const char* name, CString& workingFolder,
-                  bool force) {
+int MakeLocalCopy(const char* sourceFolder, const char* name, CString& workingFolder, bool force) {
     const CString source = sourceFolder ? sourceFolder : "";
     workingFolder = source;
     if (!force && VolumeOfPath(CurrentFolder()).CompareNoCase(VolumeOfPath(source)) == 0) {
@@ -123,9 +119,8 @@ int MakeLocalCopy(const char* sourceFolder, const char* name, CString& workingFo
     if (!CopyNeeded(source, local, sources)) return 0xFF;
 
     locals = ListDatabaseFiles(local, name);
-    const bool complete = std::all_of(sources.begin(), sources.end(), [&](const DatabaseFileInfo& f) {
-        return HasSame(locals, f);
-    });
+    const bool complete =
+        std::all_of(sources.begin(), sources.end(), [&](const DatabaseFileInfo& f) { return HasSame(locals, f); });
     if (!complete) return 0xFF;
     workingFolder = local;
     return 0;

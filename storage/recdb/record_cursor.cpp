@@ -3,9 +3,7 @@
 #include "storage/recdb/byte_image.h"
 
 namespace {
-bool HeadFits(uint64_t position, uint64_t size) {
-    return position <= size && size - position >= RecordHead::kSize;
-}
+bool HeadFits(uint64_t position, uint64_t size) { return position <= size && size - position >= RecordHead::kSize; }
 }  // namespace
 
 RecordHead ParseRecordHead(const uint8_t* raw, uint64_t position) {
@@ -18,8 +16,7 @@ RecordHead ParseRecordHead(const uint8_t* raw, uint64_t position) {
 }
 
 bool RecordFits(const RecordHead& head, uint64_t size) {
-    return head.length > RecordHead::kSize && head.position <= size &&
-           head.length <= size - head.position;
+    return head.length > RecordHead::kSize && head.position <= size && head.length <= size - head.position;
 }
 
 bool RecordHeadInImage(const uint8_t* image, uint64_t size, uint64_t position, RecordHead& head) {

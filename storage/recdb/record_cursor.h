@@ -14,7 +14,7 @@ struct RecordHead {
     uint64_t position = 0;  // of the head
     uint8_t tag = 0;
     uint8_t id = 0;
-    uint16_t length = 0;    // of the whole record, head included
+    uint16_t length = 0;  // of the whole record, head included
 
     uint32_t PayloadLength() const { return length - kSize; }
     uint64_t PayloadPosition() const { return position + kSize; }

@@ -19,14 +19,11 @@ namespace {
 
 constexpr unsigned kReadFlags = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
 constexpr unsigned kWriteFlags = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
-constexpr unsigned kCreateFlags =
-    CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
+constexpr unsigned kCreateFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 // ".idx" and ".nmx" in Create: made when missing, never emptied when present.
-constexpr unsigned kCreateKeepFlags = CFile::modeCreate | CFile::modeNoTruncate |
-                                      CFile::modeReadWrite | CFile::shareExclusive |
-                                      CFile::typeBinary;
-constexpr unsigned kNewDataFlags =
-    CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary;
+constexpr unsigned kCreateKeepFlags =
+    CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
+constexpr unsigned kNewDataFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary;
 
 // Where in an entry the deleted flag lies.
 constexpr int kIndexDeletedFlag = 22;
@@ -66,8 +63,7 @@ bool ValidDescription(const char* description) {
 
 // A record header whose record lies wholly inside an image or file of `length` bytes.
 bool RecordInside(int64_t headerOffset, int64_t size, int64_t length) {
-    return headerOffset >= kHeaderSize && size >= 0 &&
-           headerOffset + kRecordHeaderSize + size <= length;
+    return headerOffset >= kHeaderSize && size >= 0 && headerOffset + kRecordHeaderSize + size <= length;
 }
 
 bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
@@ -103,14 +99,12 @@ struct CRecordDatabase::Place {
     CRetryFile data;
 };
 
-CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy,
-                                 bool force) {
+CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
     if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
 }
 
-void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy,
-                           bool force) {
+void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
@@ -164,8 +158,7 @@ void CRecordDatabase::TouchUpdateMarker() {
     const CString path = MarkerPath();
     DeleteFileChecked(path, true);
     CRetryFile marker;
-    if (marker.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone |
-                              CFile::typeBinary)) {
+    if (marker.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
         marker.Abort();
     }
 }
@@ -251,17 +244,14 @@ int64_t FindEntry(CFile& index, Match match) {
 int64_t CRecordDatabase::FindKey(CFile& index, const char* key) {
     if (!key) return -1;
     const uint64_t position = index.GetPosition();
-    const int64_t found = FindEntry(index, [key](const IndexEntry& entry) {
-        return entry.deleted == 0 && CompareTextNoCase(entry.key, key) == 0;
-    });
+    const int64_t found = FindEntry(
+        index, [key](const IndexEntry& entry) { return entry.deleted == 0 && CompareTextNoCase(entry.key, key) == 0; });
     index.Seek(static_cast<int64_t>(position), CFile::begin);
     return found;
 }
 
 int64_t CRecordDatabase::FindDeletedOfSize(CFile& index, int size) {
-    return FindEntry(index, [size](const IndexEntry& entry) {
-        return entry.deleted == 1 && entry.size == size;
-    });
+    return FindEntry(index, [size](const IndexEntry& entry) { return entry.deleted == 1 && entry.size == size; });
 }
 
 // Opens the entry's data file for writing and checks its record header: the data file
@@ -302,10 +292,8 @@ void CRecordDatabase::FlagPlaceDeleted(CFile& index, CFile& names, int64_t entry
     place.data.Close();
 }
 
-CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& names,
-                                                         const uint8_t* record, int size,
-                                                         const char* key,
-                                                         const char* description,
+CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& names, const uint8_t* record, int size,
+                                                         const char* key, const char* description,
                                                          Superseded& superseded) {
     int64_t offset = FindKey(index, key);
     const bool ownKey = offset >= 0;
@@ -316,8 +304,7 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
 
     Place place;
     place.entry = DecodeIndexEntry(bytes);
-    const bool dataPresent = place.entry.fileNumber >= 0 &&
-                             place.entry.fileNumber <= kLastDataFile &&
+    const bool dataPresent = place.entry.fileNumber >= 0 && place.entry.fileNumber <= kLastDataFile &&
                              FileExists(DataPath(place.entry.fileNumber));
     if (!LoadPlace(names, offset, place)) {
         // A data file that is there but will not open ends the write. A damaged place is never
@@ -368,8 +355,8 @@ void CRecordDatabase::FlagSuperseded(CFile& index, CFile& names, const Supersede
     }
 }
 
-int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size,
-                            const char* key, const char* description) {
+int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
+                            const char* description) {
     // The last data file of the unbroken run from 000.
     const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
     int last = -1;
@@ -385,8 +372,8 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
             if (used < kDataFileFull || last == kLastDataFile) {
                 number = last;
                 const int64_t grown = int64_t{used} + kRecordHeaderSize + size;
-                const int32_t stored = static_cast<int32_t>(
-                    std::min<int64_t>(grown, std::numeric_limits<int32_t>::max()));
+                const int32_t stored =
+                    static_cast<int32_t>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max()));
                 image::Put<int32_t>(lastHeader, kUsedLengthField, stored);
             }
         }
@@ -409,8 +396,7 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
     const int64_t indexOffset = AppendOffset(index, kIndexEntrySize);
     const int64_t nameOffset = AppendOffset(names, kNameEntrySize);
     constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
-    if (headerOffset + kRecordHeaderSize + size > kLimit || indexOffset > kLimit ||
-        nameOffset > kLimit) {
+    if (headerOffset + kRecordHeaderSize + size > kLimit || indexOffset > kLimit || nameOffset > kLimit) {
         return kDatabaseFailed;
     }
     if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
@@ -447,11 +433,10 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
     return kDatabaseOk;
 }
 
-int CRecordDatabase::Write(const void* record, int size, const char* key,
-                           const char* description, bool replace, bool currentOnly) {
+int CRecordDatabase::Write(const void* record, int size, const char* key, const char* description, bool replace,
+                           bool currentOnly) {
     // A record must fit a data file whose offsets and lengths are 32-bit.
-    constexpr int kLargestRecord =
-        std::numeric_limits<int32_t>::max() - kHeaderSize - kRecordHeaderSize;
+    constexpr int kLargestRecord = std::numeric_limits<int32_t>::max() - kHeaderSize - kRecordHeaderSize;
     if (!ValidKey(key) || !ValidDescription(description) || size < 0 || size > kLargestRecord ||
         (size > 0 && !record)) {
         return kDatabaseFailed;
@@ -472,12 +457,12 @@ int CRecordDatabase::Write(const void* record, int size, const char* key,
         Superseded superseded;
         if (replace) outcome = Replace(index, names, bytes, size, key, description, superseded);
         switch (outcome) {
-            case ReplaceOutcome::Replaced: result = kDatabaseOk; break;
-            case ReplaceOutcome::Failed: result = kDatabaseFailed; break;
-            case ReplaceOutcome::Append:
-                result = Append(index, names, bytes, size, key, description);
-                if (result == kDatabaseOk) FlagSuperseded(index, names, superseded);
-                break;
+        case ReplaceOutcome::Replaced: result = kDatabaseOk; break;
+        case ReplaceOutcome::Failed: result = kDatabaseFailed; break;
+        case ReplaceOutcome::Append:
+            result = Append(index, names, bytes, size, key, description);
+            if (result == kDatabaseOk) FlagSuperseded(index, names, superseded);
+            break;
         }
         index.Close();
         names.Close();
@@ -532,13 +517,11 @@ int CRecordDatabase::ReadRecord(CFile& index, const char* key, void* buffer, int
     if (!buffer || header.size > capacity || !RecordInside(entry.headerOffset, header.size, length)) {
         return kDatabaseFailed;
     }
-    if (header.size > 0 &&
-        data.Read(buffer, static_cast<UINT>(header.size)) != static_cast<UINT>(header.size)) {
+    if (header.size > 0 && data.Read(buffer, static_cast<UINT>(header.size)) != static_cast<UINT>(header.size)) {
         return kDatabaseFailed;
     }
     data.Close();
-    return ::RecordChecksum(buffer, header.size) == header.checksum ? kDatabaseOk
-                                                                      : kDatabaseFailed;
+    return ::RecordChecksum(buffer, header.size) == header.checksum ? kDatabaseOk : kDatabaseFailed;
 }
 
 int CRecordDatabase::ReadAnyVersion(const char* key, void* buffer, int capacity) {
@@ -554,8 +537,7 @@ int CRecordDatabase::ReadAnyVersion(const char* key, void* buffer, int capacity)
     }
 }
 
-int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& storedVersion,
-                          int& currentVersion) {
+int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& storedVersion, int& currentVersion) {
     storedVersion = kNoDatabaseVersion;
     currentVersion = kCurrentVersion;
     CRetryFile index;
@@ -569,9 +551,7 @@ int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& stor
             storedVersion = VersionTimes100(DecodeHeader(header).version);
         }
         storedVersion_ = storedVersion;
-        const int result = storedVersion == currentVersion
-                               ? ReadRecord(index, key, buffer, capacity)
-                               : kDatabaseFailed;
+        const int result = storedVersion == currentVersion ? ReadRecord(index, key, buffer, capacity) : kDatabaseFailed;
         index.Close();
         return result;
     } catch (const CFileException&) {
@@ -617,8 +597,7 @@ int CRecordDatabase::First(void* buffer, int capacity) {
     return First(buffer, capacity, stored, current);
 }
 
-int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion,
-                           int& currentVersion) {
+int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion, int& currentVersion) {
     FreeImages();
     scanIndexPath_ = IndexPath();
     std::vector<uint8_t> index;
@@ -663,8 +642,7 @@ int CRecordDatabase::Next(void* buffer, int capacity) {
         const int64_t length = static_cast<int64_t>(image->size());
         if (!RecordInside(entry.headerOffset, 0, length)) continue;
         const RecordHeader header = DecodeRecordHeader(image->data() + entry.headerOffset);
-        if (!buffer || header.size > capacity ||
-            !RecordInside(entry.headerOffset, header.size, length)) {
+        if (!buffer || header.size > capacity || !RecordInside(entry.headerOffset, header.size, length)) {
             continue;
         }
         const uint8_t* bytes = image->data() + entry.headerOffset + kRecordHeaderSize;

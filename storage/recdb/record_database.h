@@ -44,8 +44,7 @@ public:
     // Reads the ".idx" header: the stored version x 100 (-100 when there is no readable
     // ".idx"), the current version 310, and the key lengths (4 and 3 for version 2.10 and
     // below). True when the header was read. The stored version is also kept on the object.
-    bool ReadHeader(int& storedVersion, int& currentVersion, int& zoneCodeLength,
-                    int& locationNumberLength);
+    bool ReadHeader(int& storedVersion, int& currentVersion, int& zoneCodeLength, int& locationNumberLength);
     // The offset of the first live index entry whose key equals `key` without regard to case,
     // or -1. The file position is left as it was.
     int64_t FindKey(CFile& index, const char* key);
@@ -54,16 +53,14 @@ public:
     // space of a deleted record of the same size is reused; a record larger than its space is
     // flagged deleted and the new one appended. `currentOnly` refuses a database whose
     // stored version is not 310.
-    int Write(const void* record, int size, const char* key, const char* description,
-              bool replace, bool currentOnly);
+    int Write(const void* record, int size, const char* key, const char* description, bool replace, bool currentOnly);
     // Flags the key's live record deleted; 0 once its index entry is flagged.
     int Delete(const char* key);
     // Reads the key's live record when it fits the capacity and its checksum is good.
     int ReadAnyVersion(const char* key, void* buffer, int capacity);
     // As ReadAnyVersion, but only from a database of the current version; the stored and
     // current versions are returned either way.
-    int Read(const char* key, void* buffer, int capacity, int& storedVersion,
-             int& currentVersion);
+    int Read(const char* key, void* buffer, int capacity, int& storedVersion, int& currentVersion);
 
     // The in-memory walk: First loads the index and every data file and delivers the first
     // record; Next delivers the following ones in index order. kWalkRecord when a record is in
@@ -110,11 +107,10 @@ private:
 
     void Setup(const char* sourceFolder, const char* name);
     CString FilePath(const char* extension) const;
-    ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size,
-                           const char* key, const char* description, Superseded& superseded);
+    ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
+                           const char* description, Superseded& superseded);
     void FlagSuperseded(CFile& index, CFile& names, const Superseded& superseded);
-    int Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
-               const char* description);
+    int Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key, const char* description);
     int64_t FindDeletedOfSize(CFile& index, int size);
     bool LoadPlace(CFile& names, int64_t entryOffset, Place& place);
     void FlagDeleted(CFile& index, CFile& names, int64_t entryOffset);

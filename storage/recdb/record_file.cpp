@@ -134,8 +134,7 @@ int CRecordFile::Verify(CFile& file) {
 
 int CRecordFile::Verify(std::span<const uint8_t> image) {
     const uint32_t sum = image.size() > kHeaderRecordOffset
-                             ? AddBytes(0, image.data() + kHeaderRecordOffset,
-                                        image.size() - kHeaderRecordOffset)
+                             ? AddBytes(0, image.data() + kHeaderRecordOffset, image.size() - kHeaderRecordOffset)
                              : 0;
     return VerifyHead(sum, image.size(), image.first(std::min(image.size(), kVerifiedHead)));
 }
@@ -159,8 +158,8 @@ int CRecordFile::FindRecord(CFile& file, uint8_t tag, uint8_t id, int32_t& paylo
     return 0;
 }
 
-int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize,
-                   int32_t count, bool check) {
+int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize, int32_t count,
+                   bool check) {
     CRetryFile file;
     if (!file.OpenWithRetries(name, CRecordFile::kOpenRead)) return 0;
     if (check && CRecordFile::Verify(file) != CRecordFile::kGood) return 0;
@@ -197,8 +196,7 @@ int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
 
     RecordHead head;
     for (uint64_t position = kHeaderRecordOffset;
-         pending > 0 && RecordHeadInImage(image.data(), image.size(), position, head);
-         position = head.End()) {
+         pending > 0 && RecordHeadInImage(image.data(), image.size(), position, head); position = head.End()) {
         for (RecordDescriptor* item = list; item; item = item->next) {
             if (item->bytesRead != 0 || item->tag != head.tag || item->id != head.id ||
                 Capacity(item->buffer, item->elementSize, item->count) < head.PayloadLength()) {
@@ -214,9 +212,7 @@ int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
     return 0;
 }
 
-int ReadRecordList(const char* name, RecordDescriptor* list) {
-    return CRecordFile::ReadRecordList(name, list);
-}
+int ReadRecordList(const char* name, RecordDescriptor* list) { return CRecordFile::ReadRecordList(name, list); }
 
 int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool replace) {
     for (const RecordDescriptor* item = list; item; item = item->next) {

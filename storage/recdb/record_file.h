@@ -33,7 +33,7 @@ public:
     static constexpr size_t kHeaderRecordOffset = 4;  // where every scan starts
     static constexpr size_t kLengthOffset = 8;
     static constexpr size_t kSignatureOffset = 12;
-    static constexpr size_t kHeaderSize = 35;         // a new file
+    static constexpr size_t kHeaderSize = 35;                             // a new file
     static constexpr const char* kSignature = "OSTREL FOR WINDOWS V1.0";  // 23 bytes, no zero
     // The largest payload a record can carry (its length is a 16-bit count of the head too).
     static constexpr int64_t kMaxPayload = 65531;
@@ -43,8 +43,7 @@ public:
 
     // Open modes, all without sharing restrictions.
     static constexpr unsigned kOpenRead = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
-    static constexpr unsigned kOpenWrite =
-        CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
+    static constexpr unsigned kOpenWrite = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
     static constexpr unsigned kOpenCreate =
         CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
 
@@ -82,8 +81,8 @@ uint32_t RecordFileSum(CFile& file, uint64_t& length);
 
 // Reads the first record of the tag and id that fits the buffer (elementSize x count bytes);
 // with `check`, only from a file that passes CRecordFile::Verify. The payload length, or 0.
-int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize,
-                   int32_t count, bool check);
+int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize, int32_t count,
+                   bool check);
 
 // As CRecordFile::ReadRecordList.
 int ReadRecordList(const char* name, RecordDescriptor* list);

@@ -121,8 +121,7 @@ int VersionTimes100(float version) {
 }
 
 bool IsEntryOffset(int64_t offset, int entrySize, int64_t fileLength) {
-    return offset >= kHeaderSize && (offset - kHeaderSize) % entrySize == 0 &&
-           offset + entrySize <= fileLength;
+    return offset >= kHeaderSize && (offset - kHeaderSize) % entrySize == 0 && offset + entrySize <= fileLength;
 }
 
 }  // namespace recdb

@@ -24,7 +24,7 @@ inline constexpr int kMaxDescriptionLength = static_cast<int>(kDescriptionWidth)
 
 inline constexpr float kStoredVersion = 3.1f;  // bytes 66 66 46 40
 inline constexpr int kCurrentVersion = 310;
-inline constexpr int kNoDatabaseVersion = -100;  // the version reported when ".idx" is missing
+inline constexpr int kNoDatabaseVersion = -100;    // the version reported when ".idx" is missing
 inline constexpr int kOldKeyLengthsVersion = 210;  // at and below: key lengths 4 and 3
 inline constexpr int kOldZoneCodeLength = 4;
 inline constexpr int kOldLocationNumberLength = 3;

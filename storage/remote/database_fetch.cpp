@@ -18,9 +18,7 @@ FetchSessionFactory& InstalledFactory() {
     return factory;
 }
 
-int Ask(int word, UINT buttons) {
-    return ShowMessageBox(GetActiveWindow(), GetWord(word), nullptr, buttons);
-}
+int Ask(int word, UINT buttons) { return ShowMessageBox(GetActiveWindow(), GetWord(word), nullptr, buttons); }
 
 }  // namespace
 
@@ -41,14 +39,11 @@ ScopedFetchSessionFactory::ScopedFetchSessionFactory(FetchSessionFactory factory
     InstalledFactory() = std::move(factory);
 }
 
-ScopedFetchSessionFactory::~ScopedFetchSessionFactory() {
-    InstalledFactory() = std::move(previous_);
-}
+ScopedFetchSessionFactory::~ScopedFetchSessionFactory() { InstalledFactory() = std::move(previous_); }
 
 void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name) {
     const FetchSessionFactory& factory = InstalledFactory();
-    std::unique_ptr<DatabaseFetchSession> session =
-        factory ? factory(database) : MakeFtpDatabaseFetchSession(database);
+    std::unique_ptr<DatabaseFetchSession> session = factory ? factory(database) : MakeFtpDatabaseFetchSession(database);
     if (!session) return;
     for (;;) {
         if (session->Connect()) {

@@ -23,8 +23,7 @@ public:
     virtual void Disconnect() = 0;
 };
 
-using FetchSessionFactory =
-    std::function<std::unique_ptr<DatabaseFetchSession>(const HostDatabase& database)>;
+using FetchSessionFactory = std::function<std::unique_ptr<DatabaseFetchSession>(const HostDatabase& database)>;
 
 // What the FTP session is built from, taken from the settings block.
 struct FetchSessionSettings {

@@ -6,8 +6,7 @@ namespace {
 
 class FtpDatabaseFetchSession : public DatabaseFetchSession {
 public:
-    explicit FtpDatabaseFetchSession(std::unique_ptr<CFtpSession> session)
-        : session_(std::move(session)) {}
+    explicit FtpDatabaseFetchSession(std::unique_ptr<CFtpSession> session) : session_(std::move(session)) {}
 
     bool Connect() override { return session_->Connect() == 1; }
     bool DownloadDatabase(const char* folder, const char* name) override {

@@ -33,14 +33,12 @@ bool StartsWithNoCase(const CString& text, std::string_view prefix) {
 // here, whatever the server's own matching did, and is not one of the fetch's own files.
 bool MayBecomeLocalFile(const CString& name, const CString& pattern) {
     return IsPlainRemoteName(name.str()) && MatchesFtpPattern(pattern.str(), name.str()) &&
-           !StartsWithNoCase(name, FtpTimeStamp::kFilePrefix) &&
-           !StartsWithNoCase(name, CFtpSession::kPartPrefix);
+           !StartsWithNoCase(name, FtpTimeStamp::kFilePrefix) && !StartsWithNoCase(name, CFtpSession::kPartPrefix);
 }
 
 // The local copy is current when its stamp holds the listing's time and its size (low 32
 // bits) is the listing's size.
-bool IsCurrent(const CString& stampPath, const FtpTimeStamp& stamp, const CString& localPath,
-               int listedSize) {
+bool IsCurrent(const CString& stampPath, const FtpTimeStamp& stamp, const CString& localPath, int listedSize) {
     if (!FileExists(stampPath) || !FtpTimeStampMatches(stampPath, stamp)) return false;
     CFileFinder finder;
     if (!finder.FindFile(localPath)) return false;
@@ -61,9 +59,8 @@ bool ReplaceWith(const CString& downloaded, const CString& localPath) {
 
 }  // namespace
 
-CFtpSession::CFtpSession(const char* host, const char* user, const char* password,
-                         const char* remoteRoot, bool passive, const uint8_t* proxyRecord,
-                         int port, const FtpTimeouts& timeouts)
+CFtpSession::CFtpSession(const char* host, const char* user, const char* password, const char* remoteRoot, bool passive,
+                         const uint8_t* proxyRecord, int port, const FtpTimeouts& timeouts)
     : host_(host),
       user_(user),
       password_(password),
@@ -137,8 +134,7 @@ bool CFtpSession::FetchEntry(int index, const CString& pattern, const CString& l
     SYSTEMTIME modified{};
     FtpTimeStamp stamp;
     // Without a time the copy is never taken as current, and no stamp is written.
-    const bool timed = client_->GetLastModifiedTime(index, modified) &&
-                       FtpTimeStamp::FromSystemTime(modified, stamp);
+    const bool timed = client_->GetLastModifiedTime(index, modified) && FtpTimeStamp::FromSystemTime(modified, stamp);
     if (timed && IsCurrent(stampPath, stamp, localPath, client_->GetSize(index))) return true;
 
     // The old copy stays until a new one is complete; its stamp goes now, so a copy that is
@@ -194,8 +190,7 @@ int CFtpSession::EnterLocation(const char* zoneFolder, const char* locationFolde
     return ChangeDir(zoneFolder) && ChangeDir(locationFolder) ? 1 : 0;
 }
 
-int CFtpSession::DownloadHeaders(const char* zoneFolder, const char* locationFolder,
-                                 const char* localFolder) {
+int CFtpSession::DownloadHeaders(const char* zoneFolder, const char* locationFolder, const char* localFolder) {
     for (const char* pattern : {"*.??h", "*.??H"}) {
         if (!EnterLocation(zoneFolder, locationFolder) || !Download(pattern, localFolder)) {
             return 0;
@@ -204,8 +199,8 @@ int CFtpSession::DownloadHeaders(const char* zoneFolder, const char* locationFol
     return 1;
 }
 
-int CFtpSession::DownloadDataSet(const char* dataSetName, const char* zoneFolder,
-                                 const char* locationFolder, const char* localFolder) {
+int CFtpSession::DownloadDataSet(const char* dataSetName, const char* zoneFolder, const char* locationFolder,
+                                 const char* localFolder) {
     const CString pattern = DataSetPattern(dataSetName);
     if (!EnterLocation(zoneFolder, locationFolder)) return 0;
     return Download(pattern, localFolder);
@@ -221,7 +216,6 @@ CString CFtpSession::DataSetPattern(const char* dataSetName) {
 std::unique_ptr<CFtpSession> CreateFtpSession(const HostDatabase& database) {
     const FetchSessionSettings settings = FetchSettingsOf(database);
     const uint8_t* proxy = database.Settings().Image() + HostSettings::kProxy;
-    return std::make_unique<CFtpSession>(settings.host, settings.user, settings.password,
-                                         settings.remoteFolder, settings.passive, proxy,
-                                         settings.port);
+    return std::make_unique<CFtpSession>(settings.host, settings.user, settings.password, settings.remoteFolder,
+                                         settings.passive, proxy, settings.port);
 }

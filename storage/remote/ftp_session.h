@@ -16,17 +16,16 @@ class HostDatabase;
 
 class CFtpSession {
 public:
-    static constexpr int kSweeps = 5;           // listings per download
-    static constexpr int kTriesPerFile = 10;    // transfers of one file per sweep
+    static constexpr int kSweeps = 5;         // listings per download
+    static constexpr int kTriesPerFile = 10;  // transfers of one file per sweep
     static constexpr int kDatabaseDownloads = 5;
     static constexpr const char* kConnectErrorLog = "FTPConnectError.xml";
     static constexpr const char* kPartPrefix = "FTPPART-";  // a download in progress
 
     // The texts are copied. `proxyRecord` is the host's 117-byte ProxySettings record (or null),
     // not owned, read again at every connect. `timeouts` go to each new FTP client.
-    CFtpSession(const char* host, const char* user, const char* password, const char* remoteRoot,
-                bool passive, const uint8_t* proxyRecord, int port,
-                const FtpTimeouts& timeouts = FtpTimeouts());
+    CFtpSession(const char* host, const char* user, const char* password, const char* remoteRoot, bool passive,
+                const uint8_t* proxyRecord, int port, const FtpTimeouts& timeouts = FtpTimeouts());
     ~CFtpSession();
     CFtpSession(const CFtpSession&) = delete;
     CFtpSession& operator=(const CFtpSession&) = delete;
@@ -50,11 +49,10 @@ public:
     // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds.
     int DownloadDatabase(const char* localFolder, const char* databaseName);
     // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".
-    int DownloadHeaders(const char* zoneFolder, const char* locationFolder,
-                        const char* localFolder);
+    int DownloadHeaders(const char* zoneFolder, const char* locationFolder, const char* localFolder);
     // The files of one data set (or of every set); 0 when a folder could not be entered.
-    int DownloadDataSet(const char* dataSetName, const char* zoneFolder,
-                        const char* locationFolder, const char* localFolder);
+    int DownloadDataSet(const char* dataSetName, const char* zoneFolder, const char* locationFolder,
+                        const char* localFolder);
 
     // The listing pattern of a data set: a 12-character header name keeps its first five
     // characters and its '.' ("A0012001.03H" gives "A0012???.???"), a 5-character set name

@@ -28,8 +28,7 @@ bool FtpTimeStampMatches(const char* path, const FtpTimeStamp& stamp) {
         read = 0;
     }
     file.Abort();
-    return read == FtpTimeStamp::kSize &&
-           image::Get<uint32_t>(bytes, FtpTimeStamp::kHigh) == stamp.high &&
+    return read == FtpTimeStamp::kSize && image::Get<uint32_t>(bytes, FtpTimeStamp::kHigh) == stamp.high &&
            image::Get<uint32_t>(bytes, FtpTimeStamp::kLow) == stamp.low;
 }
 
@@ -38,8 +37,7 @@ bool WriteFtpTimeStamp(const char* path, const FtpTimeStamp& stamp) {
     image::Put<uint32_t>(bytes, FtpTimeStamp::kHigh, stamp.high);
     image::Put<uint32_t>(bytes, FtpTimeStamp::kLow, stamp.low);
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone |
-                             CFile::typeBinary)) {
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
         return false;
     }
     try {

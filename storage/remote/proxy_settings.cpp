@@ -8,8 +8,8 @@ ProxySettings ProxySettings::Decode(const uint8_t* record) {
     p.port = image::Get<int32_t>(record, kPort);
     // The octets are stored last first; each is unsigned (0-255).
     p.address.Format("%d.%d.%d.%d", image::Get<uint8_t>(record, kAddress + 3),
-                     image::Get<uint8_t>(record, kAddress + 2),
-                     image::Get<uint8_t>(record, kAddress + 1), image::Get<uint8_t>(record, kAddress));
+                     image::Get<uint8_t>(record, kAddress + 2), image::Get<uint8_t>(record, kAddress + 1),
+                     image::Get<uint8_t>(record, kAddress));
     p.loginRequired = image::Get<uint8_t>(record, kLogin);
     p.user = CString(image::GetText(record, kUser, kTextWidth));
     p.password = CString(image::GetText(record, kPassword, kTextWidth));

@@ -11,8 +11,8 @@ struct ProxySettings {
     // The stored record: positions and widths.
     static constexpr size_t kSize = 117;
     static constexpr size_t kType = 0;
-    static constexpr size_t kPort = 1;       // 32-bit signed
-    static constexpr size_t kAddress = 5;    // four octets, the first at 8
+    static constexpr size_t kPort = 1;     // 32-bit signed
+    static constexpr size_t kAddress = 5;  // four octets, the first at 8
     static constexpr size_t kLogin = 9;
     static constexpr size_t kUser = 10;
     static constexpr size_t kPassword = 61;

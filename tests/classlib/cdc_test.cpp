@@ -68,7 +68,7 @@ TEST_F(MemoryCanvas, StretchedCopiesScaleTheSource) {
     source.SetPixel(0, 0, kRed);
     dc_.SetStretchBltMode(COLORONCOLOR);
     ASSERT_TRUE(dc_.StretchBlt(0, 0, 8, 8, &source, 0, 0, 2, 2, SRCCOPY));
-    EXPECT_EQ(dc_.GetPixel(3, 3), kRed);   // the one pixel became a 4 by 4 block
+    EXPECT_EQ(dc_.GetPixel(3, 3), kRed);  // the one pixel became a 4 by 4 block
     EXPECT_EQ(dc_.GetPixel(4, 4), kBlue);
     ASSERT_TRUE(dc_.BitBlt(20, 0, 2, 2, &source, 0, 0, SRCCOPY));
     EXPECT_EQ(dc_.GetPixel(20, 0), kRed);

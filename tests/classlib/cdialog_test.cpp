@@ -47,11 +47,8 @@ protected:
                 nestedResult = nested.DoModal();
                 return TRUE;
             }
-            case IDC_TEST_BOX:
-                boxAnswer = MessageBox("Go on?", "Question", MB_YESNO | MB_ICONQUESTION);
-                return TRUE;
-            default:
-                break;
+            case IDC_TEST_BOX: boxAnswer = MessageBox("Go on?", "Question", MB_YESNO | MB_ICONQUESTION); return TRUE;
+            default: break;
             }
         }
         return CDialog::OnCommand(wParam, lParam);
@@ -68,7 +65,7 @@ TEST(CDialogTest, OkReadsTheControlsBackAndEndsWithIdok) {
     EXPECT_EQ(form.number, 42);
     EXPECT_EQ(form.checked, BST_CHECKED);
     EXPECT_EQ(form.initCount, 1);
-    EXPECT_EQ(form.m_hWnd, nullptr);      // the window is gone with the loop
+    EXPECT_EQ(form.m_hWnd, nullptr);           // the window is gone with the loop
     EXPECT_EQ(form.nameEdit.m_hWnd, nullptr);  // and so is the bound control
     EXPECT_FALSE(IsWindow(form.windowSeen));
     ASSERT_EQ(user.Dialogs().size(), 1u);
@@ -81,11 +78,13 @@ TEST(CDialogTest, OkReadsTheControlsBackAndEndsWithIdok) {
 TEST(CDialogTest, ControlsStartFromTheFields) {
     ScriptedUser user;
     std::string shownName, shownNumber;
-    user.Then("read the controls", [&](HWND active) {
-        shownName = ScriptedUser::WindowText(GetDlgItem(active, IDC_TEST_NAME));
-        shownNumber = ScriptedUser::WindowText(GetDlgItem(active, IDC_TEST_NUMBER));
-        return true;
-    }).Click(IDCANCEL);
+    user.Then("read the controls",
+              [&](HWND active) {
+                  shownName = ScriptedUser::WindowText(GetDlgItem(active, IDC_TEST_NAME));
+                  shownNumber = ScriptedUser::WindowText(GetDlgItem(active, IDC_TEST_NUMBER));
+                  return true;
+              })
+        .Click(IDCANCEL);
     TestForm form;
     form.DoModal();
     EXPECT_EQ(shownName, "initial");
@@ -170,7 +169,8 @@ TEST(CDialogTest, MessageBoxFromAHandlerIsAnsweredAndOwnedByTheDialog) {
 
 TEST(CDialogTest, AParentGivenOwnsTheDialogThroughItsTopLevelWindow) {
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
     CWnd child;
     ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &frame, 5));
     ScriptedUser user;
@@ -183,7 +183,8 @@ TEST(CDialogTest, AParentGivenOwnsTheDialogThroughItsTopLevelWindow) {
 
 TEST(CDialogTest, WithoutAParentTheActiveWindowOwnsTheDialog) {
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
     frame.SetActiveWindow();
     ASSERT_EQ(GetActiveWindow(), frame.m_hWnd);
     ScriptedUser user;

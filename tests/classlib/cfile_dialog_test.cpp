@@ -17,7 +17,8 @@ TEST_F(CFileDialogTest, OpenGivesThePathTypedIn) {
     testkit::WriteFileBytes(PathOf("Town.map"), {1, 2, 3});
     ScriptedUser user;
     user.FillFileDialog(PathOf("Town.map"));
-    CFileDialog dialog(TRUE, "map", (Dir() + "\\*.map").c_str(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT,
+    CFileDialog dialog(TRUE, "map", (Dir() + "\\*.map").c_str(),
+                       OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT,
                        "MAP (*.map)|*.map|BMP (*.bmp)|*.bmp||");
     ASSERT_EQ(dialog.DoModal(), IDOK);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;

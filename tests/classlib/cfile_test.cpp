@@ -19,8 +19,7 @@ class CFileTest : public testkit::TempFolderTest {};
 
 TEST_F(CFileTest, ExclusiveOpenMakesASecondOpenASharingViolation) {
     CFile first;
-    ASSERT_TRUE(first.Open("held.dat", CFile::modeCreate | CFile::modeReadWrite |
-                                           CFile::shareExclusive));
+    ASSERT_TRUE(first.Open("held.dat", CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive));
     CFile second;
     CFileException error;
     EXPECT_FALSE(second.Open("held.dat", CFile::modeRead | CFile::shareDenyNone, &error));

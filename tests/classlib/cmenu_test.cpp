@@ -120,10 +120,13 @@ TEST(CMenuTest, ARightAlignedMenuEndsAtThePointGiven) {
         GetWindowRect(active, &menuWindow);
         return true;
     });
-    user.CancelActive().Then("measure the button", [&](HWND active) {
-        GetWindowRect(GetDlgItem(active, IDC_TEST_MENU), &button);
-        return true;
-    }).Click(IDOK);
+    user.CancelActive()
+        .Then("measure the button",
+              [&](HWND active) {
+                  GetWindowRect(GetDlgItem(active, IDC_TEST_MENU), &button);
+                  return true;
+              })
+        .Click(IDOK);
     MenuForm form;
     form.flags = TPM_RIGHTALIGN | TPM_TOPALIGN;
     form.DoModal();
@@ -135,7 +138,8 @@ TEST(CMenuTest, ARightAlignedMenuEndsAtThePointGiven) {
 
 TEST(CMenuTest, ReturnCommandGivesTheCommandInsteadOfSendingIt) {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, kFirst, "First");

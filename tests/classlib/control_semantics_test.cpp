@@ -94,9 +94,7 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         switch (header->code) {
-        case TVN_SELCHANGINGA:
-            events.push_back("TVN_SELCHANGING");
-            break;
+        case TVN_SELCHANGINGA: events.push_back("TVN_SELCHANGING"); break;
         case TVN_SELCHANGEDA: {
             const auto* tv = reinterpret_cast<const NMTREEVIEWA*>(lParam);
             events.push_back(tv->action == TVC_BYMOUSE ? "TVN_SELCHANGED by mouse" : "TVN_SELCHANGED");
@@ -104,39 +102,22 @@ protected:
             events.push_back("TVN_SELCHANGED end");
             break;
         }
-        case TVN_ITEMEXPANDINGA:
-            events.push_back("TVN_ITEMEXPANDING");
-            break;
+        case TVN_ITEMEXPANDINGA: events.push_back("TVN_ITEMEXPANDING"); break;
         case TVN_SELCHANGINGW:
         case TVN_SELCHANGEDW:
-        case TVN_ITEMEXPANDINGW:
-            events.push_back("unicode tree notification");
-            break;
-        case NM_CLICK:
-            events.push_back(header->idFrom == IDC_TEST_TREE ? "tree NM_CLICK" : "NM_CLICK");
-            break;
-        case NM_DBLCLK:
-            events.push_back("NM_DBLCLK");
-            break;
-        case NM_RCLICK:
-            events.push_back("NM_RCLICK");
-            break;
+        case TVN_ITEMEXPANDINGW: events.push_back("unicode tree notification"); break;
+        case NM_CLICK: events.push_back(header->idFrom == IDC_TEST_TREE ? "tree NM_CLICK" : "NM_CLICK"); break;
+        case NM_DBLCLK: events.push_back("NM_DBLCLK"); break;
+        case NM_RCLICK: events.push_back("NM_RCLICK"); break;
         case LVN_ITEMCHANGED: {
             const auto* lv = reinterpret_cast<const NMLISTVIEW*>(lParam);
             if ((lv->uNewState ^ lv->uOldState) & LVIS_SELECTED) events.push_back("LVN_ITEMCHANGED");
             break;
         }
-        case TCN_SELCHANGING:
-            events.push_back("TCN_SELCHANGING");
-            break;
-        case TCN_SELCHANGE:
-            events.push_back("TCN_SELCHANGE");
-            break;
-        case DTN_DATETIMECHANGE:
-            events.push_back("DTN_DATETIMECHANGE");
-            break;
-        default:
-            break;
+        case TCN_SELCHANGING: events.push_back("TCN_SELCHANGING"); break;
+        case TCN_SELCHANGE: events.push_back("TCN_SELCHANGE"); break;
+        case DTN_DATETIMECHANGE: events.push_back("DTN_DATETIMECHANGE"); break;
+        default: break;
         }
         return CDialog::OnNotify(wParam, lParam, result);
     }
@@ -185,7 +166,7 @@ TEST(TreeSemanticsTest, APersonChoosingAnItemNotifiesByMouse) {
     EXPECT_TRUE(dialog.Saw("TVN_SELCHANGED by mouse"));
     EXPECT_TRUE(dialog.Saw("tree NM_CLICK"));
     EXPECT_FALSE(dialog.Saw("unicode tree notification"));  // an ANSI parent gets ANSI forms
-    EXPECT_EQ(dialog.Count("TVN_ITEMEXPANDING"), 1);  // Zone A was opened on the way, with its button
+    EXPECT_EQ(dialog.Count("TVN_ITEMEXPANDING"), 1);        // Zone A was opened on the way, with its button
 }
 
 TEST(TreeSemanticsTest, AProgrammaticExpandNotifiesOnlyTheFirstTimeAClickAlways) {
@@ -239,7 +220,7 @@ TEST(TreeSemanticsTest, ACollapseThatResetsTheItemMakesTheNextExpandInCodeAskAga
     RunDialog(dialog, user);
     EXPECT_EQ(collapse, 0);  // collapsing in code after the first time asks nothing either
     EXPECT_EQ(reset, 0);
-    EXPECT_EQ(again, 1);     // after a reset the control asks as on the first time
+    EXPECT_EQ(again, 1);  // after a reset the control asks as on the first time
 }
 
 TEST(TreeSemanticsTest, APostedMessageRunsAfterTheNotificationThatPostedIt) {

@@ -132,8 +132,9 @@ TEST_F(ControlsTest, ListRowsColumnsAndSelection) {
     EXPECT_EQ(list.InsertColumn(1, "Name", LVCFMT_LEFT, 100), 1);
     EXPECT_EQ(list.GetColumnWidth(1), 100);
     for (int i = 0; i < 4; ++i) {
-        const int row = list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, i, ("ID" + std::to_string(i)).c_str(),
-                                        i == 2 ? LVIS_SELECTED : 0, LVIS_SELECTED, i % 4, 100 + i);
+        const int row =
+            list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, i, ("ID" + std::to_string(i)).c_str(),
+                            i == 2 ? LVIS_SELECTED : 0, LVIS_SELECTED, i % 4, 100 + i);
         list.SetItemText(row, 1, ("Name " + std::to_string(i)).c_str());
     }
     EXPECT_EQ(list.GetItemCount(), 4);

@@ -218,7 +218,8 @@ TEST(CWndTest, StylesChangeOnlyWhenTheyDiffer) {
 
 TEST(CWndTest, ScrollBarsKeepTheirPositionWithinTheLimit) {
     CWnd window;
-    ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_POPUP | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "w", WS_POPUP | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 100, 100), nullptr, 0));
     SCROLLINFO info{};
     info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
@@ -326,14 +327,13 @@ TEST(CWaitCursorTest, NestedWaitsKeepTheHourglassUntilTheOutermostEnds) {
         CWaitCursor outer;
         EXPECT_TRUE(IsWaitCursorUp());
         EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
-        {
-            CWaitCursor inner;
-        }
+        { CWaitCursor inner; }
         EXPECT_TRUE(IsWaitCursorUp());
         RecordingWnd window;
         ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        EXPECT_TRUE(window.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(window.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+        EXPECT_TRUE(window.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(window.m_hWnd),
+                                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
         EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
     }
     EXPECT_FALSE(IsWaitCursorUp());

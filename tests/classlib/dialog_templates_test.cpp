@@ -30,8 +30,8 @@ const TemplateControl kPickView[] = {
      308, 125},
     {IDC_PICK_ID_EDIT, "Edit", ES_AUTOHSCROLL, "", 3, 172, 42, 14},
     {IDC_PICK_NAME_EDIT, "Edit", ES_AUTOHSCROLL, "", 45, 172, 156, 14},
-    {IDC_PICK_LEVEL_BAR, "SysListView32", LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSCROLL | WS_DISABLED, "", 3, 29,
-     184, 14},
+    {IDC_PICK_LEVEL_BAR, "SysListView32", LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSCROLL | WS_DISABLED, "", 3, 29, 184,
+     14},
     {IDC_PICK_UP, "Button", BS_BITMAP, "Button3", 191, 30, 16, 14},
     {IDC_PICK_VIEWS, "Button", BS_BITMAP, "<Views>", 248, 30, 30, 14},
     {IDC_PICK_TOOLS, "Button", BS_BITMAP, "<Tools>", 277, 30, 32, 14},
@@ -53,8 +53,8 @@ protected:
 
 TEST_F(PickViewTemplateTest, TheFrameHasItsStylesCaptionAndSize) {
     const DWORD style = dialog_.GetStyle();
-    for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CAPTION), DWORD(WS_SYSMENU), DWORD(WS_THICKFRAME),
-                      DWORD(WS_MAXIMIZEBOX)}) {
+    for (DWORD bit :
+         {DWORD(WS_POPUP), DWORD(WS_CAPTION), DWORD(WS_SYSMENU), DWORD(WS_THICKFRAME), DWORD(WS_MAXIMIZEBOX)}) {
         EXPECT_EQ(style & bit, bit) << std::hex << bit;
     }
     EXPECT_EQ(dialog_.GetWindowText(), "Dialog");
@@ -115,7 +115,8 @@ TEST(PleaseWaitTemplateTest, HasItsTextAndIcon) {
     box.MapDialogRect(&size);
     EXPECT_EQ(box.GetClientRect().Width(), size.Width());
     EXPECT_EQ(box.GetClientRect().Height(), size.Height());
-    EXPECT_EQ(CWnd::FromHandle(GetDlgItem(box, IDC_UPDATEING_TEXT))->GetWindowText(), "<Synchronising Data - Please Wait>");
+    EXPECT_EQ(CWnd::FromHandle(GetDlgItem(box, IDC_UPDATEING_TEXT))->GetWindowText(),
+              "<Synchronising Data - Please Wait>");
     const HWND icon = GetDlgItem(box, IDC_UPDATEING_ICON);
     ASSERT_NE(icon, nullptr);
     EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
@@ -125,14 +126,14 @@ TEST(PleaseWaitTemplateTest, HasItsTextAndIcon) {
 // Every icon the dialogs, the map and the standard image list load is in the resources, in both
 // sizes the image lists use.
 TEST(ResourcesTest, EveryIconLoadsInSmallAndLargeSize) {
-    const UINT standard[] = {139, 141, 140, 143, 142, 144, 161, 163, 164, 162, 165, 166, 167, 252, 169, 170, 176,
-                             177, 146, 171, 172, 175, 173, 174, 179, 184, 186, 185, 187, 188, 242, 245, 195, 198,
-                             199, 200, 132, 133, 201, 136, 137, 189, 202, 204, 205, 208, 209, 225, 224, 227, 226,
-                             230, 231, 229, 240, 235, 237, 236, 239, 238, 250, 254, 255, 253, 256, 3055, 3056, 3054,
-                             3057, 3058, 257, 258, 259, 260, 3059, 3060, 3021, 3020, 3022, 3037, 3047, 3048, 3049,
-                             3050, 3052, 3051, 156};
-    const UINT others[] = {278, 3038, 3016, 3017, 3018, 3019, 282, 283, 284, 285, 286, 287, 3095, 3096, 3097,
-                           3098, 3100, 3101, 3102, 3103, 3083, 3084, 3091, 3085, 3086, 3087, 3088};
+    const UINT standard[] = {139,  141,  140,  143,  142,  144,  161,  163,  164,  162,  165,  166, 167, 252, 169,
+                             170,  176,  177,  146,  171,  172,  175,  173,  174,  179,  184,  186, 185, 187, 188,
+                             242,  245,  195,  198,  199,  200,  132,  133,  201,  136,  137,  189, 202, 204, 205,
+                             208,  209,  225,  224,  227,  226,  230,  231,  229,  240,  235,  237, 236, 239, 238,
+                             250,  254,  255,  253,  256,  3055, 3056, 3054, 3057, 3058, 257,  258, 259, 260, 3059,
+                             3060, 3021, 3020, 3022, 3037, 3047, 3048, 3049, 3050, 3052, 3051, 156};
+    const UINT others[] = {278,  3038, 3016, 3017, 3018, 3019, 282,  283,  284,  285,  286,  287,  3095, 3096,
+                           3097, 3098, 3100, 3101, 3102, 3103, 3083, 3084, 3091, 3085, 3086, 3087, 3088};
     for (const UINT* list : {standard, others}) {
         const size_t count = list == standard ? std::size(standard) : std::size(others);
         for (size_t i = 0; i < count; ++i) {

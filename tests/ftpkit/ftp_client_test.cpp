@@ -20,8 +20,7 @@ constexpr int64_t kJune2021 = 1623053350;  // 2021-06-07 08:09:10 UTC
 
 // The test's name and the run's id (folders and log lines of runs never mix).
 std::string TestName() {
-    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           ftptest::RunId();
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + ftptest::RunId();
 }
 
 class FtpClientTest : public testkit::TempFolderTest {
@@ -50,8 +49,7 @@ protected:
 
     // A client for the scripted server; the user name picks its behaviour, the test's name
     // tells this test's commands apart in the server's log.
-    std::unique_ptr<CFtpClient> Scripted(const std::string& scenario,
-                                         const FtpTimeouts& timeouts = FtpTimeouts()) {
+    std::unique_ptr<CFtpClient> Scripted(const std::string& scenario, const FtpTimeouts& timeouts = FtpTimeouts()) {
         auto client = std::make_unique<CFtpClient>(timeouts);
         client->SetHostname("127.0.0.1");
         client->SetUsername(ScriptedUser(scenario).c_str());
@@ -59,17 +57,13 @@ protected:
         client->SetPort(servers_.scriptedPort);
         return client;
     }
-    std::string ScriptedUser(const std::string& scenario) const {
-        return scenario + ".client." + TestName();
-    }
+    std::string ScriptedUser(const std::string& scenario) const { return scenario + ".client." + TestName(); }
     int ScriptedCommands(const std::string& scenario, const std::string& command) const {
-        return ftptest::CountLogLines(servers_.scriptedLog,
-                                      {ScriptedUser(scenario) + " " + command});
+        return ftptest::CountLogLines(servers_.scriptedLog, {ScriptedUser(scenario) + " " + command});
     }
 
     void PutRemote(const std::string& name, const std::string& bytes, int64_t utcSeconds) {
-        ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(remote_ + "/" + name), bytes,
-                                     utcSeconds));
+        ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(remote_ + "/" + name), bytes, utcSeconds));
     }
 
     // Keeps an error log for the fixture's xmllint check.
@@ -117,8 +111,7 @@ TEST_F(FtpClientTest, ARefusedLoginLeavesAnXmlLogWithoutEitherPassword) {
     const std::string xml = testkit::ReadFileBytes(PathOf("FTPConnectError.xml"));
     EXPECT_NE(xml.find("operation=\"Connect\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Host>127.0.0.1</Host>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<Port>" + std::to_string(servers_.pyftpdPort) + "</Port>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<Port>" + std::to_string(servers_.pyftpdPort) + "</Port>"), std::string::npos);
     EXPECT_NE(xml.find("<User>" + servers_.user + "</User>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<ServerReply>530"), std::string::npos) << xml;
     EXPECT_NE(xml.find("host=\"10.0.0.9\" port=\"3128\" user=\"proxyuser\""), std::string::npos);
@@ -134,8 +127,7 @@ TEST_F(FtpClientTest, AReplyThatEchoesThePasswordIsScrubbedAndKeptWellFormed) {
     ASSERT_TRUE(client->SaveLastError("FTPConnectError.xml"));
     const std::string xml = testkit::ReadFileBytes(PathOf("FTPConnectError.xml"));
     EXPECT_EQ(xml.find("Echo-Me-99"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("with password **** &lt;&amp;&quot;&apos;&gt; ??"), std::string::npos)
-        << xml;
+    EXPECT_NE(xml.find("with password **** &lt;&amp;&quot;&apos;&gt; ??"), std::string::npos) << xml;
     EXPECT_NE(xml.find("\xc3\xa9"), std::string::npos) << "the reply's 0xE9 as UTF-8";
     KeepForXmlCheck(PathOf("FTPConnectError.xml"));
 }
@@ -338,8 +330,7 @@ TEST_F(FtpClientTest, TheChosenDataConnectionModeIsUsed) {
     EXPECT_EQ(client->GetCurrentRemoteDir(), "/sub");
     EXPECT_TRUE(client->GetFile("first.dat", PathOf("first.dat").c_str()));
     EXPECT_EQ(ScriptedCommands("plain", "PASV"), 1);
-    EXPECT_EQ(ftptest::CountLogLines(servers_.scriptedLog, {"USER " + ScriptedUser("plain")}), 2)
-        << "logged in twice";
+    EXPECT_EQ(ftptest::CountLogLines(servers_.scriptedLog, {"USER " + ScriptedUser("plain")}), 2) << "logged in twice";
 }
 
 TEST_F(FtpClientTest, NamesAreListedAsTheServerSentThem) {

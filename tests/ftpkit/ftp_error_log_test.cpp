@@ -50,17 +50,15 @@ TEST(FtpErrorLogTest, TheLastFailureIsWrittenEscapedAndWithoutSecrets) {
     EXPECT_EQ(xml.find("s3cr"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("pr0xy"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("ChangeRemoteDir"), std::string::npos) << "only the last failure";
-    EXPECT_NE(xml.find("operation=\"Connect\" timeUtc=\"2023-11-14T22:13:20Z\""),
-              std::string::npos) << xml;
+    EXPECT_NE(xml.find("operation=\"Connect\" timeUtc=\"2023-11-14T22:13:20Z\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Host>ftp.example&lt;&amp;&gt;</Host>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<User>site?user</User>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Passive>false</Passive>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<Proxy host=\"10.1.2.3\" port=\"8080\" user=\"proxy&quot;user&apos;\""),
-              std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Proxy host=\"10.1.2.3\" port=\"8080\" user=\"proxy&quot;user&apos;\""), std::string::npos)
+        << xml;
     EXPECT_NE(xml.find("<Argument>R0012001 &amp; &lt;sub&gt;</Argument>"), std::string::npos);
     EXPECT_NE(xml.find("<Error code=\"12015\""), std::string::npos) << xml;
-    EXPECT_NE(xml.find("530 bad password **** for user, proxy **** ? caf\xc3\xa9"),
-              std::string::npos) << xml;
+    EXPECT_NE(xml.find("530 bad password **** for user, proxy **** ? caf\xc3\xa9"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Note>]]&gt; -- &lt;!-- --&gt;</Note>"), std::string::npos) << xml;
 
     // The same document on disk, for the fixture's xmllint check.

@@ -22,8 +22,7 @@ namespace ftptest {
 // An id of this run of the test program: folders and log lines of one run never mix with those
 // of an earlier run against the same servers (Wine reuses process ids).
 inline const std::string& RunId() {
-    static const std::string id =
-        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    static const std::string id = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
     return id;
 }
 
@@ -47,12 +46,8 @@ struct Servers {
     std::string errorLogDir;  // Windows path: XML logs put here are checked by xmllint
 
     // A path inside the served tree, "a/b" relative to its root, as Linux and Windows see it.
-    std::string RemoteUnixPath(const std::string& relative) const {
-        return pyftpdRoot + "/" + relative;
-    }
-    std::string RemoteWindowsPath(const std::string& relative) const {
-        return WindowsPath(RemoteUnixPath(relative));
-    }
+    std::string RemoteUnixPath(const std::string& relative) const { return pyftpdRoot + "/" + relative; }
+    std::string RemoteWindowsPath(const std::string& relative) const { return WindowsPath(RemoteUnixPath(relative)); }
 };
 
 // Reads the servers' file; false with the reason when the fixture did not start them.
@@ -119,8 +114,8 @@ inline bool PutFile(const std::string& windowsPath, const std::string& bytes, in
         if (!out) return false;
         out << bytes;
     }
-    HANDLE h = CreateFileA(windowsPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA(windowsPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const FILETIME ft = UnixSecondsToFileTime(utcSeconds);
     const bool ok = SetFileTime(h, nullptr, nullptr, &ft) != 0;

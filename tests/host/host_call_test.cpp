@@ -48,7 +48,8 @@ TEST_F(HostCall, VersionComesFromTheLibrary) {
 TEST_F(HostCall, StepsTheCallNeverReachedAreAProblem) {
     const std::string script = temp->File("unused.txt");
     ASSERT_TRUE(testkit::WriteFileBytes(script, "# the export shows no dialog\r\nclick 1\r\n"));
-    const hosttest::HostRun run = RunHost({"call", "DorvaneDLLInitialiseDatabase", "--site", *site, "--script", script});
+    const hosttest::HostRun run =
+        RunHost({"call", "DorvaneDLLInitialiseDatabase", "--site", *site, "--script", script});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_EQ(OutputValue(run.output, "result"), "1");
     EXPECT_NE(OutputValue(run.output, "problem").find("remaining steps were not used"), std::string::npos)

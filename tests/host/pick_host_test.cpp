@@ -57,10 +57,9 @@ TEST_F(HostPicks, TheZonePickListsAZoneWithoutLocations) {
 TEST_F(HostPicks, TheFunctionPickGivesTheFunctionOfAGroup) {
     // The sample opens in the tree view, whose list stands at the root; the user turns to the
     // details view, opens the mode node and the first group, and chooses its function.
-    const hosttest::HostRun run =
-        Pick("DorvaneDLLViewFunctionSelect", "function",
-             {"click 3010", "menu 3008", "dblclick-row @1020 0", "dblclick-row @1020 0", "choose-row-text @1020 2001",
-              "click 1"});
+    const hosttest::HostRun run = Pick("DorvaneDLLViewFunctionSelect", "function",
+                                       {"click 3010", "menu 3008", "dblclick-row @1020 0", "dblclick-row @1020 0",
+                                        "choose-row-text @1020 2001", "click 1"});
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_EQ(OutputValue(run.output, "result"), "1") << run.output;
     EXPECT_EQ(OutputValue(run.output, "mode"), "768");

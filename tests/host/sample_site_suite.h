@@ -14,9 +14,7 @@
 namespace hosttest {
 
 // dorvane-host.exe of this build, run with the arguments.
-inline HostRun RunHost(const std::vector<std::string>& arguments) {
-    return RunProgram(DORVANE_HOST_EXE, arguments);
-}
+inline HostRun RunHost(const std::vector<std::string>& arguments) { return RunProgram(DORVANE_HOST_EXE, arguments); }
 
 class SampleSiteSuite : public ::testing::Test {
 protected:

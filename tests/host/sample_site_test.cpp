@@ -68,7 +68,6 @@ protected:
     HostDatabase* previous = nullptr;
 };
 
-
 TEST_F(SampleSite, TheSettingsFileDescribesTheSite) {
     const HostSettings& settings = host.Settings();
     EXPECT_STREQ(settings.DataFolder(), site->c_str());
@@ -90,7 +89,8 @@ TEST_F(SampleSite, ZoneDatabaseHoldsTheZones) {
     EXPECT_EQ(numberLength, 4);
     std::vector<std::pair<std::string, std::string>> found;
     ZoneRecord record;
-    for (int r = zones.FirstZone(record); r == 1; r = zones.NextZone(record)) found.emplace_back(record.Code(), record.Name());
+    for (int r = zones.FirstZone(record); r == 1; r = zones.NextZone(record))
+        found.emplace_back(record.Code(), record.Name());
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"NTH", "North District"}, {"STH", "South District"}, {"EST", "East District"}, {"WST", "West District"}};
     EXPECT_EQ(found, expected);
@@ -121,7 +121,7 @@ TEST_F(SampleSite, LocationDatabaseHoldsLocationsOfSeveralLoggerTypes) {
     EXPECT_STREQ(record.GsmNumber(), "07700900101");
     EXPECT_EQ(record.OfficeFlag(1), 1);
     EXPECT_STREQ(record.ChannelName(0), "Inlet flow");
-    EXPECT_STREQ(record.ChannelTypeText(0), "Flow");  // word 60
+    EXPECT_STREQ(record.ChannelTypeText(0), "Flow");      // word 60
     EXPECT_STREQ(record.ChannelTypeText(1), "Pressure");  // word 61
     for (const std::string& id : ids) {
         const DWORD attributes = GetFileAttributesA(LocationFolder(id.c_str()).c_str());
@@ -191,7 +191,7 @@ TEST_F(SampleSite, HeaderAndSampleFilesAgree) {
         uint8_t sampleType;
     };
     const Channel channels[] = {
-        {"NTH0001", 'M', 1, 1, 96, 4}, {"NTH0001", 'M', 1, 2, 96, 4}, {"NTH0001", 'A', 1, 1, 288, 5},
+        {"NTH0001", 'M', 1, 1, 96, 4},  {"NTH0001", 'M', 1, 2, 96, 4},  {"NTH0001", 'A', 1, 1, 288, 5},
         {"STH0001", 'M', 1, 2, 48, 33}, {"EST0003", 'U', 1, 1, 600, 4},
     };
     for (const Channel& c : channels) {

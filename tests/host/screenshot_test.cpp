@@ -68,8 +68,8 @@ protected:
                   SUCCEEDED(decoder->GetContainerFormat(&format)) && format == GUID_ContainerFormatPng &&
                   SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height)) &&
                   SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-                  SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                                  nullptr, 0.0, WICBitmapPaletteTypeCustom));
+                  SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                                  0.0, WICBitmapPaletteTypeCustom));
         if (ok) {
             pixels.assign(static_cast<size_t>(width) * height * 4, 0);
             ok = SUCCEEDED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()));

@@ -45,20 +45,21 @@ protected:
 
 TEST_F(SettingsFile, PutsEachValueAtItsPositionInTheBlock) {
     std::string error;
-    ASSERT_TRUE(Read("# comment\r\n"
-                     "date-style = 3\r\n"
-                     "zones-in-use = 0\r\n"
-                     "function-groups = 1\r\n"
-                     "  day-boundary=-5  \r\n"
-                     "ftp-host = ftp.example.net\r\n"
-                     "ftp-port = 2121\r\n"
-                     "initial-view = 2\r\n"
-                     "default-period-date = -86400\r\n"
-                     "chosen-offices = 0, 2 99\r\n"
-                     "first-prefix-letter = D\r\n"
-                     "proxy-address = 10.20.30.40\r\n"
-                     "proxy-port = 8080\r\n",
-                     error))
+    ASSERT_TRUE(
+        Read("# comment\r\n"
+             "date-style = 3\r\n"
+             "zones-in-use = 0\r\n"
+             "function-groups = 1\r\n"
+             "  day-boundary=-5  \r\n"
+             "ftp-host = ftp.example.net\r\n"
+             "ftp-port = 2121\r\n"
+             "initial-view = 2\r\n"
+             "default-period-date = -86400\r\n"
+             "chosen-offices = 0, 2 99\r\n"
+             "first-prefix-letter = D\r\n"
+             "proxy-address = 10.20.30.40\r\n"
+             "proxy-port = 8080\r\n",
+             error))
         << error;
     EXPECT_EQ(Byte(0), 3);
     EXPECT_EQ(Byte(30064), 1);  // zones not in use
@@ -84,7 +85,8 @@ TEST_F(SettingsFile, PutsEachValueAtItsPositionInTheBlock) {
 
 TEST_F(SettingsFile, FoldersAreTakenFromTheFilesFolder) {
     std::string error;
-    ASSERT_TRUE(Read("functions-folder = FUNCTION\r\nmaps-folder = C:\\maps\r\nmirror-folder = sub\\..\\mirror\r\n", error))
+    ASSERT_TRUE(
+        Read("functions-folder = FUNCTION\r\nmaps-folder = C:\\maps\r\nmirror-folder = sub\\..\\mirror\r\n", error))
         << error;
     EXPECT_EQ(Text(1), folder);  // no data-folder line: the file's folder
     EXPECT_EQ(Text(16319), folder + "\\FUNCTION");
@@ -128,10 +130,10 @@ TEST_F(SettingsFile, RefusesWhatDoesNotFitWithTheLine) {
 TEST_F(SettingsFile, AWrittenFileReadsBackToTheSameBlock) {
     std::string error;
     const std::map<std::string, std::string> values = {
-        {"data-folder", "."},          {"zones-in-use", "0"},          {"function-groups", "1"},
-        {"functions-folder", "FUNC"},  {"default-period-days", "14"}, {"chosen-offices", "3 4"},
-        {"new-location-text", "New"},  {"host-context", "1 2 3 4 5"}, {"denied-rights", "1/3 2/0"},
-        {"load-stored-text", "1"},     {"config-folder", "cfg"},
+        {"data-folder", "."},         {"zones-in-use", "0"},         {"function-groups", "1"},
+        {"functions-folder", "FUNC"}, {"default-period-days", "14"}, {"chosen-offices", "3 4"},
+        {"new-location-text", "New"}, {"host-context", "1 2 3 4 5"}, {"denied-rights", "1/3 2/0"},
+        {"load-stored-text", "1"},    {"config-folder", "cfg"},
     };
     ASSERT_TRUE(WriteSettingsFile(Path(), values, error)) << error;
     ASSERT_TRUE(ReadSettingsFile(Path(), *settings, options, error)) << error;

@@ -93,8 +93,8 @@ TEST_F(WordCompilerFiles, LibraryWordTableReadsTheCompiledFiles) {
 TEST(WordTableText, ReadsNumberedLinesAndSkipsCommentsAndBlankLines) {
     WordTexts words;
     std::string error;
-    ASSERT_TRUE(ParseWordTable("# a comment\r\n\r\n735\tCannot download the database. Retry?\r\n0\tOK\n1\t\n", words,
-                               error))
+    ASSERT_TRUE(
+        ParseWordTable("# a comment\r\n\r\n735\tCannot download the database. Retry?\r\n0\tOK\n1\t\n", words, error))
         << error;
     EXPECT_EQ(words, (WordTexts{{0, "OK"}, {1, ""}, {735, "Cannot download the database. Retry?"}}));
 }
@@ -143,7 +143,8 @@ TEST_F(EnglishWordTable, EveryWordLiesInAGroupAndTheButtonsAndMessagesHaveTexts)
         EXPECT_LT(number, kSetupWords.first + kSetupWords.count) << number;
         EXPECT_FALSE(text.empty()) << number;
     }
-    for (int number : {0, 1, 60, 61, 542, 545, 735, 736, 737, 1187, 1194, 1296}) EXPECT_FALSE(Word(number).empty()) << number;
+    for (int number : {0, 1, 60, 61, 542, 545, 735, 736, 737, 1187, 1194, 1296})
+        EXPECT_FALSE(Word(number).empty()) << number;
 }
 
 // Words used as formats take exactly the arguments their users pass; a mismatch would show
@@ -154,10 +155,10 @@ TEST_F(EnglishWordTable, FormatsTakeTheArgumentsTheirUsersPass) {
         std::vector<FormatArg> args;
     };
     const std::vector<Use> uses = {
-        {126, {3}},                      // channel number
-        {542, {320}},                    // stored database version
-        {547, {"0", 1, 99999}},          // typed text, lowest, highest
-        {669, {4, 4}},                   // half hours
+        {126, {3}},              // channel number
+        {542, {320}},            // stored database version
+        {547, {"0", 1, 99999}},  // typed text, lowest, highest
+        {669, {4, 4}},           // half hours
         {670, {4, 4}},
         {739, {"Data Set"}},
         {740, {"C:\\site\\RNTH____\\RNTH0001"}},
@@ -173,8 +174,8 @@ TEST_F(EnglishWordTable, FormatsTakeTheArgumentsTheirUsersPass) {
         const CString text = FormatText(Word(use.number).c_str(), std::span<const FormatArg>(use.args));
         EXPECT_EQ(std::string(text).find('%'), std::string::npos) << use.number << ": " << text.GetString();
     }
-    for (int number : {1732, 1733, 1734, 1735, 1736, 1739, 1740, 1742, 1743, 1745, 1746, 1748, 1749, 1862, 1863, 1943,
-                       1944}) {
+    for (int number :
+         {1732, 1733, 1734, 1735, 1736, 1739, 1740, 1742, 1743, 1745, 1746, 1748, 1749, 1862, 1863, 1943, 1944}) {
         const CString text = FormatWord(Word(number).c_str(), "X1");
         EXPECT_NE(std::string(text).find("X1"), std::string::npos) << number;
         EXPECT_EQ(std::string(text).find('%'), std::string::npos) << number;

@@ -52,9 +52,9 @@ TEST_F(ControlAnchorTest, EveryModePlacesTheControlByItsRule) {
     ResizeClient(400, 300);
     const ModeCase cases[] = {
         // horizontal rules (vertical 4: stays)
-        {0, 4, CRect(50, 30, 175, 90)},   // 40/400*500, 140/400*500
+        {0, 4, CRect(50, 30, 175, 90)},  // 40/400*500, 140/400*500
         {1, 4, CRect(40, 30, 175, 90)},
-        {2, 4, CRect(50, 30, 240, 90)},   // right keeps 260 to the edge
+        {2, 4, CRect(50, 30, 240, 90)},  // right keeps 260 to the edge
         {3, 4, CRect(40, 30, 240, 90)},
         {4, 4, CRect(40, 30, 140, 90)},
         {5, 4, CRect(140, 30, 240, 90)},  // width 100, follows the right edge

@@ -65,9 +65,8 @@ TEST_F(DateTimeHelpersTest, ATimeOfDayShowsOnTheEleventhOfJanuary1970) {
 // 2021-10-31 01:00 UTC) and in the United States (2021-03-14 02:00 local).
 TEST_F(DateTimeHelpersTest, ValuesComeBackTheSameInEveryZone) {
     const LocalSeconds values[] = {
-        At(2021, 3, 28, 1, 30, 0), At(2021, 3, 28, 2, 30, 15), At(2021, 10, 31, 1, 30, 0),
-        At(2021, 10, 31, 2, 30, 0), At(2021, 3, 14, 2, 30, 0), At(2000, 1, 1, 0, 0, 0),
-        At(2020, 2, 29, 23, 59, 59), At(1970, 1, 12, 0, 0, 1),
+        At(2021, 3, 28, 1, 30, 0), At(2021, 3, 28, 2, 30, 15), At(2021, 10, 31, 1, 30, 0),  At(2021, 10, 31, 2, 30, 0),
+        At(2021, 3, 14, 2, 30, 0), At(2000, 1, 1, 0, 0, 0),    At(2020, 2, 29, 23, 59, 59), At(1970, 1, 12, 0, 0, 1),
     };
     for (LocalSeconds value : values) {
         SCOPED_TRACE(value);

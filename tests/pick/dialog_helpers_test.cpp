@@ -26,11 +26,10 @@ struct CompareCase {
 
 TEST(CompareIdsTest, UnderscoreFirstPrefixesEqualDirectionNegates) {
     const CompareCase cases[] = {
-        {"A_1", "AB1", 1, -1},  {"A_1", "AB1", 2, 1},   {"AB1", "A_1", 1, 1},   {"AB", "ABC", 1, 0},
-        {"ABC", "AB", 1, 1},    {"ABC", "AB", 2, -1},   {"AB", "AB", 1, 0},     {"_X1", "AB", 1, -1},
-        {"_X1", "AB", 2, 1},    {"AB", "_X1", 1, 1},    {"A1", "A2", 1, -1},    {"A2", "A1", 3, 1},
-        {"a", "B", 1, 1},       {"", "X", 1, 0},        {"X", "", 1, 1},        {"\xE9", "e", 1, -1},
-        {"A_", "A", 1, -1},     {nullptr, "A", 1, 0},   {"A", nullptr, 2, 0},
+        {"A_1", "AB1", 1, -1}, {"A_1", "AB1", 2, 1}, {"AB1", "A_1", 1, 1}, {"AB", "ABC", 1, 0},  {"ABC", "AB", 1, 1},
+        {"ABC", "AB", 2, -1},  {"AB", "AB", 1, 0},   {"_X1", "AB", 1, -1}, {"_X1", "AB", 2, 1},  {"AB", "_X1", 1, 1},
+        {"A1", "A2", 1, -1},   {"A2", "A1", 3, 1},   {"a", "B", 1, 1},     {"", "X", 1, 0},      {"X", "", 1, 1},
+        {"\xE9", "e", 1, -1},  {"A_", "A", 1, -1},   {nullptr, "A", 1, 0}, {"A", nullptr, 2, 0},
     };
     for (const CompareCase& c : cases) {
         const int result = CompareIds(c.a, c.b, c.direction);
@@ -115,8 +114,8 @@ TEST_F(HelperControls, HalfHourWordsTakeTheHourOnceOrTwice) {
     TestWords words{{669, "%d h - %02d:00"}, {670, "%s oops"}};
     FillHalfHourCombo(dialog_.combo, 48);
     EXPECT_EQ(dialog_.combo.GetItemText(4), "2 h - 02:00");  // both arguments used
-    EXPECT_EQ(dialog_.combo.GetItemText(3), "%s oops 1 1");   // a word that fits neither is shown as it stands
-    EXPECT_EQ(dialog_.combo.GetCurSel(), CB_ERR);             // 48 is no entry
+    EXPECT_EQ(dialog_.combo.GetItemText(3), "%s oops 1 1");  // a word that fits neither is shown as it stands
+    EXPECT_EQ(dialog_.combo.GetCurSel(), CB_ERR);            // 48 is no entry
 }
 
 TEST_F(HelperControls, TheTabUnderTheCursorIsFoundByItsX) {
@@ -127,9 +126,12 @@ TEST_F(HelperControls, TheTabUnderTheCursorIsFoundByItsX) {
     tabs.GetItemRect(0, &first);
     tabs.GetItemRect(1, &second);
     const CRect window = tabs.GetWindowRect();
-    auto packed = [](int x, int y) { return static_cast<DWORD>(MAKELONG(static_cast<short>(x), static_cast<short>(y))); };
+    auto packed = [](int x, int y) {
+        return static_cast<DWORD>(MAKELONG(static_cast<short>(x), static_cast<short>(y)));
+    };
     EXPECT_EQ(TabIndexAtPosition(tabs, packed(window.left + (first.left + first.right) / 2, 0)), 0);
-    EXPECT_EQ(TabIndexAtPosition(tabs, packed(window.left + (second.left + second.right) / 2, 5000)), 1);  // height not tested
+    EXPECT_EQ(TabIndexAtPosition(tabs, packed(window.left + (second.left + second.right) / 2, 5000)),
+              1);  // height not tested
     EXPECT_EQ(TabIndexAtPosition(tabs, packed(window.left + second.right + 40, 0)), -1);
     EXPECT_EQ(TabIndexAtPosition(tabs, packed(window.left - 50, 0)), -1);
 
@@ -208,9 +210,9 @@ TEST_F(MapComboTest, TheNameToPickIsComparedByItsBaseName) {
         const char* pick;
         const char* current;  // the text of the entry made current; null: the first entry
     } cases[] = {
-        {"Coast.map", "COAST"},   {"COAST", "COAST"},       {"coast.jpg", "COAST"}, {"Aerial.JPG", "AERIAL.JPG"},
-        {"aerial", "AERIAL.JPG"}, {"site.2", "SITE.2"},     {"SITE.2.MAP", "SITE.2"}, {"site", nullptr},
-        {"Site.3", nullptr},      {"", nullptr},            {nullptr, nullptr},
+        {"Coast.map", "COAST"},   {"COAST", "COAST"},   {"coast.jpg", "COAST"},   {"Aerial.JPG", "AERIAL.JPG"},
+        {"aerial", "AERIAL.JPG"}, {"site.2", "SITE.2"}, {"SITE.2.MAP", "SITE.2"}, {"site", nullptr},
+        {"Site.3", nullptr},      {"", nullptr},        {nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick ? c.pick : "null");
@@ -228,8 +230,8 @@ TEST_F(MapComboTest, TheNameToPickIsComparedByItsBaseName) {
 }
 
 TEST_F(MapComboTest, ShortNamesFollowTheLengthRule) {
-    Touch("x.map");   // five characters: listed
-    Touch(".map");    // four characters: not listed
+    Touch("x.map");  // five characters: listed
+    Touch(".map");   // four characters: not listed
     FillMapCombo(combo_, Dir().c_str(), "x");
     EXPECT_EQ(Entries(), std::vector<std::string>{"X"});
 }

@@ -62,8 +62,8 @@ protected:
         PickFixture::SetUp();
         offices_ = std::make_unique<COfficeTable>(Dir().c_str());
         parent_ = std::make_unique<CWnd>();
-        ASSERT_TRUE(parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
-                                      nullptr, 0));
+        ASSERT_TRUE(
+            parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
     }
     void TearDown() override {
         parent_.reset();
@@ -175,10 +175,14 @@ protected:
 };
 
 constexpr PickExport kDialogExports[] = {
-    PickExport::Configuration,        PickExport::ViewDataSelect,
-    PickExport::ViewLocationSelect,   PickExport::ViewZoneSelect,
-    PickExport::ViewFunctionSelect,   PickExport::ViewDataGenFunctionLocationSelect,
-    PickExport::FunctionSetLocationSelect, PickExport::FunctionSetFunctionSelect,
+    PickExport::Configuration,
+    PickExport::ViewDataSelect,
+    PickExport::ViewLocationSelect,
+    PickExport::ViewZoneSelect,
+    PickExport::ViewFunctionSelect,
+    PickExport::ViewDataGenFunctionLocationSelect,
+    PickExport::FunctionSetLocationSelect,
+    PickExport::FunctionSetFunctionSelect,
     PickExport::FunctionSetLookupSelect,
 };
 
@@ -194,15 +198,28 @@ TEST_F(ExportFrame, OkWritesTheModeAndTheTextsOfEachExport) {
     const Case cases[] = {
         {PickExport::Configuration, PickVariant::Configuration, kHostTexts, false},
         {PickExport::ViewDataSelect, PickVariant::Data, kHostTexts, false},
-        {PickExport::ViewLocationSelect, PickVariant::Location, {"result 0", "result 1", "result 2", "result 3"}, false},
+        {PickExport::ViewLocationSelect,
+         PickVariant::Location,
+         {"result 0", "result 1", "result 2", "result 3"},
+         false},
         {PickExport::ViewZoneSelect, PickVariant::Zone, {"result 0", "result 1", "host 2", "host 3"}, false},
         {PickExport::ViewFunctionSelect, PickVariant::Function, {"host 0", "host 1", "result 2", "result 3"}, false},
-        {PickExport::ViewDataGenFunctionLocationSelect, PickVariant::DataGeneration,
-         {"result 0", "result 1", "result 2", "result 3"}, false},
-        {PickExport::FunctionSetLocationSelect, PickVariant::Location,
-         {"result 0", "result 1", "result 2", "result 3"}, true},
-        {PickExport::FunctionSetFunctionSelect, PickVariant::Function, {"host 0", "host 1", "result 2", "result 3"}, true},
-        {PickExport::FunctionSetLookupSelect, PickVariant::LookupTable, {"result 0", "result 1", "host 2", "host 3"}, false},
+        {PickExport::ViewDataGenFunctionLocationSelect,
+         PickVariant::DataGeneration,
+         {"result 0", "result 1", "result 2", "result 3"},
+         false},
+        {PickExport::FunctionSetLocationSelect,
+         PickVariant::Location,
+         {"result 0", "result 1", "result 2", "result 3"},
+         true},
+        {PickExport::FunctionSetFunctionSelect,
+         PickVariant::Function,
+         {"host 0", "host 1", "result 2", "result 3"},
+         true},
+        {PickExport::FunctionSetLookupSelect,
+         PickVariant::LookupTable,
+         {"result 0", "result 1", "host 2", "host 3"},
+         false},
     };
     const auto factory = Factory(Ends(IDOK));
     for (const Case& c : cases) {
@@ -302,8 +319,17 @@ TEST_F(ExportFrame, ModeAdjustmentTable) {
         {PickExport::ViewDataGenFunctionLocationSelect, -1, 0, kGroupsThenFunctions, kFunctions},
         {PickExport::ViewDataGenFunctionLocationSelect, -1, 1, kFunctions, kGroupsThenFunctions},
     };
-    const int32_t modes[] = {kLookupTables, kFunctions, kGroupsThenFunctions, kZones, kZonesThenLocations,
-                             kLocations, kZonesLocationsDataSets, kLocationsDataSets, kFunctionGroups, 0, 77};
+    const int32_t modes[] = {kLookupTables,
+                             kFunctions,
+                             kGroupsThenFunctions,
+                             kZones,
+                             kZonesThenLocations,
+                             kLocations,
+                             kZonesLocationsDataSets,
+                             kLocationsDataSets,
+                             kFunctionGroups,
+                             0,
+                             77};
     const auto factory = Factory(Ends(IDCANCEL));
     for (const PickExport which : kDialogExports) {
         for (const int zones : {0, 1}) {
@@ -313,7 +339,8 @@ TEST_F(ExportFrame, ModeAdjustmentTable) {
                 for (const int32_t mode : modes) {
                     int32_t expected = mode;
                     for (const Change& change : changes) {
-                        if (change.which == which && change.from == mode && (change.zones < 0 || change.zones == zones) &&
+                        if (change.which == which && change.from == mode &&
+                            (change.zones < 0 || change.zones == zones) &&
                             (change.groups < 0 || change.groups == groups)) {
                             expected = change.to;
                         }
@@ -405,8 +432,8 @@ TEST_F(ExportFrame, NullModeAndTextBuffersAreLeftAlone) {
     EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
                                            offices_.get(), nullptr, nullptr, nullptr),
               1);
-    EXPECT_EQ(DorvaneDLLConfiguration(parent_.get(), &context_, nullptr, nullptr, &host_, images_.get(),
-                                      offices_.get(), nullptr, nullptr),
+    EXPECT_EQ(DorvaneDLLConfiguration(parent_.get(), &context_, nullptr, nullptr, &host_, images_.get(), offices_.get(),
+                                      nullptr, nullptr),
               1);
 }
 
@@ -499,22 +526,22 @@ TEST_F(ExportFrame, NestedCallsShareTheWordsAndGiveTheOuterCallItsObjectsBack) {
     const auto factory = Factory([&](TestVariant& dialog) {
         if (made_.size() == 1) {
             dialog.run = [&](TestVariant&) {
-                outerBefore = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(),
-                               ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
+                outerBefore = {CurrentWordTable(), GetWord(0),           CurrentDatabase(),
+                               CallParentWindow(), ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
                 // The word files change while the call is open: a nested call must not reload them.
                 testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile({"Reloaded", "Cancel"}));
                 int32_t mode = 0;
                 CString texts[4];
                 nestedResult = DorvaneDLLViewZoneSelect(&nestedParent, nullptr, nullptr, "nested", &nestedHost, nullptr,
                                                         nullptr, nullptr, &mode, texts);
-                outerAfter = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(),
-                              ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
+                outerAfter = {CurrentWordTable(), GetWord(0),           CurrentDatabase(),
+                              CallParentWindow(), ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
                 return INT_PTR{IDCANCEL};
             };
         } else {
             dialog.run = [&](TestVariant&) {
-                inner = {CurrentWordTable(), GetWord(0), CurrentDatabase(), CallParentWindow(), ExportNestingCount(),
-                         CallUserRights()->IsAllowed(0, 0)};
+                inner = {CurrentWordTable(), GetWord(0),           CurrentDatabase(),
+                         CallParentWindow(), ExportNestingCount(), CallUserRights()->IsAllowed(0, 0)};
                 return INT_PTR{IDCANCEL};
             };
         }
@@ -530,16 +557,16 @@ TEST_F(ExportFrame, NestedCallsShareTheWordsAndGiveTheOuterCallItsObjectsBack) {
     EXPECT_EQ(outerBefore.nesting, 1);
     EXPECT_EQ(outerBefore.rightsItem0, 0);
 
-    EXPECT_EQ(inner.words, outerBefore.words);      // loaded once
+    EXPECT_EQ(inner.words, outerBefore.words);  // loaded once
     EXPECT_EQ(inner.word0, "Okay from file");
     EXPECT_EQ(inner.database, &nestedHost);
     EXPECT_EQ(inner.parent, &nestedParent);
     EXPECT_EQ(inner.nesting, 2);
-    EXPECT_EQ(inner.rightsItem0, 0);                 // the nested call's null rights are ignored
+    EXPECT_EQ(inner.rightsItem0, 0);  // the nested call's null rights are ignored
 
     EXPECT_EQ(outerAfter.words, outerBefore.words);  // not freed by the nested call
     EXPECT_EQ(outerAfter.word0, "Okay from file");
-    EXPECT_EQ(outerAfter.database, &host_);          // given back
+    EXPECT_EQ(outerAfter.database, &host_);  // given back
     EXPECT_EQ(outerAfter.parent, parent_.get());
     EXPECT_EQ(outerAfter.nesting, 1);
 

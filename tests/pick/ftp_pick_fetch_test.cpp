@@ -144,8 +144,8 @@ TEST_F(FtpPickFetch, AcceptingALocationFetchesEveryDataFileOfIt) {
 TEST_F(FtpPickFetch, AcceptingADataSetFetchesOnlyThatSet) {
     PutDataFiles("REAST___/REAST005");
     DataSetSpy dialog(kLocationsDataSets, images_.get(), nullptr, pick_view::kTree, 1, nullptr, 0);
-    const INT_PTR result = ChooseAndAccept(
-        dialog, Dir() + "/Locations and Data Sets/EAST005  :  Echo/" + picktest::kDataSet);
+    const INT_PTR result =
+        ChooseAndAccept(dialog, Dir() + "/Locations and Data Sets/EAST005  :  Echo/" + picktest::kDataSet);
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(testkit::PathExists(Local("REAST___\\REAST005\\A0012001.01D")));
     EXPECT_TRUE(testkit::PathExists(Local("REAST___\\REAST005\\A0012001.01H")));
@@ -156,11 +156,11 @@ TEST_F(FtpPickFetch, AFailedDownloadOffersRetryAndCancelAndTheAcceptStands) {
     // The location's remote folder is a file: it can be neither entered nor made.
     PutRemote("RNRTH___/RNRTH001", "not a folder");
     SpyPickDlg dialog(kZonesThenLocations, images_.get(), nullptr, pick_view::kTree, 1, nullptr, 0);
-    const INT_PTR result = ChooseAndAccept(dialog, Dir() + "/Zones and Locations/NRTH  :  North/001  :  Alpha",
-                                           [](ScriptedUser& user) {
-                                               user.AnswerMessageBox(IDRETRY);
-                                               user.AnswerMessageBox(IDCANCEL);
-                                           });
+    const INT_PTR result =
+        ChooseAndAccept(dialog, Dir() + "/Zones and Locations/NRTH  :  North/001  :  Alpha", [](ScriptedUser& user) {
+            user.AnswerMessageBox(IDRETRY);
+            user.AnswerMessageBox(IDCANCEL);
+        });
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(boxes_.size(), 2u);
     for (const testkit::ShownMessageBox& box : boxes_) {
@@ -197,7 +197,8 @@ TEST_F(FtpPickFetch, AFailedConnectionEndsTheFetchWithoutAQuestion) {
     SetText(HostSettings::kFtpPassword, "Not-The-Password");
     // The databases are taken as they are; only the data-file fetch meets the refused login.
     const std::string source = PathOf("source");
-    for (const char* name : {"loggerdb.idx", "loggerdb.nmx", "loggerdb.000", "zonedb.idx", "zonedb.nmx", "zonedb.000"}) {
+    for (const char* name :
+         {"loggerdb.idx", "loggerdb.nmx", "loggerdb.000", "zonedb.idx", "zonedb.nmx", "zonedb.000"}) {
         CopyFileA((source + "\\" + name).c_str(), Local(name).c_str(), FALSE);
     }
     ScopedFetchSessionFactory databases([](const HostDatabase&) { return std::make_unique<LocalDatabases>(); });

@@ -35,22 +35,22 @@ TEST(ItemText, SplitTable) {
         const char* second;
     };
     const Case cases[] = {
-        {"AB  :  CD", "AB", "CD"},                  // what FormatItemText builds
+        {"AB  :  CD", "AB", "CD"},  // what FormatItemText builds
         {"001  :  Alpha Street", "001", "Alpha Street"},
         {"_X1  :  Extra", "_X1", "Extra"},
-        {"ABCD", "", "ABCD"},                      // no colon: all of it is the name
-        {"A:BC", "", "A:BC"},                      // a colon at position 1 is no separator
-        {":ABC", "", ":ABC"},                      // nor one at position 0
+        {"ABCD", "", "ABCD"},  // no colon: all of it is the name
+        {"A:BC", "", "A:BC"},  // a colon at position 1 is no separator
+        {":ABC", "", ":ABC"},  // nor one at position 0
         {"", "", ""},
-        {"AB:", "", ""},                           // the parts around a bare colon are clamped to the text
-        {"ABC:D", "A", ""},                        // a name shorter than the blanks after the colon
+        {"AB:", "", ""},     // the parts around a bare colon are clamped to the text
+        {"ABC:D", "A", ""},  // a name shorter than the blanks after the colon
         {"AB  :  ", "AB", ""},
-        {"AB  :  x:y", "AB", "x:y"},               // only the first colon separates
+        {"AB  :  x:y", "AB", "x:y"},  // only the first colon separates
         // A data-set label whose span ends in a time with seconds: its first colon belongs to
         // that time and the brace closes six places after it, so the separator is behind the
         // braces.
-        {"M0001  01/02/2024     {01/02/2024-10:30:45}  :  Spring run",
-         "M0001  01/02/2024     {01/02/2024-10:30:45}", "Spring run"},
+        {"M0001  01/02/2024     {01/02/2024-10:30:45}  :  Spring run", "M0001  01/02/2024     {01/02/2024-10:30:45}",
+         "Spring run"},
         // The same without that time splits at its own separator.
         {"M0001  01/02/2024  :  Spring run", "M0001  01/02/2024", "Spring run"},
         // A brace six places after the first colon at the very end: the separator would lie

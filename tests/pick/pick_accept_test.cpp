@@ -54,23 +54,55 @@ TEST_F(PickAccept, EachModeSplitsThePickIntoItsTextsAndCurrentPick) {
     };
     const std::string n = "(null)";
     const Case cases[] = {
-        {kLookupTables, {"Lookup Tables", "0001  :  Level to volume"}, {"0001", "Level to volume", n, n, n, n},
-         {"0001", "", "", "", ""}, 0, 0},
-        {kFunctions, {"Functions", "1002  :  Night flow"}, {"1002", "Night flow", n, n, n, n}, {"1002", "", "", "", ""},
-         0, 0},
-        {kFunctionGroups, {"Function Groups", "PUMPING  :  Pumping"}, {"PUMPING", "Pumping", n, n, n, n},
-         {"PUMPING", "", "", "", ""}, 0, 0},
+        {kLookupTables,
+         {"Lookup Tables", "0001  :  Level to volume"},
+         {"0001", "Level to volume", n, n, n, n},
+         {"0001", "", "", "", ""},
+         0,
+         0},
+        {kFunctions,
+         {"Functions", "1002  :  Night flow"},
+         {"1002", "Night flow", n, n, n, n},
+         {"1002", "", "", "", ""},
+         0,
+         0},
+        {kFunctionGroups,
+         {"Function Groups", "PUMPING  :  Pumping"},
+         {"PUMPING", "Pumping", n, n, n, n},
+         {"PUMPING", "", "", "", ""},
+         0,
+         0},
         {kZones, {"Zones", "SOUT  :  South"}, {"SOUT", "South", n, n, n, n}, {"SOUT", "", "", "", ""}, 0, 0},
-        {kGroupsThenFunctions, {"Groups/Functions", "PUMPING  :  Pumping", "2001  :  Run hours"},
-         {"PUMPING", "Pumping", "2001", "Run hours", n, n}, {"PUMPING", "2001", "", "", ""}, 1, 1},
-        {kZonesThenLocations, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"},
-         {"NRTH", "North", "002", "Bravo", n, n}, {"NRTH", "002", "", "", ""}, 1, 1},
-        {kLocations, {"Locations", "NRTH001  :  Alpha"}, {"NRTH", "", "001", "Alpha", n, n},
-         {"NRTH001", "", "", "", ""}, 0, 0},
-        {kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo", kDataSet},
-         {"EAST", "", "005", "Echo", "A0012", "first set"}, {"EAST005", "A0012", "", "", ""}, 1, 1},
-        {kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo", kDataSet},
-         {"EAST", "East", "005", "Echo", "A0012", "first set"}, {"EAST", "005", "A0012", "", ""}, 2, 2},
+        {kGroupsThenFunctions,
+         {"Groups/Functions", "PUMPING  :  Pumping", "2001  :  Run hours"},
+         {"PUMPING", "Pumping", "2001", "Run hours", n, n},
+         {"PUMPING", "2001", "", "", ""},
+         1,
+         1},
+        {kZonesThenLocations,
+         {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"},
+         {"NRTH", "North", "002", "Bravo", n, n},
+         {"NRTH", "002", "", "", ""},
+         1,
+         1},
+        {kLocations,
+         {"Locations", "NRTH001  :  Alpha"},
+         {"NRTH", "", "001", "Alpha", n, n},
+         {"NRTH001", "", "", "", ""},
+         0,
+         0},
+        {kLocationsDataSets,
+         {"Locations and Data Sets", "EAST005  :  Echo", kDataSet},
+         {"EAST", "", "005", "Echo", "A0012", "first set"},
+         {"EAST005", "A0012", "", "", ""},
+         1,
+         1},
+        {kZonesLocationsDataSets,
+         {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo", kDataSet},
+         {"EAST", "East", "005", "Echo", "A0012", "first set"},
+         {"EAST", "005", "A0012", "", ""},
+         2,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -85,13 +117,13 @@ TEST_F(PickAccept, EachModeSplitsThePickIntoItsTextsAndCurrentPick) {
                 dialog,
                 [&](ScriptedUser& user) {
                     user.Then("choose and accept", Check([&] {
-                        Choose(dialog, c.path);
-                        item = dialog.Below(c.path);
-                        dialog.OnOK();
-                        levels = PickLevels();
-                        depth = CurrentPick().depth;
-                        picked = dialog.m_nPickedLevel;
-                    }));
+                                  Choose(dialog, c.path);
+                                  item = dialog.Below(c.path);
+                                  dialog.OnOK();
+                                  levels = PickLevels();
+                                  depth = CurrentPick().depth;
+                                  picked = dialog.m_nPickedLevel;
+                              }));
                 },
                 false);
             EXPECT_EQ(result, IDOK);
@@ -121,21 +153,21 @@ TEST_F(PickAccept, ARowThatIsNotAPickOfTheModeIsRefused) {
     size_t storedBefore = 0, storedAfter = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("accept by hand", Check([&] {
-            Choose(dialog, {"Zones and Locations", "NRTH  :  North", "001  :  Alpha"});
-            HTREEITEM zone = dialog.Below({"Zones and Locations", "NRTH  :  North"});
-            HTREEITEM alpha = dialog.Below({"Zones and Locations", "NRTH  :  North", "001  :  Alpha"});
-            const DWORD_PTR zoneData = dialog.m_Tree.GetItemData(zone);
-            const DWORD_PTR alphaData = dialog.m_Tree.GetItemData(alpha);
-            storedBefore = dialog.stored.size();
-            zoneRow = dialog.AcceptItem(18, "Zones and Locations", zoneData, zone, 1);
-            dialog.m_IdEdit.SetWindowText("");
-            emptyId = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
-            dialog.m_IdEdit.SetWindowText("009");
-            unknownId = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
-            storedAfter = dialog.stored.size();
-            dialog.m_IdEdit.SetWindowText("001");
-            good = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
-        }));
+                      Choose(dialog, {"Zones and Locations", "NRTH  :  North", "001  :  Alpha"});
+                      HTREEITEM zone = dialog.Below({"Zones and Locations", "NRTH  :  North"});
+                      HTREEITEM alpha = dialog.Below({"Zones and Locations", "NRTH  :  North", "001  :  Alpha"});
+                      const DWORD_PTR zoneData = dialog.m_Tree.GetItemData(zone);
+                      const DWORD_PTR alphaData = dialog.m_Tree.GetItemData(alpha);
+                      storedBefore = dialog.stored.size();
+                      zoneRow = dialog.AcceptItem(18, "Zones and Locations", zoneData, zone, 1);
+                      dialog.m_IdEdit.SetWindowText("");
+                      emptyId = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
+                      dialog.m_IdEdit.SetWindowText("009");
+                      unknownId = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
+                      storedAfter = dialog.stored.size();
+                      dialog.m_IdEdit.SetWindowText("001");
+                      good = dialog.AcceptItem(4, "NRTH  :  North", alphaData, alpha, 1);
+                  }));
     });
     EXPECT_EQ(zoneRow, 0);
     EXPECT_EQ(emptyId, 0);
@@ -151,18 +183,18 @@ TEST_F(PickAccept, WritingTheNameLeavesTheFillGuardAsItWas) {
     ItemKind kind = ItemKind::None;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("classify inside and outside a fill", Check([&] {
-            Choose(dialog, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"});
-            dialog.m_NameEdit.SetWindowText("");
-            // The classification accepts the row with flag 0, which writes the name edit.
-            dialog.BeginEditFill();
-            kind = dialog.ClassifyChosenItem();
-            underOuterFill = dialog.m_bFillGuard;
-            dialog.EndEditFill();
-            afterOuterFill = dialog.m_bFillGuard;
-            dialog.ClassifyChosenItem();
-            withoutFill = dialog.m_bFillGuard;
-            name = dialog.NameText();
-        }));
+                      Choose(dialog, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"});
+                      dialog.m_NameEdit.SetWindowText("");
+                      // The classification accepts the row with flag 0, which writes the name edit.
+                      dialog.BeginEditFill();
+                      kind = dialog.ClassifyChosenItem();
+                      underOuterFill = dialog.m_bFillGuard;
+                      dialog.EndEditFill();
+                      afterOuterFill = dialog.m_bFillGuard;
+                      dialog.ClassifyChosenItem();
+                      withoutFill = dialog.m_bFillGuard;
+                      name = dialog.NameText();
+                  }));
     });
     EXPECT_EQ(kind, ItemKind::Location);
     EXPECT_EQ(underOuterFill, 1);
@@ -178,11 +210,11 @@ TEST_F(PickAccept, AVariantThatRefusesKeepsTheDialogOpenButTheCurrentPickIsStore
     bool stillOpen = false;
     const INT_PTR result = Run(dialog, [&](ScriptedUser& user) {
         user.Then("accept", Check([&] {
-            Choose(dialog, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"});
-            dialog.OnOK();
-            stillOpen = dialog.m_hWnd && ::IsWindow(dialog.m_hWnd);
-            levels = PickLevels();
-        }));
+                      Choose(dialog, {"Zones and Locations", "NRTH  :  North", "002  :  Bravo"});
+                      dialog.OnOK();
+                      stillOpen = dialog.m_hWnd && ::IsWindow(dialog.m_hWnd);
+                      levels = PickLevels();
+                  }));
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(stillOpen);
@@ -193,7 +225,8 @@ TEST_F(PickAccept, AVariantThatRefusesKeepsTheDialogOpenButTheCurrentPickIsStore
 TEST_F(PickAccept, AfterAnAcceptTheNextDialogOpensAtTheZone) {
     {
         SpyPickDlg first(kZonesThenLocations, images_.get(), nullptr, pick_view::kTree);
-        Run(first,
+        Run(
+            first,
             [&](ScriptedUser& user) {
                 user.DoubleClickTreeItem(Dir() + "/Zones and Locations/SOUT  :  South/003  :  Charlie", IDC_PICK_TREE);
             },
@@ -205,10 +238,10 @@ TEST_F(PickAccept, AfterAnAcceptTheNextDialogOpensAtTheZone) {
     bool expanded = false;
     Run(next, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-            HTREEITEM item = next.m_Tree.GetSelectedItem();
-            selected = next.m_Tree.GetItemText(item).str();
-            expanded = (next.m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        }));
+                      HTREEITEM item = next.m_Tree.GetSelectedItem();
+                      selected = next.m_Tree.GetItemText(item).str();
+                      expanded = (next.m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+                  }));
     });
     EXPECT_EQ(selected, "SOUT  :  South");
     EXPECT_TRUE(expanded);
@@ -223,9 +256,9 @@ TEST_F(PickAccept, CancelAfterBrowsingRestoresValidDepthAndTheLevelsBelowTheDept
         Run(dialog, [&](ScriptedUser& user) {
             user.ChooseTreeItem(Dir() + "/Zones and Locations/WEST  :  West", IDC_PICK_TREE);
             user.Then("change the pick as an action would", Check([&] {
-                CurrentPick().valid = 0;
-                StorePickLevel(0, "XXXX");
-            }));
+                          CurrentPick().valid = 0;
+                          StorePickLevel(0, "XXXX");
+                      }));
         });
     }
     EXPECT_EQ(CurrentPick().valid, 1);

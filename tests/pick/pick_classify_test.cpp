@@ -54,10 +54,10 @@ protected:
         dialog.m_bItemActions = chosen.itemActions;
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("choose and read", Check([&] {
-                dialog.ChooseBelow(chosen.path);
-                if (chosen.row) dialog.ChooseRow(chosen.row);
-                read(dialog);
-            }));
+                          dialog.ChooseBelow(chosen.path);
+                          if (chosen.row) dialog.ChooseRow(chosen.row);
+                          read(dialog);
+                      }));
         });
     }
 };
@@ -84,12 +84,15 @@ TEST_F(PickClassify, TheChosenItemIsClassifiedThroughTheModesAndByItsLevel) {
         {{kFunctionGroups, {"Function Groups"}, "PUMPING"}, "function group", 1},
         {{kFunctions, {"Functions"}, "1001"}, "function", 1},
         {{kLookupTables, {"Lookup Tables"}, "0002"}, "lookup table", 1},
-        {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo"},
+        {{kZonesLocationsDataSets,
+          {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo"},
           "A0012  2024-01-05"},
-         "data set", 1},
+         "data set",
+         1},
         {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East"}, "005"}, "location", 0},
         {{kZonesLocationsDataSets, {"Zones, Locations and Data Sets", "EAST  :  East", "005  :  Echo"}, nullptr},
-         "none", 0},
+         "none",
+         0},
         {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  2024-01-05"}, "data set", 1},
         {{kLocationsDataSets, {"Locations and Data Sets"}, "EAST005"}, "location", 0},
         // Without item actions nothing has a kind.
@@ -124,19 +127,37 @@ TEST_F(PickClassify, TheKindChoosesTheNewAndDeleteActionsAndTheirCaptions) {
     };
     const Case cases[] = {
         {{kZones, {"Zones"}, "SOUT"}, "New Zone...", "NewZone", "Delete Zone SOUT", "DeleteZone"},
-        {{kZonesThenLocations, {"Zones and Locations", "NRTH  :  North"}, "001"}, "New Location...",
-         "NewLocationInGroup", "Delete Location NRTH001", "DeleteLocation"},
-        {{kGroupsThenFunctions, {"Groups/Functions"}, "PUMPING"}, "New Function Group...", "NewFunctionGroup",
-         "Delete Function Group PUMPING", "DeleteFunctionGroup"},
-        {{kGroupsThenFunctions, {"Groups/Functions", "PUMPING  :  Pumping"}, "2001"}, "New Function...",
-         "NewFunctionInGroup", "Delete Function 2001", "DeleteFunction"},
-        {{kFunctions, {"Functions"}, "1002"}, "New Function...", "NewFunctionInGroup", "Delete Function 1002",
+        {{kZonesThenLocations, {"Zones and Locations", "NRTH  :  North"}, "001"},
+         "New Location...",
+         "NewLocationInGroup",
+         "Delete Location NRTH001",
+         "DeleteLocation"},
+        {{kGroupsThenFunctions, {"Groups/Functions"}, "PUMPING"},
+         "New Function Group...",
+         "NewFunctionGroup",
+         "Delete Function Group PUMPING",
+         "DeleteFunctionGroup"},
+        {{kGroupsThenFunctions, {"Groups/Functions", "PUMPING  :  Pumping"}, "2001"},
+         "New Function...",
+         "NewFunctionInGroup",
+         "Delete Function 2001",
          "DeleteFunction"},
-        {{kLookupTables, {"Lookup Tables"}, "0001"}, "New Lookup Table...", "NewLookupTable", "Delete Lookup Table 0001",
+        {{kFunctions, {"Functions"}, "1002"},
+         "New Function...",
+         "NewFunctionInGroup",
+         "Delete Function 1002",
+         "DeleteFunction"},
+        {{kLookupTables, {"Lookup Tables"}, "0001"},
+         "New Lookup Table...",
+         "NewLookupTable",
+         "Delete Lookup Table 0001",
          "DeleteLookupTable"},
         // Data sets have no New action, and only a dialog that offers deletion names it.
-        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  2024-01-05"}, nullptr, nullptr,
-         "", "DeleteDataFiles"},
+        {{kLocationsDataSets, {"Locations and Data Sets", "EAST005  :  Echo"}, "A0012  2024-01-05"},
+         nullptr,
+         nullptr,
+         "",
+         "DeleteDataFiles"},
         // Without editing there is no New action; Delete still has its caption.
         {{kZones, {"Zones"}, "SOUT", 1, 0}, nullptr, nullptr, "Delete Zone SOUT", "DeleteZone"},
         {{kZones, {"Zones"}, "SOUT", 0, 1}, nullptr, nullptr, "", nullptr},
@@ -180,9 +201,9 @@ TEST_F(PickClassify, EachKindComparesItsOwnNumberOfIdCharacters) {
         int length;
     };
     const Case cases[] = {
-        {ItemKind::Zone, 0, 0, 4},          {ItemKind::Location, 0, 0, 3},     {ItemKind::Location, 1, 0, 7},
-        {ItemKind::DataSet, 0, 0, 5},       {ItemKind::FunctionGroup, 0, 0, 7}, {ItemKind::Function, 0, 0, 4},
-        {ItemKind::Function, 0, 1, 7},      {ItemKind::LookupTable, 0, 0, 4},   {ItemKind::None, 0, 0, 0},
+        {ItemKind::Zone, 0, 0, 4},     {ItemKind::Location, 0, 0, 3},      {ItemKind::Location, 1, 0, 7},
+        {ItemKind::DataSet, 0, 0, 5},  {ItemKind::FunctionGroup, 0, 0, 7}, {ItemKind::Function, 0, 0, 4},
+        {ItemKind::Function, 0, 1, 7}, {ItemKind::LookupTable, 0, 0, 4},   {ItemKind::None, 0, 0, 0},
     };
     SpyPickDlg dialog(kZones, images_.get());
     for (const Case& c : cases) {

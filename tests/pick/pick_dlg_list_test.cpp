@@ -49,21 +49,21 @@ TEST_F(PickDlgList, EachColumnSetReplacesTheColumnsOnlyWhenItIsNotShownAlready) 
     int unit = 0, dataSetFirst = 0, dataSetSecond = 0, keptWidth = 0, locationFirst = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("switch the column sets", Check([&] {
-            unit = dialog.m_List.GetClientRect().Width() / 12;
-            // A third column of the frame's own goes when another set is applied.
-            dialog.m_List.InsertColumn(2, "Extra", LVCFMT_LEFT, 40);
-            dialog.SetDataSetColumns();
-            dataSetHeaders = Headers(dialog.m_List);
-            dataSetFirst = dialog.m_List.GetColumnWidth(0);
-            dataSetSecond = dialog.m_List.GetColumnWidth(1);
-            // The set already shown is left as it is, widths the user changed included.
-            dialog.m_List.SetColumnWidth(0, 33);
-            dialog.SetDataSetColumns();
-            keptWidth = dialog.m_List.GetColumnWidth(0);
-            dialog.SetLocationColumns();
-            locationHeaders = Headers(dialog.m_List);
-            locationFirst = dialog.m_List.GetColumnWidth(0);
-        }));
+                      unit = dialog.m_List.GetClientRect().Width() / 12;
+                      // A third column of the frame's own goes when another set is applied.
+                      dialog.m_List.InsertColumn(2, "Extra", LVCFMT_LEFT, 40);
+                      dialog.SetDataSetColumns();
+                      dataSetHeaders = Headers(dialog.m_List);
+                      dataSetFirst = dialog.m_List.GetColumnWidth(0);
+                      dataSetSecond = dialog.m_List.GetColumnWidth(1);
+                      // The set already shown is left as it is, widths the user changed included.
+                      dialog.m_List.SetColumnWidth(0, 33);
+                      dialog.SetDataSetColumns();
+                      keptWidth = dialog.m_List.GetColumnWidth(0);
+                      dialog.SetLocationColumns();
+                      locationHeaders = Headers(dialog.m_List);
+                      locationFirst = dialog.m_List.GetColumnWidth(0);
+                  }));
     });
     ASSERT_GT(unit, 10);
     EXPECT_EQ(dataSetHeaders, (Texts{"Data Set", "Comment"}));
@@ -99,35 +99,35 @@ TEST_F(PickDlgList, AnItemsRowIsBroughtWhollyIntoViewByItsId) {
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("choose the zone", Check([&] { dialog.ChooseBelow({"Zones and Locations", "NRTH  :  North"}); }));
         user.Then("show rows", Check([&] {
-            rows = dialog.m_List.GetItemCount();
-            perPage = dialog.m_List.GetCountPerPage();
-            dialog.m_List.EnsureVisible(0, FALSE);
-            farRow = rowOf("070");
-            farBefore = FullyVisible(dialog.m_List, farRow);
-            dialog.ShowListRowOf("070");
-            farAfter = FullyVisible(dialog.m_List, farRow);
+                      rows = dialog.m_List.GetItemCount();
+                      perPage = dialog.m_List.GetCountPerPage();
+                      dialog.m_List.EnsureVisible(0, FALSE);
+                      farRow = rowOf("070");
+                      farBefore = FullyVisible(dialog.m_List, farRow);
+                      dialog.ShowListRowOf("070");
+                      farAfter = FullyVisible(dialog.m_List, farRow);
 
-            // The row just below the page (at most partly shown) is brought wholly in.
-            dialog.m_List.EnsureVisible(0, FALSE);
-            nextRow = dialog.m_List.GetTopIndex() + perPage;
-            dialog.ShowListRowOf(dialog.m_List.GetItemText(nextRow, 0));
-            nextAfter = FullyVisible(dialog.m_List, nextRow);
+                      // The row just below the page (at most partly shown) is brought wholly in.
+                      dialog.m_List.EnsureVisible(0, FALSE);
+                      nextRow = dialog.m_List.GetTopIndex() + perPage;
+                      dialog.ShowListRowOf(dialog.m_List.GetItemText(nextRow, 0));
+                      nextAfter = FullyVisible(dialog.m_List, nextRow);
 
-            // The second text is looked for as well; the first need not match.
-            dialog.m_List.EnsureVisible(0, FALSE);
-            secondRow = rowOf("055");
-            dialog.ShowListRowOf("999", "055");
-            secondAfter = FullyVisible(dialog.m_List, secondRow);
+                      // The second text is looked for as well; the first need not match.
+                      dialog.m_List.EnsureVisible(0, FALSE);
+                      secondRow = rowOf("055");
+                      dialog.ShowListRowOf("999", "055");
+                      secondAfter = FullyVisible(dialog.m_List, secondRow);
 
-            // Only a whole ID matches: a prefix or an unknown ID moves nothing.
-            dialog.m_List.EnsureVisible(0, FALSE);
-            topBeforePrefix = dialog.m_List.GetTopIndex();
-            dialog.ShowListRowOf("07");
-            topAfterPrefix = dialog.m_List.GetTopIndex();
-            topBeforeNone = dialog.m_List.GetTopIndex();
-            dialog.ShowListRowOf("999", "998");
-            topAfterNone = dialog.m_List.GetTopIndex();
-        }));
+                      // Only a whole ID matches: a prefix or an unknown ID moves nothing.
+                      dialog.m_List.EnsureVisible(0, FALSE);
+                      topBeforePrefix = dialog.m_List.GetTopIndex();
+                      dialog.ShowListRowOf("07");
+                      topAfterPrefix = dialog.m_List.GetTopIndex();
+                      topBeforeNone = dialog.m_List.GetTopIndex();
+                      dialog.ShowListRowOf("999", "998");
+                      topAfterNone = dialog.m_List.GetTopIndex();
+                  }));
     });
     ASSERT_EQ(rows, 80);
     ASSERT_GT(perPage, 0);

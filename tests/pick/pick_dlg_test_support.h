@@ -110,8 +110,9 @@ protected:
         WriteFunctionHeader(Functions(), "1001", "Daily flow");
         WriteFunctionHeader(Functions(), "1234567", "Long ID");
         // An empty code is not listed and a group stored twice gives one node.
-        WriteFunctionGroups(Functions(), {{"QUALITY", "Quality"}, {"PUMPING", "Pumping"}, {"", "No code"},
-                                          {"PUMPING", "Pumping again"}});
+        WriteFunctionGroups(
+            Functions(),
+            {{"QUALITY", "Quality"}, {"PUMPING", "Pumping"}, {"", "No code"}, {"PUMPING", "Pumping again"}});
         WriteFunctionHeader(Functions() + "\\FPUMPING", "2001", "Run hours");
         CString quality((Functions() + "\\FQUALITY").c_str());
         ASSERT_EQ(MakeDirectoryPath(quality), kFolderMade);
@@ -123,8 +124,8 @@ protected:
 
     // "zonedb" and "loggerdb" of version 3.10 in a folder (the data folder when empty), with
     // the records in the order given; duplicates are stored as they come.
-    void BuildSite(const std::vector<ZoneRow>& zones, const std::vector<LocationRow>& locations,
-                   int zoneCodeLength = 4, int numberLength = 3, std::string folder = "") {
+    void BuildSite(const std::vector<ZoneRow>& zones, const std::vector<LocationRow>& locations, int zoneCodeLength = 4,
+                   int numberLength = 3, std::string folder = "") {
         if (folder.empty()) folder = Dir();
         CString path(folder.c_str());
         ASSERT_EQ(MakeDirectoryPath(path), kFolderMade);
@@ -245,8 +246,8 @@ public:
         return n;
     }
 
-    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
-                    const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) override {
+    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2, const char* dataSetId,
+                    const char* dataSetName, HTREEITEM item, int final) override {
         stored.push_back({Text(code1), Text(name1), Text(code2), Text(name2), Text(dataSetId), Text(dataSetName), item,
                           final, m_nMode});
         return storeAnswer;

@@ -70,21 +70,21 @@ TEST_F(PickMarkers, OpeningAMarkerAcceptsItsLocationOrShowsItsDataSets) {
         std::vector<std::string> rows, log;
         const INT_PTR result = Run(dialog, [&](ScriptedUser& user) {
             user.Then("open the marker", Check([&] {
-                dialog.log.clear();
-                dialog.SendMessage(WM_MAP_MARKEROPEN);
-                if (dialog.m_hWnd && ::IsWindow(dialog.m_hWnd)) {
-                    nameShown = dialog.NameText();
-                    view = dialog.m_nView;
-                    previous = dialog.m_nPrevView;
-                    rows = dialog.ListColumn(0);
-                    // Each expansion of the location asks again; the fill happens once.
-                    for (const std::string& entry : dialog.log) {
-                        if (entry.rfind("FillDataSetNode", 0) == 0 && (log.empty() || log.back() != entry)) {
-                            log.push_back(entry);
-                        }
-                    }
-                }
-            }));
+                          dialog.log.clear();
+                          dialog.SendMessage(WM_MAP_MARKEROPEN);
+                          if (dialog.m_hWnd && ::IsWindow(dialog.m_hWnd)) {
+                              nameShown = dialog.NameText();
+                              view = dialog.m_nView;
+                              previous = dialog.m_nPrevView;
+                              rows = dialog.ListColumn(0);
+                              // Each expansion of the location asks again; the fill happens once.
+                              for (const std::string& entry : dialog.log) {
+                                  if (entry.rfind("FillDataSetNode", 0) == 0 && (log.empty() || log.back() != entry)) {
+                                      log.push_back(entry);
+                                  }
+                              }
+                          }
+                      }));
         });
         EXPECT_EQ(result, c.result);
         std::vector<std::string> texts;
@@ -129,15 +129,15 @@ TEST_F(PickMarkers, RightClickingAMarkerSelectsItsLocationAndShowsTheLocationMen
     std::vector<std::string> levels;
     const INT_PTR result = Run(dialog, [&](ScriptedUser& user) {
         user.Then("right-click the marker", Check([&] {
-            dialog.log.clear();
-            dialog.stored.clear();
-            depthBefore = CurrentPick().depth;
-            dialog.SendMessage(WM_MAP_MARKERMENU);
-            selected = dialog.m_Tree.GetItemText(dialog.m_Tree.GetSelectedItem()).str();
-            depth = CurrentPick().depth;
-            valid = CurrentPick().valid;
-            for (const auto& level : CurrentPick().levels) levels.push_back(level);
-        }));
+                      dialog.log.clear();
+                      dialog.stored.clear();
+                      depthBefore = CurrentPick().depth;
+                      dialog.SendMessage(WM_MAP_MARKERMENU);
+                      selected = dialog.m_Tree.GetItemText(dialog.m_Tree.GetSelectedItem()).str();
+                      depth = CurrentPick().depth;
+                      valid = CurrentPick().valid;
+                      for (const auto& level : CurrentPick().levels) levels.push_back(level);
+                  }));
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(selected, "002  :  Bravo");
@@ -154,9 +154,9 @@ TEST_F(PickMarkers, WithoutAMapContainerMarkerMessagesDoNothing) {
     SpyPickDlg dialog(kZonesThenLocations, images_.get());
     const INT_PTR result = Run(dialog, [&](ScriptedUser& user) {
         user.Then("send both", Check([&] {
-            dialog.SendMessage(WM_MAP_MARKEROPEN);
-            dialog.SendMessage(WM_MAP_MARKERMENU);
-        }));
+                      dialog.SendMessage(WM_MAP_MARKEROPEN);
+                      dialog.SendMessage(WM_MAP_MARKERMENU);
+                  }));
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_FALSE(dialog.Logged("ShowLocationMenu cursor 0"));
@@ -170,15 +170,15 @@ TEST_F(PickMarkers, TheTreeSplitsIdsByTheDatabasesKeyLengths) {
     std::vector<std::string> lines;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-            picktest::FillWholeTree(dialog);
-            lines = picktest::TreeLines(dialog.m_Tree, false);
-        }));
+                      picktest::FillWholeTree(dialog);
+                      lines = picktest::TreeLines(dialog.m_Tree, false);
+                  }));
     });
     EXPECT_EQ(dialog.m_nZoneCodeLength, 3);
     EXPECT_EQ(dialog.m_nNumberLength, 4);
     EXPECT_EQ(dialog.m_nDbVersion, 310);
-    EXPECT_EQ(lines, (std::vector<std::string>{folder, "  Zones and Locations", "    NTH  :  North",
-                                                "      0001  :  Inlet"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{folder, "  Zones and Locations", "    NTH  :  North", "      0001  :  Inlet"}));
 }
 
 TEST_F(PickMarkers, NoPleaseWaitBoxWhileTheVersionIsReadWithoutFtp) {

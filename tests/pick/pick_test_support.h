@@ -42,10 +42,20 @@ struct Word {
     const char* text;
 };
 inline constexpr Word kWords[] = {
-    {0, "Okay"},          {1, "Abandon"},        {846, "Identity"},     {1751, "As list"},
-    {1752, "As tree"},    {1753, "As details"},  {2013, "As map"},      {1673, "Up one level"},
-    {2040, "Previous map"}, {2041, "Zoom in"},   {2042, "Zoom out"},    {1674, "Views"},
-    {1675, "Tools"},      {2038, "Place which location?"},
+    {0, "Okay"},
+    {1, "Abandon"},
+    {846, "Identity"},
+    {1751, "As list"},
+    {1752, "As tree"},
+    {1753, "As details"},
+    {2013, "As map"},
+    {1673, "Up one level"},
+    {2040, "Previous map"},
+    {2041, "Zoom in"},
+    {2042, "Zoom out"},
+    {1674, "Views"},
+    {1675, "Tools"},
+    {2038, "Place which location?"},
 };
 
 inline std::string WordText(int number) {
@@ -115,8 +125,8 @@ public:
     // Runs once the dialog is laid out (inside the modal loop), for checks on the live dialog.
     std::function<void(TestPickDlg&)> onShown;
 
-    HTREEITEM root = nullptr, modeNode = nullptr, north = nullptr, alpha = nullptr, bravo = nullptr,
-              west = nullptr, charlie = nullptr, extra = nullptr;
+    HTREEITEM root = nullptr, modeNode = nullptr, north = nullptr, alpha = nullptr, bravo = nullptr, west = nullptr,
+              charlie = nullptr, extra = nullptr;
 
     // What AcceptItem was given last.
     int acceptedImage = -1;
@@ -325,9 +335,7 @@ public:
         return true;
     }
     void ClearMarkers() override { Call("ClearMarkers"); }
-    void AddLocationMarker(const LocationRecord& record) override {
-        Call("AddLocationMarker " + record.Id().str());
-    }
+    void AddLocationMarker(const LocationRecord& record) override { Call("AddLocationMarker " + record.Id().str()); }
     void UpdateMarkers() override { Call("UpdateMarkers"); }
 
 private:

@@ -58,16 +58,16 @@ protected:
         Texts texts;
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("read", Check([&] {
-                HTREEITEM node = dialog.m_Tree.GetChildItem(dialog.m_Tree.GetRootItem());
-                if (firstGroup) {
-                    node = dialog.m_Tree.GetChildItem(node);
-                    dialog.ExpandNode(node);
-                }
-                for (HTREEITEM child = dialog.m_Tree.GetChildItem(node); child;
-                     child = dialog.m_Tree.GetNextSiblingItem(child)) {
-                    texts.push_back(dialog.m_Tree.GetItemText(child).str());
-                }
-            }));
+                          HTREEITEM node = dialog.m_Tree.GetChildItem(dialog.m_Tree.GetRootItem());
+                          if (firstGroup) {
+                              node = dialog.m_Tree.GetChildItem(node);
+                              dialog.ExpandNode(node);
+                          }
+                          for (HTREEITEM child = dialog.m_Tree.GetChildItem(node); child;
+                               child = dialog.m_Tree.GetNextSiblingItem(child)) {
+                              texts.push_back(dialog.m_Tree.GetItemText(child).str());
+                          }
+                      }));
         });
         return texts;
     }
@@ -104,8 +104,8 @@ TEST_F(PickTreeCaches, TheLookupCacheIsRebuiltOnlyWhenItNoLongerMatches) {
         {"short counter file", std::string("\x06\x00", 2), current, fromCache, 5},
         {"short cache header", Le32(5), current.substr(0, 100), fromHeaders, 5},
         // A counter file too short to read counts as 0, not as the bytes it holds.
-        {"short counter file, stale cache", std::string("\x06\x00", 2),
-         LookupCache(5, "C:\\elsewhere", kCachedEntries), fromHeaders, 0},
+        {"short counter file, stale cache", std::string("\x06\x00", 2), LookupCache(5, "C:\\elsewhere", kCachedEntries),
+         fromHeaders, 0},
         // A counter that cannot be read is recorded as 0 in the rebuilt cache.
         {"neither", std::nullopt, std::nullopt, fromHeaders, 0},
     };
@@ -150,9 +150,15 @@ TEST_F(PickTreeCaches, TheFunctionCacheFollowsTheGroupSettingsAndTheFolder) {
         {"counter changed", 0, Le32(6), FunctionCache(5, Dir(), 0, "", kCachedEntries), {"1001  :  From headers"}},
         {"other data folder", 0, Le32(5), FunctionCache(5, "C:\\x", 0, "", kCachedEntries), {"1001  :  From headers"}},
         {"group, current", 1, Le32(5), FunctionCache(5, Dir(), 1, GroupFolder(), kCachedEntries), fromCache},
-        {"group, other folder", 1, Le32(5), FunctionCache(5, Dir(), 1, Functions() + "\\FQUALITY", kCachedEntries),
+        {"group, other folder",
+         1,
+         Le32(5),
+         FunctionCache(5, Dir(), 1, Functions() + "\\FQUALITY", kCachedEntries),
          {"2001  :  From group headers"}},
-        {"group, built without groups", 1, Le32(5), FunctionCache(5, Dir(), 0, GroupFolder(), kCachedEntries),
+        {"group, built without groups",
+         1,
+         Le32(5),
+         FunctionCache(5, Dir(), 0, GroupFolder(), kCachedEntries),
          {"2001  :  From group headers"}},
     };
     for (const Case& c : cases) {
@@ -195,19 +201,20 @@ TEST_F(PickTreeCaches, AGroupWithoutFunctionsShowsAnEmptyNodeOnceExpanded) {
     SpyPickDlg dialog(kGroupsThenFunctions, images_.get());
     Texts before, after;
     Run(dialog, [&](ScriptedUser& user) {
-        user.Then("expand the group", Check([&] {
-            // The mode node's text holds a '/': the group is reached by the walk.
-            HTREEITEM group = dialog.m_Tree.GetChildItem(dialog.m_Tree.GetChildItem(dialog.m_Tree.GetRootItem()));
-            ASSERT_NE(group, nullptr);
-            ASSERT_EQ(dialog.m_Tree.GetItemText(group), "QUALITY  :  Quality");
-            for (HTREEITEM c = dialog.m_Tree.GetChildItem(group); c; c = dialog.m_Tree.GetNextSiblingItem(c)) {
-                before.push_back(dialog.m_Tree.GetItemText(c).str());
-            }
-            dialog.m_Tree.Expand(group, TVE_EXPAND);
-            for (HTREEITEM c = dialog.m_Tree.GetChildItem(group); c; c = dialog.m_Tree.GetNextSiblingItem(c)) {
-                after.push_back(dialog.m_Tree.GetItemText(c).str());
-            }
-        }));
+        user.Then(
+            "expand the group", Check([&] {
+                // The mode node's text holds a '/': the group is reached by the walk.
+                HTREEITEM group = dialog.m_Tree.GetChildItem(dialog.m_Tree.GetChildItem(dialog.m_Tree.GetRootItem()));
+                ASSERT_NE(group, nullptr);
+                ASSERT_EQ(dialog.m_Tree.GetItemText(group), "QUALITY  :  Quality");
+                for (HTREEITEM c = dialog.m_Tree.GetChildItem(group); c; c = dialog.m_Tree.GetNextSiblingItem(c)) {
+                    before.push_back(dialog.m_Tree.GetItemText(c).str());
+                }
+                dialog.m_Tree.Expand(group, TVE_EXPAND);
+                for (HTREEITEM c = dialog.m_Tree.GetChildItem(group); c; c = dialog.m_Tree.GetNextSiblingItem(c)) {
+                    after.push_back(dialog.m_Tree.GetItemText(c).str());
+                }
+            }));
     });
     EXPECT_EQ(before, Texts{"**Dummy File Item**"});
     EXPECT_EQ(after, Texts{});

@@ -41,9 +41,9 @@ protected:
         Lines lines;
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("fill and read", Check([&] {
-                FillWholeTree(dialog);
-                lines = TreeLines(dialog.m_Tree, details);
-            }));
+                          FillWholeTree(dialog);
+                          lines = TreeLines(dialog.m_Tree, details);
+                      }));
         });
         return lines;
     }
@@ -94,32 +94,46 @@ TEST_F(PickTree, EachModeHasItsShape) {
         Lines lines;
     };
     const Case cases[] = {
-        {kLookupTables, 0, {root, "  Lookup Tables [58 256]", "    0001  :  Level to volume [24 257]",
-                            "    0002  :  Weir flow [24 257]"}},
-        {kFunctions, 0, {root, "  Functions [58 512]", "    1001  :  Daily flow [22 513]",
-                         "    1002  :  Night flow [22 513]"}},
-        {kGroupsThenFunctions, 1, {root, "  Groups/Functions [58 768]", "    PUMPING  :  Pumping [28 769]",
-                                   "      2001  :  Run hours [22 770]", "    QUALITY  :  Quality [28 769]"}},
-        {kFunctionGroups, 1, {root, "  Function Groups [58 2304]", "    PUMPING  :  Pumping [28 2305]",
-                              "    QUALITY  :  Quality [28 2305]"}},
-        {kZones, 0, {root, "  Zones [58 1024]", "    EAST  :  East [18 1025]", "    NRTH  :  North [18 1025]",
-                     "    SOUT  :  South [18 1025]", "    WEST  :  West [18 1025]"}},
-        {kZonesThenLocations, 0,
+        {kLookupTables,
+         0,
+         {root, "  Lookup Tables [58 256]", "    0001  :  Level to volume [24 257]",
+          "    0002  :  Weir flow [24 257]"}},
+        {kFunctions,
+         0,
+         {root, "  Functions [58 512]", "    1001  :  Daily flow [22 513]", "    1002  :  Night flow [22 513]"}},
+        {kGroupsThenFunctions,
+         1,
+         {root, "  Groups/Functions [58 768]", "    PUMPING  :  Pumping [28 769]", "      2001  :  Run hours [22 770]",
+          "    QUALITY  :  Quality [28 769]"}},
+        {kFunctionGroups,
+         1,
+         {root, "  Function Groups [58 2304]", "    PUMPING  :  Pumping [28 2305]",
+          "    QUALITY  :  Quality [28 2305]"}},
+        {kZones,
+         0,
+         {root, "  Zones [58 1024]", "    EAST  :  East [18 1025]", "    NRTH  :  North [18 1025]",
+          "    SOUT  :  South [18 1025]", "    WEST  :  West [18 1025]"}},
+        {kZonesThenLocations,
+         0,
          {root, "  Zones and Locations [58 1280]", "    EAST  :  East [18 1281]",
           "      005  :  Echo [" + Icon(3) + " 1282]", "    NRTH  :  North [18 1281]",
           "      001  :  Alpha [" + Icon(56) + " 1282]", "      002  :  Bravo [" + Icon(49) + " 1282]",
-          "    SOUT  :  South [18 1281]", "      003  :  Charlie [" + Icon(1) + " 1282]", "    WEST  :  West [18 1281]"}},
-        {kLocations, 0,
+          "    SOUT  :  South [18 1281]", "      003  :  Charlie [" + Icon(1) + " 1282]",
+          "    WEST  :  West [18 1281]"}},
+        {kLocations,
+         0,
          {root, "  Locations [58 1536]", "    EAST005  :  Echo [" + Icon(3) + " 1537]",
           "    LOST004  :  Lost [" + Icon(1) + " 1537]", "    NRTH001  :  Alpha [" + Icon(56) + " 1537]",
           "    NRTH002  :  Bravo [" + Icon(49) + " 1537]", "    sout003  :  Charlie [" + Icon(1) + " 1537]"}},
-        {kZonesLocationsDataSets, 0,
+        {kZonesLocationsDataSets,
+         0,
          {root, "  Zones, Locations and Data Sets [58 1792]", "    EAST  :  East [18 1793]",
           "      005  :  Echo [" + Icon(3) + " 1794]", placeholder, "    NRTH  :  North [18 1793]",
           "      001  :  Alpha [" + Icon(56) + " 1794]", placeholder, "      002  :  Bravo [" + Icon(49) + " 1794]",
           placeholder, "    SOUT  :  South [18 1793]", "      003  :  Charlie [" + Icon(1) + " 1794]", placeholder,
           "    WEST  :  West [18 1793]"}},
-        {kLocationsDataSets, 0,
+        {kLocationsDataSets,
+         0,
          {root, "  Locations and Data Sets [58 2048]", "    EAST005  :  Echo [" + Icon(3) + " 2049]",
           "      **Dummy File Item** [19 0]", "    LOST004  :  Lost [" + Icon(1) + " 2049]",
           "      **Dummy File Item** [19 0]", "    NRTH001  :  Alpha [" + Icon(56) + " 2049]",
@@ -138,9 +152,9 @@ TEST_F(PickTree, EachModeHasItsShape) {
     HTREEITEM selected = reinterpret_cast<HTREEITEM>(1);
     Run(odd, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-            lines = TreeLines(odd.m_Tree, false);
-            selected = odd.m_Tree.GetSelectedItem();
-        }));
+                      lines = TreeLines(odd.m_Tree, false);
+                      selected = odd.m_Tree.GetSelectedItem();
+                  }));
     });
     EXPECT_EQ(lines, Lines{Dir()});
     EXPECT_EQ(selected, nullptr);
@@ -153,18 +167,18 @@ TEST_F(PickTree, TheListShowsTheLocationColumnsAfterAFill) {
     int first = 0, second = 0, unit = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-            for (int column = 0; column < 3; ++column) {
-                char text[100] = {};
-                LVCOLUMNA info{};
-                info.mask = LVCF_TEXT;
-                info.pszText = text;
-                info.cchTextMax = 99;
-                if (dialog.m_List.GetColumn(column, &info)) headers.push_back(text);
-            }
-            first = dialog.m_List.GetColumnWidth(0);
-            second = dialog.m_List.GetColumnWidth(1);
-            unit = dialog.m_List.GetClientRect().Width() / 12;
-        }));
+                      for (int column = 0; column < 3; ++column) {
+                          char text[100] = {};
+                          LVCOLUMNA info{};
+                          info.mask = LVCF_TEXT;
+                          info.pszText = text;
+                          info.cchTextMax = 99;
+                          if (dialog.m_List.GetColumn(column, &info)) headers.push_back(text);
+                      }
+                      first = dialog.m_List.GetColumnWidth(0);
+                      second = dialog.m_List.GetColumnWidth(1);
+                      unit = dialog.m_List.GetClientRect().Width() / 12;
+                  }));
     });
     EXPECT_EQ(headers, (std::vector<std::string>{"ID", "Name"}));
     EXPECT_NEAR(first, unit * 5, unit);
@@ -187,9 +201,9 @@ TEST_F(PickTree, OfficeAndVariantFiltersDecideWhatIsListedAndMarked) {
     Lines lines;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("fill and read", Check([&] {
-            FillWholeTree(dialog);
-            lines = TreeLines(dialog.m_Tree, true);
-        }));
+                      FillWholeTree(dialog);
+                      lines = TreeLines(dialog.m_Tree, true);
+                  }));
     });
     // Without preloading only zones with a listed location appear; sout003 (office 1) and
     // NRTH002 (refused by the variant) get neither an item nor a marker.
@@ -227,22 +241,22 @@ TEST_F(PickTree, AFilledNodeIsNeverReadAgainUntilTheTreeIsRebuilt) {
     size_t markerCalls = 0, markerCallsAfter = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("expand again, collapse, choose zones", Check([&] {
-            opensAtStart = dialog.TreeDatabaseOpens();
-            before = TreeLines(dialog.m_Tree, true);
-            markerCalls = MarkerCalls().size();
-            HTREEITEM modeNode = dialog.Find(Dir() + "/Zones and Locations");
-            dialog.ExpandNode(modeNode);
-            dialog.m_Tree.Expand(modeNode, TVE_COLLAPSE);
-            dialog.m_Tree.Expand(modeNode, TVE_EXPAND);
-            dialog.Choose(Dir() + "/Zones and Locations/WEST  :  West");
-            dialog.Choose(Dir() + "/Zones and Locations/NRTH  :  North");
-            dialog.ExpandNode(dialog.Find(Dir() + "/Zones and Locations/NRTH  :  North/001  :  Alpha"));
-            opensAfter = dialog.TreeDatabaseOpens();
-            after = TreeLines(dialog.m_Tree, true);
-            markerCallsAfter = MarkerCalls().size();
-            dialog.RebuildTree(kZonesThenLocations, 1);
-            opensAfterRebuild = dialog.TreeDatabaseOpens();
-        }));
+                      opensAtStart = dialog.TreeDatabaseOpens();
+                      before = TreeLines(dialog.m_Tree, true);
+                      markerCalls = MarkerCalls().size();
+                      HTREEITEM modeNode = dialog.Find(Dir() + "/Zones and Locations");
+                      dialog.ExpandNode(modeNode);
+                      dialog.m_Tree.Expand(modeNode, TVE_COLLAPSE);
+                      dialog.m_Tree.Expand(modeNode, TVE_EXPAND);
+                      dialog.Choose(Dir() + "/Zones and Locations/WEST  :  West");
+                      dialog.Choose(Dir() + "/Zones and Locations/NRTH  :  North");
+                      dialog.ExpandNode(dialog.Find(Dir() + "/Zones and Locations/NRTH  :  North/001  :  Alpha"));
+                      opensAfter = dialog.TreeDatabaseOpens();
+                      after = TreeLines(dialog.m_Tree, true);
+                      markerCallsAfter = MarkerCalls().size();
+                      dialog.RebuildTree(kZonesThenLocations, 1);
+                      opensAfterRebuild = dialog.TreeDatabaseOpens();
+                  }));
     });
     EXPECT_EQ(opensAtStart, 1);
     EXPECT_EQ(opensAfter, 1);
@@ -259,14 +273,14 @@ TEST_F(PickTree, AnEmptyDatabaseIsOpenedOnceUntilTheRebuild) {
     Lines lines;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("expand the empty node again", Check([&] {
-            opens = dialog.TreeDatabaseOpens();
-            HTREEITEM modeNode = dialog.Find(Dir() + "/Locations");
-            dialog.ExpandNode(modeNode);
-            dialog.m_Tree.SelectItem(dialog.Find(Dir()));
-            dialog.m_Tree.SelectItem(modeNode);
-            opensLater = dialog.TreeDatabaseOpens();
-            lines = TreeLines(dialog.m_Tree, false);
-        }));
+                      opens = dialog.TreeDatabaseOpens();
+                      HTREEITEM modeNode = dialog.Find(Dir() + "/Locations");
+                      dialog.ExpandNode(modeNode);
+                      dialog.m_Tree.SelectItem(dialog.Find(Dir()));
+                      dialog.m_Tree.SelectItem(modeNode);
+                      opensLater = dialog.TreeDatabaseOpens();
+                      lines = TreeLines(dialog.m_Tree, false);
+                  }));
     });
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(opensLater, 1);
@@ -326,11 +340,11 @@ TEST_F(PickTree, ADialogOpensAtTheCurrentPick) {
     int picked = -2;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-            selected = dialog.m_Tree.GetItemText(dialog.m_Tree.GetSelectedItem()).str();
-            bar = dialog.BarText();
-            chosenRow = dialog.SelectedId();
-            picked = dialog.m_nPickedLevel;
-        }));
+                      selected = dialog.m_Tree.GetItemText(dialog.m_Tree.GetSelectedItem()).str();
+                      bar = dialog.BarText();
+                      chosenRow = dialog.SelectedId();
+                      picked = dialog.m_nPickedLevel;
+                  }));
     });
     EXPECT_EQ(selected, "002  :  Bravo");
     EXPECT_EQ(bar, "NRTH  :  North");
@@ -382,15 +396,15 @@ TEST_F(PickTree, RebuildingKeepsOrClearsTheCurrentPickByTheModes) {
         int32_t mode = 0;
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("rebuild", Check([&] {
-                rootBefore = dialog.m_Tree.GetRootItem();
-                dialog.m_nPickedLevel = 1;
-                dialog.RebuildTree(c.to, c.keep);
-                rootAfter = dialog.m_Tree.GetRootItem();
-                modeNode = dialog.m_Tree.GetItemText(dialog.m_Tree.GetChildItem(rootAfter)).str();
-                valid = CurrentPick().valid;
-                picked = dialog.m_nPickedLevel;
-                mode = dialog.m_nMode;
-            }));
+                          rootBefore = dialog.m_Tree.GetRootItem();
+                          dialog.m_nPickedLevel = 1;
+                          dialog.RebuildTree(c.to, c.keep);
+                          rootAfter = dialog.m_Tree.GetRootItem();
+                          modeNode = dialog.m_Tree.GetItemText(dialog.m_Tree.GetChildItem(rootAfter)).str();
+                          valid = CurrentPick().valid;
+                          picked = dialog.m_nPickedLevel;
+                          mode = dialog.m_nMode;
+                      }));
         });
         EXPECT_EQ(mode, c.to);
         if (c.modeNode.empty()) {
@@ -413,11 +427,11 @@ TEST_F(PickTree, RebuildingIntoAModeWithoutAMapLeavesTheMapView) {
     bool treeShown = false;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("rebuild", Check([&] {
-            dialog.RebuildTree(kFunctions, 0);
-            view = dialog.m_nView;
-            previous = dialog.m_nPrevView;
-            treeShown = dialog.m_Tree.IsWindowVisible() != 0;
-        }));
+                      dialog.RebuildTree(kFunctions, 0);
+                      view = dialog.m_nView;
+                      previous = dialog.m_nPrevView;
+                      treeShown = dialog.m_Tree.IsWindowVisible() != 0;
+                  }));
     });
     EXPECT_EQ(view, pick_view::kTree);
     EXPECT_EQ(previous, pick_view::kTree);

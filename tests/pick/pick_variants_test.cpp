@@ -43,8 +43,8 @@ protected:
         WriteWordFiles();
         offices_ = std::make_unique<COfficeTable>(Dir().c_str());
         parent_ = std::make_unique<CWnd>();
-        ASSERT_TRUE(parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
-                                      nullptr, 0));
+        ASSERT_TRUE(
+            parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
         for (int i = 0; i < 4; ++i) texts_[i] = kHostTexts[static_cast<size_t>(i)].c_str();
     }
     void TearDown() override {
@@ -277,29 +277,29 @@ protected:
         CPickViewDlg& dialog = made->Frame();
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("read", Check([&] {
-                seen.count = dialog.m_Tabs.GetItemCount();
-                char text[64] = {};
-                TCITEMA item{};
-                item.mask = TCIF_TEXT | TCIF_IMAGE;
-                item.pszText = text;
-                item.cchTextMax = 63;
-                dialog.m_Tabs.GetItem(0, &item);
-                seen.text = text;
-                seen.current = dialog.m_Tabs.GetCurSel();
-                seen.caption = dialog.GetWindowText().str();
-                HIMAGELIST images = dialog.m_Tabs.GetImageList();
-                seen.images = images ? ImageList_GetImageCount(images) : -1;
-                int cx = 0, cy = 0;
-                if (images) ImageList_GetIconSize(images, &cx, &cy);
-                seen.iconSize = cx == cy ? cx : -1;
-                CString tip;
-                dialog.GetTabTipText(0, tip);
-                seen.tip0 = tip.str();
-                dialog.GetTabTipText(-1, tip);
-                seen.tipNone = tip.str();
-                dialog.GetTabTipText(1, tip);
-                seen.tipBeyond = tip.str();
-            }));
+                          seen.count = dialog.m_Tabs.GetItemCount();
+                          char text[64] = {};
+                          TCITEMA item{};
+                          item.mask = TCIF_TEXT | TCIF_IMAGE;
+                          item.pszText = text;
+                          item.cchTextMax = 63;
+                          dialog.m_Tabs.GetItem(0, &item);
+                          seen.text = text;
+                          seen.current = dialog.m_Tabs.GetCurSel();
+                          seen.caption = dialog.GetWindowText().str();
+                          HIMAGELIST images = dialog.m_Tabs.GetImageList();
+                          seen.images = images ? ImageList_GetImageCount(images) : -1;
+                          int cx = 0, cy = 0;
+                          if (images) ImageList_GetIconSize(images, &cx, &cy);
+                          seen.iconSize = cx == cy ? cx : -1;
+                          CString tip;
+                          dialog.GetTabTipText(0, tip);
+                          seen.tip0 = tip.str();
+                          dialog.GetTabTipText(-1, tip);
+                          seen.tipNone = tip.str();
+                          dialog.GetTabTipText(1, tip);
+                          seen.tipBeyond = tip.str();
+                      }));
         });
         return seen;
     }

@@ -54,56 +54,56 @@ TEST_F(PickFrame, InitialisationSetsTextsImagesColumnsAndButtonsInOrder) {
     TestPickDlg dialog(images_.get());
     ScriptedUser user;
     user.Then("inspect the dialog", Check([&] {
-        EXPECT_EQ(dialog.m_OkButton.GetWindowText(), "Okay");
-        EXPECT_EQ(dialog.m_CancelButton.GetWindowText(), "Abandon");
-        EXPECT_EQ(dialog.m_MapFrame.GetWindowText(), "");
-        EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
-        // The hooks of the initialisation, in its order.
-        ASSERT_GE(dialog.log.size(), 3u);
-        EXPECT_EQ(dialog.log[0], "ReadDatabaseVersion");
-        EXPECT_EQ(dialog.log[1], "BuildTabs");
-        EXPECT_EQ(dialog.log[2], "FillTreeRoot");
-        // One image list for the tree, the list and the bar.
-        const HIMAGELIST images = images_->GetSafeHandle();
-        EXPECT_EQ(dialog.m_Tree.GetImageList(TVSIL_NORMAL), images);
-        EXPECT_EQ(dialog.m_List.GetImageList(LVSIL_SMALL), images);
-        EXPECT_EQ(dialog.m_LevelBar.GetImageList(LVSIL_SMALL), images);
-        // The list's first column and styles; the bar's one column spans it.
-        LVCOLUMNA column{};
-        char heading[64] = {};
-        column.mask = LVCF_TEXT;
-        column.pszText = heading;
-        column.cchTextMax = sizeof heading;
-        ASSERT_TRUE(dialog.m_List.GetColumn(0, &column));
-        EXPECT_STREQ(heading, "Identity");
-        const DWORD extended = dialog.m_List.GetExtendedStyle();
-        EXPECT_TRUE(extended & LVS_EX_FULLROWSELECT);
-        EXPECT_TRUE(extended & LVS_EX_SUBITEMIMAGES);
-        EXPECT_TRUE(dialog.m_LevelBar.GetColumn(0, &column));
-        EXPECT_FALSE(dialog.m_LevelBar.GetColumn(1, &column));
-        // The buttons' first bitmaps.
-        EXPECT_EQ(dialog.m_UpButton.GetBitmap(), dialog.LoadedBitmap(344));
-        EXPECT_EQ(dialog.m_NewButton.GetBitmap(), dialog.LoadedBitmap(3039));
-        EXPECT_EQ(dialog.m_DeleteButton.GetBitmap(), dialog.LoadedBitmap(3039));
-        EXPECT_EQ(dialog.m_ZoomInButton.GetBitmap(), dialog.LoadedBitmap(3089));
-        EXPECT_EQ(dialog.m_ZoomOutButton.GetBitmap(), dialog.LoadedBitmap(3090));
-        EXPECT_EQ(dialog.m_ToolsButton.GetBitmap(), dialog.LoadedBitmap(3025));
-        EXPECT_EQ(dialog.m_ViewsButton.GetBitmap(), dialog.LoadedBitmap(3026));
-        for (const UINT id : {344u, 3025u, 3026u, 3030u, 3039u, 3040u, 3042u, 3044u, 3089u, 3090u}) {
-            EXPECT_NE(dialog.LoadedBitmap(id), nullptr) << id;
-        }
-        // Tooltips for the controls.
-        ASSERT_NE(dialog.GetToolTips(), nullptr);
-        EXPECT_GE(dialog.GetToolTips()->GetToolCount(), 18);
-        // The details view: the list in report style, no tree, no map controls.
-        EXPECT_TRUE(dialog.m_List.IsWindowVisible());
-        EXPECT_EQ(dialog.m_List.GetStyle() & LVS_TYPEMASK, static_cast<DWORD>(LVS_REPORT));
-        EXPECT_FALSE(dialog.m_Tree.IsWindowVisible());
-        EXPECT_TRUE(dialog.m_LevelBar.IsWindowVisible());
-        EXPECT_FALSE(dialog.m_MapFrame.IsWindowVisible());
-        EXPECT_FALSE(dialog.m_ZoomInButton.IsWindowVisible());
-        EXPECT_FALSE(dialog.m_MapChooser.IsWindowVisible());
-    }));
+                  EXPECT_EQ(dialog.m_OkButton.GetWindowText(), "Okay");
+                  EXPECT_EQ(dialog.m_CancelButton.GetWindowText(), "Abandon");
+                  EXPECT_EQ(dialog.m_MapFrame.GetWindowText(), "");
+                  EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
+                  // The hooks of the initialisation, in its order.
+                  ASSERT_GE(dialog.log.size(), 3u);
+                  EXPECT_EQ(dialog.log[0], "ReadDatabaseVersion");
+                  EXPECT_EQ(dialog.log[1], "BuildTabs");
+                  EXPECT_EQ(dialog.log[2], "FillTreeRoot");
+                  // One image list for the tree, the list and the bar.
+                  const HIMAGELIST images = images_->GetSafeHandle();
+                  EXPECT_EQ(dialog.m_Tree.GetImageList(TVSIL_NORMAL), images);
+                  EXPECT_EQ(dialog.m_List.GetImageList(LVSIL_SMALL), images);
+                  EXPECT_EQ(dialog.m_LevelBar.GetImageList(LVSIL_SMALL), images);
+                  // The list's first column and styles; the bar's one column spans it.
+                  LVCOLUMNA column{};
+                  char heading[64] = {};
+                  column.mask = LVCF_TEXT;
+                  column.pszText = heading;
+                  column.cchTextMax = sizeof heading;
+                  ASSERT_TRUE(dialog.m_List.GetColumn(0, &column));
+                  EXPECT_STREQ(heading, "Identity");
+                  const DWORD extended = dialog.m_List.GetExtendedStyle();
+                  EXPECT_TRUE(extended & LVS_EX_FULLROWSELECT);
+                  EXPECT_TRUE(extended & LVS_EX_SUBITEMIMAGES);
+                  EXPECT_TRUE(dialog.m_LevelBar.GetColumn(0, &column));
+                  EXPECT_FALSE(dialog.m_LevelBar.GetColumn(1, &column));
+                  // The buttons' first bitmaps.
+                  EXPECT_EQ(dialog.m_UpButton.GetBitmap(), dialog.LoadedBitmap(344));
+                  EXPECT_EQ(dialog.m_NewButton.GetBitmap(), dialog.LoadedBitmap(3039));
+                  EXPECT_EQ(dialog.m_DeleteButton.GetBitmap(), dialog.LoadedBitmap(3039));
+                  EXPECT_EQ(dialog.m_ZoomInButton.GetBitmap(), dialog.LoadedBitmap(3089));
+                  EXPECT_EQ(dialog.m_ZoomOutButton.GetBitmap(), dialog.LoadedBitmap(3090));
+                  EXPECT_EQ(dialog.m_ToolsButton.GetBitmap(), dialog.LoadedBitmap(3025));
+                  EXPECT_EQ(dialog.m_ViewsButton.GetBitmap(), dialog.LoadedBitmap(3026));
+                  for (const UINT id : {344u, 3025u, 3026u, 3030u, 3039u, 3040u, 3042u, 3044u, 3089u, 3090u}) {
+                      EXPECT_NE(dialog.LoadedBitmap(id), nullptr) << id;
+                  }
+                  // Tooltips for the controls.
+                  ASSERT_NE(dialog.GetToolTips(), nullptr);
+                  EXPECT_GE(dialog.GetToolTips()->GetToolCount(), 18);
+                  // The details view: the list in report style, no tree, no map controls.
+                  EXPECT_TRUE(dialog.m_List.IsWindowVisible());
+                  EXPECT_EQ(dialog.m_List.GetStyle() & LVS_TYPEMASK, static_cast<DWORD>(LVS_REPORT));
+                  EXPECT_FALSE(dialog.m_Tree.IsWindowVisible());
+                  EXPECT_TRUE(dialog.m_LevelBar.IsWindowVisible());
+                  EXPECT_FALSE(dialog.m_MapFrame.IsWindowVisible());
+                  EXPECT_FALSE(dialog.m_ZoomInButton.IsWindowVisible());
+                  EXPECT_FALSE(dialog.m_MapChooser.IsWindowVisible());
+              }));
     user.CancelActive();
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ExpectNoFailures(user);
@@ -146,9 +146,9 @@ TEST_F(PickFrame, TheNextDialogReopensAtTheMovedRectangleInTheLastView) {
         TestPickDlg first(images_.get());
         ScriptedUser user;
         user.Then("move and switch to the list view", Check([&] {
-            first.MoveWindow(moved);
-            first.SendMessage(WM_COMMAND, pick_cmd::kListView);
-        }));
+                      first.MoveWindow(moved);
+                      first.SendMessage(WM_COMMAND, pick_cmd::kListView);
+                  }));
         user.CancelActive();
         first.DoModal();
         ExpectNoFailures(user);
@@ -160,9 +160,9 @@ TEST_F(PickFrame, TheNextDialogReopensAtTheMovedRectangleInTheLastView) {
     int view = -1;
     ScriptedUser user;
     user.Then("read the window", Check([&] {
-        shown = second.GetWindowRect();
-        view = second.m_nView;
-    }));
+                  shown = second.GetWindowRect();
+                  view = second.m_nView;
+              }));
     user.CancelActive();
     second.DoModal();
     ExpectNoFailures(user);
@@ -204,9 +204,9 @@ TEST_F(PickFrame, TheRememberedPreviousViewComesBackSoUpReturnsThere) {
     int afterUp = -1;
     ScriptedUser user;
     user.Then("read the views", Check([&] {
-        view = second.m_nView;
-        previous = second.m_nPrevView;
-    }));
+                  view = second.m_nView;
+                  previous = second.m_nPrevView;
+              }));
     user.Click(IDC_PICK_UP);
     user.Then("read the view after Up", Check([&] { afterUp = second.m_nView; }));
     user.CancelActive();
@@ -236,18 +236,18 @@ TEST_F(PickFrame, ARememberedPreviousViewTheDialogRefusesIsNotTakenSoUpStaysOutO
     bool mapShown = true;
     ScriptedUser user;
     user.Then("read the views", Check([&] {
-        view = second.m_nView;
-        previous = second.m_nPrevView;
-    }));
+                  view = second.m_nView;
+                  previous = second.m_nPrevView;
+              }));
     user.Click(IDC_PICK_UP);
     user.Then("read the view after Up", Check([&] {
-        afterUp = second.m_nView;
-        mapShown = second.m_MapFrame.IsWindowVisible() != FALSE;
-    }));
+                  afterUp = second.m_nView;
+                  mapShown = second.m_MapFrame.IsWindowVisible() != FALSE;
+              }));
     user.CancelActive();
     second.DoModal();
     ExpectNoFailures(user);
-    EXPECT_EQ(view, pick_view::kDetails);    // the remembered view is one it allows
+    EXPECT_EQ(view, pick_view::kDetails);      // the remembered view is one it allows
     EXPECT_EQ(previous, pick_view::kDetails);  // the map it refuses is not the view Up returns to
     EXPECT_EQ(afterUp, pick_view::kDetails);
     EXPECT_FALSE(mapShown);
@@ -262,18 +262,18 @@ TEST_F(PickFrame, AMinimisedOrMaximisedWindowIsNotRemembered) {
     ScriptedUser user;
     user.Then("place", Check([&] { dialog.MoveWindow(placed); }));
     user.Then("minimise", Check([&] {
-        dialog.ShowWindow(SW_MINIMIZE);
-        wasMinimised = dialog.IsIconic();
-        whileMinimised = GetRememberedPlacement().rect;
-        dialog.ShowWindow(SW_RESTORE);
-    }));
+                  dialog.ShowWindow(SW_MINIMIZE);
+                  wasMinimised = dialog.IsIconic();
+                  whileMinimised = GetRememberedPlacement().rect;
+                  dialog.ShowWindow(SW_RESTORE);
+              }));
     user.Then("maximise", Check([&] {
-        dialog.ShowWindow(SW_MAXIMIZE);
-        wasMaximised = dialog.IsZoomed();
-        whileMaximised = GetRememberedPlacement().rect;
-        dialog.ShowWindow(SW_RESTORE);
-        afterRestore = GetRememberedPlacement().rect;
-    }));
+                  dialog.ShowWindow(SW_MAXIMIZE);
+                  wasMaximised = dialog.IsZoomed();
+                  whileMaximised = GetRememberedPlacement().rect;
+                  dialog.ShowWindow(SW_RESTORE);
+                  afterRestore = GetRememberedPlacement().rect;
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
@@ -339,11 +339,11 @@ TEST_F(PickFrame, AcceptPickMessageAcceptsFromTheTree) {
     TestPickDlg dialog(images_.get());
     ScriptedUser user;
     user.Then("choose Bravo, then select the zone and post the accept", Check([&] {
-        dialog.m_Tree.SelectItem(dialog.bravo);
-        dialog.m_Tree.SelectItem(dialog.north);
-        dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-        dialog.PostMessage(WM_ACCEPTPICK, 0, 0);
-    }));
+                  dialog.m_Tree.SelectItem(dialog.bravo);
+                  dialog.m_Tree.SelectItem(dialog.north);
+                  dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+                  dialog.PostMessage(WM_ACCEPTPICK, 0, 0);
+              }));
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ExpectNoFailures(user);
     EXPECT_EQ(dialog.acceptedItem, dialog.bravo);
@@ -362,9 +362,9 @@ TEST_F(PickFrame, TheMapsUnsavedChangesQuestionGatesOkAndCancel) {
     user.Then("choose Bravo", Check([&] { dialog.m_Tree.SelectItem(dialog.bravo); }));
     user.Click(IDOK).Then("see it open", Check([&] { openAfterOk = dialog.IsWindow(); }));
     user.PressKey(VK_ESCAPE).Then("see it still open", Check([&] {
-        openAfterEscape = dialog.IsWindow();
-        map_->saveAnswer = 1;
-    }));
+                                      openAfterEscape = dialog.IsWindow();
+                                      map_->saveAnswer = 1;
+                                  }));
     user.CancelActive();
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ExpectNoFailures(user);
@@ -392,36 +392,65 @@ TEST_F(PickFrame, WithoutTheMapAllowedTheMapIsNotAsked) {
 
 TEST_F(PickFrame, CommandDispatchTable) {
     const std::map<UINT, std::string> actions = {
-        {3000, "ShowDataFileProperties"}, {3003, "EditFileComment"},     {5000, "EditZone"},
-        {5001, "NewZone"},                {5002, "DeleteZone"},          {5003, "EditLocation 0,0"},
-        {5004, "NewLocationInGroup"},     {5005, "DeleteLocation"},      {5006, "EditFunction"},
-        {5007, "NewFunctionInGroup"},     {5008, "DeleteFunction"},      {5009, "EditFunctionGroup"},
-        {5010, "NewFunctionGroup"},       {5011, "DeleteFunctionGroup"}, {5012, "GlobalLocationUpdate 0"},
-        {5014, "SaveAsDefaultLocation"},  {5015, "SaveLocationAs"},      {5016, "SearchFunctionsForLocation"},
-        {5017, "EditLookupTable"},        {5018, "NewLookupTable"},      {5019, "DeleteLookupTable"},
-        {5020, "DeleteDataFiles"},        {5021, "CopyDataFiles"},       {5022, "LocationWizardDownload"},
-        {5023, "LocationWizardUpload"},   {5024, "LocationAdvancedDownload"}, {5025, "WizardDownload"},
-        {5026, "WizardUpload"},           {5027, "AdvancedDownload"},    {5028, "GlobalFunctionUpdate 0"},
-        {5029, "GlobalFunctionUpdate 1"}, {5045, "DisplayLastKnownParams"}, {5049, "NewLocation"},
-        {5054, "LocationPowerWindows"},   {5055, "ShowLocationOnMap"},   {5061, "SwapChannels"},
-        {5062, "NewFunction"},            {IDC_PICK_NEW, "NewItem"},     {IDC_PICK_TOOLS, "ShowItemMenu at button"},
-        {5013, ""},                       {4999, ""},                    {5030, ""},
+        {3000, "ShowDataFileProperties"},
+        {3003, "EditFileComment"},
+        {5000, "EditZone"},
+        {5001, "NewZone"},
+        {5002, "DeleteZone"},
+        {5003, "EditLocation 0,0"},
+        {5004, "NewLocationInGroup"},
+        {5005, "DeleteLocation"},
+        {5006, "EditFunction"},
+        {5007, "NewFunctionInGroup"},
+        {5008, "DeleteFunction"},
+        {5009, "EditFunctionGroup"},
+        {5010, "NewFunctionGroup"},
+        {5011, "DeleteFunctionGroup"},
+        {5012, "GlobalLocationUpdate 0"},
+        {5014, "SaveAsDefaultLocation"},
+        {5015, "SaveLocationAs"},
+        {5016, "SearchFunctionsForLocation"},
+        {5017, "EditLookupTable"},
+        {5018, "NewLookupTable"},
+        {5019, "DeleteLookupTable"},
+        {5020, "DeleteDataFiles"},
+        {5021, "CopyDataFiles"},
+        {5022, "LocationWizardDownload"},
+        {5023, "LocationWizardUpload"},
+        {5024, "LocationAdvancedDownload"},
+        {5025, "WizardDownload"},
+        {5026, "WizardUpload"},
+        {5027, "AdvancedDownload"},
+        {5028, "GlobalFunctionUpdate 0"},
+        {5029, "GlobalFunctionUpdate 1"},
+        {5045, "DisplayLastKnownParams"},
+        {5049, "NewLocation"},
+        {5054, "LocationPowerWindows"},
+        {5055, "ShowLocationOnMap"},
+        {5061, "SwapChannels"},
+        {5062, "NewFunction"},
+        {IDC_PICK_NEW, "NewItem"},
+        {IDC_PICK_TOOLS, "ShowItemMenu at button"},
+        {5013, ""},
+        {4999, ""},
+        {5030, ""},
     };
     TestPickDlg dialog(images_.get());
     std::map<UINT, std::vector<std::string>> seen;
     ScriptedUser user;
     user.Then("send every command", Check([&] {
-        for (const auto& [id, expected] : actions) {
-            dialog.log.clear();
-            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-            seen[id] = dialog.log;
-        }
-    }));
+                  for (const auto& [id, expected] : actions) {
+                      dialog.log.clear();
+                      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                      seen[id] = dialog.log;
+                  }
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
     for (const auto& [id, expected] : actions) {
-        const std::vector<std::string> want = expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected};
+        const std::vector<std::string> want =
+            expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected};
         EXPECT_EQ(seen[id], want) << "command " << id;
     }
 }
@@ -431,12 +460,13 @@ TEST_F(PickFrame, ViewCommandsSetBothViews) {
     std::vector<std::pair<int, int>> views;
     ScriptedUser user;
     user.Then("choose each view", Check([&] {
-        dialog.SwitchView(pick_view::kTree, 1);  // previous: details
-        for (const UINT command : {pick_cmd::kTreeView, pick_cmd::kListView, pick_cmd::kMapView, pick_cmd::kDetailsView}) {
-            dialog.SendMessage(WM_COMMAND, command);
-            views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
-        }
-    }));
+                  dialog.SwitchView(pick_view::kTree, 1);  // previous: details
+                  for (const UINT command :
+                       {pick_cmd::kTreeView, pick_cmd::kListView, pick_cmd::kMapView, pick_cmd::kDetailsView}) {
+                      dialog.SendMessage(WM_COMMAND, command);
+                      views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
+                  }
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
@@ -454,14 +484,14 @@ TEST_F(PickFrame, DeleteButtonActsOnlyWithAnId) {
     std::vector<std::string> withoutId, withId;
     ScriptedUser user;
     user.Then("press Delete with and without an ID", Check([&] {
-        dialog.log.clear();
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_DELETE);
-        withoutId = dialog.log;
-        dialog.m_IdEdit.SetWindowText("002");
-        dialog.log.clear();
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_DELETE);
-        withId = dialog.log;
-    }));
+                  dialog.log.clear();
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_DELETE);
+                  withoutId = dialog.log;
+                  dialog.m_IdEdit.SetWindowText("002");
+                  dialog.log.clear();
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_DELETE);
+                  withId = dialog.log;
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
@@ -493,9 +523,9 @@ TEST_F(PickFrame, AcceptCommandsSetTheSkipSwitchesAndWhereToAcceptFrom) {
         TestPickDlg dialog(images_.get(), c.view);
         ScriptedUser user;
         user.Then("choose Bravo and accept by the command", Check([&] {
-            dialog.m_Tree.SelectItem(dialog.bravo);
-            dialog.PostMessage(WM_COMMAND, c.command);
-        }));
+                      dialog.m_Tree.SelectItem(dialog.bravo);
+                      dialog.PostMessage(WM_COMMAND, c.command);
+                  }));
         EXPECT_EQ(dialog.DoModal(), IDOK);
         ExpectNoFailures(user);
         const uint16_t word = static_cast<uint16_t>(settings_->Image()[c.word] | settings_->Image()[c.word + 1] << 8);
@@ -512,27 +542,27 @@ TEST_F(PickFrame, MapMessagesAndButtonsGoToTheMapContainer) {
     LRESULT tipAnswer = 0;
     ScriptedUser user;
     user.Then("use the map's controls", Check([&] {
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_IN);
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_OUT);
-        dialog.SendMessage(WM_HOVERTIP_QUERY, 1, 2);  // outside the map view: not asked
-        dialog.SendMessage(WM_COMMAND, pick_cmd::kMapView);
-        tipAnswer = dialog.SendMessage(WM_HOVERTIP_QUERY, 1, 2);
-        dialog.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(10, 10));
-        dialog.SendMessage(WM_MAP_MARKEROPEN);
-        dialog.SendMessage(WM_MAP_MARKERMENU);
-        dialog.m_MapChooser.InsertItem(CBEIF_TEXT, 0, "TOWN");
-        dialog.m_MapChooser.SetCurSel(0);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICK_MAP_CHOOSER, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(dialog.m_MapChooser.m_hWnd));
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_UP);
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_TOOLS);
-    }));
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_IN);
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_OUT);
+                  dialog.SendMessage(WM_HOVERTIP_QUERY, 1, 2);  // outside the map view: not asked
+                  dialog.SendMessage(WM_COMMAND, pick_cmd::kMapView);
+                  tipAnswer = dialog.SendMessage(WM_HOVERTIP_QUERY, 1, 2);
+                  dialog.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(10, 10));
+                  dialog.SendMessage(WM_MAP_MARKEROPEN);
+                  dialog.SendMessage(WM_MAP_MARKERMENU);
+                  dialog.m_MapChooser.InsertItem(CBEIF_TEXT, 0, "TOWN");
+                  dialog.m_MapChooser.SetCurSel(0);
+                  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICK_MAP_CHOOSER, CBN_SELCHANGE),
+                                     reinterpret_cast<LPARAM>(dialog.m_MapChooser.m_hWnd));
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_UP);
+                  dialog.SendMessage(WM_COMMAND, IDC_PICK_TOOLS);
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
     EXPECT_EQ(tipAnswer, 1);
-    const std::vector<std::string> expected = {"ZoomIn", "ZoomOut", "OnHoverTip", "ScrollByWheel -120",
-                                               "LoadChosenMap TOWN", "PreviousMap", "ShowToolsMenu"};
+    const std::vector<std::string> expected = {
+        "ZoomIn", "ZoomOut", "OnHoverTip", "ScrollByWheel -120", "LoadChosenMap TOWN", "PreviousMap", "ShowToolsMenu"};
     std::vector<std::string> asked;
     for (const std::string& call : map_->calls) {
         for (const std::string& want : expected) {
@@ -551,13 +581,14 @@ TEST_F(PickFrame, WithoutAMapContainerTheMapMessagesDoNothing) {
     TestPickDlg dialog(images_.get());
     std::vector<LRESULT> answers;
     ScriptedUser user;
-    user.Then("send the map messages", Check([&] {
-        dialog.SendMessage(WM_COMMAND, pick_cmd::kMapView);
-        for (const UINT message : {WM_HOVERTIP_QUERY, WM_MAP_MARKEROPEN, WM_MAP_MARKERMENU, WM_MAP_PLACELOCATION}) {
-            answers.push_back(dialog.SendMessage(message));
-        }
-        dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_IN);
-    }));
+    user.Then(
+        "send the map messages", Check([&] {
+            dialog.SendMessage(WM_COMMAND, pick_cmd::kMapView);
+            for (const UINT message : {WM_HOVERTIP_QUERY, WM_MAP_MARKEROPEN, WM_MAP_MARKERMENU, WM_MAP_PLACELOCATION}) {
+                answers.push_back(dialog.SendMessage(message));
+            }
+            dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_IN);
+        }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
@@ -575,14 +606,22 @@ TEST_F(PickFrame, ResizingAndBackPutsEveryControlBackInPlace) {
         RECT dialogUnits;  // x, y, width and height in the template
     };
     const Placed placed[] = {
-        {IDOK, {208, 174, 50, 14}},            {IDCANCEL, {262, 174, 50, 14}},
-        {IDC_PICK_TREE, {3, 45, 308, 125}},    {IDC_PICK_LIST, {3, 45, 308, 125}},
-        {IDC_PICK_ID_EDIT, {3, 172, 42, 14}},  {IDC_PICK_NAME_EDIT, {45, 172, 156, 14}},
-        {IDC_PICK_LEVEL_BAR, {3, 29, 184, 14}}, {IDC_PICK_UP, {191, 30, 16, 14}},
-        {IDC_PICK_VIEWS, {248, 30, 30, 14}},   {IDC_PICK_TOOLS, {277, 30, 32, 14}},
-        {IDC_PICK_SEPARATOR, {211, 30, 1, 12}}, {IDC_PICK_NEW, {232, 30, 16, 14}},
-        {IDC_PICK_DELETE, {216, 30, 16, 14}},  {IDC_PICK_MAP_FRAME, {3, 45, 308, 125}},
-        {IDC_PICK_ZOOM_OUT, {170, 30, 16, 14}}, {IDC_PICK_ZOOM_IN, {154, 30, 16, 14}},
+        {IDOK, {208, 174, 50, 14}},
+        {IDCANCEL, {262, 174, 50, 14}},
+        {IDC_PICK_TREE, {3, 45, 308, 125}},
+        {IDC_PICK_LIST, {3, 45, 308, 125}},
+        {IDC_PICK_ID_EDIT, {3, 172, 42, 14}},
+        {IDC_PICK_NAME_EDIT, {45, 172, 156, 14}},
+        {IDC_PICK_LEVEL_BAR, {3, 29, 184, 14}},
+        {IDC_PICK_UP, {191, 30, 16, 14}},
+        {IDC_PICK_VIEWS, {248, 30, 30, 14}},
+        {IDC_PICK_TOOLS, {277, 30, 32, 14}},
+        {IDC_PICK_SEPARATOR, {211, 30, 1, 12}},
+        {IDC_PICK_NEW, {232, 30, 16, 14}},
+        {IDC_PICK_DELETE, {216, 30, 16, 14}},
+        {IDC_PICK_MAP_FRAME, {3, 45, 308, 125}},
+        {IDC_PICK_ZOOM_OUT, {170, 30, 16, 14}},
+        {IDC_PICK_ZOOM_IN, {154, 30, 16, 14}},
         {IDC_PICK_TABS, {7, 4, 302, 26}},
     };
     TestPickDlg dialog(images_.get());
@@ -602,22 +641,22 @@ TEST_F(PickFrame, ResizingAndBackPutsEveryControlBackInPlace) {
     };
     ScriptedUser user;
     user.Then("resize to the template's size, larger, and back", Check([&] {
-        CRect client(0, 0, 316, 190);
-        dialog.MapDialogRect(&client);
-        for (const Placed& p : placed) {
-            CRect units = p.dialogUnits;  // each value is mapped on its own, as the template's are
-            dialog.MapDialogRect(&units);
-            expected[p.id] = CRect(units.left, units.top, units.left + units.right, units.top + units.bottom);
-        }
-        sizeClientTo(client.Width(), client.Height());
-        for (const Placed& p : placed) templated[p.id] = controlRect(p.id);
-        dx = 120;
-        dy = 90;
-        sizeClientTo(client.Width() + dx, client.Height() + dy);
-        for (const Placed& p : placed) grown[p.id] = controlRect(p.id);
-        sizeClientTo(client.Width(), client.Height());
-        for (const Placed& p : placed) back[p.id] = controlRect(p.id);
-    }));
+                  CRect client(0, 0, 316, 190);
+                  dialog.MapDialogRect(&client);
+                  for (const Placed& p : placed) {
+                      CRect units = p.dialogUnits;  // each value is mapped on its own, as the template's are
+                      dialog.MapDialogRect(&units);
+                      expected[p.id] = CRect(units.left, units.top, units.left + units.right, units.top + units.bottom);
+                  }
+                  sizeClientTo(client.Width(), client.Height());
+                  for (const Placed& p : placed) templated[p.id] = controlRect(p.id);
+                  dx = 120;
+                  dy = 90;
+                  sizeClientTo(client.Width() + dx, client.Height() + dy);
+                  for (const Placed& p : placed) grown[p.id] = controlRect(p.id);
+                  sizeClientTo(client.Width(), client.Height());
+                  for (const Placed& p : placed) back[p.id] = controlRect(p.id);
+              }));
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);

@@ -93,13 +93,13 @@ TEST_F(PickList, ChoosingALeafShowsItsParentAndSiblingsWithItsRowChosen) {
     Run(dialog, [&](ScriptedUser& user) {
         user.ChooseTreeItem("Sites/Zones/Z1  :  North/002  :  Bravo", IDC_PICK_TREE);
         user.Then("read", Check([&] {
-            bar = dialog.BarText();
-            ids = dialog.ListColumn(0);
-            names = dialog.ListColumn(1);
-            selected = dialog.SelectedRow();
-            id = dialog.IdText();
-            name = dialog.NameText();
-        }));
+                      bar = dialog.BarText();
+                      ids = dialog.ListColumn(0);
+                      names = dialog.ListColumn(1);
+                      selected = dialog.SelectedRow();
+                      id = dialog.IdText();
+                      name = dialog.NameText();
+                  }));
     });
     EXPECT_EQ(bar, "Z1  :  North");
     EXPECT_EQ(ids, (Texts{"001", "002"}));
@@ -118,14 +118,14 @@ TEST_F(PickList, ChoosingABranchShowsItsChildrenWithoutAChosenRow) {
     int selected = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("choose a leaf, then its zone", Check([&] {
-            dialog.m_Tree.SelectItem(dialog.alpha);
-            dialog.m_Tree.SelectItem(dialog.north);
-            bar = dialog.BarText();
-            ids = dialog.ListColumn(0);
-            selected = dialog.SelectedRow();
-            id = dialog.IdText();
-            name = dialog.NameText();
-        }));
+                      dialog.m_Tree.SelectItem(dialog.alpha);
+                      dialog.m_Tree.SelectItem(dialog.north);
+                      bar = dialog.BarText();
+                      ids = dialog.ListColumn(0);
+                      selected = dialog.SelectedRow();
+                      id = dialog.IdText();
+                      name = dialog.NameText();
+                  }));
     });
     EXPECT_EQ(bar, "Z1  :  North");
     EXPECT_EQ(ids, (Texts{"001", "002"}));
@@ -141,10 +141,10 @@ TEST_F(PickList, InTheTreeViewABranchGoesUpToItsParentsChildren) {
     Run(dialog, [&](ScriptedUser& user) {
         user.ChooseTreeItem("Sites/Zones/AB  :  West", IDC_PICK_TREE);
         user.Then("read", Check([&] {
-            bar = dialog.BarText();
-            ids = dialog.ListColumn(0);
-            id = dialog.IdText();
-        }));
+                      bar = dialog.BarText();
+                      ids = dialog.ListColumn(0);
+                      id = dialog.IdText();
+                  }));
     });
     EXPECT_EQ(bar, "Zones");
     EXPECT_EQ(ids, (Texts{"_X1", "AB", "Z1"}));
@@ -160,12 +160,12 @@ TEST_F(PickList, UpShowsTheParentAndDoesNothingAtTheTop) {
         user.Then("choose Charlie", Check([&] { dialog.m_Tree.SelectItem(dialog.charlie); }));
         user.Click(IDC_PICK_UP);
         user.Then("read", Check([&] {
-            barAfterUp = dialog.BarText();
-            idAfterUp = dialog.IdText();
-            focusOnId = ::GetFocus() == dialog.m_IdEdit.m_hWnd;
-            dialog.m_Tree.SelectItem(dialog.root);
-            barAtTop = dialog.BarText();
-        }));
+                      barAfterUp = dialog.BarText();
+                      idAfterUp = dialog.IdText();
+                      focusOnId = ::GetFocus() == dialog.m_IdEdit.m_hWnd;
+                      dialog.m_Tree.SelectItem(dialog.root);
+                      barAtTop = dialog.BarText();
+                  }));
         user.Click(IDC_PICK_UP);
         user.Then("read again", Check([&] { barAfterTopUp = dialog.BarText(); }));
     });
@@ -181,16 +181,16 @@ TEST_F(PickList, UpReturnsToThePreviousViewFirst) {
     std::vector<std::pair<int, int>> views;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("open the map keeping the details view", Check([&] {
-            dialog.SwitchView(pick_view::kMap, 1);
-            views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
-        }));
+                      dialog.SwitchView(pick_view::kMap, 1);
+                      views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
+                  }));
         user.Then("press Up", Check([&] {
-            dialog.SendMessage(WM_COMMAND, IDC_PICK_UP);
-            views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
-        }));
+                      dialog.SendMessage(WM_COMMAND, IDC_PICK_UP);
+                      views.emplace_back(dialog.m_nView, dialog.m_nPrevView);
+                  }));
     });
     EXPECT_EQ(views, (std::vector<std::pair<int, int>>{{pick_view::kMap, pick_view::kDetails},
-                                                        {pick_view::kDetails, pick_view::kDetails}}));
+                                                       {pick_view::kDetails, pick_view::kDetails}}));
 }
 
 TEST_F(PickList, DoubleClickOnALeafRowAcceptsAndOnABranchRowOpensIt) {
@@ -214,9 +214,9 @@ TEST_F(PickList, DoubleClickOnALeafRowAcceptsAndOnABranchRowOpensIt) {
             user.Then("show the zones", Check([&] { dialog.m_Tree.SelectItem(dialog.modeNode); }));
             user.DoubleClickListRow(2, IDC_PICK_LIST);  // Z1, after _X1 and AB
             user.Then("read", Check([&] {
-                bar = dialog.BarText();
-                ids = dialog.ListColumn(0);
-            }));
+                          bar = dialog.BarText();
+                          ids = dialog.ListColumn(0);
+                      }));
         });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(bar, "Z1  :  North");
@@ -228,7 +228,8 @@ TEST_F(PickList, DoubleClickOnALeafRowAcceptsAndOnABranchRowOpensIt) {
 TEST_F(PickList, DoubleClickInTheTreeAcceptsFromTheTree) {
     TestPickDlg dialog(images_.get(), pick_view::kTree);
     const INT_PTR result = Run(
-        dialog, [&](ScriptedUser& user) { user.DoubleClickTreeItem("Sites/Zones/AB  :  West/003  :  Charlie", IDC_PICK_TREE); },
+        dialog,
+        [&](ScriptedUser& user) { user.DoubleClickTreeItem("Sites/Zones/AB  :  West/003  :  Charlie", IDC_PICK_TREE); },
         false);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.acceptedItem, dialog.charlie);
@@ -251,9 +252,9 @@ TEST_F(PickList, SortingCyclesWithTheArrowImages) {
     };
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("show the zones", Check([&] {
-            dialog.m_Tree.SelectItem(dialog.modeNode);
-            record();
-        }));
+                      dialog.m_Tree.SelectItem(dialog.modeNode);
+                      record();
+                  }));
         for (int click = 0; click < 3; ++click) {
             user.Then("click the name column", ClickHeader(dialog, 1)).Then("read", Check(record));
         }
@@ -297,10 +298,8 @@ TEST_F(PickList, ButtonStatesTable) {
         bool deleteOn;
     };
     const Case cases[] = {
-        {"New location", 1, "002", true, true, true},
-        {"New location", 1, "", true, true, false},
-        {"New location", 0, "002", true, false, true},
-        {nullptr, 1, "002", false, true, false},
+        {"New location", 1, "002", true, true, true},  {"New location", 1, "", true, true, false},
+        {"New location", 0, "002", true, false, true}, {nullptr, 1, "002", false, true, false},
         {nullptr, 0, "", false, false, false},
     };
     TestPickDlg dialog(images_.get());
@@ -311,28 +310,29 @@ TEST_F(PickList, ButtonStatesTable) {
     std::vector<Seen> seen;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("update the buttons for each case", Check([&] {
-            for (const Case& c : cases) {
-                dialog.newCaption = c.newCaption;
-                dialog.canEdit = c.canEdit;
-                dialog.m_IdEdit.SetWindowText(c.id);
-                dialog.UpdateButtons();
-                seen.push_back({dialog.m_NewButton.IsWindowEnabled() != 0, dialog.m_ToolsButton.IsWindowEnabled() != 0,
-                                dialog.m_DeleteButton.IsWindowEnabled() != 0, dialog.m_NewButton.GetBitmap(),
-                                dialog.m_ToolsButton.GetBitmap(), dialog.m_DeleteButton.GetBitmap()});
-            }
-        }));
+                      for (const Case& c : cases) {
+                          dialog.newCaption = c.newCaption;
+                          dialog.canEdit = c.canEdit;
+                          dialog.m_IdEdit.SetWindowText(c.id);
+                          dialog.UpdateButtons();
+                          seen.push_back({dialog.m_NewButton.IsWindowEnabled() != 0,
+                                          dialog.m_ToolsButton.IsWindowEnabled() != 0,
+                                          dialog.m_DeleteButton.IsWindowEnabled() != 0, dialog.m_NewButton.GetBitmap(),
+                                          dialog.m_ToolsButton.GetBitmap(), dialog.m_DeleteButton.GetBitmap()});
+                      }
+                  }));
         user.Then("compare bitmaps", Check([&] {
-            for (size_t i = 0; i < seen.size(); ++i) {
-                SCOPED_TRACE(i);
-                const Case& c = cases[i];
-                EXPECT_EQ(seen[i].newOn, c.newOn);
-                EXPECT_EQ(seen[i].toolsOn, c.toolsOn);
-                EXPECT_EQ(seen[i].deleteOn, c.deleteOn);
-                EXPECT_EQ(seen[i].newBitmap, dialog.LoadedBitmap(c.newOn ? 3039 : 3040));
-                EXPECT_EQ(seen[i].toolsBitmap, dialog.LoadedBitmap(c.toolsOn ? 3025 : 3030));
-                EXPECT_EQ(seen[i].deleteBitmap, dialog.LoadedBitmap(c.deleteOn ? 3042 : 3044));
-            }
-        }));
+                      for (size_t i = 0; i < seen.size(); ++i) {
+                          SCOPED_TRACE(i);
+                          const Case& c = cases[i];
+                          EXPECT_EQ(seen[i].newOn, c.newOn);
+                          EXPECT_EQ(seen[i].toolsOn, c.toolsOn);
+                          EXPECT_EQ(seen[i].deleteOn, c.deleteOn);
+                          EXPECT_EQ(seen[i].newBitmap, dialog.LoadedBitmap(c.newOn ? 3039 : 3040));
+                          EXPECT_EQ(seen[i].toolsBitmap, dialog.LoadedBitmap(c.toolsOn ? 3025 : 3030));
+                          EXPECT_EQ(seen[i].deleteBitmap, dialog.LoadedBitmap(c.deleteOn ? 3042 : 3044));
+                      }
+                  }));
     });
     EXPECT_EQ(seen.size(), std::size(cases));
 }
@@ -385,22 +385,22 @@ TEST_F(PickList, ViewsShowTheirControls) {
     TestPickDlg dialog(images_.get(), pick_view::kList);
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("switch through the views", Check([&] {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(c.view);
-                const DWORD before = dialog.m_List.GetStyle() & LVS_TYPEMASK;
-                dialog.SwitchView(c.view, 0);
-                EXPECT_EQ(dialog.m_nView, c.view);
-                EXPECT_EQ(dialog.m_nPrevView, c.view);
-                EXPECT_EQ(dialog.m_List.IsWindowVisible() != 0, c.list);
-                EXPECT_EQ(dialog.m_Tree.IsWindowVisible() != 0, c.tree);
-                EXPECT_EQ(dialog.m_LevelBar.IsWindowVisible() != 0, c.bar);
-                EXPECT_EQ(dialog.m_MapFrame.IsWindowVisible() != 0, c.mapFrame);
-                EXPECT_EQ(dialog.m_ZoomInButton.IsWindowVisible() != 0, c.mapControls);
-                EXPECT_EQ(dialog.m_ZoomOutButton.IsWindowVisible() != 0, c.mapControls);
-                EXPECT_EQ(dialog.m_MapChooser.IsWindowVisible() != 0, c.mapControls);
-                EXPECT_EQ(dialog.m_List.GetStyle() & LVS_TYPEMASK, c.listStyle ? c.listStyle : before);
-            }
-        }));
+                      for (const Case& c : cases) {
+                          SCOPED_TRACE(c.view);
+                          const DWORD before = dialog.m_List.GetStyle() & LVS_TYPEMASK;
+                          dialog.SwitchView(c.view, 0);
+                          EXPECT_EQ(dialog.m_nView, c.view);
+                          EXPECT_EQ(dialog.m_nPrevView, c.view);
+                          EXPECT_EQ(dialog.m_List.IsWindowVisible() != 0, c.list);
+                          EXPECT_EQ(dialog.m_Tree.IsWindowVisible() != 0, c.tree);
+                          EXPECT_EQ(dialog.m_LevelBar.IsWindowVisible() != 0, c.bar);
+                          EXPECT_EQ(dialog.m_MapFrame.IsWindowVisible() != 0, c.mapFrame);
+                          EXPECT_EQ(dialog.m_ZoomInButton.IsWindowVisible() != 0, c.mapControls);
+                          EXPECT_EQ(dialog.m_ZoomOutButton.IsWindowVisible() != 0, c.mapControls);
+                          EXPECT_EQ(dialog.m_MapChooser.IsWindowVisible() != 0, c.mapControls);
+                          EXPECT_EQ(dialog.m_List.GetStyle() & LVS_TYPEMASK, c.listStyle ? c.listStyle : before);
+                      }
+                  }));
     });
 }
 
@@ -408,39 +408,39 @@ TEST_F(PickList, ToolTipTexts) {
     TestPickDlg dialog(images_.get(), pick_view::kDetails);
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("ask for the tooltips", Check([&] {
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_UP), "Up one level");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_NEW), "New location");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_ZOOM_OUT), "Zoom out");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_ZOOM_IN), "Zoom in");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_VIEWS), "Views");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_TOOLS), "Tools");
-            bool answered = false;
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_MAP_CHOOSER, &answered), "");
-            EXPECT_TRUE(answered);
-            // With nothing typed the Delete button has no text; with an ID it names the action.
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_DELETE, &answered), "");
-            EXPECT_TRUE(answered);
-            dialog.m_IdEdit.SetWindowText("002");
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_DELETE), "Delete location");
-            // Without a New action the New button's text is empty.
-            dialog.newCaption = nullptr;
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_NEW, &answered), "");
-            EXPECT_TRUE(answered);
-            // Other controls are not answered.
-            ToolTip(dialog, IDC_PICK_LIST, &answered);
-            EXPECT_FALSE(answered);
-            ToolTip(dialog, IDOK, &answered);
-            EXPECT_FALSE(answered);
-            // In the map view Up goes to the previous map.
-            dialog.SwitchView(pick_view::kMap, 0);
-            EXPECT_EQ(ToolTip(dialog, IDC_PICK_UP), "Previous map");
-            // The tabs: the text of the tab under the mouse, or none.
-            CString tip;
-            dialog.CPickViewDlg::GetTabTipText(-1, tip);
-            EXPECT_EQ(tip, "");
-            dialog.CPickViewDlg::GetTabTipText(2, tip);
-            EXPECT_EQ(tip, "Tab page = 2");
-        }));
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_UP), "Up one level");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_NEW), "New location");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_ZOOM_OUT), "Zoom out");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_ZOOM_IN), "Zoom in");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_VIEWS), "Views");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_TOOLS), "Tools");
+                      bool answered = false;
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_MAP_CHOOSER, &answered), "");
+                      EXPECT_TRUE(answered);
+                      // With nothing typed the Delete button has no text; with an ID it names the action.
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_DELETE, &answered), "");
+                      EXPECT_TRUE(answered);
+                      dialog.m_IdEdit.SetWindowText("002");
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_DELETE), "Delete location");
+                      // Without a New action the New button's text is empty.
+                      dialog.newCaption = nullptr;
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_NEW, &answered), "");
+                      EXPECT_TRUE(answered);
+                      // Other controls are not answered.
+                      ToolTip(dialog, IDC_PICK_LIST, &answered);
+                      EXPECT_FALSE(answered);
+                      ToolTip(dialog, IDOK, &answered);
+                      EXPECT_FALSE(answered);
+                      // In the map view Up goes to the previous map.
+                      dialog.SwitchView(pick_view::kMap, 0);
+                      EXPECT_EQ(ToolTip(dialog, IDC_PICK_UP), "Previous map");
+                      // The tabs: the text of the tab under the mouse, or none.
+                      CString tip;
+                      dialog.CPickViewDlg::GetTabTipText(-1, tip);
+                      EXPECT_EQ(tip, "");
+                      dialog.CPickViewDlg::GetTabTipText(2, tip);
+                      EXPECT_EQ(tip, "Tab page = 2");
+                  }));
     });
 }
 
@@ -452,8 +452,8 @@ TEST_F(PickList, ALongToolTipIsCutToTheRequestsBuffer) {
     std::string tip;
     Run(dialog, [&](ScriptedUser& user) {
         user.Type(IDC_PICK_ID_EDIT, "002").Then("ask for the Delete tooltip", Check([&] {
-            tip = ToolTip(dialog, IDC_PICK_DELETE);
-        }));
+                                                    tip = ToolTip(dialog, IDC_PICK_DELETE);
+                                                }));
     });
     EXPECT_EQ(tip, longCaption.substr(0, 79));
 }
@@ -469,9 +469,12 @@ TEST_F(PickList, TheFramesOwnHooksAnswerTheirDefaults) {
         HBITMAP newBitmap, toolsBitmap, deleteBitmap;
     };
     auto buttons = [&] {
-        return Buttons{dialog.m_NewButton.IsWindowEnabled() != 0,   dialog.m_ToolsButton.IsWindowEnabled() != 0,
-                       dialog.m_DeleteButton.IsWindowEnabled() != 0, dialog.m_NewButton.GetBitmap(),
-                       dialog.m_ToolsButton.GetBitmap(),            dialog.m_DeleteButton.GetBitmap()};
+        return Buttons{dialog.m_NewButton.IsWindowEnabled() != 0,
+                       dialog.m_ToolsButton.IsWindowEnabled() != 0,
+                       dialog.m_DeleteButton.IsWindowEnabled() != 0,
+                       dialog.m_NewButton.GetBitmap(),
+                       dialog.m_ToolsButton.GetBitmap(),
+                       dialog.m_DeleteButton.GetBitmap()};
     };
     Buttons afterBranch{}, afterRow{};
     std::string bar, id, newTip, deleteTip;
@@ -483,32 +486,33 @@ TEST_F(PickList, TheFramesOwnHooksAnswerTheirDefaults) {
         dialog,
         [&](ScriptedUser& user) {
             user.Then("fill the tree and choose the zone", Check([&] {
-                const UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-                zones = dialog.m_Tree.InsertItem(mask, "Z1  :  North", 18, 18, 0, 0, picktest::kMode + 1, TVI_ROOT,
-                                                 TVI_LAST);
-                bravo = dialog.m_Tree.InsertItem(mask, "002  :  Bravo", 3, 3, 0, 0, picktest::kMode + 2, zones,
-                                                 TVI_LAST);
-                dialog.m_Tree.InsertItem(mask, "001  :  Alpha", 2, 2, 0, 0, picktest::kMode + 2, zones, TVI_LAST);
-                dialog.m_Tree.SelectItem(zones);
-                bar = dialog.m_LevelBar.GetItemText(0, 0).str();
-                for (int row = 0; row < dialog.m_List.GetItemCount(); ++row) {
-                    ids.push_back(dialog.m_List.GetItemText(row, 0).str());
-                }
-                selected = dialog.m_List.GetNextItem(-1, LVNI_SELECTED);
-                afterBranch = buttons();
-            }));
+                          const UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+                          zones = dialog.m_Tree.InsertItem(mask, "Z1  :  North", 18, 18, 0, 0, picktest::kMode + 1,
+                                                           TVI_ROOT, TVI_LAST);
+                          bravo = dialog.m_Tree.InsertItem(mask, "002  :  Bravo", 3, 3, 0, 0, picktest::kMode + 2,
+                                                           zones, TVI_LAST);
+                          dialog.m_Tree.InsertItem(mask, "001  :  Alpha", 2, 2, 0, 0, picktest::kMode + 2, zones,
+                                                   TVI_LAST);
+                          dialog.m_Tree.SelectItem(zones);
+                          bar = dialog.m_LevelBar.GetItemText(0, 0).str();
+                          for (int row = 0; row < dialog.m_List.GetItemCount(); ++row) {
+                              ids.push_back(dialog.m_List.GetItemText(row, 0).str());
+                          }
+                          selected = dialog.m_List.GetNextItem(-1, LVNI_SELECTED);
+                          afterBranch = buttons();
+                      }));
             user.ChooseListRow(1, IDC_PICK_LIST);
             user.Then("read the row's state", Check([&] {
-                id = dialog.m_IdEdit.GetWindowText().str();
-                afterRow = buttons();
-                newTip = ToolTip(dialog, IDC_PICK_NEW, &newAnswered);
-                deleteTip = ToolTip(dialog, IDC_PICK_DELETE, &deleteAnswered);
-                int view = pick_view::kMap;
-                allowedPlain = dialog.IsViewAllowed(&view, 0);
-                prevAfterPlain = dialog.m_nPrevView;
-                allowedApplied = dialog.IsViewAllowed(&view, 1);
-                prevAfterApplied = dialog.m_nPrevView;
-            }));
+                          id = dialog.m_IdEdit.GetWindowText().str();
+                          afterRow = buttons();
+                          newTip = ToolTip(dialog, IDC_PICK_NEW, &newAnswered);
+                          deleteTip = ToolTip(dialog, IDC_PICK_DELETE, &deleteAnswered);
+                          int view = pick_view::kMap;
+                          allowedPlain = dialog.IsViewAllowed(&view, 0);
+                          prevAfterPlain = dialog.m_nPrevView;
+                          allowedApplied = dialog.IsViewAllowed(&view, 1);
+                          prevAfterApplied = dialog.m_nPrevView;
+                      }));
             user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
             user.Click(IDOK);
         },
@@ -578,16 +582,16 @@ TEST_F(PickList, FindListRowMatchesTheIdExactly) {
     TestPickDlg dialog(images_.get(), pick_view::kDetails);
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("look rows up", Check([&] {
-            dialog.m_Tree.SelectItem(dialog.modeNode);
-            CString name;
-            int image = -1;
-            EXPECT_EQ(dialog.FindListRow("AB", name, image), 1);
-            EXPECT_EQ(name, "West");
-            EXPECT_EQ(image, 18);
-            EXPECT_EQ(dialog.FindListRow("ab", name, image), 0);
-            EXPECT_EQ(dialog.FindListRow("A", name, image), 0);
-            EXPECT_EQ(dialog.FindListRow(nullptr, name, image), 0);
-        }));
+                      dialog.m_Tree.SelectItem(dialog.modeNode);
+                      CString name;
+                      int image = -1;
+                      EXPECT_EQ(dialog.FindListRow("AB", name, image), 1);
+                      EXPECT_EQ(name, "West");
+                      EXPECT_EQ(image, 18);
+                      EXPECT_EQ(dialog.FindListRow("ab", name, image), 0);
+                      EXPECT_EQ(dialog.FindListRow("A", name, image), 0);
+                      EXPECT_EQ(dialog.FindListRow(nullptr, name, image), 0);
+                  }));
     });
 }
 
@@ -598,21 +602,22 @@ TEST_F(PickList, ExpandAllReachesEveryItemAndRedrawHoldsNest) {
     int holdAfterNesting = -1;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("expand all", Check([&] {
-            for (HTREEITEM item = dialog.m_Tree.GetRootItem(); item;
-                 item = CPickViewDlg::NextTreeItem(dialog.m_Tree, item)) {
-                walk.push_back(item);
-            }
-            dialog.SendMessage(WM_COMMAND, pick_cmd::kExpandAll);
-            allExpanded = true;
-            for (HTREEITEM item : {dialog.root, dialog.modeNode, dialog.north, dialog.west}) {
-                allExpanded = allExpanded && (dialog.m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED);
-            }
-            dialog.SuspendTreeRedraw(0);
-            dialog.SuspendTreeRedraw(0);
-            dialog.SuspendTreeRedraw(1);
-            holdAfterNesting = dialog.m_nRedrawHold;
-            dialog.SuspendTreeRedraw(1);
-        }));
+                      for (HTREEITEM item = dialog.m_Tree.GetRootItem(); item;
+                           item = CPickViewDlg::NextTreeItem(dialog.m_Tree, item)) {
+                          walk.push_back(item);
+                      }
+                      dialog.SendMessage(WM_COMMAND, pick_cmd::kExpandAll);
+                      allExpanded = true;
+                      for (HTREEITEM item : {dialog.root, dialog.modeNode, dialog.north, dialog.west}) {
+                          allExpanded =
+                              allExpanded && (dialog.m_Tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED);
+                      }
+                      dialog.SuspendTreeRedraw(0);
+                      dialog.SuspendTreeRedraw(0);
+                      dialog.SuspendTreeRedraw(1);
+                      holdAfterNesting = dialog.m_nRedrawHold;
+                      dialog.SuspendTreeRedraw(1);
+                  }));
     });
     EXPECT_EQ(walk, (std::vector<HTREEITEM>{dialog.root, dialog.modeNode, dialog.north, dialog.alpha, dialog.bravo,
                                             dialog.west, dialog.charlie, dialog.extra}));
@@ -626,9 +631,9 @@ TEST_F(PickList, DeleteChildItemsEmptiesANode) {
     HTREEITEM firstChild = dialog.alpha;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("delete Z1's children", Check([&] {
-            dialog.DeleteChildItems(dialog.north);
-            firstChild = dialog.m_Tree.GetChildItem(dialog.north);
-        }));
+                      dialog.DeleteChildItems(dialog.north);
+                      firstChild = dialog.m_Tree.GetChildItem(dialog.north);
+                  }));
     });
     EXPECT_EQ(firstChild, nullptr);
     EXPECT_EQ(dialog.m_nRedrawHold, 0);
@@ -636,9 +641,7 @@ TEST_F(PickList, DeleteChildItemsEmptiesANode) {
 
 TEST_F(PickList, TabsAndTheNameEditReachTheirHooks) {
     TestPickDlg dialog(images_.get(), pick_view::kDetails);
-    Run(dialog, [&](ScriptedUser& user) {
-        user.PickTab(1, IDC_PICK_TABS).Type(IDC_PICK_NAME_EDIT, "Pump");
-    });
+    Run(dialog, [&](ScriptedUser& user) { user.PickTab(1, IDC_PICK_TABS).Type(IDC_PICK_NAME_EDIT, "Pump"); });
     EXPECT_TRUE(dialog.Logged("OnTabSelected 9"));  // the chosen tab's parameter
     EXPECT_TRUE(dialog.Logged("OnNameEditChange"));
 }
@@ -650,13 +653,13 @@ TEST_F(PickList, TheEditsTakeAtMost99CharactersOfARow) {
     std::string id, name;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("choose a location with a long ID and name", Check([&] {
-            const std::string text = longId + "  :  " + longName;
-            HTREEITEM item = dialog.m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM, text.c_str(), 2, 2, 0, 0,
-                                                      picktest::kMode + 2, dialog.west, TVI_LAST);
-            dialog.m_Tree.SelectItem(item);
-            id = dialog.IdText();
-            name = dialog.NameText();
-        }));
+                      const std::string text = longId + "  :  " + longName;
+                      HTREEITEM item = dialog.m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM, text.c_str(), 2, 2,
+                                                                0, 0, picktest::kMode + 2, dialog.west, TVI_LAST);
+                      dialog.m_Tree.SelectItem(item);
+                      id = dialog.IdText();
+                      name = dialog.NameText();
+                  }));
     });
     EXPECT_EQ(id, longId.substr(0, 99));
     EXPECT_EQ(name, longName.substr(0, 99));

@@ -40,16 +40,16 @@ protected:
         Result result;
         Run(dialog, [&](ScriptedUser& user) {
             user.Then("choose", Check([&] {
-                dialog.ChooseBelow(node);
-                if (row) dialog.ChooseRow(row);
-            }));
+                          dialog.ChooseBelow(node);
+                          if (row) dialog.ChooseRow(row);
+                      }));
             user.Type(edit, text);
             user.Then("read", Check([&] {
-                result.row = dialog.SelectedId();
-                result.id = dialog.IdText();
-                result.name = dialog.NameText();
-                result.sortedColumn = dialog.m_nSortState[1] ? 1 : dialog.m_nSortState[0] ? 0 : -1;
-            }));
+                          result.row = dialog.SelectedId();
+                          result.id = dialog.IdText();
+                          result.name = dialog.NameText();
+                          result.sortedColumn = dialog.m_nSortState[1] ? 1 : dialog.m_nSortState[0] ? 0 : -1;
+                      }));
         });
         return result;
     }
@@ -118,12 +118,12 @@ TEST_F(TypeAhead, UpFindsTheRowOfTheNodeItLeft) {
         user.Then("choose", Check([&] { dialog.ChooseBelow({"Zones and Locations", "NRTH  :  North"}); }));
         user.Click(IDC_PICK_UP);
         user.Then("read", Check([&] {
-            bar = dialog.BarText();
-            row = dialog.SelectedId();
-            id = dialog.IdText();
-            name = dialog.NameText();
-            focusOnId = ::GetFocus() == dialog.m_IdEdit.m_hWnd;
-        }));
+                      bar = dialog.BarText();
+                      row = dialog.SelectedId();
+                      id = dialog.IdText();
+                      name = dialog.NameText();
+                      focusOnId = ::GetFocus() == dialog.m_IdEdit.m_hWnd;
+                  }));
     });
     EXPECT_EQ(bar, "Zones and Locations");
     EXPECT_EQ(row, "NRTH");
@@ -140,14 +140,14 @@ TEST_F(TypeAhead, TheDialogsOwnWritesToTheEditsDoNotSearch) {
         user.Then("choose", Check([&] { dialog.ChooseBelow({"Zones and Locations", "NRTH  :  North"}); }));
         user.Type(IDC_PICK_ID_EDIT, "0");
         user.Then("write while guarded", Check([&] {
-            dialog.BeginEditFill();
-            dialog.BeginEditFill();
-            dialog.EndEditFill();
-            dialog.m_IdEdit.SetWindowText("010");  // still guarded by the outer fill
-            dialog.EndEditFill();
-            row = dialog.SelectedId();
-            guardAfter = dialog.m_bFillGuard;
-        }));
+                      dialog.BeginEditFill();
+                      dialog.BeginEditFill();
+                      dialog.EndEditFill();
+                      dialog.m_IdEdit.SetWindowText("010");  // still guarded by the outer fill
+                      dialog.EndEditFill();
+                      row = dialog.SelectedId();
+                      guardAfter = dialog.m_bFillGuard;
+                  }));
     });
     EXPECT_EQ(row, "001");
     EXPECT_EQ(guardAfter, 0);

@@ -35,8 +35,8 @@ TEST(ScriptedUserTest, AnswersAndRecordsMessageBoxesRaisedByCodeUnderTest) {
 }
 
 TEST(ScriptedUserTest, RecordsTheOwnerWindow) {
-    const HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                                     nullptr, nullptr, nullptr, nullptr);
+    const HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                     nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     ScriptedUser user;
     user.AnswerMessageBox(IDOK);

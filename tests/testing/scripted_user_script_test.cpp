@@ -121,9 +121,23 @@ TEST(ScriptLinesTest, NumbersAreDecimalEvenWithLeadingZeros) {
 }
 
 TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
-    const char* lines[] = {"clack 1", "click", "click one", "key nokey", "choose-tree", "choose-tree @x A",
-                           "choose-row @1020", "choose-rows 1,,2", "tab", "menu", "answer maybe", "file",
-                           "cancel now", "wait -5", "combo TOWN", "wait 99999999999", "click 4294967296"};
+    const char* lines[] = {"clack 1",
+                           "click",
+                           "click one",
+                           "key nokey",
+                           "choose-tree",
+                           "choose-tree @x A",
+                           "choose-row @1020",
+                           "choose-rows 1,,2",
+                           "tab",
+                           "menu",
+                           "answer maybe",
+                           "file",
+                           "cancel now",
+                           "wait -5",
+                           "combo TOWN",
+                           "wait 99999999999",
+                           "click 4294967296"};
     for (const char* line : lines) {
         ScriptedUser user;
         user.ExpectFailures().Line(line);

@@ -90,8 +90,8 @@ TEST_F(FileHelpersTest, NetworkPathsCountOnlyTheDeepestLevel) {
             return std::find(c.existing.begin(), c.existing.end(), level) != c.existing.end();
         });
         EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(tried, (std::vector<std::string>{"\\\\srv", "\\\\srv\\share", "\\\\srv\\share\\a",
-                                                    "\\\\srv\\share\\a\\b"}));
+        EXPECT_EQ(tried,
+                  (std::vector<std::string>{"\\\\srv", "\\\\srv\\share", "\\\\srv\\share\\a", "\\\\srv\\share\\a\\b"}));
     }
 }
 

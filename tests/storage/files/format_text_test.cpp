@@ -117,8 +117,7 @@ TEST(FormatText, ResultIsCutAtTheBound) {
         {"%3000s", {"ab"}, std::string(1024, ' ')},
         {"%-3000s", {"ab"}, "ab" + std::string(1022, ' ')},
     });
-    RunCases({{"%s!", {digits}, "0123456"}, {"%s", {1, 2}, "%s 1 2"}, {"%d", {123456789}, "1234567"}},
-             7);
+    RunCases({{"%s!", {digits}, "0123456"}, {"%s", {1, 2}, "%s 1 2"}, {"%d", {123456789}, "1234567"}}, 7);
     RunCases({{"%s", {"text"}, ""}, {"%d", {"x"}, ""}}, 0);
     RunCases({{"%s", {"text"}, ""}}, -5);
 }
@@ -139,8 +138,6 @@ TEST(FormatText, HugeWidthsAndPrecisionsKeepTheirFirstCharacters) {
     });
 }
 
-TEST(FormatText, CharacterZeroIsKept) {
-    EXPECT_EQ(FormatWord("a%cb", 0).str(), std::string("a\0b", 3));
-}
+TEST(FormatText, CharacterZeroIsKept) { EXPECT_EQ(FormatWord("a%cb", 0).str(), std::string("a\0b", 3)); }
 
 }  // namespace

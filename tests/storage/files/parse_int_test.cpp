@@ -9,7 +9,12 @@
 namespace {
 
 TEST(ParseStrictInt, ReadsOnlyWholeNumbers) {
-    const struct { const char* text; int32_t maximum; int64_t value; const char* after; } cases[] = {
+    const struct {
+        const char* text;
+        int32_t maximum;
+        int64_t value;
+        const char* after;
+    } cases[] = {
         {"  42  ", 59, 42, "42"},  // leading blanks removed, cut after the digits
         {"-7", 59, -7, "-7"},
         {"+13", 59, 13, "+13"},

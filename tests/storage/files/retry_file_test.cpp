@@ -180,7 +180,8 @@ TEST_F(RetryFileTest, TheLogIsOpenedOnceAndAppendedTo) {
     EXPECT_FALSE(second.OpenWithRetries("no-folder\\b.dat", CFile::modeRead));
     EXPECT_EQ(clock_.Sleeps().size(), 12u);
     const std::string log = ReadFileBytes(PathOf("FileErrors.txt"));
-    const std::regex lines(R"(earlier\r\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d .*: no-folder\\b\.dat \(tries:6 cause:3\)\r\n)");
+    const std::regex lines(
+        R"(earlier\r\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d .*: no-folder\\b\.dat \(tries:6 cause:3\)\r\n)");
     EXPECT_TRUE(std::regex_match(log, lines)) << log;
 }
 
@@ -195,8 +196,7 @@ TEST_F(RetryFileTest, ABadPathGivesUpAfterSixTries) {
     CRetryFile file;
     EXPECT_FALSE(file.OpenWithRetries("no-folder\\x.dat", CFile::modeRead));
     EXPECT_EQ(clock_.Sleeps().size(), 6u);
-    EXPECT_NE(ReadFileBytes(PathOf("FileErrors.txt")).find("no-folder\\x.dat (tries:6 cause:3)"),
-              std::string::npos);
+    EXPECT_NE(ReadFileBytes(PathOf("FileErrors.txt")).find("no-folder\\x.dat (tries:6 cause:3)"), std::string::npos);
 }
 
 TEST_F(RetryFileTest, OpenIgnoresTheCallersExceptionObjectAndCloseIsIdempotent) {
@@ -223,12 +223,8 @@ TEST_F(RetryFileTest, FileErrorLineHasTheExactLayout) {
 
 TEST_F(RetryFileTest, WriteLineNeverDoublesTheCarriageReturn) {
     const std::pair<const char*, const char*> cases[] = {
-        {"abc\r\n", "abc\r\n"},
-        {"abc\n", "abc\r\n"},
-        {"abc", "abc"},
-        {"", ""},
-        {"\r\n", "\r\n"},
-        {"a\r\nb\r\n", "a\r\r\nb\r\n"},
+        {"abc\r\n", "abc\r\n"}, {"abc\n", "abc\r\n"},           {"abc", "abc"}, {"", ""},
+        {"\r\n", "\r\n"},       {"a\r\nb\r\n", "a\r\r\nb\r\n"},
     };
     for (const auto& [text, onDisk] : cases) {
         {

@@ -19,11 +19,15 @@ TEST(DupString, CopiesTexts) {
 }
 
 TEST(CDelimitedText, CountFields) {
-    struct Case { const char* text; char separator; int fields; };
+    struct Case {
+        const char* text;
+        char separator;
+        int fields;
+    };
     const Case cases[] = {
         {"a,b,c", ',', 3},
         {"a,b", ',', 2},
-        {",a,b", ',', 2},    // a separator in the first position is never counted
+        {",a,b", ',', 2},  // a separator in the first position is never counted
         {"abc", ',', 1},
         {"", ',', 1},
         {",", ',', 1},
@@ -32,7 +36,9 @@ TEST(CDelimitedText, CountFields) {
         {"a,,b", ',', 3},
         {"line one\nline two\nthree", '\n', 3},
         {"no line feed", '\n', 1},
-        {"caf\xe9;cr\xe8me;br\xfbl\xe9" "e", ';', 3},
+        {"caf\xe9;cr\xe8me;br\xfbl\xe9"
+         "e",
+         ';', 3},
         {"abc", '\0', 1},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,8 @@ TEST(ErrorBoxTest, FormatsTheTextIntoAStopBoxCaptionedError) {
 
 TEST(ErrorBoxTest, IsOwnedByTheWindowGiven) {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
     ScriptedUser user;
     user.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
     ErrorBox(&owner, "by object");

@@ -91,15 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"EditingAllowed", 34038, {1}, [](auto& s) { return s.EditingAllowed(); }, 1},
         NumericCase{"AdvancedDownload", 34039, {4}, [](auto& s) { return s.AdvancedDownload(); }, 4},
         NumericCase{"CountSamplesFromData", 34041, {1}, [](auto& s) { return s.CountSamplesFromData(); }, 1},
-        NumericCase{"FtpPort (unaligned int32)", 34074, {0x15, 0x00, 0x01, 0x80},
-                    [](auto& s) { return s.FtpPort(); }, static_cast<int32_t>(0x80010015u)},
+        NumericCase{"FtpPort (unaligned int32)",
+                    34074,
+                    {0x15, 0x00, 0x01, 0x80},
+                    [](auto& s) { return s.FtpPort(); },
+                    static_cast<int32_t>(0x80010015u)},
         NumericCase{"InitialView", 48054, {0x00, 0x05}, [](auto& s) { return s.InitialView(); }, 1280},
         NumericCase{"SkipLoadConfirmation", 48058, {1, 0}, [](auto& s) { return s.SkipLoadConfirmation(); }, 1},
         NumericCase{"SkipDataPeriod", 48060, {0, 1}, [](auto& s) { return s.SkipDataPeriod(); }, 256},
         NumericCase{"DefaultPeriodType", 48062, {0xFE, 0xFF}, [](auto& s) { return s.DefaultPeriodType(); }, -2},
-        NumericCase{"DefaultPeriodDays", 48064, {0x10, 0x27, 0, 0}, [](auto& s) { return s.DefaultPeriodDays(); }, 10000},
-        NumericCase{"DefaultPeriodDate", 48068, {0x80, 0xB2, 0x43, 0x38},
-                    [](auto& s) { return s.DefaultPeriodDate(); }, 0x3843B280},
+        NumericCase{
+            "DefaultPeriodDays", 48064, {0x10, 0x27, 0, 0}, [](auto& s) { return s.DefaultPeriodDays(); }, 10000},
+        NumericCase{"DefaultPeriodDate",
+                    48068,
+                    {0x80, 0xB2, 0x43, 0x38},
+                    [](auto& s) { return s.DefaultPeriodDate(); },
+                    0x3843B280},
         NumericCase{"FallbackView", 48072, {0x00, 0x06}, [](auto& s) { return s.FallbackView(); }, 1536}),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -132,19 +139,18 @@ TEST_P(SettingsTexts, AnUnterminatedTextIsCutAtTheFieldWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SettingsTexts,
-    ::testing::Values(
-        TextCase{"DataFolder", 1, 143, [](auto& s) { return s.DataFolder(); }},
-        TextCase{"PointFileFolder", 6734, 260, [](auto& s) { return s.PointFileFolder(); }},
-        TextCase{"NewLocationText", 15097, 1221, [](auto& s) { return s.NewLocationText(); }},
-        TextCase{"FunctionsFolder", 16319, 260, [](auto& s) { return s.FunctionsFolder(); }},
-        TextCase{"MirrorFolder", 32132, 260, [](auto& s) { return s.MirrorFolder(); }},
-        TextCase{"FtpHost", 33583, 201, [](auto& s) { return s.FtpHost(); }},
-        TextCase{"FtpRoot", 33784, 21, [](auto& s) { return s.FtpRoot(); }},
-        TextCase{"FtpUser", 33805, 51, [](auto& s) { return s.FtpUser(); }},
-        TextCase{"FtpPassword", 33856, 180, [](auto& s) { return s.FtpPassword(); }},
-        TextCase{"SiteSubfolder", 34042, 32, [](auto& s) { return s.SiteSubfolder(); }},
-        TextCase{"MapsFolder", 47694, 260, [](auto& s) { return s.MapsFolder(); }},
-        TextCase{"DefaultMap", 47954, 100, [](auto& s) { return s.DefaultMap(); }}),
+    ::testing::Values(TextCase{"DataFolder", 1, 143, [](auto& s) { return s.DataFolder(); }},
+                      TextCase{"PointFileFolder", 6734, 260, [](auto& s) { return s.PointFileFolder(); }},
+                      TextCase{"NewLocationText", 15097, 1221, [](auto& s) { return s.NewLocationText(); }},
+                      TextCase{"FunctionsFolder", 16319, 260, [](auto& s) { return s.FunctionsFolder(); }},
+                      TextCase{"MirrorFolder", 32132, 260, [](auto& s) { return s.MirrorFolder(); }},
+                      TextCase{"FtpHost", 33583, 201, [](auto& s) { return s.FtpHost(); }},
+                      TextCase{"FtpRoot", 33784, 21, [](auto& s) { return s.FtpRoot(); }},
+                      TextCase{"FtpUser", 33805, 51, [](auto& s) { return s.FtpUser(); }},
+                      TextCase{"FtpPassword", 33856, 180, [](auto& s) { return s.FtpPassword(); }},
+                      TextCase{"SiteSubfolder", 34042, 32, [](auto& s) { return s.SiteSubfolder(); }},
+                      TextCase{"MapsFolder", 47694, 260, [](auto& s) { return s.MapsFolder(); }},
+                      TextCase{"DefaultMap", 47954, 100, [](auto& s) { return s.DefaultMap(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostFixture, WritersChangeOnlyTheirOwnBytes) {
@@ -188,8 +194,10 @@ TEST_F(HostFixture, FtpRemoteFolderJoinsRootAndSubfolderWithoutSeparator) {
 }
 
 TEST_F(HostFixture, DefaultLocationFactorIsFourOnlyForChoicesOneAndTwo) {
-    const struct { uint8_t byte; double factor; } cases[] = {
-        {0, 100.0}, {1, 4.0}, {2, 4.0}, {3, 100.0}, {0xFF, 100.0}};
+    const struct {
+        uint8_t byte;
+        double factor;
+    } cases[] = {{0, 100.0}, {1, 4.0}, {2, 4.0}, {3, 100.0}, {0xFF, 100.0}};
     for (const auto& c : cases) {
         Poke(144, {c.byte});
         EXPECT_EQ(db_->DefaultLocationFactor(), c.factor) << int{c.byte};
@@ -197,7 +205,10 @@ TEST_F(HostFixture, DefaultLocationFactorIsFourOnlyForChoicesOneAndTwo) {
 }
 
 TEST_F(HostFixture, RemoteSiteFtpAndZonesTestTheirBytes) {
-    const struct { uint8_t remote, offline, zonesOff; bool isRemote, useFtp, zonesInUse; } cases[] = {
+    const struct {
+        uint8_t remote, offline, zonesOff;
+        bool isRemote, useFtp, zonesInUse;
+    } cases[] = {
         {1, 0, 0, true, true, true},
         {1, 1, 0, true, false, true},
         {2, 0, 1, false, false, false},  // remote must be exactly 1

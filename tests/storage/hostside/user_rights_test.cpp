@@ -6,9 +6,7 @@
 
 namespace {
 
-std::vector<uint8_t> FullTable(uint8_t fill) {
-    return std::vector<uint8_t>(UserRights::kTableSize, fill);
-}
+std::vector<uint8_t> FullTable(uint8_t fill) { return std::vector<uint8_t>(UserRights::kTableSize, fill); }
 
 TEST(UserRights, WithoutATableEverythingIsAllowed) {
     UserRights rights;
@@ -28,11 +26,25 @@ TEST(UserRights, CopiesTheHostTableAndAnswersByGroupAndItem) {
     UserRights rights;
     rights.SetTable(host.data(), 0, -1);
     host[1] = 0;  // the copy is the library's own
-    struct Case { int group; int item; int allowed; };
+    struct Case {
+        int group;
+        int item;
+        int allowed;
+    };
     const Case cases[] = {
-        {5, 7, 0},  {5, 8, 1},  {4, 7, 1},  {11, 999, 0}, {11, 998, 1}, {0, 0, 2}, {0, 1, 1},
+        {5, 7, 0},
+        {5, 8, 1},
+        {4, 7, 1},
+        {11, 999, 0},
+        {11, 998, 1},
+        {0, 0, 2},
+        {0, 1, 1},
         // outside the table: denied while a table is in force
-        {12, 7, 0}, {-1, 7, 0}, {0, 1000, 0}, {4, -1, 0}, {1000, 0, 0},
+        {12, 7, 0},
+        {-1, 7, 0},
+        {0, 1000, 0},
+        {4, -1, 0},
+        {1000, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rights.IsAllowed(c.group, c.item), c.allowed) << c.group << "/" << c.item;

@@ -35,16 +35,15 @@ inline std::string Header() {
 }
 
 // One entry with explicit head fields, followed by the given body bytes.
-inline std::string RawEntry(int keyLength, int keyCheck, int textLength, int textCheck,
-                            const std::string& body) {
-    return U16(keyLength) + static_cast<char>(keyCheck) + '\0' + U16(textLength) +
-           static_cast<char>(textCheck) + '\0' + body;
+inline std::string RawEntry(int keyLength, int keyCheck, int textLength, int textCheck, const std::string& body) {
+    return U16(keyLength) + static_cast<char>(keyCheck) + '\0' + U16(textLength) + static_cast<char>(textCheck) + '\0' +
+           body;
 }
 
 // One well-formed entry.
 inline std::string Entry(const std::string& text, const std::string& key = "key") {
-    return RawEntry(static_cast<int>(key.size()), ByteSum(key), static_cast<int>(text.size()),
-                    ByteSum(text), key + text);
+    return RawEntry(static_cast<int>(key.size()), ByteSum(key), static_cast<int>(text.size()), ByteSum(text),
+                    key + text);
 }
 
 // A well-formed word file holding the texts as its entries, in order.
@@ -56,8 +55,7 @@ inline std::string WordFile(const std::vector<std::string>& texts) {
 
 // "default.lan": 100 filler bytes, the name (100-byte field), the extension (4-byte field),
 // the signed-byte sum of bytes 0 to 203 (plus sumError).
-inline std::string LanguageFile(const std::string& name, const std::string& extension,
-                                  int sumError = 0) {
+inline std::string LanguageFile(const std::string& name, const std::string& extension, int sumError = 0) {
     std::string bytes;
     for (int i = 0; i < 100; ++i) bytes += static_cast<char>((i * 53 + 0xA0) & 0xFF);
     std::string nameField = name.substr(0, 100);

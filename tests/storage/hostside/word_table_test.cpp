@@ -78,8 +78,7 @@ TEST(WordFileLayout, SumsTakeEachByteAsSigned) {
 TEST(WordFileLayout, HeaderNeedsTheWholeSignatureAndItsSum) {
     const std::string good = Header();
     auto check = [](const std::string& header) {
-        return IsWordFileHeader(
-            std::span(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+        return IsWordFileHeader(std::span(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
     };
     EXPECT_TRUE(check(good));
     std::string noZero = good;  // the signature's closing zero is part of it
@@ -93,16 +92,19 @@ TEST(WordFileLayout, HeaderNeedsTheWholeSignatureAndItsSum) {
 }
 
 TEST(WordFileLayout, LanguageExtensionMustBeOneToThreeLettersOrDigits) {
-    struct Case { const char* extension; bool valid; };
+    struct Case {
+        const char* extension;
+        bool valid;
+    };
     const Case cases[] = {
-        {"deu", true}, {"fr", true}, {"X", true}, {"p1", true}, {"", false},   {"abcd", false},
+        {"deu", true}, {"fr", true},    {"X", true},   {"p1", true},   {"", false},      {"abcd", false},
         {"..", false}, {"a\\b", false}, {"a:", false}, {"a b", false}, {"\xE9t", false},
     };
     for (const Case& c : cases) {
         const std::string bytes = LanguageFile("Deutsch", c.extension);
         LanguageChoice choice;
-        const bool parsed = ParseLanguageChoice(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), choice);
+        const bool parsed =
+            ParseLanguageChoice(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), choice);
         EXPECT_EQ(parsed, c.valid) << "extension '" << c.extension << "'";
         if (parsed) {
             EXPECT_EQ(choice.extension, c.extension);
@@ -113,8 +115,7 @@ TEST(WordFileLayout, LanguageExtensionMustBeOneToThreeLettersOrDigits) {
 TEST(WordFileLayout, LanguageNameIsBoundedByItsField) {
     std::string bytes = LanguageFile(std::string(100, 'N'), "deu");  // no zero in the field
     LanguageChoice choice;
-    ASSERT_TRUE(ParseLanguageChoice(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), choice));
+    ASSERT_TRUE(ParseLanguageChoice(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), choice));
     EXPECT_EQ(choice.name, std::string(100, 'N'));
     EXPECT_EQ(choice.extension, "deu");
 }
@@ -140,24 +141,39 @@ TEST_F(WordTableTest, LoadsEachFileShapeWithItsResult) {
         {"bad header sum", badSum, 255, {kMissing, kMissing, kMissing, kMissing}},
         {"shorter than the header", head.substr(0, 301), 255, {kMissing, kMissing, kMissing, kMissing}},
         {"header only", head, 254, {kMissing, kMissing, kMissing, kMissing}},
-        {"bad key check is still used", head + a + RawEntry(1, 0x55, 4, wordfiles::ByteSum("Beta"), "kBeta") + g,
-         255, {"Alpha", "Beta", "Gamma", kMissing}},
-        {"bad text check is still used", head + a + RawEntry(1, 'k', 4, 0x55, "kBeta") + g,
-         255, {"Alpha", "Beta", "Gamma", kMissing}},
-        {"last text cut short", head + a + b + g.substr(0, g.size() - 1), 255,
-         {"Alpha", "Beta", kMissing, kMissing}},
-        {"negative key length", head + a + RawEntry(-2, 0, 4, 0, "kBeta") + g, 255,
+        {"bad key check is still used",
+         head + a + RawEntry(1, 0x55, 4, wordfiles::ByteSum("Beta"), "kBeta") + g,
+         255,
+         {"Alpha", "Beta", "Gamma", kMissing}},
+        {"bad text check is still used",
+         head + a + RawEntry(1, 'k', 4, 0x55, "kBeta") + g,
+         255,
+         {"Alpha", "Beta", "Gamma", kMissing}},
+        {"last text cut short", head + a + b + g.substr(0, g.size() - 1), 255, {"Alpha", "Beta", kMissing, kMissing}},
+        {"negative key length",
+         head + a + RawEntry(-2, 0, 4, 0, "kBeta") + g,
+         255,
          {"Alpha", kMissing, kMissing, kMissing}},
-        {"negative text length", head + a + RawEntry(1, 'k', -1, 0, "kBeta") + g, 255,
+        {"negative text length",
+         head + a + RawEntry(1, 'k', -1, 0, "kBeta") + g,
+         255,
          {"Alpha", kMissing, kMissing, kMissing}},
-        {"text length past the end", head + a + RawEntry(1, 'k', 32767, 0, "kBeta"), 255,
+        {"text length past the end",
+         head + a + RawEntry(1, 'k', 32767, 0, "kBeta"),
+         255,
          {"Alpha", kMissing, kMissing, kMissing}},
-        {"key length past the end", head + a + RawEntry(32000, 0, 0, 0, "k"), 255,
+        {"key length past the end",
+         head + a + RawEntry(32000, 0, 0, 0, "k"),
+         255,
          {"Alpha", kMissing, kMissing, kMissing}},
-        {"a tail shorter than a head ends quietly", head + a + b + std::string(7, '\x01'), 254,
+        {"a tail shorter than a head ends quietly",
+         head + a + b + std::string(7, '\x01'),
+         254,
          {"Alpha", "Beta", kMissing, kMissing}},
         {"entries beyond the group are checked, not stored",
-         head + a + b + g + RawEntry(1, 'k', 1, 0x55, "kD"), 255, {"Alpha", "Beta", "Gamma", kMissing}},
+         head + a + b + g + RawEntry(1, 'k', 1, 0x55, "kD"),
+         255,
+         {"Alpha", "Beta", "Gamma", kMissing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +259,10 @@ TEST_F(WordTableTest, BrokenLanguageFileKeepsEnglishOrLoadsWhole) {
 }
 
 TEST_F(WordTableTest, InvalidLanguageChoiceLeavesEnglishWith254) {
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const std::vector<Case> cases = {
         {"bad sum", LanguageFile("Deutsch", "deu", 1)},
         {"short", LanguageFile("Deutsch", "deu").substr(0, 205)},
@@ -336,8 +355,8 @@ TEST_F(WordTableTest, WordsOnlyBesideTheProgramMoveTheCurrentFolderThere) {
             for (const std::string& path : paths) DeleteFileA(path.c_str());
         }
     } made;
-    for (const auto& [name, texts] : {std::pair{first, std::vector<std::string>{"a0", "a1"}},
-                                      std::pair{second, std::vector<std::string>{"b0"}}}) {
+    for (const auto& [name, texts] :
+         {std::pair{first, std::vector<std::string>{"a0", "a1"}}, std::pair{second, std::vector<std::string>{"b0"}}}) {
         made.paths.push_back(program + "\\" + name + ".eng");
         ASSERT_TRUE(testkit::WriteFileBytes(made.paths.back(), WordFile(texts)));
     }
@@ -356,7 +375,10 @@ TEST_F(WordTableTest, NothingAnywhereLeavesWordsMissingAndTheFolderAlone) {
 }
 
 TEST(WordTableProgramFolder, TakesDriveAndFolderOfTheFirstItem) {
-    struct Case { const char* line; const char* folder; };
+    struct Case {
+        const char* line;
+        const char* folder;
+    };
     const Case cases[] = {
         {"\"C:\\Program Files\\Suite\\host.exe\" -open 3", "C:\\Program Files\\Suite"},
         {"C:\\Suite\\host.exe -open", "C:\\Suite"},
@@ -379,7 +401,11 @@ TEST(WordTableProgramFolder, TakesDriveAndFolderOfTheFirstItem) {
 // ---- words ------------------------------------------------------------------------------------
 
 TEST_F(WordTableTest, SetWordConvertsMarkers) {
-    struct Case { std::string text; int length; const char* stored; };
+    struct Case {
+        std::string text;
+        int length;
+        const char* stored;
+    };
     const Case cases[] = {
         {"&Open<TAB>Ctrl+O", -1, "Open\tCtrl+O"},
         {"Line one<CR>Line two", -1, "Line one\r\nLine two"},
@@ -408,7 +434,7 @@ TEST_F(WordTableTest, OutOfRangeAndEmptySlotsShowStars) {
     EXPECT_STREQ(table.GetWord(0), kMissing);
     table.LoadWordTable({{"nosuchgroup", 0, 3}});
     table.SetWord("zero", 4, 0);
-    table.SetWord("past", 4, 3);   // outside the table: ignored
+    table.SetWord("past", 4, 3);  // outside the table: ignored
     table.SetWord("neg", 3, -1);
     EXPECT_EQ(table.GetCount(), 3);
     EXPECT_STREQ(table.GetWord(0), "zero");

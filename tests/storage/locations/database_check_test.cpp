@@ -22,8 +22,8 @@ protected:
         LocationTest::SetUp();
         host_.SetKeyLengths(9, 9);
         host_.SetVersions(1, 1);
-        owner_ = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                               nullptr, nullptr, nullptr);
+        owner_ = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
         ASSERT_NE(owner_, nullptr);
     }
     void TearDown() override {

@@ -37,11 +37,16 @@ TEST_F(FunctionIds, PadAndUnpadTable) {
         const char* unpadded;
     };
     const Case cases[] = {
-        {1, "1234", 1, "0001234", "1234"},       {1, "0001234", 1, "0001234", "1234"},
-        {1, "000123", 1, "000123", "123"},      {1, "00123", 1, "00123", "00123"},
-        {1, "0001", 1, "0000001", "0001"},      {0, "1234", 1, "1234", "1234"},
-        {0, "12345", 0, "12345", "12345"},      {0, "0001234", 0, "0001234", "0001234"},
-        {2, "1234", 1, "0001234", "1234"},      {2, "0001234", 1, "0001234", "0001234"},
+        {1, "1234", 1, "0001234", "1234"},
+        {1, "0001234", 1, "0001234", "1234"},
+        {1, "000123", 1, "000123", "123"},
+        {1, "00123", 1, "00123", "00123"},
+        {1, "0001", 1, "0000001", "0001"},
+        {0, "1234", 1, "1234", "1234"},
+        {0, "12345", 0, "12345", "12345"},
+        {0, "0001234", 0, "0001234", "0001234"},
+        {2, "1234", 1, "0001234", "1234"},
+        {2, "0001234", 1, "0001234", "0001234"},
         {1, "", 1, "", ""},
     };
     for (const Case& c : cases) {
@@ -114,8 +119,8 @@ TEST_F(ListCaches, FunctionCacheListsShortIdsFirstWithTheLaterNameRecord) {
         File({Record('E', 1, std::string("short\0", 6)), Record('E', 8, longName + '\0')}));
     Put(functions_ + "\\fab12001.00H",
         File({Record('E', 8, longName + '\0'), Record('E', 1, std::string("first\0", 6))}));
-    Put(functions_ + "\\F5555001.00H", File());                  // no name records
-    Put(functions_ + "\\F6666001.00H", "not a record file");      // damaged
+    Put(functions_ + "\\F5555001.00H", File());                            // no name records
+    Put(functions_ + "\\F6666001.00H", "not a record file");               // damaged
     Put(functions_ + "\\F7777002.00H", File({Record('E', 1, "part 2")}));  // not a first part
     Put(functions_ + "\\F12345001.00H", File({Record('E', 1, "five")}));   // neither 4 nor 7
 
@@ -198,9 +203,7 @@ TEST_F(ListCaches, LookupCacheBytes) {
 TEST_F(ListCaches, FunctionGroupCursorWalksTheGroups) {
     testkit::TempFolder functionsFolder;
     SetText(HostSettings::kFunctionsFolder, functionsFolder.path());
-    auto group = [](const std::string& code, const std::string& name) {
-        return Field(code, 8) + Field(name, 41);
-    };
+    auto group = [](const std::string& code, const std::string& name) { return Field(code, 8) + Field(name, 41); };
     ASSERT_TRUE(dbtest::DatabaseBuilder("functndb")
                     .Add("G1", "Pumps", group("G1", "Pumps"))
                     .Add("..\\x", "Bad", group("..\\x", "Bad"))

@@ -330,7 +330,8 @@ TEST_F(LocationDatabaseTest, CurrentZoneDatabaseWritesAndFunctionGroupsReadAsSto
     ASSERT_EQ(zones.ReadZone("EF", back), 0);
     EXPECT_TRUE(back == zone);
 
-    ASSERT_TRUE(DatabaseBuilder("functndb", 4, 3, FloatBytes(2.2f)).Add("G1", "Pumps", Zone("G1", "Pumps")).WriteTo(Dir()));
+    ASSERT_TRUE(
+        DatabaseBuilder("functndb", 4, 3, FloatBytes(2.2f)).Add("G1", "Pumps", Zone("G1", "Pumps")).WriteTo(Dir()));
     auto groups = OpenFunctionDatabase(Dir().c_str(), false);
     FunctionGroupRecord group;
     ASSERT_EQ(groups->ReadFunctionGroup("G1", group), 0);

@@ -104,8 +104,8 @@ TEST(ChannelTypes, SetChannelTypeTable) {
         size_t groupMode;  // the mode of the type's group after normalising: 1
     };
     const Case cases[] = {
-        {2, 2, 12, 0.1f, 62},    {3, 3, 12, 1600.0f, 58}, {4, 4, 12, 2000.0f, 58}, {5, 5, 12, 1.0f, 62},
-        {6, 6, 12, 1.0f, 62},    {0, 0, 12, 1.0f, 62},    {9, 0, 12, 1.0f, 62},    {-1, 0, 12, 1.0f, 62},
+        {2, 2, 12, 0.1f, 62}, {3, 3, 12, 1600.0f, 58}, {4, 4, 12, 2000.0f, 58}, {5, 5, 12, 1.0f, 62},
+        {6, 6, 12, 1.0f, 62}, {0, 0, 12, 1.0f, 62},    {9, 0, 12, 1.0f, 62},    {-1, 0, 12, 1.0f, 62},
     };
     for (const Case& c : cases) {
         uint8_t block[90];
@@ -164,9 +164,8 @@ TEST(ChannelTypes, NormaliseResetsOnlyInvalidGroups) {
         bool reset;
     };
     const Case cases[] = {
-        {0, 60, 1, 4, false}, {0, 60, 1, 5, true}, {0, 60, 2, 0, true}, {2, 60, 0, 0, true},
-        {5, 60, 1, 0, false}, {8, 60, 1, 9, true}, {1, 78, 1, 3, false}, {1, 78, 1, 200, true},
-        {3, 56, 1, 2, false}, {4, 56, -1, 0, true},
+        {0, 60, 1, 4, false}, {0, 60, 1, 5, true},  {0, 60, 2, 0, true},   {2, 60, 0, 0, true},  {5, 60, 1, 0, false},
+        {8, 60, 1, 9, true},  {1, 78, 1, 3, false}, {1, 78, 1, 200, true}, {3, 56, 1, 2, false}, {4, 56, -1, 0, true},
     };
     for (const Case& c : cases) {
         uint8_t block[90] = {};
@@ -313,8 +312,10 @@ TEST(RecordFields, TextsStopAtTheEndOfTheirFields) {
     LocationRecord record;
     std::memset(record.data(), 'x', LocationRecord::kSize);
     const std::pair<std::string, size_t> texts[] = {
-        {std::string(record.Name()), 51},          {std::string(record.GsmNumber()), 31},
-        {std::string(record.MobileNumber()), 31},  {std::string(record.Serial()), 12},
+        {std::string(record.Name()), 51},
+        {std::string(record.GsmNumber()), 31},
+        {std::string(record.MobileNumber()), 31},
+        {std::string(record.Serial()), 12},
         {std::string(record.ChannelTypeText(15)), 30},
     };
     for (const auto& [text, width] : texts) EXPECT_EQ(text, std::string(width, 'x'));
@@ -329,8 +330,7 @@ TEST(RecordFields, ChannelTextLiesWhereTheTypeSaysAndStopsAfterFortyBytes) {
     LocationRecord record;
     for (size_t p = 0; p < LocationRecord::kSize; ++p) record.data()[p] = static_cast<uint8_t>('a' + p % 26);
     const ChannelSettings block = record.Channel(2);
-    const std::pair<uint8_t, size_t> cases[] = {{0, 20}, {1, 38}, {2, 20}, {3, 16}, {4, 16},
-                                                {5, 20}, {6, 20}, {9, 20}};
+    const std::pair<uint8_t, size_t> cases[] = {{0, 20}, {1, 38}, {2, 20}, {3, 16}, {4, 16}, {5, 20}, {6, 20}, {9, 20}};
     for (const auto& [type, offset] : cases) {
         block.SetTypeByte(type);
         const std::string expected(reinterpret_cast<const char*>(block.data()) + offset, 40);

@@ -21,9 +21,9 @@ TEST(IdText, Table) {
         bool valid;
     };
     const Case cases[] = {
-        {"AB01012", 7, true},  {"ab_-9Z0", 7, true},  {"AB 1012", 7, false}, {"AB010123", 7, false},
-        {"AB0101", 7, false},  {"AB.1012", 7, false}, {"AB\\1012", 7, false}, {"", 0, true},
-        {"ABC", 3, true},      {"ABC", 2, false},     {"A\xE9", 2, false},    {"AB/C", 4, false},
+        {"AB01012", 7, true}, {"ab_-9Z0", 7, true},  {"AB 1012", 7, false},  {"AB010123", 7, false},
+        {"AB0101", 7, false}, {"AB.1012", 7, false}, {"AB\\1012", 7, false}, {"", 0, true},
+        {"ABC", 3, true},     {"ABC", 2, false},     {"A\xE9", 2, false},    {"AB/C", 4, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidIdText(c.text, c.n), c.valid) << '"' << c.text << "\" " << c.n;
@@ -48,11 +48,11 @@ TEST_F(FolderPaths, ZoneFolderTable) {
     struct Case {
         int16_t zoneLength;
         const char* code;
-        const char* folder;      // the last level of the path
-        const char* codeAfter;   // the caller's code afterwards
+        const char* folder;     // the last level of the path
+        const char* codeAfter;  // the caller's code afterwards
     };
     const Case cases[] = {
-        {4, "ABCDE", "RABCD___", "ABCDE"}, {4, "A", "R___A___", "___A"},  {4, "AB", "R__AB___", "__AB"},
+        {4, "ABCDE", "RABCD___", "ABCDE"}, {4, "A", "R___A___", "___A"},     {4, "AB", "R__AB___", "__AB"},
         {4, "ABCD", "RABCD___", "ABCD"},   {7, "AB", "R_____AB", "_____AB"}, {2, "AB", "RAB_____", "AB"},
         {0, "AB", "R_______", "AB"},       {9, "AB", "R_____AB", "_____AB"},
     };
@@ -131,8 +131,8 @@ protected:
         put(1, "", "North");
         put(2, "S", "");
         // office 3 stays empty
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("officena.mes"),
-                                            recordfile::File({recordfile::Record('A', 0, entries)})));
+        ASSERT_TRUE(
+            testkit::WriteFileBytes(PathOf("officena.mes"), recordfile::File({recordfile::Record('A', 0, entries)})));
     }
 };
 
@@ -146,17 +146,16 @@ TEST_F(OfficeFilter, Table) {
         bool passes;
     };
     const Case cases[] = {
-        {0, {}, {}, true},          // filter off
-        {2, {0}, {}, true},         // only 1 switches it on
-        {1, {}, {0}, false},        // flagged but not chosen
-        {1, {0}, {}, false},        // chosen but not flagged
-        {1, {0}, {0}, true},        // code and name
-        {1, {1}, {1}, true},        // name only
-        {1, {2}, {2}, true},        // code only
-        {1, {3}, {3}, false},       // office without code and name
-        {1, {0, 3}, {3, 2}, false}, // no office is both chosen and flagged with text
-        {1, {3, 2}, {3, 2}, true},
-        {1, {99}, {99}, false},
+        {0, {}, {}, true},           // filter off
+        {2, {0}, {}, true},          // only 1 switches it on
+        {1, {}, {0}, false},         // flagged but not chosen
+        {1, {0}, {}, false},         // chosen but not flagged
+        {1, {0}, {0}, true},         // code and name
+        {1, {1}, {1}, true},         // name only
+        {1, {2}, {2}, true},         // code only
+        {1, {3}, {3}, false},        // office without code and name
+        {1, {0, 3}, {3, 2}, false},  // no office is both chosen and flagged with text
+        {1, {3, 2}, {3, 2}, true},  {1, {99}, {99}, false},
     };
     for (const Case& c : cases) {
         LocationRecord record;
@@ -204,8 +203,8 @@ TEST(NumbersMatch, Table) {
 
 TEST(RoundToInt, HalvesAwayFromZero) {
     const std::pair<float, int> cases[] = {
-        {2.5f, 3},      {-2.5f, -3},   {2.4999f, 2},  {-0.4f, 0},  {0.0f, 0},
-        {0.49999997f, 0}, {1e10f, INT_MAX}, {-1e10f, INT_MIN}, {7.0f, 7}, {-7.5f, -8},
+        {2.5f, 3},        {-2.5f, -3},      {2.4999f, 2},      {-0.4f, 0}, {0.0f, 0},
+        {0.49999997f, 0}, {1e10f, INT_MAX}, {-1e10f, INT_MIN}, {7.0f, 7},  {-7.5f, -8},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(RoundToInt(value), expected) << value;
     EXPECT_EQ(RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);

@@ -91,9 +91,9 @@ TEST_F(LocationSaverTest, ChangeStampMatrix) {
     const int32_t localNow = static_cast<int32_t>(LocalClockSeconds(now));
     struct Case {
         const char* what;
-        bool stored;       // a previous record exists
-        bool changed;      // the new record differs from it
-        uint8_t flag;      // #110
+        bool stored;         // a previous record exists
+        bool changed;        // the new record differs from it
+        uint8_t flag;        // #110
         int32_t dueFromNow;  // #112 - local-clock now
         uint8_t type;
         int check;
@@ -162,8 +162,8 @@ TEST_F(LocationSaverTest, DuplicateNumberIsReportedAndTheRecordStoredAllTheSame)
     RecordBuilder other("AB01013", "other");
     other.Text(LocationRecord::kGsmNumber, 31, "0711 222 333");
     WriteDatabases({other.Get()});
-    const HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                     nullptr, nullptr, nullptr);
+    const HWND owner =
+        CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     CWnd parent;
     parent.Attach(owner);
 

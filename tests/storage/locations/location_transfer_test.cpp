@@ -86,9 +86,8 @@ protected:
         if (withZone) zones.Add("AB01", "Zone one", ZoneBytes("AB01", "Zone one"));
         zones.Add("CD02", "Zone two", ZoneBytes("CD02", "Zone two"));
         ASSERT_TRUE(zones.WriteTo(data_));
-        ASSERT_TRUE(DatabaseBuilder("loggerdb", 5, 2)
-                        .Add("AB01012", name, LocationBytes("AB01012", name))
-                        .WriteTo(data_));
+        ASSERT_TRUE(
+            DatabaseBuilder("loggerdb", 5, 2).Add("AB01012", name, LocationBytes("AB01012", name)).WriteTo(data_));
     }
     void WriteSourceFiles(std::initializer_list<const char*> names) {
         ASSERT_TRUE(MakeFolder(data_ + "\\RAB01___"));
@@ -127,12 +126,10 @@ protected:
         if (mirror == source) return ::testing::AssertionSuccess();
         size_t at = 0;
         while (at < mirror.size() && at < source.size() && mirror[at] == source[at]) ++at;
-        return ::testing::AssertionFailure() << "mirror record of " << id << " (" << mirror.size()
-                                             << " bytes) differs at byte " << at;
+        return ::testing::AssertionFailure()
+               << "mirror record of " << id << " (" << mirror.size() << " bytes) differs at byte " << at;
     }
-    std::string MirrorHeader(const char* file) {
-        return testkit::ReadFileBytes(mirror_ + "\\" + file).substr(122, 2);
-    }
+    std::string MirrorHeader(const char* file) { return testkit::ReadFileBytes(mirror_ + "\\" + file).substr(122, 2); }
 
     std::string data_;  // the data folder: the temporary folder unless a test moves it
     std::string mirror_;
@@ -152,8 +149,8 @@ TEST_F(LocationTransfer, IntoAnEmptyMirror) {
     EXPECT_EQ(Listing(MirrorZone()), "RAB01012\\");
     EXPECT_EQ(Listing(Live()), "AB01012A.01D AB01012A.01H RAB01012.ACL");
     EXPECT_EQ(testkit::ReadFileBytes(Live() + "\\AB01012A.01H"), "new ab01012a.01h");
-    EXPECT_EQ(job.events, (std::vector<std::string>{"total 1", "copy AB01 Zone one", "zone",
-                                                     "copy AB01012 Site one", "record", "folder"}));
+    EXPECT_EQ(job.events, (std::vector<std::string>{"total 1", "copy AB01 Zone one", "zone", "copy AB01012 Site one",
+                                                    "record", "folder"}));
 }
 
 TEST_F(LocationTransfer, ReplacingAnExistingLocation) {
@@ -181,7 +178,9 @@ TEST_F(LocationTransfer, MirrorZoneOfTheSameCodeIsKept) {
     WriteSource();
     WriteSourceFiles({"A.DAT"});
     ASSERT_TRUE(MakeFolder(mirror_));
-    ASSERT_TRUE(DatabaseBuilder("zonedb", 4, 3).Add("AB01", "Mirror's own", ZoneBytes("AB01", "Mirror's own")).WriteTo(mirror_));
+    ASSERT_TRUE(DatabaseBuilder("zonedb", 4, 3)
+                    .Add("AB01", "Mirror's own", ZoneBytes("AB01", "Mirror's own"))
+                    .WriteTo(mirror_));
     Run();
     EXPECT_EQ(MirrorRecord("zonedb", "AB01", 49), ZoneBytes("AB01", "Mirror's own"));
     EXPECT_EQ(MirrorHeader("zonedb.idx"), std::string("\x04\x03", 2));
@@ -251,12 +250,10 @@ TEST_F(LocationTransfer, NothingHappensWithoutAUsableSourceIdOrTarget) {
         std::string target;
         const char* id;
     } cases[] = {
-        {mirror_, "AB0101"},    // not a location ID
-        {mirror_, "..\\..\\x"},
-        {mirror_, "AB01099"},  // not in the data folder
-        {Dir(), "AB01012"},    // the data folder itself
-        {Dir() + "\\", "AB01012"},
-        {"", "AB01012"},
+        {mirror_, "AB0101"},                              // not a location ID
+        {mirror_, "..\\..\\x"},    {mirror_, "AB01099"},  // not in the data folder
+        {Dir(), "AB01012"},                               // the data folder itself
+        {Dir() + "\\", "AB01012"}, {"", "AB01012"},
     };
     for (const Case& c : cases) {
         RecordingJob(c.target.c_str(), c.id).Run();
@@ -298,8 +295,8 @@ TEST_F(LocationTransfer, TheIdGivenIsTransferredWhateverTheKeyLengths) {
 TEST_F(LocationTransfer, DataFolderOnAnotherDriveIsReadWhereItLies) {
     const char* drive = std::getenv("DORVANE_SECOND_DRIVE");
     ASSERT_NE(drive, nullptr) << "run through CTest: its second_drive fixture maps a drive";
-    data_ = std::string(drive) + "\\xfer-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(GetTickCount());
+    data_ =
+        std::string(drive) + "\\xfer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
     ASSERT_TRUE(MakeFolder(data_)) << data_ << " (drive mapped?)";
     SetText(HostSettings::kDataFolder, data_);
     WriteSource("First");

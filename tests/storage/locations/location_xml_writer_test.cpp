@@ -40,16 +40,14 @@ std::string LocalStamp(int64_t utcSeconds) {
     SYSTEMTIME local{};
     EXPECT_TRUE(CTime(utcSeconds).GetAsSystemTime(local));
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.0", local.wYear, local.wMonth,
-                  local.wDay, local.wHour, local.wMinute, local.wSecond);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.0", local.wYear, local.wMonth, local.wDay,
+                  local.wHour, local.wMinute, local.wSecond);
     return text;
 }
 
 class LocationXml : public savetest::SaveTest {
 protected:
-    std::string XmlPath(const char* id = "AB01012") const {
-        return Dir() + "\\WebDocs\\tessikdb" + id + ".xml";
-    }
+    std::string XmlPath(const char* id = "AB01012") const { return Dir() + "\\WebDocs\\tessikdb" + id + ".xml"; }
     // Leaves a copy of a written document for the parser run by CTest.
     void LeaveForParser(const std::string& path, const std::string& name) {
         const std::string folder = savetest::EnvironmentPath("DORVANE_XML_CHECK");
@@ -126,7 +124,10 @@ TEST_F(LocationXml, PhoneNumbersAndNamesAreLeftOutWhenEmpty) {
         {"", "0799", "n", "<mobileNumber>0799</mobileNumber>\r\n<type>", {"<gsmDataNumber>"}},
         {"0711", "0799", "n", "<mobileNumber>0799</mobileNumber>\r\n<gsmDataNumber>0711</gsmDataNumber>", {}},
         {"0711", "", "n", "<mobileNumber>0711</mobileNumber>\r\n<gsmDataNumber>0711</gsmDataNumber>", {}},
-        {"", "", "", "<siteId>AB01012</siteId>\r\n<quiet>false</quiet>",
+        {"",
+         "",
+         "",
+         "<siteId>AB01012</siteId>\r\n<quiet>false</quiet>",
          {"<mobileNumber>", "<gsmDataNumber>", "<serialNumber>", "<siteName>", "<channelName>"}},
     };
     for (const Case& c : cases) {
@@ -226,8 +227,12 @@ TEST(Windows1252ToUtf8, ConvertsAndDropsWhatXmlForbids) {
         {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
         {"\x80", "\xE2\x82\xAC"},
         {"\x9F\x83\x99", "\xC5\xB8\xC6\x92\xE2\x84\xA2"},
-        {"a\x81\x8D\x8F\x90\x9D" "b", "ab"},
-        {"a\x01\x08\x0B\x0C\x0E\x1F" "b", "ab"},
+        {"a\x81\x8D\x8F\x90\x9D"
+         "b",
+         "ab"},
+        {"a\x01\x08\x0B\x0C\x0E\x1F"
+         "b",
+         "ab"},
         {"a\tb\r\nc", "a\tb\r\nc"},
         {"\x7F", "\x7F"},
     };

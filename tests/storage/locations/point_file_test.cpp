@@ -49,8 +49,7 @@ TEST(PointStatuses, MatrixOfPreviousAndNewRecords) {
         {{true, 2, {3, 5}}, {true, 2, {5, 7}}, "................"},
         {{true, 1, {0, 17, 255, 3}}, {true, 1, {3, 3, 0}}, "..U............."},
         {{true, 1, {16, 1}}, {true, 1, {}}, "D..............D"},
-        {{true, 1, {}}, {true, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-         "NNNNNNNNNNNNNNNN"},
+        {{true, 1, {}}, {true, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}, "NNNNNNNNNNNNNNNN"},
     };
     for (const Case& c : cases) {
         auto build = [](const Side& side) {
@@ -63,8 +62,7 @@ TEST(PointStatuses, MatrixOfPreviousAndNewRecords) {
         };
         const RecordBuilder previous = build(c.previous);
         const RecordBuilder current = build(c.current);
-        EXPECT_EQ(StatusText(PointStatuses(current.Get(), c.previous.present ? &previous.Get() : nullptr)),
-                  c.expected);
+        EXPECT_EQ(StatusText(PointStatuses(current.Get(), c.previous.present ? &previous.Get() : nullptr)), c.expected);
     }
 }
 
@@ -89,7 +87,9 @@ TEST(PointFileName, IdChannelAndUtcTime) {
 TEST(PointFileField, QuotesDoubledAndControlsDropped) {
     EXPECT_EQ(std::string(PointFileField("plain name")), "plain name");
     EXPECT_EQ(std::string(PointFileField("say \"hi\"")), "say \"\"hi\"\"");
-    EXPECT_EQ(std::string(PointFileField("a\r\nb\tc\x01\x7F" "d\xE9")), "abcd\xE9");
+    EXPECT_EQ(std::string(PointFileField("a\r\nb\tc\x01\x7F"
+                                         "d\xE9")),
+              "abcd\xE9");
     EXPECT_EQ(std::string(PointFileField(nullptr)), "");
 }
 
@@ -98,8 +98,7 @@ protected:
     std::string Write(const LocationRecord& record, char status = 'N', bool flow = false,
                       const char* site = "North Tank", const char* description = "Inflow") {
         const std::string path = PathOf("point.SLI");
-        EXPECT_EQ(WritePointFile(path.c_str(), status, k20070312_101507, site, "AB01012", flow, 3,
-                                 description, record),
+        EXPECT_EQ(WritePointFile(path.c_str(), status, k20070312_101507, site, "AB01012", flow, 3, description, record),
                   1);
         return testkit::ReadFileBytes(path);
     }
@@ -107,11 +106,9 @@ protected:
     void WriteSetup(std::initializer_list<std::string> records) {
         ASSERT_TRUE(savetest::MakeFolder(PathOf("RAB01___")));
         ASSERT_TRUE(savetest::MakeFolder(PathOf("RAB01___\\RAB01012")));
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("RAB01___\\RAB01012\\RAB01012.rdo"),
-                                            recordfile::File(records)));
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("RAB01___\\RAB01012\\RAB01012.rdo"), recordfile::File(records)));
     }
-    static std::string Expected(const char* status, const char* powerLine, const char* poll,
-                                const char* units) {
+    static std::string Expected(const char* status, const char* powerLine, const char* poll, const char* units) {
         return std::string("\"text\",\"SignalStatus:") + status + "\"\r\n" +
                "\"text\",\"DeviceType:ZT\"\r\n"
                "\"text\",\"SiteName:North Tank\"\r\n"
@@ -120,7 +117,8 @@ protected:
                "\"text\",\"PointType:AI\"\r\n"
                "\"text\",\"PointNumber:3\"\r\n"
                "\"text\",\"PointDescription:Inflow\"\r\n"
-               "\"text\",\"Units:" + units + "\"\r\n" +
+               "\"text\",\"Units:" +
+               units + "\"\r\n" +
                "\"time\",\"StartTime:12/03/07,10:15.07\",\"text\",\"IntervalType:min\",\"int\",\"Interval:15\"\r\n";
     }
 };
@@ -133,7 +131,7 @@ TEST_F(PointFile, WindowedTypeWithoutWindowsIsNotPolled) {
 
 TEST_F(PointFile, PowerWindowsOfTheSetupFileAreListedAndPolled) {
     std::string windows(96 * 6, '\0');
-    windows.replace(6, 6, std::string("\x01\x00\x00\x16\x05\x17", 6));  // window 2: 22:00-23:05
+    windows.replace(6, 6, std::string("\x01\x00\x00\x16\x05\x17", 6));                  // window 2: 22:00-23:05
     WriteSetup({recordfile::Record(80, 3, std::string("\x01\x00\x1E\x06\x2D\x12", 6)),  // 06:30-18:45
                 recordfile::Record(80, 4, windows)});
     RecordBuilder b("AB01012", "site");
@@ -165,10 +163,8 @@ TEST_F(PointFile, HostPollingByTypeAndChannelKind) {
 TEST_F(PointFile, QuotedFieldsCannotAddFieldsOrLines) {
     RecordBuilder b("AB01012", "site");
     b.Byte(LocationRecord::kLoggerType, 1);
-    const std::string text =
-        Write(b.Get(), 'N', false, "Evil\",\"bool\",\"HostPoll:No\r\n\"text", "x\"\ny");
-    EXPECT_NE(text.find("\"text\",\"SiteName:Evil\"\",\"\"bool\"\",\"\"HostPoll:No\"\"text\"\r\n"),
-              std::string::npos);
+    const std::string text = Write(b.Get(), 'N', false, "Evil\",\"bool\",\"HostPoll:No\r\n\"text", "x\"\ny");
+    EXPECT_NE(text.find("\"text\",\"SiteName:Evil\"\",\"\"bool\"\",\"\"HostPoll:No\"\"text\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\"text\",\"PointDescription:x\"\"y\"\r\n"), std::string::npos);
     size_t lines = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;

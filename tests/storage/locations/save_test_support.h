@@ -70,8 +70,8 @@ inline std::string Listing(const std::string& folder) {
 class HeldFile {
 public:
     explicit HeldFile(const std::string& path) {
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     ~HeldFile() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -107,8 +107,8 @@ public:
     }
     // Channel i: type text and class at 1788 + 32i, settings type byte at 348 + 90i + 10,
     // factor at +12, offset at +16, name at 10340 + 41i.
-    RecordBuilder& Channel(int i, const char* typeText, uint8_t type, float factor, float offset,
-                           const char* name, uint16_t channelClass = 0) {
+    RecordBuilder& Channel(int i, const char* typeText, uint8_t type, float factor, float offset, const char* name,
+                           uint16_t channelClass = 0) {
         const size_t settings = 348 + 90 * static_cast<size_t>(i);
         Text(1788 + 32 * static_cast<size_t>(i), 30, typeText);
         Value<uint16_t>(1788 + 32 * static_cast<size_t>(i) + 30, channelClass);
@@ -136,8 +136,8 @@ protected:
     void SetUp() override {
         LocationTest::SetUp();
         words_.LoadWordTable({{"nosuchgroup", 0, 2000}});
-        for (auto [number, text] : {std::pair{752, kWord752}, {1187, kWord1187}, {1194, kWord1194},
-                                    {1296, kWord1296}}) {
+        for (auto [number, text] :
+             {std::pair{752, kWord752}, {1187, kWord1187}, {1194, kWord1194}, {1296, kWord1296}}) {
             words_.SetWord(text, static_cast<int>(std::strlen(text)) + 1, number);
         }
     }

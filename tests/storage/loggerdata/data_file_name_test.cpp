@@ -7,8 +7,7 @@
 namespace {
 
 TEST(DataFileName, FormatsTwelveCharacterNames) {
-    EXPECT_STREQ(DataFileName("C:\\data\\Z1\\0001", 'A', 12, 1, 3, 'H'),
-                 "C:\\data\\Z1\\0001\\A0012001.03H");
+    EXPECT_STREQ(DataFileName("C:\\data\\Z1\\0001", 'A', 12, 1, 3, 'H'), "C:\\data\\Z1\\0001\\A0012001.03H");
     EXPECT_STREQ(DataFileName("X", 'M', 9999, 27, 10, 'D'), "X\\M9999027.10D");
     EXPECT_STREQ(DataFileName("X", 'S', 0, 999, 1, 'S'), "X\\S0000999.01S");
     EXPECT_STREQ(FirstPartFileName("X", 'U', 7, 2, 'D'), "X\\U0007001.02D");
@@ -44,9 +43,12 @@ TEST(DataSetKind, LettersAndIndexes) {
 }
 
 TEST(SampleWidth, Table) {
-    struct Case { int type; int width; };
-    const Case cases[] = {{4, 2}, {5, 4}, {33, 4}, {3, 1}, {84, 2}, {85, 4}, {113, 4}, {83, 1},
-                          {0, 2}, {34, 2}, {255, 2}};
+    struct Case {
+        int type;
+        int width;
+    };
+    const Case cases[] = {{4, 2},   {5, 4},  {33, 4}, {3, 1},  {84, 2}, {85, 4},
+                          {113, 4}, {83, 1}, {0, 2},  {34, 2}, {255, 2}};
     for (const Case& c : cases) EXPECT_EQ(SampleWidth(c.type), c.width) << c.type;
 }
 

@@ -28,9 +28,8 @@ protected:
 };
 
 TEST_F(DataSeries, AddsDataAndGapBytesOfTheIdOverEveryPart) {
-    Put("M0001001.01D", File({Record(0x22, 5, Payload(400, 'a')), GapRecord(5, 50),
-                              Record(0x22, 6, Payload(30, 'b')), GapRecord(6, 1000),
-                              Record(0x23, 5, Payload(9, 'c'))}));
+    Put("M0001001.01D", File({Record(0x22, 5, Payload(400, 'a')), GapRecord(5, 50), Record(0x22, 6, Payload(30, 'b')),
+                              GapRecord(6, 1000), Record(0x23, 5, Payload(9, 'c'))}));
     Put("M0001002.01D", File({Record(0x22, 5, Payload(100, 'd'))}));
     int64_t total = -1;
     EXPECT_EQ(TotalDataBytes("M0001001.01D", 5, total), 1);
@@ -79,8 +78,8 @@ TEST_F(DataSeries, AShortNameIsOnlyItsOwnPart) {
 }
 
 TEST_F(DataSeries, OnlyTenByteGapRecordsCountAsGaps) {
-    Put("M0001001.01D", File({Record(0x22, 0xFF, std::string("\x05\0\x10\0\0\0\0", 7)),
-                              Record(0x22, 5, Payload(3, 'a'))}));
+    Put("M0001001.01D",
+        File({Record(0x22, 0xFF, std::string("\x05\0\x10\0\0\0\0", 7)), Record(0x22, 5, Payload(3, 'a'))}));
     int64_t total = 0;
     EXPECT_EQ(TotalDataBytes("M0001001.01D", 5, total), 1);
     EXPECT_EQ(total, 3);
@@ -96,7 +95,11 @@ TEST_F(DataSeries, RecordsRunningPastTheEndAreNotCounted) {
 }
 
 TEST(NextSeriesPart, PatchesTheThreeDigitsSevenFromTheEnd) {
-    const struct { const char* name; bool moved; const char* after; } cases[] = {
+    const struct {
+        const char* name;
+        bool moved;
+        const char* after;
+    } cases[] = {
         {"M0001001.01D", true, "M0001002.01D"},
         {"C:\\R0001\\A0042009.12H", true, "C:\\R0001\\A0042010.12H"},
         {"M0001998.01D", true, "M0001999.01D"},

@@ -9,7 +9,10 @@ namespace {
 constexpr int64_t k5Mar2007 = 1173052800;  // a Monday
 
 TEST(FormatDateStyle, FormatsEachStyle) {
-    const struct { int style; const char* text; } cases[] = {
+    const struct {
+        int style;
+        const char* text;
+    } cases[] = {
         {0, "05/03/07"},   {1, "03/05/07"},   {2, "07/03/05"},   {3, "05/03/2007"},
         {4, "03/05/2007"}, {5, "2007/03/05"}, {6, "05/03/2007"}, {-1, "05/03/2007"},
     };
@@ -17,10 +20,12 @@ TEST(FormatDateStyle, FormatsEachStyle) {
 }
 
 TEST(FormatDateStyle, MakesFullYearsOfShortOnes) {
-    const struct { int year; const char* text; } cases[] = {
+    const struct {
+        int year;
+        const char* text;
+    } cases[] = {
         {2007, "2007/03/05"}, {107, "2007/03/05"},  // years since 1900
-        {7, "2007/03/05"},    {49, "2049/03/05"},
-        {50, "1950/03/05"},   {99, "1999/03/05"},
+        {7, "2007/03/05"},    {49, "2049/03/05"},  {50, "1950/03/05"}, {99, "1999/03/05"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateStyle(c.year, 3, 5, 5), c.text) << c.year;
 }

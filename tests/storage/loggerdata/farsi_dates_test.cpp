@@ -22,19 +22,18 @@ protected:
         ReleaseFarsiDates();
         TempFolderTest::TearDown();
     }
-    void WriteTable(const std::string& text) {
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("farsi.csv"), text));
-    }
+    void WriteTable(const std::string& text) { ASSERT_TRUE(testkit::WriteFileBytes(PathOf("farsi.csv"), text)); }
 };
 
 TEST_F(FarsiDates, LooksUpTheTextOfTheDateWithoutAnySpace) {
-    WriteTable("05/03/2007, 14  Esfand  1385\r\n"
-               "no comma on this line 06/03/2007\r\n"
-               " 07 / 03 / 2007 ,16 Esfand,1385\r\n"
-               "05/03/2007,second of the same key\r\n");
+    WriteTable(
+        "05/03/2007, 14  Esfand  1385\r\n"
+        "no comma on this line 06/03/2007\r\n"
+        " 07 / 03 / 2007 ,16 Esfand,1385\r\n"
+        "05/03/2007,second of the same key\r\n");
     EXPECT_EQ(FormatFarsiDate(k5Mar2007 + 100), "14Esfand1385");
-    EXPECT_EQ(FormatFarsiDate(k6Mar2007), kNoFarsiDate);       // its line had no comma
-    EXPECT_EQ(FormatFarsiDate(k7Mar2007), "16Esfand,1385");    // split at the first comma
+    EXPECT_EQ(FormatFarsiDate(k6Mar2007), kNoFarsiDate);     // its line had no comma
+    EXPECT_EQ(FormatFarsiDate(k7Mar2007), "16Esfand,1385");  // split at the first comma
 }
 
 TEST_F(FarsiDates, KeysMustMatchExactly) {

@@ -29,8 +29,8 @@ LoggerTime Lt(int hour, int minute, int second, int day, int month, int year) {
 
 std::string Text(const LoggerTime& t) {
     char text[40];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", t.day, t.month, t.year,
-                  t.hour, t.minute, t.second);
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
+                  t.second);
     return text;
 }
 
@@ -45,25 +45,21 @@ constexpr int64_t k5Mar2007 = 1173052800;
 constexpr int64_t k1Jan2020 = 1577836800;
 
 TEST(MakeDayTime, GivesTheMidnightOfTheDate) {
-    const struct { int year, month, day; int64_t expected; } cases[] = {
-        {70, 1, 1, k2Jan1970},     // day 1 of 1970 is taken as day 2
-        {1970, 1, 1, k2Jan1970},
-        {70, 2, 1, k2Feb1970},     // in every month
-        {70, 1, 2, k2Jan1970},
-        {49, 6, 1, k1Jun2049},     // past the 32-bit range
-        {2049, 6, 1, k1Jun2049},
-        {50, 6, 1, k1Jun1950},     // before 1970
-        {99, 12, 31, k31Dec1999},
-        {0, 1, 1, k1Jan2000},
-        {100, 1, 1, k1Jan2000},    // years since 1900
-        {2007, 3, 5, k5Mar2007},
-        {99, 13, 1, k1Jan2000},    // a month past December rolls into the next year
-        {99, 12, 32, k1Jan2000},   // a day past the month rolls into the next month
+    const struct {
+        int year, month, day;
+        int64_t expected;
+    } cases[] = {
+        {70, 1, 1, k2Jan1970},                                                     // day 1 of 1970 is taken as day 2
+        {1970, 1, 1, k2Jan1970},  {70, 2, 1, k2Feb1970},                           // in every month
+        {70, 1, 2, k2Jan1970},    {49, 6, 1, k1Jun2049},                           // past the 32-bit range
+        {2049, 6, 1, k1Jun2049},  {50, 6, 1, k1Jun1950},                           // before 1970
+        {99, 12, 31, k31Dec1999}, {0, 1, 1, k1Jan2000},   {100, 1, 1, k1Jan2000},  // years since 1900
+        {2007, 3, 5, k5Mar2007},  {99, 13, 1, k1Jan2000},  // a month past December rolls into the next year
+        {99, 12, 32, k1Jan2000},                           // a day past the month rolls into the next month
         {20, 1, 1, k1Jan2020},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MakeDayTime(c.year, c.month, c.day), c.expected)
-            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(MakeDayTime(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
     }
 }
 
@@ -123,16 +119,15 @@ TEST(LoggerTimeHelper, ConvertsALoggerTimeIgnoringBitSevenOfTheSecond) {
 }
 
 TEST(LoggerTimeHelper, RoundTripsThroughTheTwoDigitYears) {
-    const LoggerTime cases[] = {Lt(0, 0, 0, 2, 1, 70), Lt(12, 30, 15, 29, 2, 0),
-                                Lt(6, 5, 4, 1, 6, 49),  Lt(23, 0, 0, 28, 2, 99)};
+    const LoggerTime cases[] = {Lt(0, 0, 0, 2, 1, 70), Lt(12, 30, 15, 29, 2, 0), Lt(6, 5, 4, 1, 6, 49),
+                                Lt(23, 0, 0, 28, 2, 99)};
     for (const LoggerTime& t : cases) {
         EXPECT_EQ(Text(CLoggerTimeHelper::ToLoggerTime(CLoggerTimeHelper::ToSeconds(t))), Text(t));
     }
     // Years 50-69 lie before 1970: their seconds are negative and break down as 1 January 1970.
     const LoggerTime before = Lt(1, 2, 3, 1, 6, 50);
     EXPECT_EQ(CLoggerTimeHelper::ToSeconds(before), k1Jun1950 + 3723);
-    EXPECT_EQ(Text(CLoggerTimeHelper::ToLoggerTime(CLoggerTimeHelper::ToSeconds(before))),
-              "01/01/70 00:00:00");
+    EXPECT_EQ(Text(CLoggerTimeHelper::ToLoggerTime(CLoggerTimeHelper::ToSeconds(before))), "01/01/70 00:00:00");
 }
 
 TEST(LoggerTimeHelper, ToLoggerTimeTakesNegativeValuesAsTheStartOf1970) {
@@ -198,7 +193,7 @@ TEST_F(AlignStart, WithoutAnEndTheFiguresGiveTheCount) {
     r_.a = 1;  // ((1 - 1 + 1) x 10 - 1 + 1) / 2 = 5 intervals
     r_.samplesBack = 2;
     EXPECT_EQ(Aligned(), "01/03/21 10:52:00");  // 10:07 + 3 x 15 min
-    r_.k = 11;  // 11 / 2 truncates to 5
+    r_.k = 11;                                  // 11 / 2 truncates to 5
     EXPECT_EQ(Aligned(), "01/03/21 10:52:00");
 }
 
@@ -250,15 +245,18 @@ TEST_F(NowAsLoggerTime, ReturnsTheSecondsOfTheLoggerTimeItFills) {
     LoggerTime now;
     const LocalSeconds seconds = db_.NowAsLoggerTime(&now, 0);
     EXPECT_EQ(seconds, CLoggerTimeHelper::ToSeconds(now));
-    EXPECT_EQ(db_.NowAsLoggerTime(nullptr, 0), seconds);  // without an out-record
-    EXPECT_EQ(seconds % 60, 20);                        // every zone keeps the seconds
+    EXPECT_EQ(db_.NowAsLoggerTime(nullptr, 0), seconds);             // without an out-record
+    EXPECT_EQ(seconds % 60, 20);                                     // every zone keeps the seconds
     EXPECT_EQ(db_.NowAsLoggerTime(nullptr, -3600), seconds - 3600);  // no zone changes here
 }
 
 TEST_F(NowAsLoggerTime, BreaksNowDownInTheLocalZone) {
     const char* zone = std::getenv("TZ");
     const std::string tz = zone ? zone : "";
-    struct Expected { const char* winter; const char* summer; };
+    struct Expected {
+        const char* winter;
+        const char* summer;
+    };
     Expected expected{};
     if (tz == "UTC") {
         expected = {"14/11/23 22:13:20", "15/07/21 03:30:00"};

@@ -62,10 +62,13 @@ TEST(LoggerTypeTable, SpotRows) {
 }
 
 TEST(FindLoggerType, FindsRowsByCodeAndFallsBackToRowZero) {
-    struct Case { uint8_t code; uint16_t word; uint8_t family; };
+    struct Case {
+        uint8_t code;
+        uint16_t word;
+        uint8_t family;
+    };
     const Case cases[] = {
-        {49, 15, 0}, {73, 779, 30}, {168, 778, 29}, {3, 27, 6}, {200, 722, 24}, {0, 722, 24},
-        {255, 722, 24},
+        {49, 15, 0}, {73, 779, 30}, {168, 778, 29}, {3, 27, 6}, {200, 722, 24}, {0, 722, 24}, {255, 722, 24},
     };
     for (const Case& c : cases) {
         const LoggerTypeRow& row = FindLoggerType(c.code);
@@ -76,9 +79,13 @@ TEST(FindLoggerType, FindsRowsByCodeAndFallsBackToRowZero) {
 }
 
 TEST(ChannelKindMask, MapsKindsToBits) {
-    struct Case { uint8_t kind; uint8_t flag; uint16_t mask; };
+    struct Case {
+        uint8_t kind;
+        uint8_t flag;
+        uint16_t mask;
+    };
     const Case cases[] = {
-        {0, 0, 0x2}, {0, 1, 0x8}, {0, 7, 0x8}, {1, 0, 0x1}, {2, 0, 0x4}, {3, 0, 0x10},
+        {0, 0, 0x2},  {0, 1, 0x8},  {0, 7, 0x8},  {1, 0, 0x1},   {2, 0, 0x4}, {3, 0, 0x10},
         {4, 0, 0x20}, {5, 0, 0x40}, {6, 0, 0x80}, {7, 1, 0x100}, {8, 0, 0x1}, {255, 1, 0x1},
     };
     for (const Case& c : cases) {
@@ -119,22 +126,26 @@ TEST(FindChannelForKind, Table) {
 }
 
 TEST(LoggerTypeIcon, Table) {
-    struct Case { uint8_t type; int flag; int icon; };
+    struct Case {
+        uint8_t type;
+        int flag;
+        int icon;
+    };
     const Case cases[] = {
-        {255, 0, 67}, {255, 1, 67},           // the unknown type, whatever the flag
-        {200, 1, 67}, {200, 0, 67},           // a code no row holds: row 0, family 24
-        {49, 1, 5},   {49, 0, 32},            // family 0
-        {49, 2, 5},                           // any flag other than 0 is the first set
-        {1, 1, 0},    {1, 0, 35},             // family 3
-        {146, 1, 15}, {146, 0, 46},           // family 14
-        {144, 1, 14}, {144, 0, 47},           // family 15
-        {60, 1, 69},  {60, 0, 70},            // family 19
-        {83, 1, 107}, {83, 0, 108},           // family 22
-        {69, 1, 109}, {69, 0, 110},           // family 26
-        {70, 1, 144}, {70, 0, 145},           // family 27
-        {72, 1, 146}, {72, 0, 147},           // family 28
-        {160, 1, 23}, {160, 0, 105},          // family 29
-        {73, 1, 23},  {73, 0, 105},           // family 30
+        {255, 0, 67}, {255, 1, 67},   // the unknown type, whatever the flag
+        {200, 1, 67}, {200, 0, 67},   // a code no row holds: row 0, family 24
+        {49, 1, 5},   {49, 0, 32},    // family 0
+        {49, 2, 5},                   // any flag other than 0 is the first set
+        {1, 1, 0},    {1, 0, 35},     // family 3
+        {146, 1, 15}, {146, 0, 46},   // family 14
+        {144, 1, 14}, {144, 0, 47},   // family 15
+        {60, 1, 69},  {60, 0, 70},    // family 19
+        {83, 1, 107}, {83, 0, 108},   // family 22
+        {69, 1, 109}, {69, 0, 110},   // family 26
+        {70, 1, 144}, {70, 0, 145},   // family 27
+        {72, 1, 146}, {72, 0, 147},   // family 28
+        {160, 1, 23}, {160, 0, 105},  // family 29
+        {73, 1, 23},  {73, 0, 105},   // family 30
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoggerTypeIcon(c.type, c.flag), c.icon) << int(c.type) << "/" << c.flag;

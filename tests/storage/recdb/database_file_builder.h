@@ -12,9 +12,7 @@
 
 namespace dbtest {
 
-inline std::string Le16(uint16_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+inline std::string Le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 inline std::string Le32(uint32_t v) {
     std::string s;
@@ -44,27 +42,24 @@ inline std::string FloatBytes(float value) {
     return std::string(bytes, 4);
 }
 
-inline std::string Header(const std::string& name, uint8_t zoneLength, uint8_t numberLength,
-                          const std::string& version, uint32_t used) {
-    return Field(name, 122) + static_cast<char>(zoneLength) + static_cast<char>(numberLength) +
-           version + Le32(used);
+inline std::string Header(const std::string& name, uint8_t zoneLength, uint8_t numberLength, const std::string& version,
+                          uint32_t used) {
+    return Field(name, 122) + static_cast<char>(zoneLength) + static_cast<char>(numberLength) + version + Le32(used);
 }
 
 // Bytes 8-23 of an index entry, which the name entry copies.
-inline std::string Place(int32_t size, int16_t file, int32_t offset, int32_t allocated,
-                         uint8_t deleted) {
-    return Le32(static_cast<uint32_t>(size)) + Le16(static_cast<uint16_t>(file)) +
-           Le32(static_cast<uint32_t>(offset)) + Le32(static_cast<uint32_t>(allocated)) +
-           static_cast<char>(deleted) + '\0';
+inline std::string Place(int32_t size, int16_t file, int32_t offset, int32_t allocated, uint8_t deleted) {
+    return Le32(static_cast<uint32_t>(size)) + Le16(static_cast<uint16_t>(file)) + Le32(static_cast<uint32_t>(offset)) +
+           Le32(static_cast<uint32_t>(allocated)) + static_cast<char>(deleted) + '\0';
 }
 
-inline std::string IndexEntry(const std::string& key, int32_t size, int16_t file, int32_t offset,
-                              int32_t allocated, uint8_t deleted) {
+inline std::string IndexEntry(const std::string& key, int32_t size, int16_t file, int32_t offset, int32_t allocated,
+                              uint8_t deleted) {
     return Field(key, 8) + Place(size, file, offset, allocated, deleted);
 }
 
-inline std::string NameEntry(const std::string& description, int32_t size, int16_t file,
-                             int32_t offset, int32_t allocated, uint8_t deleted) {
+inline std::string NameEntry(const std::string& description, int32_t size, int16_t file, int32_t offset,
+                             int32_t allocated, uint8_t deleted) {
     return Field(description, 52) + Place(size, file, offset, allocated, deleted);
 }
 
@@ -74,8 +69,8 @@ inline uint16_t Checksum(const std::string& bytes) {
     return sum;
 }
 
-inline std::string RecordHeader(int32_t allocated, int32_t size, int32_t indexOffset,
-                                int32_t nameOffset, uint8_t deleted, uint16_t checksum) {
+inline std::string RecordHeader(int32_t allocated, int32_t size, int32_t indexOffset, int32_t nameOffset,
+                                uint8_t deleted, uint16_t checksum) {
     return Le32(static_cast<uint32_t>(allocated)) + Le32(static_cast<uint32_t>(size)) +
            Le32(static_cast<uint32_t>(indexOffset)) + Le32(static_cast<uint32_t>(nameOffset)) +
            static_cast<char>(deleted) + '\0' + Le16(checksum);
@@ -93,11 +88,10 @@ class DatabaseBuilder {
 public:
     explicit DatabaseBuilder(std::string name, uint8_t zoneLength = 4, uint8_t numberLength = 3,
                              std::string version = kVersion310)
-        : name_(std::move(name)), zone_(zoneLength), number_(numberLength),
-          version_(std::move(version)) {}
+        : name_(std::move(name)), zone_(zoneLength), number_(numberLength), version_(std::move(version)) {}
 
-    DatabaseBuilder& Add(const std::string& key, const std::string& description,
-                         const std::string& bytes, uint8_t deleted = 0) {
+    DatabaseBuilder& Add(const std::string& key, const std::string& description, const std::string& bytes,
+                         uint8_t deleted = 0) {
         records_.push_back({key, description, bytes, deleted});
         return *this;
     }
@@ -129,12 +123,11 @@ public:
         for (size_t i = 0; i < records_.size(); ++i) {
             const Rec& r = records_[i];
             const int32_t n = static_cast<int32_t>(r.bytes.size());
-            body += RecordHeader(n, n, static_cast<int32_t>(132 + 24 * i),
-                                 static_cast<int32_t>(132 + 68 * i), r.deleted, Checksum(r.bytes)) +
+            body += RecordHeader(n, n, static_cast<int32_t>(132 + 24 * i), static_cast<int32_t>(132 + 68 * i),
+                                 r.deleted, Checksum(r.bytes)) +
                     r.bytes;
         }
-        return Header(name_, zone_, number_, version_, static_cast<uint32_t>(132 + body.size())) +
-               body;
+        return Header(name_, zone_, number_, version_, static_cast<uint32_t>(132 + body.size())) + body;
     }
 
     // Offsets, for tests that damage a file.

@@ -22,8 +22,8 @@ using dbtest::DatabaseBuilder;
 using dbtest::Payload;
 
 bool SetWriteTime(const std::string& path, const FILETIME& time) {
-    const HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
+    const HANDLE h =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool ok = SetFileTime(h, nullptr, nullptr, &time) != 0;
     CloseHandle(h);

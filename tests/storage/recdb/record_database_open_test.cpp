@@ -45,9 +45,7 @@ public:
     void Disconnect() override { s_.calls.push_back("disconnect"); }
 
 private:
-    static bool Next(const std::vector<bool>& answers, size_t& i) {
-        return i < answers.size() ? answers[i++] : true;
-    }
+    static bool Next(const std::vector<bool>& answers, size_t& i) { return i < answers.size() ? answers[i++] : true; }
     SessionScript& s_;
     size_t connects_ = 0;
     size_t downloads_ = 0;
@@ -58,8 +56,7 @@ protected:
     void SetUp() override {
         RecordDatabaseTest::SetUp();
         host_.SetSettings(&settings_);
-        image::PutText(settings_.Image(), HostSettings::kDataFolder,
-                       HostSettings::kDataFolderWidth, Dir());
+        image::PutText(settings_.Image(), HostSettings::kDataFolder, HostSettings::kDataFolderWidth, Dir());
         settings_.Image()[HostSettings::kRemoteSite] = 1;
         previousHost_ = CurrentDatabase();
         SetCurrentDatabase(&host_);
@@ -128,8 +125,8 @@ TEST_F(RecordDatabaseOpen, TheDataFolderIsRecognisedWithoutRegardToCase) {
 TEST_F(RecordDatabaseOpen, AFailedDownloadIsRetriedOrGivenUp) {
     script_.downloads = {false, false};
     OpenWith(Dir(), {IDRETRY, IDCANCEL});
-    EXPECT_EQ(script_.calls, (std::vector<std::string>{"connect", Download(), "disconnect", "connect",
-                                                       Download(), "disconnect"}));
+    EXPECT_EQ(script_.calls,
+              (std::vector<std::string>{"connect", Download(), "disconnect", "connect", Download(), "disconnect"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Download failed", "Download failed"}));
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0].caption, AppName().GetString());
@@ -141,8 +138,7 @@ TEST_F(RecordDatabaseOpen, AFailedDownloadIsRetriedOrGivenUp) {
 TEST_F(RecordDatabaseOpen, AFailedConnectionIsRetried) {
     script_.connects = {false, true};
     OpenWith(Dir(), {IDRETRY});
-    EXPECT_EQ(script_.calls,
-              (std::vector<std::string>{"connect", "disconnect", "connect", Download(), "disconnect"}));
+    EXPECT_EQ(script_.calls, (std::vector<std::string>{"connect", "disconnect", "connect", Download(), "disconnect"}));
     EXPECT_EQ(Texts(), std::vector<std::string>{"No connection"});
     EXPECT_EQ(settings_.FtpOffline(), 0);
 }

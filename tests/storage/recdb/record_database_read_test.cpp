@@ -48,10 +48,17 @@ TEST_F(RecordDatabaseRead, HeaderOfAMissingDatabase) {
 }
 
 TEST_F(RecordDatabaseRead, HeaderVersionsAndKeyLengths) {
-    struct Case { float version; uint8_t zone; uint8_t number; int stored; int zoneOut; int numberOut; };
+    struct Case {
+        float version;
+        uint8_t zone;
+        uint8_t number;
+        int stored;
+        int zoneOut;
+        int numberOut;
+    };
     const Case cases[] = {
         {3.1f, 5, 4, 310, 5, 4},
-        {2.1f, 9, 9, 210, 4, 3},   // 2.10 and below: the lengths are fixed
+        {2.1f, 9, 9, 210, 4, 3},  // 2.10 and below: the lengths are fixed
         {2.0f, 9, 9, 200, 4, 3},
         {2.11f, 6, 2, 211, 6, 2},
     };
@@ -155,8 +162,8 @@ TEST_F(RecordDatabaseWalk, ReadsDataFilesUpToTheHighestListed) {
     built.Add("K1", "one", Record(20, 1));
     // A second record in data file 005, with no data files 001 to 004.
     const std::string record = Record(24, 9);
-    const std::string five = Header("testdb", 0, 0, kVersion310, 132 + 44) +
-                             RecordHeader(24, 24, 156, 200, 0, Checksum(record)) + record;
+    const std::string five =
+        Header("testdb", 0, 0, kVersion310, 132 + 44) + RecordHeader(24, 24, 156, 200, 0, Checksum(record)) + record;
     ASSERT_TRUE(built.WriteTo(Dir()));
     ASSERT_TRUE(Put("idx", built.Index() + IndexEntry("K5", 24, 5, 132, 24, 0)));
     ASSERT_TRUE(Put("nmx", built.Names() + NameEntry("five", 24, 5, 132, 24, 0)));
@@ -187,8 +194,7 @@ protected:
         // A sound record whose header points at a name entry far outside ".nmx" (its index
         // entry is the eleventh).
         const int32_t badName = static_cast<int32_t>(data.size());
-        data += RecordHeader(20, 20, 132 + 24 * 11, big, 0, Checksum(badNameRecord_)) +
-                badNameRecord_;
+        data += RecordHeader(20, 20, 132 + 24 * 11, big, 0, Checksum(badNameRecord_)) + badNameRecord_;
         const int32_t tail = static_cast<int32_t>(data.size()) - 10;
 
         // Key, data-file number, header offset, allocated size.

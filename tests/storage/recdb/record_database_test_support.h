@@ -18,12 +18,8 @@ namespace dbtest {
 
 class RecordDatabaseTest : public testkit::TempFolderTest {
 protected:
-    std::string File(const std::string& extension) const {
-        return PathOf("testdb." + extension);
-    }
-    std::string Bytes(const std::string& extension) const {
-        return testkit::ReadFileBytes(File(extension));
-    }
+    std::string File(const std::string& extension) const { return PathOf("testdb." + extension); }
+    std::string Bytes(const std::string& extension) const { return testkit::ReadFileBytes(File(extension)); }
     bool Put(const std::string& extension, const std::string& bytes) const {
         return testkit::WriteFileBytes(File(extension), bytes);
     }
@@ -37,8 +33,7 @@ protected:
 
     int WriteRecord(const std::string& key, const std::string& bytes, bool replace = true,
                     const char* description = "a description") {
-        return db_.Write(bytes.data(), static_cast<int>(bytes.size()), key.c_str(), description,
-                         replace, false);
+        return db_.Write(bytes.data(), static_cast<int>(bytes.size()), key.c_str(), description, replace, false);
     }
     // The record of a key, or "<failed>".
     std::string ReadAny(const char* key, int capacity = 4096) {
@@ -50,8 +45,7 @@ protected:
     std::vector<std::string> Walk(int capacity = 4096) {
         std::vector<std::string> records;
         std::vector<char> buffer(static_cast<size_t>(capacity));
-        for (int r = db_.First(buffer.data(), capacity); r == 1;
-             r = db_.Next(buffer.data(), capacity)) {
+        for (int r = db_.First(buffer.data(), capacity); r == 1; r = db_.Next(buffer.data(), capacity)) {
             records.push_back(SizedRecord(buffer));
         }
         return records;

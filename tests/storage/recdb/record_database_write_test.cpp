@@ -180,8 +180,7 @@ TEST_F(RecordDatabaseWrite, DeletedSpaceOfTheSameSizeIsReused) {
 
     EXPECT_EQ(Bytes("idx").substr(132, 24), IndexEntry("K1", 40, 0, 132, 40, 1));
     EXPECT_EQ(Bytes("nmx").substr(132, 68), NameEntry("a description", 40, 0, 132, 40, 1));
-    EXPECT_EQ(Bytes("000").substr(132, 20),
-              RecordHeader(40, 40, 132, 132, 1, Checksum(Record(40, 1))));
+    EXPECT_EQ(Bytes("000").substr(132, 20), RecordHeader(40, 40, 132, 132, 1, Checksum(Record(40, 1))));
     EXPECT_EQ(ReadAny("K1"), "<failed>");
     EXPECT_EQ(db_.Delete("K1"), 0xFF);
 
@@ -284,8 +283,7 @@ TEST_F(RecordDatabaseWrite, RollsOverToANewDataFileOnceFull) {
     ASSERT_EQ(WriteRecord("K3", Record(30, 3)), 0);
     const std::string second = Bytes("001");
     EXPECT_EQ(second, Header("testdb", 0, 0, kVersion310, 30 + 152) +
-                          RecordHeader(30, 30, 132 + 48, 132 + 136, 0, Checksum(Record(30, 3))) +
-                          Record(30, 3));
+                          RecordHeader(30, 30, 132 + 48, 132 + 136, 0, Checksum(Record(30, 3))) + Record(30, 3));
     EXPECT_EQ(Bytes("idx").substr(132 + 48), IndexEntry("K3", 30, 1, 132, 30, 0));
     EXPECT_EQ(Walk(), (std::vector<std::string>{Record(30, 1), Record(30, 2), Record(30, 3)}));
     EXPECT_EQ(ReadAny("K3"), Record(30, 3));

@@ -9,9 +9,7 @@
 
 namespace recordfile {
 
-inline std::string Le16(uint16_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+inline std::string Le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 inline std::string Le32(uint32_t v) {
     std::string out;

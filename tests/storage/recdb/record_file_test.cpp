@@ -38,8 +38,8 @@ protected:
         CRetryFile file;
         EXPECT_TRUE(file.OpenWithRetries("check.rec", CRecordFile::kOpenRead));
         const int onDisk = CRecordFile::Verify(file);
-        const int inMemory = CRecordFile::Verify(std::span<const uint8_t>(
-            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        const int inMemory =
+            CRecordFile::Verify(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         EXPECT_EQ(onDisk, inMemory) << "file and image disagree";
         return onDisk;
     }
@@ -71,8 +71,8 @@ TEST_F(RecordFileTest, ANewFileIsTheThirtyFiveHeaderBytes) {
     EXPECT_EQ(CRecordFile::Verify(file), CRecordFile::kGood);
     file.Close();
 
-    const std::string golden = Le32(1779) + std::string("\x81\x00\x1f\x00\x23\x00\x00\x00", 8) +
-                               "OSTREL FOR WINDOWS V1.0";
+    const std::string golden =
+        Le32(1779) + std::string("\x81\x00\x1f\x00\x23\x00\x00\x00", 8) + "OSTREL FOR WINDOWS V1.0";
     EXPECT_EQ(Get("new.rec"), golden);
     EXPECT_EQ(golden, File());  // the builder agrees with the golden bytes
 }
@@ -111,7 +111,10 @@ TEST_F(RecordFileTest, UpdateTrailerWritesNoLengthWithoutAHeaderRecord) {
 }
 
 TEST_F(RecordFileTest, UpdateTrailerNeverExtendsAShortFile) {
-    const struct { std::string bytes; std::string after; } cases[] = {
+    const struct {
+        std::string bytes;
+        std::string after;
+    } cases[] = {
         {std::string("\x01\x02\x03", 3), std::string("\x01\x02\x03", 3)},  // no room for the sum
         {std::string("\0\0\0\0\x81\0\x1f", 7), Le32(0xA0) + std::string("\x81\0\x1f", 3)},
         {std::string(11, '\0').replace(4, 1, "\x81"), Le32(0x81) + std::string(7, '\0').replace(0, 1, "\x81")},
@@ -127,7 +130,10 @@ TEST_F(RecordFileTest, UpdateTrailerNeverExtendsAShortFile) {
 }
 
 TEST_F(RecordFileTest, RecordFileSumCoversOffsetFourToTheEnd) {
-    const struct { std::string bytes; uint32_t sum; } cases[] = {
+    const struct {
+        std::string bytes;
+        uint32_t sum;
+    } cases[] = {
         {"", 0},
         {std::string("\xff\xff\xff\xff", 4), 0},
         {std::string("\xff\xff\xff\xff\xff\x01", 6), 256},
@@ -146,8 +152,7 @@ TEST_F(RecordFileTest, RecordFileSumCoversOffsetFourToTheEnd) {
 // --- Verify -------------------------------------------------------------------------------
 
 TEST_F(RecordFileTest, VerifyAcceptsAGoodFile) {
-    EXPECT_EQ(VerifyBoth(File({Record(1, 2, "abc"), Record(3, 4, Payload(300, 'q'))})),
-              CRecordFile::kGood);
+    EXPECT_EQ(VerifyBoth(File({Record(1, 2, "abc"), Record(3, 4, Payload(300, 'q'))})), CRecordFile::kGood);
 }
 
 TEST_F(RecordFileTest, VerifyReportsADifferentSumForAnyChangedByte) {
@@ -176,11 +181,14 @@ TEST_F(RecordFileTest, VerifyChecksSumThenHeaderThenLength) {
 }
 
 TEST_F(RecordFileTest, VerifyHandlesFilesShorterThanTheHeader) {
-    const struct { std::string bytes; int result; } cases[] = {
-        {"", CRecordFile::kBadSum},                                      // no sum to compare
+    const struct {
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"", CRecordFile::kBadSum},  // no sum to compare
         {std::string("\0\0\0", 3), CRecordFile::kBadSum},
-        {std::string(4, '\0'), CRecordFile::kBadHeader},                 // sum 0 matches, no tag
-        {Le32(0x81) + "\x81", CRecordFile::kBadLength},                  // 5 bytes: no length
+        {std::string(4, '\0'), CRecordFile::kBadHeader},  // sum 0 matches, no tag
+        {Le32(0x81) + "\x81", CRecordFile::kBadLength},   // 5 bytes: no length
         {Le32(0x81 + 31) + std::string("\x81\0\x1f", 3), CRecordFile::kBadLength},
         {Le32(0x81 + 31 + 2) + std::string("\x81\0\x1f\0\0\0\x02", 7), CRecordFile::kBadLength},
         {Le32(0x81 + 31 + 12) + std::string("\x81\0\x1f\0\x0c\0\0\0", 8), CRecordFile::kGood},
@@ -192,8 +200,7 @@ TEST_F(RecordFileTest, VerifyHandlesFilesShorterThanTheHeader) {
 
 // Records (1,0) of 4, 8 and 2 bytes, with a (2,0) between them.
 std::string MixedFile() {
-    return File({Record(1, 0, "AAAA"), Record(2, 0, "xx"), Record(1, 0, "BBBBBBBB"),
-                 Record(1, 0, "CC")});
+    return File({Record(1, 0, "AAAA"), Record(2, 0, "xx"), Record(1, 0, "BBBBBBBB"), Record(1, 0, "CC")});
 }
 
 TEST_F(RecordFileTest, ReadRecordListFillsRepeatedRecordsInFileOrderSkippingSmallBuffers) {
@@ -271,8 +278,7 @@ TEST_F(RecordFileTest, FindRecordScansOnFromTheCurrentPosition) {
 
 TEST_F(RecordFileTest, AHeadOfLengthFourOrLessEndsEveryScan) {
     for (uint16_t length : {0, 1, 4}) {
-        std::string bytes = File({Record(1, 0, "AAAA"), recordfile::Head(5, 5, length),
-                                  Record(2, 0, "later")});
+        std::string bytes = File({Record(1, 0, "AAAA"), recordfile::Head(5, 5, length), Record(2, 0, "later")});
         Put("e.rec", bytes);
         std::vector<char> buffer(8);
         RecordDescriptor item = Item(2, 0, buffer);
@@ -317,13 +323,12 @@ TEST_F(RecordFileTest, WriteRecordListCreatesAMissingFileAndAppendsInListOrder) 
     EXPECT_EQ(Get("w.rec"), File({Record(112, 0, "one"), Record(112, 1, "two!")}));
     // Without the replace flag a second write appends again.
     ASSERT_EQ(CRecordFile::WriteRecordList("w.rec", &items[1], false), 1);
-    EXPECT_EQ(Get("w.rec"),
-              File({Record(112, 0, "one"), Record(112, 1, "two!"), Record(112, 1, "two!")}));
+    EXPECT_EQ(Get("w.rec"), File({Record(112, 0, "one"), Record(112, 1, "two!"), Record(112, 1, "two!")}));
 }
 
 TEST_F(RecordFileTest, ReplaceOverwritesTheRecordOfTheSameLengthInPlace) {
-    Put("r.rec", File({Record(5, 1, Payload(20, 'a')), Record(6, 1, "other"),
-                       Record(5, 1, Payload(10, 'b')), Record(5, 1, Payload(7, 'z'))}));
+    Put("r.rec", File({Record(5, 1, Payload(20, 'a')), Record(6, 1, "other"), Record(5, 1, Payload(10, 'b')),
+                       Record(5, 1, Payload(7, 'z'))}));
     const size_t before = Get("r.rec").size();
     std::vector<char> payload(10, 'c');
     RecordDescriptor item = Item(5, 1, payload);
@@ -339,15 +344,18 @@ TEST_F(RecordFileTest, ReplaceWithoutARecordOfTheSameLengthDeletesAllAndAppends)
     std::vector<char> payload(3, 'n');
     RecordDescriptor item = Item(5, 1, payload);
     ASSERT_EQ(CRecordFile::WriteRecordList("r.rec", &item, true), 1);
-    EXPECT_EQ(Get("r.rec"), File({Record(0xFF, 1, Payload(20, 'a')), Record(0xFF, 1, Payload(10, 'b')),
-                                  Record(5, 1, "nnn")}));
+    EXPECT_EQ(Get("r.rec"),
+              File({Record(0xFF, 1, Payload(20, 'a')), Record(0xFF, 1, Payload(10, 'b')), Record(5, 1, "nnn")}));
 }
 
 TEST_F(RecordFileTest, RefusesEmptyOversizedAndBufferlessPayloadsWithoutTouchingTheFile) {
     const std::string original = File({Record(1, 1, "keep")});
     Put("k.rec", original);
     std::vector<char> big(65532), small(1);
-    struct Case { const char* what; RecordDescriptor item; };
+    struct Case {
+        const char* what;
+        RecordDescriptor item;
+    };
     Case cases[] = {{"65532 bytes", Item(1, 1, big)},
                     {"0 bytes", Item(1, 1, small)},
                     {"negative size", Item(1, 1, small)},
@@ -381,8 +389,7 @@ TEST_F(RecordFileTest, TheLargestPayloadIsWrittenAndReadBack) {
 // A clock whose n-th sleep runs an action: here, a lock lifting just as the open gives up.
 class ActingClock : public testkit::FakeClock {
 public:
-    ActingClock(size_t atSleep, std::function<void()> action)
-        : atSleep_(atSleep), action_(std::move(action)) {}
+    ActingClock(size_t atSleep, std::function<void()> action) : atSleep_(atSleep), action_(std::move(action)) {}
     void SleepMs(unsigned ms) override {
         FakeClock::SleepMs(ms);
         if (Sleeps().size() == atSleep_) action_();
@@ -396,8 +403,8 @@ private:
 TEST_F(RecordFileTest, AFileThatExistsButCannotBeOpenedIsNeverRecreated) {
     const std::string original = File({Record(1, 1, "precious")});
     Put("locked.rec", original);
-    HANDLE lock = CreateFileA(PathOf("locked.rec").c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE lock = CreateFileA(PathOf("locked.rec").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     ActingClock clock(CRetryFile::kBudget, [&] {
         CloseHandle(lock);

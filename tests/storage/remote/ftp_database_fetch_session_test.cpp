@@ -31,15 +31,14 @@ protected:
     }
 
     // The settings of a remote site on 127.0.0.1 at root + subfolder.
-    void NameTheSite(int port, const std::string& user, const std::string& root,
-                     const std::string& subfolder, uint8_t passive, const std::string& password) {
+    void NameTheSite(int port, const std::string& user, const std::string& root, const std::string& subfolder,
+                     uint8_t passive, const std::string& password) {
         uint8_t* s = settings_->Image();
         image::PutText(s, HostSettings::kFtpHost, HostSettings::kFtpHostWidth, "127.0.0.1");
         image::PutText(s, HostSettings::kFtpUser, HostSettings::kFtpUserWidth, user);
         image::PutText(s, HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth, password);
         image::PutText(s, HostSettings::kFtpRoot, HostSettings::kFtpRootWidth, root);
-        image::PutText(s, HostSettings::kSiteSubfolder, HostSettings::kSiteSubfolderWidth,
-                       subfolder);
+        image::PutText(s, HostSettings::kSiteSubfolder, HostSettings::kSiteSubfolderWidth, subfolder);
         image::Put<uint8_t>(s, HostSettings::kPassiveFtp, passive);
         image::Put<int32_t>(s, HostSettings::kFtpPort, port);
     }
@@ -56,8 +55,7 @@ TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName
     for (const char* name : {"loggerdb.idx", "loggerdb.001", "zonedb.idx"}) {
         ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(remote + "/" + name), name, kT1));
     }
-    NameTheSite(servers_.pyftpdPort, servers_.user, "/ftp_db_fetch/", subfolder, 1,
-                servers_.password);
+    NameTheSite(servers_.pyftpdPort, servers_.user, "/ftp_db_fetch/", subfolder, 1, servers_.password);
     std::unique_ptr<DatabaseFetchSession> session = MakeFtpDatabaseFetchSession(database_);
     ASSERT_TRUE(session->Connect());
     EXPECT_TRUE(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb"));

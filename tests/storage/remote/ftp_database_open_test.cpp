@@ -29,8 +29,7 @@ protected:
         s[HostSettings::kRemoteSite] = 1;
         image::PutText(s, HostSettings::kFtpHost, HostSettings::kFtpHostWidth, "127.0.0.1");
         image::PutText(s, HostSettings::kFtpUser, HostSettings::kFtpUserWidth, servers_.user);
-        image::PutText(s, HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth,
-                       servers_.password);
+        image::PutText(s, HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth, servers_.password);
         image::PutText(s, HostSettings::kFtpRoot, HostSettings::kFtpRootWidth, "/ftp_db_open");
         s[HostSettings::kPassiveFtp] = 1;
         image::Put<int32_t>(s, HostSettings::kFtpPort, servers_.pyftpdPort);
@@ -80,8 +79,7 @@ TEST_F(FtpDatabaseOpen, FetchesTheFilesIntoTheDataFolderAndReadsThem) {
 }
 
 TEST_F(FtpDatabaseOpen, ARefusedLoginAsksAndYesSwitchesFtpOff) {
-    image::PutText(settings_.Image(), HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth,
-                   "Not-The-Password");
+    image::PutText(settings_.Image(), HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth, "Not-The-Password");
     testkit::ScriptedUser user;
     user.AnswerMessageBox(IDRETRY).AnswerMessageBox(IDCANCEL).AnswerMessageBox(IDYES);
     CRecordDatabase db;

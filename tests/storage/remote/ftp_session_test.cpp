@@ -18,14 +18,13 @@
 
 namespace {
 
-constexpr int64_t kT1 = 1623053350;  // 2021-06-07 08:09:10 UTC
-constexpr int64_t kT2 = 1700000017;  // 2023-11-14 22:13:37 UTC
+constexpr int64_t kT1 = 1623053350;            // 2021-06-07 08:09:10 UTC
+constexpr int64_t kT2 = 1700000017;            // 2023-11-14 22:13:37 UTC
 constexpr int64_t kScriptedTime = 1577934245;  // 2020-01-02 03:04:05 UTC, every scripted file
 
 // The test's name and the run's id (folders and log lines of runs never mix).
 std::string TestName() {
-    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           ftptest::RunId();
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + ftptest::RunId();
 }
 
 // The host's proxy record, built byte by byte: type, port, address (first octet at 8), login
@@ -60,40 +59,34 @@ protected:
     std::unique_ptr<CFtpSession> Session(const std::string& root, const char* password = nullptr,
                                          const uint8_t* proxy = nullptr) {
         return std::make_unique<CFtpSession>("127.0.0.1", servers_.user.c_str(),
-                                             password ? password : servers_.password.c_str(),
-                                             root.c_str(), true, proxy, servers_.pyftpdPort);
+                                             password ? password : servers_.password.c_str(), root.c_str(), true, proxy,
+                                             servers_.pyftpdPort);
     }
     std::unique_ptr<CFtpSession> Session() { return Session(root_); }
 
     // A session with the scripted server; the user name picks its behaviour.
     std::unique_ptr<CFtpSession> Scripted(const std::string& scenario) {
-        return std::make_unique<CFtpSession>("127.0.0.1", ScriptedUser(scenario).c_str(), "any",
-                                             "", true, nullptr, servers_.scriptedPort);
+        return std::make_unique<CFtpSession>("127.0.0.1", ScriptedUser(scenario).c_str(), "any", "", true, nullptr,
+                                             servers_.scriptedPort);
     }
-    std::string ScriptedUser(const std::string& scenario) const {
-        return scenario + ".session." + TestName();
-    }
+    std::string ScriptedUser(const std::string& scenario) const { return scenario + ".session." + TestName(); }
     int ScriptedCommands(const std::string& scenario, const std::string& command) const {
-        return ftptest::CountLogLines(servers_.scriptedLog,
-                                      {ScriptedUser(scenario) + " " + command});
+        return ftptest::CountLogLines(servers_.scriptedLog, {ScriptedUser(scenario) + " " + command});
     }
 
     void PutRemote(const std::string& relative, const std::string& bytes, int64_t utcSeconds) {
-        ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(root_ + "/" + relative), bytes,
-                                     utcSeconds));
+        ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(root_ + "/" + relative), bytes, utcSeconds));
     }
     // Completed downloads of a remote file (relative to the test's root).
     int Retrs(const std::string& relative) const {
-        return ftptest::CountLogLines(
-            servers_.pyftpdLog,
-            {"RETR " + servers_.RemoteUnixPath(root_ + "/" + relative) + " completed="});
+        return ftptest::CountLogLines(servers_.pyftpdLog,
+                                      {"RETR " + servers_.RemoteUnixPath(root_ + "/" + relative) + " completed="});
     }
     std::string Local(const std::string& name) const { return local_ + "\\" + name; }
     std::string Stamp(const std::string& name) const { return Local("FTPTIME-" + name); }
 
     void KeepForXmlCheck(const std::string& path) {
-        const std::string kept =
-            servers_.errorLogDir + "\\ftp_session_test." + TestName() + ".xml";
+        const std::string kept = servers_.errorLogDir + "\\ftp_session_test." + TestName() + ".xml";
         EXPECT_TRUE(CopyFileA(path.c_str(), kept.c_str(), FALSE));
     }
 
@@ -101,7 +94,6 @@ protected:
     std::string root_;
     std::string local_;
 };
-
 
 TEST_F(FtpSessionTest, TheFirstFetchDownloadsEveryMatchingFileWithItsStamp) {
     PutRemote("loggerdb.idx", "index bytes", kT1);
@@ -152,7 +144,7 @@ TEST_F(FtpSessionTest, UnchangedFilesAreSkippedAndChangedOnesFetchedWithANewStam
         EXPECT_EQ(Retrs(name), 1) << name;
     }
 
-    PutRemote("loggerdb.idx", "index bytes", kT2);        // a new time, the same size
+    PutRemote("loggerdb.idx", "index bytes", kT2);         // a new time, the same size
     PutRemote("loggerdb.ndx", "name index, longer", kT1);  // the same time, a new size
     ASSERT_EQ(session->Connect(), 1);
     EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 1);
@@ -205,8 +197,7 @@ TEST_F(FtpSessionTest, TheStampAndTheLocalSizeDecideWhatIsCurrent) {
         const std::string name = "case" + std::to_string(i) + ".dat";
         EXPECT_EQ(Retrs(name), cases[i].fetched ? 1 : 0) << cases[i].what;
         if (cases[i].fetched) {
-            EXPECT_EQ(testkit::ReadFileBytes(Local(name)), "remote-" + std::to_string(i))
-                << cases[i].what;
+            EXPECT_EQ(testkit::ReadFileBytes(Local(name)), "remote-" + std::to_string(i)) << cases[i].what;
             EXPECT_EQ(testkit::ReadFileBytes(Stamp(name)), exact) << cases[i].what;
         } else {
             EXPECT_EQ(testkit::ReadFileBytes(Local(name)), cases[i].localCopy) << cases[i].what;
@@ -253,8 +244,7 @@ TEST_F(FtpSessionTest, AFailedLowerCasePassEndsTheHeaderFetch) {
     auto session = Scripted("badheader");
     ASSERT_EQ(session->Connect(), 1);
     EXPECT_EQ(session->DownloadHeaders("Z01", "R0012001", local_.c_str()), 0);
-    EXPECT_EQ(ScriptedCommands("badheader", "RETR bad.01h"),
-              CFtpSession::kSweeps * CFtpSession::kTriesPerFile);
+    EXPECT_EQ(ScriptedCommands("badheader", "RETR bad.01h"), CFtpSession::kSweeps * CFtpSession::kTriesPerFile);
     EXPECT_EQ(ScriptedCommands("badheader", "RETR good.01H"), 0) << "no upper-case pass";
     EXPECT_FALSE(testkit::PathExists(Local("bad.01h")));
 }
@@ -276,8 +266,8 @@ TEST_F(FtpSessionTest, DataSetPatterns) {
 }
 
 TEST_F(FtpSessionTest, ADataSetFetchTakesTheFilesOfThatSetOnly) {
-    for (const char* name : {"A0012001.03H", "A0012001.03D", "A0012002.01H", "A0013001.03H",
-                             "A0012001.03HX", "A0012.dat", "B0012001.03H"}) {
+    for (const char* name : {"A0012001.03H", "A0012001.03D", "A0012002.01H", "A0013001.03H", "A0012001.03HX",
+                             "A0012.dat", "B0012001.03H"}) {
         PutRemote(std::string("Z01/R1/") + name, name, kT1);
     }
     auto session = Session();
@@ -431,8 +421,7 @@ TEST_F(FtpSessionTest, AFileThatNeverArrivesIsTriedTenTimesInEachOfFiveSweeps) {
     auto session = Scripted("dropdata");
     ASSERT_EQ(session->Connect(), 1);
     EXPECT_EQ(session->Download("*.dat", local_.c_str()), 0);
-    EXPECT_EQ(ScriptedCommands("dropdata", "RETR second.dat"),
-              CFtpSession::kSweeps * CFtpSession::kTriesPerFile);
+    EXPECT_EQ(ScriptedCommands("dropdata", "RETR second.dat"), CFtpSession::kSweeps * CFtpSession::kTriesPerFile);
     EXPECT_EQ(ScriptedCommands("dropdata", "RETR first.dat"), 1) << "current after sweep 1";
     EXPECT_EQ(ScriptedCommands("dropdata", "LIST"), CFtpSession::kSweeps);
     EXPECT_EQ(testkit::ReadFileBytes(Local("second.dat")), "the old copy");
@@ -447,8 +436,7 @@ TEST_F(FtpSessionTest, AListingThatFailsFailsTheDownload) {
 
     // A database download repeats the whole download up to five times.
     EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 0);
-    EXPECT_EQ(ScriptedCommands("badlist", "LIST"),
-              CFtpSession::kSweeps * (1 + CFtpSession::kDatabaseDownloads));
+    EXPECT_EQ(ScriptedCommands("badlist", "LIST"), CFtpSession::kSweeps * (1 + CFtpSession::kDatabaseDownloads));
 }
 
 TEST_F(FtpSessionTest, WithoutAConnectionNothingIsFetched) {

@@ -84,8 +84,7 @@ TEST_F(FtpTimeStampTest, AStampHeldOpenByAReaderIsStillCompared) {
     const std::string path = PathOf("FTPTIME-x");
     ASSERT_TRUE(WriteFtpTimeStamp(path.c_str(), stamp));
     // Another program reads the stamp and lets nobody write it meanwhile.
-    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     testkit::FakeClock clock;
     ScopedClock scoped(clock);
