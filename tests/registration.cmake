@@ -1,13 +1,14 @@
 # How a test folder registers its programs. Each folder's CMakeLists.txt says once what its tests
 # need:
 #   dorvane_add_tests(LIBS <libraries...> [RESOURCES] [DESKTOP] [DESKTOP_TESTS <names...>]
-#                     [FTP_TESTS <names...>])
+#                     [FTP_TESTS <names...>] [SECOND_DRIVE_TESTS <names...>])
 # registers every <name>_test.cpp of the folder as <name>_test.exe, run by CTest under Wine in the
 # private prefix, named <folder under tests>/<name>_test. RESOURCES links the resources of
 # dorvane.dll and the test dialog templates. DESKTOP (every test of the folder) or DESKTOP_TESTS
 # (the tests named) marks programs that show windows or message boxes: they share the one desktop
 # and its mouse, so they take its lock and run one at a time (and get the resources). FTP_TESTS
-# run against the FTP servers that a fixture starts on 127.0.0.1.
+# run against the FTP servers that a fixture starts on 127.0.0.1. SECOND_DRIVE_TESTS get a second
+# drive of the prefix (its letter in DORVANE_SECOND_DRIVE).
 #   dorvane_add_zone_runs(<name> ZONES <zones...> [DESKTOP] [ENVIRONMENT <entries...>])
 # runs a registered test again under each time zone (Wine follows TZ).
 
@@ -17,7 +18,7 @@ function(dorvane_test_name_of name result)
 endfunction()
 
 function(dorvane_add_tests)
-    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS" ${ARGN})
+    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
@@ -46,8 +47,12 @@ function(dorvane_add_tests)
             set_property(TEST ${test} APPEND PROPERTY FIXTURES_SETUP ftp_error_logs)
             set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT DORVANE_FTP_SERVERS=${DORVANE_FTP_STATE}/servers.env)
         endif()
+        if(name IN_LIST T_SECOND_DRIVE_TESTS)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED second_drive)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT DORVANE_SECOND_DRIVE=R:)
+        endif()
     endforeach()
-    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS})
+    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS} ${T_SECOND_DRIVE_TESTS})
         if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
             message(FATAL_ERROR "dorvane_add_tests: no test ${name} in ${CMAKE_CURRENT_SOURCE_DIR}")
         endif()
