@@ -28,8 +28,6 @@ bool MatchesFtpPattern(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-namespace {
-
 bool IsDeviceName(std::string_view name) {
     // Windows takes the part before the first dot, less its trailing blanks, as the device
     // name: "CON .dat" and "LPT1  " open devices just as "CON" and "LPT1" do.
@@ -47,8 +45,6 @@ bool IsDeviceName(std::string_view name) {
     const auto digit = static_cast<unsigned char>(upper[3]);
     return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
-
-}  // namespace
 
 bool IsPlainRemoteName(std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos) return false;

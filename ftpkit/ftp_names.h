@@ -14,3 +14,8 @@ bool MatchesFtpPattern(std::string_view pattern, std::string_view name);
 // it), and not a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9 and their
 // superscript 1-3, with any extension and with blanks before it).
 bool IsPlainRemoteName(std::string_view name);
+
+// True for a file name that Windows opens as a device whatever folder it is in: CON, PRN, AUX,
+// NUL, CONIN$, CONOUT$, COM1-9 and LPT1-9 (also with the superscript digits 1-3), with any
+// extension and with blanks before it, in any case.
+bool IsDeviceName(std::string_view name);

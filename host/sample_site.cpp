@@ -9,6 +9,7 @@
 #include "host/sample_data_sets.h"
 #include "host/sample_functions.h"
 #include "host/sample_locations.h"
+#include "host/sample_maps.h"
 #include "host/word_compiler.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/office_table.h"
@@ -51,6 +52,7 @@ std::map<std::string, std::string> SampleSettings() {
         {"point-file-folder", "points"},
         {"mirror-folder", "mirror"},
         {"maps-folder", "maps"},
+        {"default-map", kSampleDefaultMap},
         {"ftp-port", "21"},
         {"passive-ftp", "1"},
         {"host-context", "1 0 0 0 0"},
@@ -161,6 +163,7 @@ bool MakeSampleSite(const std::string& folder, std::string_view wordTable, std::
     for (const char* name : {"maps", "points", "mirror"}) {
         if (!MakeFolder(JoinPath(dataFolder, name), error)) return false;
     }
-    return WriteOffices(dataFolder, error) && WriteSampleLocations(host.Database(), error) &&
+    return WriteOffices(dataFolder, error) && WriteSampleMaps(JoinPath(dataFolder, "maps"), error) &&
+           WriteSampleLocations(host.Database(), error) &&
            WriteSampleDataSets(error) && WriteSampleFunctions(host.Database(), error);
 }

@@ -33,6 +33,12 @@
 //   folder PATH                   choose PATH in the open folder browser and press its OK
 //   cancel                        press Cancel (or Escape) on the active window
 //   wait MS                       let MS milliseconds of the modal loop pass (timers run)
+//   map-click X Y                 click the map view's map at a client point (map-dblclick,
+//                                 map-rclick alike)
+//   bar-dblclick SIDE X Y         double-click a bar (left, right, top or bottom) at a client point
+//   map-drag X1 Y1 X2 Y2          press on the map at the first point, move to the second, let go
+//   map-wheel DELTA [left]        one wheel message over the map (with the left button held)
+//   map-hover X Y MS              rest the mouse on the map at the point for MS milliseconds
 // Without @ID the first visible control of that kind in the active window is used. Numbers are
 // decimal (leading zeros change nothing), or hexadecimal after "0x". Blank lines and lines
 // starting with '#' are skipped.
@@ -49,6 +55,9 @@
 namespace testkit {
 
 enum class BoxIcon { None, Stop, Question, Exclamation, Information };
+
+// The windows of a pick dialog's map view: the map window and its four link bars.
+enum class MapPart { Map, Left, Right, Top, Bottom };
 
 struct ShownMessageBox {
     HWND owner = nullptr;
@@ -121,6 +130,26 @@ public:
     // Cancel on a dialog or message box (Escape on a menu).
     ScriptedUser& CancelActive();
     ScriptedUser& WaitMs(unsigned milliseconds);
+    // --- the map view of the active pick dialog (the map and its bars inside the map frame) ---
+    // Points are client points of the part, given or computed when the step runs; the cursor
+    // is put there first, as Wine sends the windows moves of the real pointer.
+    using PointSource = std::function<POINT()>;
+    ScriptedUser& MapClick(POINT at, MapPart part = MapPart::Map);
+    ScriptedUser& MapClick(PointSource at, MapPart part = MapPart::Map);
+    ScriptedUser& MapDoubleClick(POINT at, MapPart part = MapPart::Map);
+    ScriptedUser& MapDoubleClick(PointSource at, MapPart part = MapPart::Map);
+    ScriptedUser& MapRightClick(POINT at, MapPart part = MapPart::Map);
+    ScriptedUser& MapRightClick(PointSource at, MapPart part = MapPart::Map);
+    // Presses the left button at `from` on the map, moves to `to` and lets go.
+    ScriptedUser& MapDrag(POINT from, POINT to);
+    // One wheel message over the middle of the map (negative: towards the user).
+    ScriptedUser& MapWheel(int delta, bool leftHeld = false);
+    // Moves the mouse to the point and lets it rest there for the time given.
+    ScriptedUser& MapHover(POINT at, unsigned milliseconds, MapPart part = MapPart::Map);
+    ScriptedUser& MapHover(PointSource at, unsigned milliseconds, MapPart part = MapPart::Map);
+    // The map window or a bar of a dialog's map view, or null.
+    static HWND MapWindow(HWND active, MapPart part);
+
     // A step of any kind, with a description for failure messages.
     ScriptedUser& Then(std::string description, Step step);
     // One step in its text form (see the top of this file); a line that cannot be read is
@@ -187,6 +216,7 @@ private:
     ScriptedUser& Add(std::string description, Step step, unsigned extraPatienceMs = 0);
     ScriptedUser& TreeStep(TreeAction action, std::string path, int treeId);
     ScriptedUser& RowStep(RowAction action, int row, int listId);
+    ScriptedUser& MapStep(const std::string& what, MapPart part, std::function<void(HWND)> act);
     // The control the step means: by id, or the first visible one of the class.
     HWND Target(HWND active, int id, const char* className, const std::string& what);
 

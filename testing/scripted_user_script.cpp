@@ -91,6 +91,27 @@ bool ReadRows(const std::string& text, std::vector<int>& rows) {
     return !rows.empty();
 }
 
+// Whole numbers separated by blanks, exactly `count` of them.
+bool ReadNumbers(const std::string& text, size_t count, std::vector<int>& numbers) {
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        int value = 0;
+        if (!ReadNumber(word, value)) return false;
+        numbers.push_back(value);
+    }
+    return numbers.size() == count;
+}
+
+bool ReadSide(const std::string& name, MapPart& part) {
+    static const std::map<std::string, MapPart> sides = {
+        {"left", MapPart::Left}, {"right", MapPart::Right}, {"top", MapPart::Top}, {"bottom", MapPart::Bottom}};
+    const auto found = sides.find(name);
+    if (found == sides.end()) return false;
+    part = found->second;
+    return true;
+}
+
 }  // namespace
 
 ScriptedUser& ScriptedUser::LoadScript(const std::string& script) {
@@ -149,6 +170,27 @@ ScriptedUser& ScriptedUser::Line(const std::string& line) {
         read = !rest.empty() && (FillFolderDialog(rest), true);
     } else if (command == "cancel") {
         read = rest.empty() && (CancelActive(), true);
+    } else if (command == "map-click" || command == "map-dblclick" || command == "map-rclick") {
+        std::vector<int> n;
+        read = ReadNumbers(rest, 2, n);
+        if (read && command == "map-click") MapClick(POINT{n[0], n[1]});
+        if (read && command == "map-dblclick") MapDoubleClick(POINT{n[0], n[1]});
+        if (read && command == "map-rclick") MapRightClick(POINT{n[0], n[1]});
+    } else if (command == "bar-dblclick") {
+        auto [side, point] = FirstWord(rest);
+        MapPart part = MapPart::Map;
+        std::vector<int> n;
+        read = ReadSide(side, part) && ReadNumbers(point, 2, n) && (MapDoubleClick(POINT{n[0], n[1]}, part), true);
+    } else if (command == "map-drag") {
+        std::vector<int> n;
+        read = ReadNumbers(rest, 4, n) && (MapDrag(POINT{n[0], n[1]}, POINT{n[2], n[3]}), true);
+    } else if (command == "map-wheel") {
+        auto [delta, held] = FirstWord(rest);
+        read = ReadNumber(delta, number) && (held.empty() || held == "left") && (MapWheel(number, !held.empty()), true);
+    } else if (command == "map-hover") {
+        std::vector<int> n;
+        read = ReadNumbers(rest, 3, n) && n[2] >= 0 &&
+               (MapHover(POINT{n[0], n[1]}, static_cast<unsigned>(n[2])), true);
     } else if (command == "wait") {
         read = ReadNumber(rest, number) && number >= 0 && (WaitMs(static_cast<unsigned>(number)), true);
     }

@@ -13,8 +13,7 @@ PickMapContainerFactory& Override() {
 
 std::unique_ptr<PickMapContainer> CreatePickMapContainer(const PickMapContainerArgs& args) {
     if (Override()) return Override()(args);
-    // The map view makes its container here once it is built.
-    return nullptr;
+    return MakeMapViewContainer(args);
 }
 
 ScopedPickMapContainerFactory::ScopedPickMapContainerFactory(PickMapContainerFactory factory)

@@ -24,7 +24,10 @@ struct PickMapContainerArgs {
     CComboBoxEx* mapChooser = nullptr;  // control 4061
     CImageList* imageList = nullptr;    // the call's image list (logger-type icons)
     CStatic* mapFrame = nullptr;        // control 4060, the map view's area
-    CWnd* dialog = nullptr;             // the pick dialog: receives the map's messages
+    CWnd* dialog = nullptr;              // the pick dialog: receives the map's messages
+    // Fills the map chooser with the maps of a folder (the dialogs' own filler).
+    using ComboFiller = void (*)(CComboBoxEx* combo, const char* folder, const char* pickName);
+    ComboFiller fillMapCombo = nullptr;
 };
 
 class PickMapContainer {
@@ -58,6 +61,9 @@ public:
     virtual MapPlacement* LastMenuMarker() = 0;
     // The 7-character ID and the name of the location a placement marks; false for none.
     virtual bool MarkerLocation(const MapPlacement* placement, CString& id, CString& name) = 0;
+    // Selects the location's marker, opening the map that holds it when it is not on this one:
+    // 1 when it is shown, 0 when it has no marker or no map holds it.
+    virtual int CentreOnPlace(const char* id) = 0;
 
     // The map window's markers, as the pick tree lists its locations: cleared before a fill,
     // one added for each location listed (the map keeps only those it can show), and their
@@ -67,8 +73,10 @@ public:
     virtual void UpdateMarkers() = 0;
 };
 
-// The container of a pick dialog, or null while the map view is not built.
+// The container of a pick dialog: the map view's own unless a factory was put in its place.
 std::unique_ptr<PickMapContainer> CreatePickMapContainer(const PickMapContainerArgs& args);
+// The map view's container (made by the map library).
+std::unique_ptr<PickMapContainer> MakeMapViewContainer(const PickMapContainerArgs& args);
 
 using PickMapContainerFactory = std::function<std::unique_ptr<PickMapContainer>(const PickMapContainerArgs&)>;
 

@@ -5,6 +5,7 @@
 #include "classlib/cimage_list.h"
 #include "classlib/cwin_app.h"
 #include "pick/helpers/control_anchor.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "pick/helpers/remembered_placement.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/host_database.h"
@@ -59,6 +60,7 @@ BOOL CPickViewDlg::OnInitDialog() {
     mapArgs.imageList = m_pImageList;
     mapArgs.mapFrame = &m_MapFrame;
     mapArgs.dialog = this;
+    mapArgs.fillMapCombo = &FillMapCombo;
     m_pMapContainer = CreatePickMapContainer(mapArgs);
     if (m_pMapContainer) m_pMapContainer->SetEditable(m_bMapEditable != 0);
 

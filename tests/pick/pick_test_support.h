@@ -36,6 +36,10 @@ inline void PrintTo(const CRect& rect, std::ostream* out) {
 
 namespace picktest {
 
+// The pick tests run without the map view's windows unless a test puts a container in place.
+inline const ScopedPickMapContainerFactory kNoMapView{
+    [](const PickMapContainerArgs&) { return std::unique_ptr<PickMapContainer>(); }};
+
 // Words the frame shows, each a text of its own so a test sees which one was taken.
 struct Word {
     int number;
@@ -333,6 +337,10 @@ public:
         id = shared_->markerId.c_str();
         name = shared_->markerName.c_str();
         return true;
+    }
+    int CentreOnPlace(const char* id) override {
+        Call(std::string("CentreOnPlace ") + id);
+        return 1;
     }
     void ClearMarkers() override { Call("ClearMarkers"); }
     void AddLocationMarker(const LocationRecord& record) override { Call("AddLocationMarker " + record.Id().str()); }

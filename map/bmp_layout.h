@@ -1,0 +1,40 @@
+// The layout of a BMP file, read and checked from its bytes before GDI sees any of them: the
+// file header, the info header (the 40-byte one, or the larger V4 and V5 forms), the colour
+// table and the pixel bits, each proven to lie inside the file. A pure function over a byte
+// span, so it can be fuzzed; CDibBitmap hands the checked parts to GDI.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace bmp {
+
+// Limits of what the map reads as a BMP: larger pictures are refused (the picture loader may
+// still try them).
+inline constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+inline constexpr int32_t kMaxSide = 16384;
+inline constexpr uint64_t kMaxPixels = 50ull * 1000 * 1000;
+
+struct Layout {
+    size_t infoOffset = 14;   // where the info header (BITMAPINFO) starts
+    uint32_t headerSize = 0;  // 40, 108 or 124
+    int32_t width = 0;
+    int32_t height = 0;       // negative: rows stored top-down
+    uint16_t bitCount = 0;
+    uint32_t compression = 0; // BI_RGB (0) or BI_BITFIELDS (3)
+    uint32_t colours = 0;     // colour table entries
+    size_t tableEnd = 0;      // the end of the headers, masks and colour table
+    size_t bitsOffset = 0;    // the pixel bits
+    uint64_t bitsSize = 0;    // stride x rows
+};
+
+// The checked layout, or nothing for anything this reader does not take: a short file, a
+// signature other than "BM", an unknown header size, planes other than 1, a bit depth other
+// than 1, 4, 8, 16, 24 or 32, compression other than none (or bit fields at 16 and 32 bits),
+// a width or height of 0 or beyond the limits, a colour table larger than the depth allows
+// or beyond the file, a bits offset inside the headers, or pixel bits beyond the file's end.
+std::optional<Layout> ParseLayout(std::span<const uint8_t> file);
+
+}  // namespace bmp

@@ -1,0 +1,195 @@
+// CKelMap: the window of the pick dialog's map view. It shows one calibrated map picture over
+// a light-blue gradient with the locations' markers (callouts holding the logger-type icon)
+// and links to other maps; the picture zooms and scrolls; a double-click on a marker opens its
+// location in the dialog, one on a link opens that map. Maps are opened by name from the maps
+// folder with their map file; the maps opened are kept as a history to go back through.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "classlib/cimage_list.h"
+#include "classlib/cstring.h"
+#include "classlib/cwnd.h"
+#include "map/map_file.h"
+#include "map/map_geometry.h"
+#include "map/map_items.h"
+
+class CComboBoxEx;
+class CDibBitmap;
+class CHoverTipWnd;
+class CKelMapBar;
+class CMapPicture;
+class CMenu;
+class LocationRecord;
+
+class CKelMap : public CWnd {
+public:
+    enum Bar { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
+
+    CKelMap(const char* mapsFolder, CHoverTipWnd* tip, CImageList* loggerImages, CWnd* dialog);
+    ~CKelMap() override;
+
+    void SetEditable(int editable) { editable_ = editable; }
+    void SetTipWindow(CHoverTipWnd* tip) { tip_ = tip; }
+    void SetBars(CKelMapBar* left, CKelMapBar* right, CKelMapBar* top, CKelMapBar* bottom);
+    CKelMapBar* BarAt(int bar) const { return bars_[bar]; }
+    // The filler of the map chooser (the dialogs' own); set before SetMapCombo.
+    using ComboFiller = void (*)(CComboBoxEx* combo, const char* folder, const char* pickName);
+    void SetComboFiller(ComboFiller filler) { comboFiller_ = filler; }
+    void SetMapCombo(CComboBoxEx* combo, const char* mapName);
+
+    // --- markers ---
+    void ClearMarkers();
+    void AddLocationMarker(const LocationRecord& record);
+    void UpdateMarkers() { PlaceMarkers(); }
+    void LoadAllMarkers();
+    void PlaceMarkers();
+    int SelectMarker(MapMarker* marker, int exclusive);
+    MapPlacement* PlacementAt(int x, int y);
+    MapLink* MapLinkAt(int x, int y);
+    const std::list<MapMarker>& Markers() const { return markers_; }
+    const std::list<MapPlacement>& Placements() const { return placements_; }
+    const std::list<MapLink>& MapLinks() const { return links_; }
+    // Map and bar links together, as the map file stores them.
+    size_t LinkCount() const { return AllLinks().size(); }
+    // The opened (double-clicked) and the right-clicked placement, while they are still placed.
+    MapPlacement* OpenedPlacement() const { return Placed(grabbedPlacement_); }
+    MapPlacement* MenuPlacement() const { return Placed(menuPlacement_); }
+    int CentreOnPlace(const char* id);
+    MapMarker* FindMarker(const char* id);
+    // Moves the location's marker to the point (seconds of arc), or adds one; shown there.
+    MapMarker* SetMarkerPosition(const char* id, const char* name, uint8_t loggerType, double latitudeSeconds,
+                                 double longitudeSeconds);
+    // Places a location at the client point where the last popup was opened.
+    void PlaceLocationAtMenuPoint(const char* id, const char* name, uint8_t loggerType);
+
+    // --- calibration and coordinates ---
+    void ApplyCalibration();
+    bool Calibrated() const { return corner1Set_ && corner2Set_; }
+    const MapCalibration& Calibration() const { return calibration_; }
+    mapmath::Point ClientToPicture(int x, int y) const;
+    // (latitude + 90, longitude + 180) of a client point.
+    mapmath::LatLon PixelToLonLat(int x, int y) const;
+    std::optional<mapmath::Point> LonLatToPixel(double latitude, double longitude) const;
+
+    // --- zoom and scroll ---
+    void ResetView();
+    void SetZoom(int zoomX, int zoomY, int repaint);
+    void CalcFitZoom();
+    void FitToWindow();
+    int ZoomIn();
+    int ZoomOut();
+    void ScrollByWheel(UINT keyFlags, short delta);
+    void UpdateScrollBars();
+    float ZoomX() const { return zoom_.zoomX; }
+    float ZoomY() const { return zoom_.zoomY; }
+    int ZoomStep() const { return zoom_.step; }
+    int Fit() const { return fit_; }
+    int FitZoomX() const { return fitZoomX_; }
+    int FitZoomY() const { return fitZoomY_; }
+    bool HasPicture() const;
+    // The picture's size in pixels (0, 0 without one).
+    CSize PictureSize() const;
+
+    // --- maps ---
+    int LoadMap(CString name);
+    int AskSaveChanges();
+    int SaveMap();
+    void SelectMapInCombo(const char* mapPath);
+    int FindMapFor(double latitudeSeconds, double longitudeSeconds);
+    void AddToHistory(const char* mapPath);
+    void GoBack();
+    const std::vector<CString>& History() const { return history_; }
+    const CString& MapPath() const { return mapPath_; }
+    const CString& PicturePath() const { return picturePath_; }
+    const CString& MapsFolder() const { return mapsFolder_; }
+    int PictureLoaded() const { return pictureLoaded_; }
+    int Changed() const { return changed_; }
+    void SetChanged() { changed_ = 1; }
+    int EditMode() const { return editMode_; }
+
+    // --- hover tip and mouse points ---
+    int GetTipTexts();
+    void SetMousePoint(POINT point) { mousePoint_ = point; }
+    // Every window of the map view forgets the mouse; then the one under it takes it.
+    void ForgetMousePoints();
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnHScroll(UINT code, UINT position, HWND scrollBar) override;
+    void OnVScroll(UINT code, UINT position, HWND scrollBar) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void PaintBackground(CDC& dc, const CRect& client);
+    static void PaintGradient(CDC& dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to);
+    void PaintMarkers(CDC& dc);
+    void PaintLinks(CDC& dc);
+    void DragPicture(int x, int y);
+    void AddCoordinateItems(CMenu& menu, int x, int y);
+    void Reload();
+    void FreePlacements();
+    void FreeLinks();
+    MapPlacement* Placed(MapPlacement* placement) const;
+    bool HasMarker(const MapMarker* marker) const;
+    mapmath::ScrollBar ReadBar(int bar) const;
+    void LoadMapLinks(const std::vector<MapLinkEntry>& links);
+    std::vector<MapLinkEntry> AllLinks() const;
+    mapmath::Edges EdgesOf() const { return calibration_.edges; }
+
+    int editMode_ = 0;
+    int editable_ = 0;
+    CWnd* dialog_;
+    CString mapsFolder_;
+    CHoverTipWnd* tip_;
+    CComboBoxEx* combo_ = nullptr;
+    ComboFiller comboFiller_ = nullptr;
+    int pictureLoaded_ = 0;
+    CString mapPath_;   // the map as named (maps folder, base name and extension)
+    CString mapFile_;   // its map file
+    CString picturePath_;
+    MapCalibration calibration_;
+    int corner1Set_ = 0;
+    int corner2Set_ = 0;
+    mapmath::Zoom zoom_;
+    int zoomSet_ = 0;
+    int fit_ = 0;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    int scaledWidth_ = 2200;
+    int scaledHeight_ = 2000;
+    int dragging_ = 0;
+    POINT dragPoint_{0, 0};
+    POINT mousePoint_{-100, -100};
+    std::unique_ptr<CDibBitmap> bitmap_;
+    std::unique_ptr<CMapPicture> picture_;
+    CImageList calloutImages_;
+    CImageList linkImages_;
+    CImageList* loggerImages_;
+    int changed_ = 0;
+    std::list<MapMarker> markers_;
+    int markersLoaded_ = 0;
+    POINT dragOffset_{0, 0};
+    std::list<MapPlacement> placements_;
+    MapPlacement* grabbedPlacement_ = nullptr;
+    std::list<MapLink> links_;
+    MapLink* grabbedLink_ = nullptr;
+    MapPlacement* menuPlacement_ = nullptr;
+    MapLink* menuLink_ = nullptr;
+    POINT menuPoint_{0, 0};
+    CKelMapBar* bars_[4] = {};
+    int fitZoomX_ = 0;
+    int fitZoomY_ = 0;
+    bool pressedHere_ = false;  // the left button went down in this window
+    std::vector<CString> history_;
+};

@@ -1,0 +1,238 @@
+// CKelMap on a real window: markers drawn at their calibrated place (also after zoom and
+// scroll), the zoom steps after a load, hits, the marker and link double-clicks, the history,
+// and loads that find nothing leaving the current map alone.
+#include "map/kel_map.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "classlib/cclient_dc.h"
+#include "map/hover_tip_wnd.h"
+#include "map/kel_map_bar.h"
+#include "map/last_map.h"
+#include "tests/map/map_test_support.h"
+#include "testing/temp_folder_test.h"
+
+namespace {
+
+using maptest::DialogStandIn;
+using maptest::Located;
+using testkit::WriteFileBytes;
+
+constexpr COLORREF kLand = RGB(40, 90, 40);
+constexpr COLORREF kCalloutFill = RGB(255, 255, 224);
+
+class KelMapTest : public testkit::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
+        maps_ = PathOf("maps");
+        // Coast: 400 x 300 pixels from 2.5 W, 52.5 N to 1.5 W, 51.5 N, with a plus link to
+        // Inland on the picture and one on the top bar.
+        ASSERT_TRUE(WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, kLand)));
+        const std::vector<MapLinkEntry> links = {{kPlusLink, "inland.map", 350, 50}, {kTopBar, "inland.map", 5000, 0}};
+        ASSERT_EQ(WriteMapFile((maps_ + "\\coast.map").c_str(),
+                               maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5), links, "coast.bmp"),
+                  1);
+        ASSERT_TRUE(WriteFileBytes(maps_ + "\\inland.bmp", maptest::BmpBytes(200, 200, RGB(200, 180, 120))));
+        map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
+        for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
+        map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
+        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), &dialog_, 0));
+        bars_[2]->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 0, 420, 20), &dialog_, 0);
+        map_->ClearMarkers();
+        // The middle of the picture, and one beyond its right edge.
+        map_->AddLocationMarker(Located("NTH0001", "Middle", 52.0, -2.0));
+        map_->AddLocationMarker(Located("NTH0002", "Outside", 52.0, -1.4));
+        map_->UpdateMarkers();
+    }
+    void TearDown() override {
+        map_.reset();
+        for (auto& bar : bars_) bar.reset();
+        TempFolderTest::TearDown();
+    }
+
+    // The colour a person sees at a client point of the map, after it has painted.
+    COLORREF SeenAt(int x, int y) {
+        map_->Invalidate(FALSE);
+        map_->UpdateWindow();
+        CClientDC dc(map_.get());
+        return dc.GetPixel(x, y);
+    }
+    // Where the callout box of a marker at a picture pixel shows in the client area: the draw
+    // point is the scaled pixel less 8, the callout lies 8 left and 24 up, its fill starts
+    // inside its 4-pixel margin.
+    POINT CalloutFillAt(int pictureX, int pictureY) {
+        const float scale = map_->ZoomX() / 100.0f;
+        const int dx = static_cast<int>(pictureX * scale) - 8 - map_->GetScrollPos(SB_HORZ);
+        const int dy = static_cast<int>(pictureY * scale) - 8 - map_->GetScrollPos(SB_VERT);
+        return {dx - 8 + 6, dy - 24 + 4};
+    }
+
+    DialogStandIn dialog_;
+    std::string maps_;
+    std::unique_ptr<CKelMap> map_;
+    std::unique_ptr<CKelMapBar> bars_[4];
+};
+
+TEST_F(KelMapTest, AMarkerIsDrawnAtItsCalibratedPlaceAlsoAfterZoomAndScroll) {
+    ASSERT_EQ(map_->LoadMap(maps_ + "\\coast"), 1);
+    ASSERT_EQ(map_->Placements().size(), 1u);  // the marker beyond the right edge is not placed
+    EXPECT_EQ(map_->Placements().front().x, 200);
+    EXPECT_EQ(map_->Placements().front().y, 150);
+    EXPECT_EQ(map_->ZoomX(), 100);  // the fit of 400 x 300 in 400 x 300
+
+    POINT at = CalloutFillAt(200, 150);
+    EXPECT_EQ(SeenAt(at.x, at.y), kCalloutFill);
+    EXPECT_EQ(SeenAt(at.x - 40, at.y), kLand);
+
+    map_->ZoomIn();
+    map_->ZoomIn();
+    EXPECT_EQ(map_->ZoomX(), 150);
+    at = CalloutFillAt(200, 150);
+    EXPECT_EQ(SeenAt(at.x, at.y), kCalloutFill);
+
+    const int before = map_->GetScrollPos(SB_VERT);
+    for (int i = 0; i < 10; ++i) map_->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(map_->GetScrollPos(SB_VERT), before + 10);
+    at = CalloutFillAt(200, 150);
+    EXPECT_EQ(SeenAt(at.x, at.y), kCalloutFill);
+    EXPECT_EQ(SeenAt(at.x, at.y + 40), kLand);
+}
+
+TEST_F(KelMapTest, ALoadFitsWithStepTenAndTheZoomWalksBackToTheFit) {
+    ASSERT_EQ(map_->LoadMap("coast.map"), 1);
+    EXPECT_EQ(map_->Fit(), 1);
+    EXPECT_EQ(map_->ZoomStep(), 10);
+    map_->ZoomIn();
+    EXPECT_EQ(map_->ZoomX(), 120);  // the first zoom-in adds 20
+    map_->ZoomOut();
+    EXPECT_EQ(map_->ZoomX(), 110);
+    map_->ZoomOut();
+    EXPECT_EQ(map_->ZoomX(), 100);
+    map_->ZoomOut();  // below the fit (the scroll bars take some room): fitted again
+    EXPECT_EQ(map_->Fit(), 1);
+    EXPECT_EQ(map_->ZoomX(), static_cast<float>(map_->FitZoomX()));
+    EXPECT_LT(map_->ZoomX(), 100);
+    EXPECT_EQ(GetLastMap().name, "coast.map");
+}
+
+TEST_F(KelMapTest, ADoubleClickOnAMarkerOpensItsLocationEvenWhenTheDialogRefillsTheMarkers) {
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    map_->UpdateWindow();  // the paint sets the draw points the hits use
+    MapPlacement* seen = nullptr;
+    dialog_.onMessage = [&](UINT message) {
+        if (message != WM_MAP_MARKEROPEN) return;
+        seen = map_->OpenedPlacement();
+        map_->ClearMarkers();  // the dialog refills its tree
+    };
+    const POINT icon{200 - 8 + 8, 150 - 8 - 8};  // inside the logger icon above the point
+    map_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(icon.x, icon.y));
+    EXPECT_EQ(dialog_.markerOpens, 1);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_STREQ(seen->marker->id, "NTH0001");
+    EXPECT_EQ(map_->OpenedPlacement(), nullptr);  // freed with the markers: no dangling pointer
+    EXPECT_EQ(map_->MenuPlacement(), nullptr);
+}
+
+TEST_F(KelMapTest, ARightClickOnAMarkerAsksForItsMenu) {
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    map_->UpdateWindow();
+    map_->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(200, 142));
+    EXPECT_EQ(dialog_.markerMenus, 1);
+    ASSERT_NE(map_->MenuPlacement(), nullptr);
+    EXPECT_STREQ(map_->MenuPlacement()->marker->name, "Middle");
+}
+
+TEST_F(KelMapTest, LinksOpenTheirMapsAndTheHistoryGoesBack) {
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    ASSERT_EQ(map_->MapLinks().size(), 1u);
+    ASSERT_EQ(bars_[2]->Links().size(), 1u);  // the top bar's link
+    map_->UpdateWindow();
+    // The link's own path is freed by the load it starts.
+    map_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(350 - 8 + 4, 50 - 8 + 4));
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\inland.map").c_str());
+    EXPECT_TRUE(map_->MapLinks().empty());
+    EXPECT_TRUE(bars_[2]->Links().empty());
+    EXPECT_TRUE(map_->Placements().empty());  // Inland is not calibrated
+    ASSERT_EQ(map_->History().size(), 2u);
+    map_->GoBack();
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+    EXPECT_EQ(map_->History().size(), 1u);
+    EXPECT_EQ(map_->Placements().size(), 1u);
+    map_->GoBack();  // one entry: nothing to go back to
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+}
+
+TEST_F(KelMapTest, ALoadThatFindsNothingLeavesTheCurrentMapAndTheLastMap) {
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    EXPECT_EQ(map_->LoadMap("nowhere"), 0);
+    EXPECT_EQ(map_->LoadMap("x.jpeg"), 0);
+    EXPECT_EQ(map_->LoadMap(""), 0);
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+    EXPECT_TRUE(map_->Calibrated());
+    EXPECT_EQ(map_->Placements().size(), 1u);
+    EXPECT_EQ(GetLastMap().name, "coast.map");
+}
+
+TEST_F(KelMapTest, APictureWithoutAMapFileOpensUncalibratedAndGetsOne) {
+    ASSERT_TRUE(WriteFileBytes(maps_ + "\\valley.jpeg", "not a picture"));
+    ASSERT_TRUE(WriteFileBytes(maps_ + "\\hill.bmp", maptest::BmpBytes(50, 40, kLand)));
+    EXPECT_EQ(map_->LoadMap("HILL.BMP"), 1);
+    EXPECT_TRUE(testkit::PathExists(maps_ + "\\HILL.map"));
+    EXPECT_EQ(map_->PictureLoaded(), 1);
+    EXPECT_FALSE(map_->Calibrated());
+    EXPECT_TRUE(map_->Placements().empty());
+    EXPECT_EQ(GetLastMap().name, "HILL.BMP");
+    // A four-letter extension opens too; a picture no loader reads leaves the window empty.
+    EXPECT_EQ(map_->LoadMap("valley.jpeg"), 1);
+    EXPECT_TRUE(testkit::PathExists(maps_ + "\\valley.map"));
+    EXPECT_EQ(map_->PictureLoaded(), 0);
+}
+
+TEST_F(KelMapTest, CentreOnPlaceSelectsAMarkerOnThisMapOrOpensTheMapThatHoldsIt) {
+    ASSERT_EQ(map_->LoadMap("inland"), 1);
+    EXPECT_TRUE(map_->Placements().empty());
+    EXPECT_EQ(map_->CentreOnPlace("nth0001"), 1);  // found on Coast through its stored edges
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+    ASSERT_EQ(map_->Placements().size(), 1u);
+    EXPECT_EQ(map_->Placements().front().marker->selected, 1);
+    EXPECT_EQ(map_->CentreOnPlace("NTH0001"), 1);
+    EXPECT_EQ(map_->CentreOnPlace("NTH0002"), 0);  // no map holds it
+    EXPECT_EQ(map_->CentreOnPlace("STH0009"), 0);  // no marker
+}
+
+TEST_F(KelMapTest, TipTextsNameTheMarkerOrTheLink) {
+    CHoverTipWnd tip(&dialog_, 0);
+    map_->SetTipWindow(&tip);
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    map_->UpdateWindow();
+    map_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 142));
+    ASSERT_EQ(map_->GetTipTexts(), 1);
+    EXPECT_STREQ(tip.Title(), "NTH0001");
+    EXPECT_STREQ(tip.Body(), "Middle");
+    map_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(346, 46));
+    ASSERT_EQ(map_->GetTipTexts(), 1);
+    EXPECT_STREQ(tip.Title(), "inland");
+    EXPECT_STREQ(tip.Body(), "");
+    bars_[2]->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // the map forgets the mouse
+    EXPECT_EQ(map_->GetTipTexts(), 0);
+    map_->SetTipWindow(nullptr);
+}
+
+TEST_F(KelMapTest, NonFiniteOrCoincidingCalibrationPlacesNothing) {
+    MapCalibration c = maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5);
+    c.corner2Lon = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_EQ(WriteMapFile((maps_ + "\\nan.map").c_str(), c, {}, "coast.bmp"), 1);
+    c = maptest::CornerCalibration(400, 300, -2.5, 52.5, -2.5, 51.5);  // equal longitudes: zero span
+    ASSERT_EQ(WriteMapFile((maps_ + "\\flat.map").c_str(), c, {}, "coast.bmp"), 1);
+    for (const char* name : {"nan", "flat"}) {
+        ASSERT_EQ(map_->LoadMap(name), 1) << name;
+        EXPECT_EQ(map_->PictureLoaded(), 1) << name;
+        EXPECT_TRUE(map_->Placements().empty()) << name;
+    }
+}
+
+}  // namespace

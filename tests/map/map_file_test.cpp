@@ -1,0 +1,225 @@
+// The map file: a fresh file compared with one built byte by byte from the format, hostile
+// files read without harm, the names a map opens and the map made for a picture.
+#include "map/map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "testing/temp_folder_test.h"
+#include "tests/storage/recdb/record_file_builder.h"
+
+namespace {
+
+using testkit::PathExists;
+using testkit::ReadFileBytes;
+using testkit::WriteFileBytes;
+
+std::string PathField(const std::string& path) {
+    std::string field = path;
+    field.resize(kPathFieldSize, '\0');
+    return field;
+}
+
+std::string Int32(int32_t v) { return recordfile::Le32(static_cast<uint32_t>(v)); }
+
+std::string Double(double v) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &v, 8);
+    return out;
+}
+
+std::string LinkEntry(int32_t kind, const std::string& path, int32_t x, int32_t y) {
+    return Int32(kind) + PathField(path) + Int32(x) + Int32(y);
+}
+
+std::string CalibrationBytes(const std::string& corners, double left, double top, double right, double bottom) {
+    return corners + Double(left) + Double(top) + Double(right) + Double(bottom);
+}
+
+// Corners (10, 20) and (110, 220) with longitudes 177.5 / 178.5 and latitudes 142.5 / 141.5.
+std::string Corners(double lon1 = 177.5) {
+    return Int32(10) + Int32(110) + Int32(20) + Int32(220) + Double(lon1) + Double(178.5) + Double(142.5) +
+           Double(141.5);
+}
+
+std::string MapFileBytes(const std::string& calibration, const std::string& links, const std::string& picture) {
+    return recordfile::File({recordfile::Record(113, 0, calibration), recordfile::Record(113, 1, links),
+                             recordfile::Record(113, 2, picture)});
+}
+
+std::string Links(std::initializer_list<std::string> entries) {
+    std::string links;
+    for (const std::string& e : entries) links += e;
+    links.resize(kLinksSize, '\0');
+    return links;
+}
+
+class MapFileTest : public testkit::TempFolderTest {};
+
+TEST_F(MapFileTest, AFreshMapFileIsTheFormatsOwnBytes) {
+    uint8_t calibration[kCalibrationSize];
+    std::memset(calibration, 0x5A, sizeof calibration);  // zeroed by the writer
+    std::vector<uint8_t> links(kLinksSize, 0x5A);
+    const std::string path = PathOf("coast.map");
+    ASSERT_EQ(WriteNewMapFile(path.c_str(), calibration, links, "C:\\maps\\coast.jpg"), 1);
+    const std::string expected =
+        MapFileBytes(std::string(kCalibrationSize, '\0'), std::string(kLinksSize, '\0'), PathField("C:\\maps\\coast.jpg"));
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    EXPECT_EQ(calibration[0], 0);
+    EXPECT_EQ(links[kLinksSize - 1], 0);
+}
+
+TEST_F(MapFileTest, AWrittenMapReadsBackWithItsLinksInOrder) {
+    MapCalibration c;
+    c.corner1X = 10;
+    c.corner2X = 110;
+    c.corner1Y = 20;
+    c.corner2Y = 220;
+    c.corner1Lon = 177.5;
+    c.corner2Lon = 178.5;
+    c.edges = {177.4, 142.6, 178.6, 141.4};
+    const std::vector<MapLinkEntry> links = {{5, "a.map", 1, 2}, {6, "b.map", 3, 4}, {3, "north.map", 5000, 4}};
+    const std::string path = PathOf("coast.map");
+    ASSERT_EQ(WriteMapFile(path.c_str(), c, links, "coast.bmp"), 1);
+    const MapFileContents read = ReadMapFile(path.c_str());
+    ASSERT_TRUE(read.found);
+    ASSERT_TRUE(read.calibration);
+    EXPECT_EQ(read.calibration->corner2Y, 220);
+    EXPECT_EQ(read.calibration->edges.bottom, 141.4);
+    EXPECT_TRUE(IsCalibrated(*read.calibration));
+    ASSERT_EQ(read.links.size(), kLinksSize);
+    const std::vector<MapLinkEntry> back = DecodeLinks(read.links);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[2].path, "north.map");
+    EXPECT_EQ(back[2].x, 5000);
+    EXPECT_EQ(read.picturePath, "coast.bmp");
+}
+
+TEST_F(MapFileTest, HostileMapFilesReadWithoutHarm) {
+    const double nan = std::nan("");
+    const std::string good = CalibrationBytes(Corners(), 177.4, 142.6, 178.6, 141.4);
+    const std::string longPath = "C:\\" + std::string(256, 'p');  // 259 characters: the most a field holds
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool calibrated;
+        std::vector<std::string> linkPaths;  // the links that are read
+        const char* picture;                 // null: counts as missing
+    };
+    const Case cases[] = {
+        {"picture path without terminator",
+         MapFileBytes(good, Links({}), std::string(kPathFieldSize, 'a')), true, {}, nullptr},
+        {"kinds 99, -1 and 0 skipped",
+         MapFileBytes(good,
+                      Links({LinkEntry(99, "x.map", 0, 0), LinkEntry(-1, "y.map", 0, 0), LinkEntry(0, "z.map", 0, 0),
+                             LinkEntry(4, "south.map", 100, 0)}),
+                      PathField("coast.bmp")),
+         true, {"south.map"}, "coast.bmp"},
+        {"short link record: only whole entries",
+         MapFileBytes(good, LinkEntry(1, "west.map", 0, 10) + LinkEntry(5, "inner.map", 3, 3) + std::string(100, '\x05'),
+                      PathField("coast.bmp")),
+         true, {"west.map", "inner.map"}, "coast.bmp"},
+        {"link path without terminator",
+         MapFileBytes(good, Links({Int32(5) + std::string(kPathFieldSize, 'q') + Int32(1) + Int32(1)}),
+                      PathField("coast.bmp")),
+         true, {}, "coast.bmp"},
+        {"NaN corner", MapFileBytes(CalibrationBytes(Corners(nan), nan, nan, nan, nan), Links({}), PathField("c.bmp")),
+         false, {}, "c.bmp"},
+        {"device names",
+         MapFileBytes(good, Links({LinkEntry(5, "CON", 0, 0), LinkEntry(6, "C:\\maps\\nul.map", 0, 0),
+                                   LinkEntry(5, "ok.map", 0, 0)}),
+                      PathField("C:\\maps\\CON.jpg")),
+         true, {"ok.map"}, nullptr},
+        {"control characters", MapFileBytes(good, Links({LinkEntry(5, "a\tb.map", 0, 0)}), PathField("c\x01.bmp")),
+         true, {}, nullptr},
+        {"the longest path", MapFileBytes(good, Links({LinkEntry(6, longPath, 0, 0)}), PathField(longPath)), true,
+         {longPath}, longPath.c_str()},
+        {"short calibration", MapFileBytes(good.substr(0, 40), Links({}), PathField("c.bmp")), false, {}, "c.bmp"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = PathOf("hostile.map");
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes)) << c.name;
+        const MapFileContents read = ReadMapFile(path.c_str());
+        ASSERT_TRUE(read.found) << c.name;
+        EXPECT_EQ(read.calibration.has_value() && IsCalibrated(*read.calibration), c.calibrated) << c.name;
+        std::vector<std::string> paths;
+        for (const MapLinkEntry& link : DecodeLinks(read.links)) paths.push_back(link.path);
+        EXPECT_EQ(paths, c.linkPaths) << c.name;
+        if (c.picture) {
+            EXPECT_EQ(read.picturePath, std::string(c.picture)) << c.name;
+        } else {
+            EXPECT_FALSE(read.picturePath.has_value()) << c.name;
+        }
+    }
+}
+
+TEST_F(MapFileTest, ADamagedFileReadsAsNotFound) {
+    std::string bytes = MapFileBytes(std::string(kCalibrationSize, '\0'), Links({}), PathField("c.bmp"));
+    bytes[100] ^= 1;  // the sum no longer matches
+    ASSERT_TRUE(WriteFileBytes(PathOf("bad.map"), bytes));
+    EXPECT_FALSE(ReadMapFile(PathOf("bad.map").c_str()).found);
+    EXPECT_FALSE(ReadMapCalibration(PathOf("bad.map").c_str()).has_value());
+    EXPECT_FALSE(ReadMapFile(PathOf("missing.map").c_str()).found);
+}
+
+TEST(MapNames, WhatANameOpens) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* mapPath;  // null: nothing opens
+        const char* picture;
+        const char* lastMap;
+    };
+    const std::string longName(250, 'n');
+    const Case cases[] = {
+        {"C:\\maps", "Coast", "C:\\maps\\Coast.map", "c:\\maps\\coast.bmp", "Coast.map"},
+        {"C:\\maps", "C:\\maps\\Coast.MAP", "C:\\maps\\Coast.map", "c:\\maps\\coast.bmp", "Coast.MAP"},
+        {"C:\\maps", "COAST.JPG", "C:\\maps\\COAST.map", "c:\\maps\\coast.jpg", "COAST.JPG"},
+        {"C:\\maps", "x.jpeg", "C:\\maps\\x.map", "c:\\maps\\x.jpeg", "x.jpeg"},
+        {"C:\\maps", "C:\\other\\site.gif", "C:\\maps\\site.map", "c:\\maps\\site.gif", "site.gif"},
+        {"C:\\maps", "north.area", "C:\\maps\\north.area.map", "c:\\maps\\north.area.bmp", "north.area"},
+        {"C:\\maps", "north.area.jpg", "C:\\maps\\north.area.map", "c:\\maps\\north.area.jpg", "north.area.jpg"},
+        {"", "Coast", nullptr, nullptr, nullptr},
+        {"C:\\maps", "", nullptr, nullptr, nullptr},
+        {"C:\\maps", "CON", nullptr, nullptr, nullptr},
+        {"C:\\maps", longName.c_str(), nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MapNames> names = NamesForMap(c.folder, c.name);
+        ASSERT_EQ(names.has_value(), c.mapPath != nullptr) << c.name;
+        if (!names) continue;
+        EXPECT_EQ(names->mapPath, c.mapPath) << c.name;
+        EXPECT_EQ(names->pictureCandidate, c.picture) << c.name;
+        EXPECT_EQ(names->lastMap, c.lastMap) << c.name;
+    }
+    EXPECT_EQ(PictureInMapsFolder("C:\\maps", "D:\\elsewhere\\site"), "C:\\maps\\site.bmp");
+    EXPECT_EQ(PictureInMapsFolder("C:\\maps", "coast.jpg"), "C:\\maps\\coast.jpg");
+    EXPECT_FALSE(PictureInMapsFolder("", "coast.jpg").has_value());
+    EXPECT_EQ(BaseNameOf("C:\\maps\\north.area.map"), "north.area");
+}
+
+TEST_F(MapFileTest, APictureWithoutAMapFileGetsOne) {
+    ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
+    const std::string maps = PathOf("maps");
+    const std::string picture = maps + "\\coast.jpg";
+    ASSERT_EQ(EnsureMapForPicture(maps.c_str(), picture.c_str()), 1);
+    const MapFileContents made = ReadMapFile((maps + "\\coast.map").c_str());
+    ASSERT_TRUE(made.found);
+    ASSERT_TRUE(made.calibration);
+    EXPECT_FALSE(IsCalibrated(*made.calibration));
+    EXPECT_TRUE(DecodeLinks(made.links).empty());
+    EXPECT_EQ(made.picturePath, picture);
+    // An existing map file is kept as it is.
+    ASSERT_TRUE(WriteFileBytes(maps + "\\kept.map", "not a record file"));
+    EXPECT_EQ(EnsureMapForPicture(maps.c_str(), "kept.bmp"), 1);
+    EXPECT_EQ(ReadFileBytes(maps + "\\kept.map"), "not a record file");
+    // Without a maps folder nothing is written (not at the drive's root either).
+    EXPECT_EQ(EnsureMapForPicture("", "rootless.bmp"), 0);
+    EXPECT_FALSE(PathExists("\\rootless.map"));
+    EXPECT_EQ(EnsureMapForPicture(maps.c_str(), "CON.bmp"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The map view end to end through the location pick, driven by the scripted user: the tip
+// names a marker after the mouse rests on it, a bar link opens its map and Up goes back, and a
+// double-click on a marker accepts that location.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "map/hover_tip_wnd.h"
+#include "map/kel_map.h"
+#include "map/kel_map_bar.h"
+#include "map/last_map.h"
+#include "map/map_container.h"
+#include "pick/variants/pick_location_dlg.h"
+#include "tests/map/map_test_support.h"
+#include "tests/pick/pick_dlg_test_support.h"
+
+namespace {
+
+using testkit::MapPart;
+using testkit::ScriptedUser;
+
+class MapViewPick : public picktest::PickDlgFixture {
+protected:
+    void SetUp() override {
+        PickDlgFixture::SetUp();
+        BuildSite(picktest::kSiteZones, {});
+        LocationDatabase locations;
+        locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
+        for (const auto& [id, name, lat, lon] : {std::tuple{"NRTH001", "Alpha", 52.0, -2.0},
+                                                 std::tuple{"NRTH002", "Bravo", 51.75, -1.75}}) {
+            const LocationRecord record = maptest::Located(id, name, lat, lon, 49);
+            ASSERT_EQ(locations.WriteLocation(record, id, name, false), kDatabaseOk);
+        }
+        locations.Close();
+
+        const std::string maps = Dir() + "\\maps";
+        ASSERT_TRUE(CreateDirectoryA(maps.c_str(), nullptr));
+        ASSERT_TRUE(testkit::WriteFileBytes(maps + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
+        const std::vector<MapLinkEntry> links = {{kTopBar, "inland.map", 5000, 0}};
+        ASSERT_EQ(WriteMapFile((maps + "\\coast.map").c_str(),
+                               maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5), links, "coast.bmp"),
+                  1);
+        ASSERT_TRUE(testkit::WriteFileBytes(maps + "\\inland.bmp", maptest::BmpBytes(120, 90, RGB(200, 180, 120))));
+        SetText(HostSettings::kMapsFolder, maps);
+        SetText(HostSettings::kDefaultMap, "coast");
+        settings_->Image()[HostSettings::kInitialView] = 3;  // the map view
+        GetLastMap() = LastMap{};
+    }
+    void TearDown() override {
+        GetLastMap() = LastMap{};
+        PickDlgFixture::TearDown();
+    }
+
+    // The real map container, kept in view for the test.
+    ScopedPickMapContainerFactory RealMap() {
+        return ScopedPickMapContainerFactory([this](const PickMapContainerArgs& args) -> std::unique_ptr<PickMapContainer> {
+            auto made = std::make_unique<CMapContainer>(args);
+            container_ = made.get();
+            return made;
+        });
+    }
+
+    // The client point of a marker's logger icon, as last painted.
+    POINT MarkerPoint(const char* id) const {
+        CKelMap* map = container_->Map();
+        map->UpdateWindow();
+        for (const MapPlacement& p : map->Placements()) {
+            if (p.marker->id != id) continue;
+            return {p.drawX + 8 - map->GetScrollPos(SB_HORZ), p.drawY - 8 - map->GetScrollPos(SB_VERT)};
+        }
+        ADD_FAILURE() << "no marker " << id;
+        return {-1, -1};
+    }
+
+    CMapContainer* container_ = nullptr;
+};
+
+TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedUser) {
+    const auto map = RealMap();
+    CPickLocationDlg dialog("Pick a location", images_.get(), nullptr, nullptr);
+    std::string tipTitle, tipBody, linkedMap, backMap;
+    bool tipShown = false;
+    ScriptedUser user;
+    user.SetPatienceMs(8000);
+    user.Then("the map view shows Coast", Check([&] {
+        ASSERT_NE(container_, nullptr);
+        EXPECT_EQ(dialog.m_nView, pick_view::kMap);
+        EXPECT_EQ(container_->Map()->Placements().size(), 2u);
+    }));
+    user.MapHover([&] { return MarkerPoint("NRTH001"); }, 1600);
+    user.Then("read the tip", Check([&] {
+        tipShown = container_->Tip()->IsWindowVisible() != FALSE;
+        tipTitle = container_->Tip()->Title().str();
+        tipBody = container_->Tip()->Body().str();
+    }));
+    user.MapDoubleClick(
+        [&] {
+            const MapLink& link = container_->Bar(2)->Links().front();
+            return POINT{link.drawX + 8, link.drawY + 8};
+        },
+        MapPart::Top);
+    user.Then("the linked map is open", Check([&] { linkedMap = container_->Map()->MapPath().str(); }));
+    user.Click(IDC_PICK_UP);
+    user.Then("Up went back", Check([&] { backMap = container_->Map()->MapPath().str(); }));
+    user.MapDoubleClick([&] { return MarkerPoint("NRTH002"); });
+    const INT_PTR result = dialog.DoModal();
+    ExpectNoFailures(user);
+    EXPECT_TRUE(user.Done());
+
+    EXPECT_TRUE(tipShown);
+    EXPECT_EQ(tipTitle, "NRTH001");
+    EXPECT_EQ(tipBody, "Alpha");
+    EXPECT_EQ(linkedMap, Dir() + "\\maps\\inland.map");
+    EXPECT_EQ(backMap, Dir() + "\\maps\\coast.map");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.ResultText(2), "002");
+    EXPECT_EQ(dialog.ResultText(3), "Bravo");
+}
+
+TEST_F(MapViewPick, DragAndWheelScrollAZoomedMapAndARightClickOffersTheCoordinates) {
+    const auto map = RealMap();
+    CPickLocationDlg dialog("Pick a location", images_.get(), nullptr, nullptr);
+    int before = -1, afterDrag = -1, afterWheel = -1;
+    ScriptedUser user;
+    user.SetPatienceMs(8000);
+    user.Click(IDC_PICK_ZOOM_IN).Click(IDC_PICK_ZOOM_IN);
+    user.Then("note the scroll", Check([&] { before = container_->Map()->GetScrollPos(SB_HORZ); }));
+    user.MapDrag({200, 100}, {150, 100});  // the picture follows the mouse to the left
+    user.Then("note the drag", Check([&] { afterDrag = container_->Map()->GetScrollPos(SB_HORZ); }));
+    user.MapWheel(-120, true);  // with the left button held: right
+    user.Then("note the wheel", Check([&] { afterWheel = container_->Map()->GetScrollPos(SB_HORZ); }));
+    user.MapRightClick({30, 30});
+    user.CancelActive();  // the coordinate popup
+    user.CancelActive();
+    dialog.DoModal();
+    ExpectNoFailures(user);
+    EXPECT_EQ(afterDrag, before + 50);
+    EXPECT_GT(afterWheel, afterDrag);
+    ASSERT_FALSE(user.Menus().empty());
+    const testkit::ShownMenu& menu = user.Menus().front();
+    ASSERT_GE(menu.entries.size(), 4u);
+    EXPECT_EQ(menu.entries[0].text.rfind("Lat: ", 0), 0u) << menu.entries[0].text;
+    EXPECT_EQ(menu.entries[1].text.rfind("Long: ", 0), 0u) << menu.entries[1].text;
+    EXPECT_EQ(menu.entries.back().id, 5060u);
+}
+
+}  // namespace
