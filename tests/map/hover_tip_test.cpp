@@ -42,20 +42,19 @@ protected:
 };
 
 TEST_F(HoverTipTest, AfterTheWaitTheTipShowsLeftOfAndAboveTheMouse) {
-    tip_->AttachToControl(&control_, 100, 100);  // (140, 130) in the dialog
+    tip_->AttachToControl(&control_, 190, 190);  // (230, 220) in the dialog
     EXPECT_FALSE(tip_->IsWindowVisible());
     ASSERT_TRUE(PumpUntil([&] { return tip_->IsWindowVisible() != FALSE; }));
     EXPECT_GE(dialog_.tipQueries, 1);
     const CRect r = TipRect();
-    EXPECT_EQ(r.right, 140);  // the client area ends at the mouse; the scroll bar lies left of it
-    EXPECT_EQ(r.bottom, 130);
-    EXPECT_GT(r.Width(), tip_->GetClientRect().Width());
+    EXPECT_EQ(r.right, 230);  // its corner at the mouse, in the dialog's own coordinates
+    EXPECT_EQ(r.bottom, 220);
     // A move of 4 pixels keeps it; a move of 5 in one axis hides it and starts a new wait.
-    tip_->AttachToControl(&control_, 104, 96);
+    tip_->AttachToControl(&control_, 194, 186);
     EXPECT_TRUE(tip_->IsWindowVisible());
-    tip_->AttachToControl(&control_, 105, 100);
+    tip_->AttachToControl(&control_, 195, 190);
     EXPECT_FALSE(tip_->IsWindowVisible());
-    EXPECT_EQ(tip_->LastPoint().x, 145);
+    EXPECT_EQ(tip_->LastPoint().x, 235);
 }
 
 TEST_F(HoverTipTest, AtTheCornerThePositionIsClampedNotTheSize) {
@@ -67,6 +66,23 @@ TEST_F(HoverTipTest, AtTheCornerThePositionIsClampedNotTheSize) {
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     EXPECT_GT(r.Width(), 3);
+}
+
+TEST_F(HoverTipTest, ATitleOfThreeLinesShowsOneAndScrollsThroughTheOthers) {
+    title_ = "first\nsecond\nthird";
+    body_ = "";
+    tip_->AttachToControl(&control_, 190, 190);
+    ASSERT_TRUE(PumpUntil([&] { return tip_->IsWindowVisible() != FALSE; }));
+    const CRect r = TipRect();
+    const CRect client = tip_->GetClientRect();
+    EXPECT_EQ(r.right, 230);
+    EXPECT_GT(r.Width(), client.Width());  // the scroll bar, left of the text
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(tip_->GetScrollInfo(SB_VERT, &info, SIF_ALL));
+    EXPECT_GT(info.nMax - info.nMin + 1, static_cast<int>(info.nPage));
+    tip_->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_GT(tip_->GetScrollPos(SB_VERT), 0);
 }
 
 TEST_F(HoverTipTest, AnEmptyTitleKeepsTheTipHiddenAndTheQuestionRepeats) {
