@@ -77,13 +77,11 @@ bool WriteSampleMaps(const std::string& mapsFolder, std::string& error) {
         !WriteImageFile(kNorthWidth, kNorthHeight, north, mapsFolder + "\\north.jpg", ImageKind::Jpeg, error)) {
         return false;
     }
-    // District: North on the top bar and as a plus link over the North District; North: back
-    // to District on the bottom bar.
-    const double middleLon = (kNorth.west + kNorth.east) / 2;
-    const int linkX =
-        static_cast<int>((middleLon - kDistrict.west) / (kDistrict.east - kDistrict.west) * kDistrictWidth);
-    const int linkY = static_cast<int>((kNorth.south + 0.05 - kDistrict.north) / (kDistrict.south - kDistrict.north) *
-                                       kDistrictHeight);
+    // District: North on the top bar and as a plus link on the picture; North: back to
+    // District on the bottom bar.
+    // The plus link lies in the north-west corner, clear of the markers.
+    const int linkX = kDistrictWidth / 10;
+    const int linkY = kDistrictHeight / 14;
     const std::vector<MapLinkEntry> districtLinks = {{kPlusLink, "north.jpg", linkX, linkY},
                                                      {kTopBar, "north.jpg", 5000, 0}};
     const std::vector<MapLinkEntry> northLinks = {{kBottomBar, "district.map", 5000, 0}};

@@ -134,13 +134,20 @@ void CKelMap::SelectMapInCombo(const char* mapPath) {
     if (slash >= 0) name = name.Mid(slash + 1);
     name.MakeLower();
     if (name.GetLength() >= 4 && name.Right(4) == ".map") name = name.Left(name.GetLength() - 4);
+    // A picture opened by its own name ("north.jpg") is listed by its map's base name once the
+    // map file exists: the base name is the second choice.
+    const int dot = name.ReverseFind('.');
+    const CString base = dot > 0 ? name.Left(dot) : name;
     int found = -1;
+    int foundByBase = -1;
     const int count = combo_->GetCount();
     for (int i = 0; i < count; ++i) {
         CString entry = combo_->GetItemText(i);
         entry.MakeLower();
         if (entry == name) found = i;
+        if (entry == base) foundByBase = i;
     }
+    if (found < 0) found = foundByBase;
     if (found >= 0 && found != combo_->GetCurSel()) combo_->SetCurSel(found);
 }
 

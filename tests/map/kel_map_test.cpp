@@ -8,10 +8,12 @@
 #include <limits>
 
 #include "classlib/cclient_dc.h"
+#include "classlib/ccombo_box_ex.h"
 #include "map/hover_tip_wnd.h"
 #include "map/kel_map_bar.h"
 #include "map/last_map.h"
 #include "tests/map/map_test_support.h"
+#include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
 
 namespace {
@@ -220,6 +222,34 @@ TEST_F(KelMapTest, TipTextsNameTheMarkerOrTheLink) {
     bars_[2]->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // the map forgets the mouse
     EXPECT_EQ(map_->GetTipTexts(), 0);
     map_->SetTipWindow(nullptr);
+}
+
+TEST_F(KelMapTest, TheChooserFollowsTheMapAndCancellingTheQuestionPutsItBack) {
+    CComboBoxEx chooser;
+    ASSERT_TRUE(chooser.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(430, 20, 600, 200), &dialog_, 4061));
+    map_->SetComboFiller([](CComboBoxEx* combo, const char*, const char*) {
+        combo->ResetContent();
+        for (const char* entry : {"COAST", "INLAND", "HILL.BMP"}) combo->InsertItem(CBEIF_TEXT, -1, entry);
+    });
+    map_->SetMapCombo(&chooser, "coast");
+    ASSERT_EQ(map_->LoadMap("inland.bmp"), 1);  // opened by its picture: listed by its base name
+    EXPECT_EQ(chooser.GetCurSel(), 1);
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    EXPECT_EQ(chooser.GetCurSel(), 0);
+
+    // The user chose Inland with unsaved changes on Coast, then cancelled the question.
+    chooser.SetCurSel(1);
+    map_->SetChanged();
+    testkit::ScriptedUser user;
+    user.AnswerMessageBox(IDCANCEL);
+    EXPECT_EQ(map_->LoadMap("inland"), 0);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].owner, dialog_.m_hWnd);  // the map window's top-level window
+    EXPECT_EQ(user.MessageBoxes()[0].icon, testkit::BoxIcon::Question);
+    EXPECT_EQ(chooser.GetCurSel(), 0);
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+    EXPECT_EQ(map_->Changed(), 1);
+    map_->SetComboFiller(nullptr);
 }
 
 TEST_F(KelMapTest, NonFiniteOrCoincidingCalibrationPlacesNothing) {
