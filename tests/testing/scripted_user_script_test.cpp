@@ -84,6 +84,15 @@ TEST(ScriptLinesTest, EveryFormIsRead) {
                            "folder C:\\data",
                            "cancel",
                            "wait 1000",
+                           "map-click 10 20",
+                           "map-dblclick 200 150",
+                           "map-rclick -3 7",
+                           "bar-dblclick top 120 8",
+                           "bar-dblclick left 4 0x40",
+                           "map-drag 200 100 150 100",
+                           "map-wheel -120",
+                           "map-wheel 120 left",
+                           "map-hover 200 142 1500",
                            "   # a comment",
                            ""};
     ScriptedUser user;
@@ -137,7 +146,16 @@ TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
                            "wait -5",
                            "combo TOWN",
                            "wait 99999999999",
-                           "click 4294967296"};
+                           "click 4294967296",
+                           "map-click 1",
+                           "map-dblclick 1 2 3",
+                           "map-rclick one two",
+                           "bar-dblclick middle 1 2",
+                           "bar-dblclick top 1",
+                           "map-drag 1 2 3",
+                           "map-wheel",
+                           "map-wheel 120 right",
+                           "map-hover 1 2 -5"};
     for (const char* line : lines) {
         ScriptedUser user;
         user.ExpectFailures().Line(line);
