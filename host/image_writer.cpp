@@ -68,8 +68,7 @@ bool WriteImageFile(int width, int height, std::vector<uint8_t>& pixels, const s
         return false;
     }
     ComPtr<IWICBitmapEncoder> encoder;
-    if (Failed(factory->CreateEncoder(container, nullptr, encoder.out()), "creating the encoder",
-               error) ||
+    if (Failed(factory->CreateEncoder(container, nullptr, encoder.out()), "creating the encoder", error) ||
         Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), "starting the encoder", error)) {
         return false;
     }
@@ -88,4 +87,3 @@ bool WriteImageFile(int width, int height, std::vector<uint8_t>& pixels, const s
     }
     return true;
 }
-

@@ -164,6 +164,6 @@ bool MakeSampleSite(const std::string& folder, std::string_view wordTable, std::
         if (!MakeFolder(JoinPath(dataFolder, name), error)) return false;
     }
     return WriteOffices(dataFolder, error) && WriteSampleMaps(JoinPath(dataFolder, "maps"), error) &&
-           WriteSampleLocations(host.Database(), error) &&
-           WriteSampleDataSets(error) && WriteSampleFunctions(host.Database(), error);
+           WriteSampleLocations(host.Database(), error) && WriteSampleDataSets(error) &&
+           WriteSampleFunctions(host.Database(), error);
 }

@@ -21,13 +21,13 @@ struct Layout {
     size_t infoOffset = 14;   // where the info header (BITMAPINFO) starts
     uint32_t headerSize = 0;  // 40, 108 or 124
     int32_t width = 0;
-    int32_t height = 0;       // negative: rows stored top-down
+    int32_t height = 0;  // negative: rows stored top-down
     uint16_t bitCount = 0;
-    uint32_t compression = 0; // BI_RGB (0) or BI_BITFIELDS (3)
-    uint32_t colours = 0;     // colour table entries
-    size_t tableEnd = 0;      // the end of the headers, masks and colour table
-    size_t bitsOffset = 0;    // the pixel bits
-    uint64_t bitsSize = 0;    // stride x rows
+    uint32_t compression = 0;  // BI_RGB (0) or BI_BITFIELDS (3)
+    uint32_t colours = 0;      // colour table entries
+    size_t tableEnd = 0;       // the end of the headers, masks and colour table
+    size_t bitsOffset = 0;     // the pixel bits
+    uint64_t bitsSize = 0;     // stride x rows
 };
 
 // The checked layout, or nothing for anything this reader does not take: a short file, a

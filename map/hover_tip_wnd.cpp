@@ -121,7 +121,7 @@ void CHoverTipWnd::OnTimer(UINT_PTR id) {
     ::SetWindowPos(m_hWnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     const int nonClient = GetWindowRect().Width() - GetClientRect().Width();
     ::SetWindowPos(m_hWnd, HWND_TOP, x - nonClient < 0 ? 0 : x - nonClient, y, w + nonClient, h,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+                   SWP_SHOWWINDOW | SWP_NOACTIVATE);
     KillTimer(kTimerId);
 }
 

@@ -155,8 +155,8 @@ private:
     CComboBoxEx* combo_ = nullptr;
     ComboFiller comboFiller_ = nullptr;
     int pictureLoaded_ = 0;
-    CString mapPath_;   // the map as named (maps folder, base name and extension)
-    CString mapFile_;   // its map file
+    CString mapPath_;  // the map as named (maps folder, base name and extension)
+    CString mapFile_;  // its map file
     CString picturePath_;
     MapCalibration calibration_;
     int corner1Set_ = 0;

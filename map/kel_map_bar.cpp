@@ -147,12 +147,8 @@ void CKelMapBar::PaintBackground(CDC& dc, const CRect& c) {
         });
     };
     switch (kind_) {
-    case 1:
-        columns(192, 128);
-        break;
-    case 2:
-        columns(128, 192);
-        break;
+    case 1: columns(192, 128); break;
+    case 2: columns(128, 192); break;
     case 3:
         rows(192, 128);
         PaintWedges(dc, c, true);
@@ -230,7 +226,8 @@ void CKelMapBar::OnMouseMove(UINT flags, CPoint point) {
         UseCursor(IDC_SIZEALL);
         return;
     }
-    const bool held = std::any_of(links_.begin(), links_.end(), [this](const MapLink& l) { return &l == grabbedLink_; });
+    const bool held =
+        std::any_of(links_.begin(), links_.end(), [this](const MapLink& l) { return &l == grabbedLink_; });
     const CSize size = MapClientSize();
     const std::optional<int32_t> x = mapmath::BarPositionFromPixel(point.x, size.cx);
     const std::optional<int32_t> y = mapmath::BarPositionFromPixel(point.y, size.cy);

@@ -198,13 +198,9 @@ void CKelMap::AddCoordinateItems(CMenu& menu, int x, int y) {
 
 BOOL CKelMap::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-    case kCoordinateCommand:
-        return TRUE;
-    case kReloadCommand:
-        Reload();
-        return TRUE;
-    default:
-        return CWnd::OnCommand(wParam, lParam);
+    case kCoordinateCommand: return TRUE;
+    case kReloadCommand: Reload(); return TRUE;
+    default: return CWnd::OnCommand(wParam, lParam);
     }
 }
 

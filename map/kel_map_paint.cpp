@@ -41,8 +41,9 @@ void CKelMap::PaintBackground(CDC& dc, const CRect& client) {
     if (bitmap_) {
         CMemoryDC source(&dc);
         const HGDIOBJ old = source.SelectObject(bitmap_.get());
-        dc.StretchBlt(0, 0, mapmath::ScaledSize(bitmap_->Width(), scaleX_), mapmath::ScaledSize(bitmap_->Height(), scaleY_),
-                      &source, 0, 0, bitmap_->Width(), bitmap_->Height(), SRCCOPY);
+        dc.StretchBlt(0, 0, mapmath::ScaledSize(bitmap_->Width(), scaleX_),
+                      mapmath::ScaledSize(bitmap_->Height(), scaleY_), &source, 0, 0, bitmap_->Width(),
+                      bitmap_->Height(), SRCCOPY);
         source.SelectObject(old);
     } else if (picture_) {
         const CSize size = picture_->SizeInPixels(&dc);

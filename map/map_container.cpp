@@ -43,9 +43,9 @@ void CMapContainer::SetEditable(bool editable) { map_->SetEditable(editable ? 1 
 
 void CMapContainer::Create() {
     if (!frame_ || !frame_->m_hWnd) return;
-    const mapmath::ContainerLayout layout = mapmath::LayoutContainer(
-        {frame_->GetClientRect().left, frame_->GetClientRect().top, frame_->GetClientRect().right,
-         frame_->GetClientRect().bottom});
+    const mapmath::ContainerLayout layout =
+        mapmath::LayoutContainer({frame_->GetClientRect().left, frame_->GetClientRect().top,
+                                  frame_->GetClientRect().right, frame_->GetClientRect().bottom});
     const mapmath::Rect barRects[4] = {layout.left, layout.right, layout.top, layout.bottom};
     for (int i = 0; i < 4; ++i) {
         bars_[i]->CreateEx(WS_EX_WINDOWEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, ToRect(barRects[i]), frame_, 0);
@@ -99,8 +99,8 @@ void CMapContainer::Resize(UINT type, int, int) {
     if (!map_->m_hWnd || !frame_ || !frame_->m_hWnd || type == SIZE_MINIMIZED) return;
     Layout();
     map_->CalcFitZoom();
-    const bool belowFit = static_cast<float>(map_->FitZoomX()) > map_->ZoomX() ||
-                          static_cast<float>(map_->FitZoomY()) > map_->ZoomY();
+    const bool belowFit =
+        static_cast<float>(map_->FitZoomX()) > map_->ZoomX() || static_cast<float>(map_->FitZoomY()) > map_->ZoomY();
     if ((belowFit || map_->Fit()) && map_->HasPicture()) map_->FitToWindow();
 }
 

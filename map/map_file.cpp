@@ -231,8 +231,8 @@ MapFileContents ReadMapFile(const char* mapPath) {
 
 std::optional<MapCalibration> ReadMapCalibration(const char* mapPath) {
     uint8_t calibration[kCalibrationSize] = {};
-    const int32_t read = ReadRecord(mapPath, kMapFileTag, kCalibrationId, calibration,
-                                    static_cast<int32_t>(kCalibrationSize), 1, true);
+    const int32_t read =
+        ReadRecord(mapPath, kMapFileTag, kCalibrationId, calibration, static_cast<int32_t>(kCalibrationSize), 1, true);
     if (read != static_cast<int32_t>(kCalibrationSize)) return std::nullopt;
     return DecodeCalibration(calibration);
 }

@@ -34,8 +34,7 @@ Point ClientToPicture(int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, fl
 
 bool EdgesUsable(const Edges& e) {
     return std::isfinite(e.left) && std::isfinite(e.right) && std::isfinite(e.top) && std::isfinite(e.bottom) &&
-           std::isfinite(e.right - e.left) && std::isfinite(e.bottom - e.top) && e.right != e.left &&
-           e.bottom != e.top;
+           std::isfinite(e.right - e.left) && std::isfinite(e.bottom - e.top) && e.right != e.left && e.bottom != e.top;
 }
 
 LatLon PixelToLonLat(Point p, int32_t width, int32_t height, const Edges& e) {
@@ -46,8 +45,7 @@ LatLon PixelToLonLat(Point p, int32_t width, int32_t height, const Edges& e) {
     return out;
 }
 
-std::optional<Point> LonLatToPixel(double latitude, double longitude, int32_t width, int32_t height,
-                                   const Edges& e) {
+std::optional<Point> LonLatToPixel(double latitude, double longitude, int32_t width, int32_t height, const Edges& e) {
     if (!EdgesUsable(e) || !std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
     const double x = std::trunc((longitude + 180 - e.left) / (e.right - e.left) * width);
     const double y = std::trunc((latitude + 90 - e.top) / (e.bottom - e.top) * height);
@@ -135,8 +133,7 @@ int32_t ScrollCodePosition(const ScrollBar& bar, int32_t code, int32_t thumb) {
         return position > bar.minimum ? bar.minimum : bar.position;
     case 7:  // bottom
         return position < bar.maximum ? bar.maximum : bar.position;
-    default:
-        return bar.position;
+    default: return bar.position;
     }
 }
 
@@ -147,14 +144,10 @@ int32_t WheelPosition(const ScrollBar& bar, int16_t delta) {
 
 CalloutLayout LayoutCallout(Point d, int32_t labelPosition) {
     switch (labelPosition) {
-    case 1:
-        return {1, {d.x - 8, d.y + 8}, {d.x, d.y + 16}};
-    case 2:
-        return {2, {d.x - 24, d.y - 8}, {d.x - 16, d.y}};
-    case 3:
-        return {3, {d.x + 8, d.y - 8}, {d.x + 16, d.y}};
-    default:
-        return {0, {d.x - 8, d.y - 24}, {d.x, d.y - 16}};
+    case 1: return {1, {d.x - 8, d.y + 8}, {d.x, d.y + 16}};
+    case 2: return {2, {d.x - 24, d.y - 8}, {d.x - 16, d.y}};
+    case 3: return {3, {d.x + 8, d.y - 8}, {d.x + 16, d.y}};
+    default: return {0, {d.x - 8, d.y - 24}, {d.x, d.y - 16}};
     }
 }
 
@@ -193,14 +186,10 @@ Point BarLinkDrawPoint(int32_t kind, Point stored, const Rect& bar, int32_t mapW
     const int32_t acrossX = bar.left + (bar.right - bar.left) / 2;
     const int32_t acrossY = bar.top + (bar.bottom - bar.top) / 2;
     switch (kind) {
-    case 1:
-        return {acrossX - 6, y - 8};
-    case 2:
-        return {acrossX - 10, y - 8};
-    case 3:
-        return {x - 8, acrossY - 6};
-    default:
-        return {x - 8, acrossY - 10};
+    case 1: return {acrossX - 6, y - 8};
+    case 2: return {acrossX - 10, y - 8};
+    case 3: return {x - 8, acrossY - 6};
+    default: return {x - 8, acrossY - 10};
     }
 }
 

@@ -46,8 +46,8 @@ int CMapPicture::LoadFromMemory(const void* bytes, size_t length) {
         return 0;
     }
     IPicture* picture = nullptr;
-    const HRESULT loaded = ::OleLoadPicture(stream, static_cast<LONG>(length), FALSE, IID_IPicture,
-                                            reinterpret_cast<void**>(&picture));
+    const HRESULT loaded =
+        ::OleLoadPicture(stream, static_cast<LONG>(length), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
     stream->Release();
     if (FAILED(loaded) || !picture) return 0;
     OLE_XSIZE_HIMETRIC width = 0;
@@ -69,7 +69,8 @@ CSize CMapPicture::SizeInPixels(CDC* dc) const {
     OLE_YSIZE_HIMETRIC height = 0;
     picture_->get_Width(&width);
     picture_->get_Height(&height);
-    return {::MulDiv(width, dc->GetDeviceCaps(LOGPIXELSX), 2540), ::MulDiv(height, dc->GetDeviceCaps(LOGPIXELSY), 2540)};
+    return {::MulDiv(width, dc->GetDeviceCaps(LOGPIXELSX), 2540),
+            ::MulDiv(height, dc->GetDeviceCaps(LOGPIXELSY), 2540)};
 }
 
 int CMapPicture::Render(CDC* dc, int x, int y, int width, int height) const {

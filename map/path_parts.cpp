@@ -13,13 +13,8 @@ CPathParts::CPathParts(const char* path, int mode) : fullPath_(path ? path : "")
             name_ = text;
         }
         break;
-    case 1:
-        name_ = text;
-        break;
-    case 2:
-        folder_ = text;
-        break;
-    default:
-        break;
+    case 1: name_ = text; break;
+    case 2: folder_ = text; break;
+    default: break;
     }
 }

@@ -24,7 +24,7 @@ struct PickMapContainerArgs {
     CComboBoxEx* mapChooser = nullptr;  // control 4061
     CImageList* imageList = nullptr;    // the call's image list (logger-type icons)
     CStatic* mapFrame = nullptr;        // control 4060, the map view's area
-    CWnd* dialog = nullptr;              // the pick dialog: receives the map's messages
+    CWnd* dialog = nullptr;             // the pick dialog: receives the map's messages
     // Fills the map chooser with the maps of a folder (the dialogs' own filler).
     using ComboFiller = void (*)(CComboBoxEx* combo, const char* folder, const char* pickName);
     ComboFiller fillMapCombo = nullptr;

@@ -24,8 +24,7 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
-                   kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
 
 // A BMP of the given header size and depth whose top row is red, green and bottom row blue,
 // white; `gap` bytes lie between the colour table and the bits, which bfOffBits skips.
@@ -84,12 +83,9 @@ TEST(BmpReader, TwoByTwoFixturesGiveTheRightPixels) {
         const char* name;
         BmpSpec spec;
     } cases[] = {
-        {"24-bit bottom-up", {40, 24, false, 0}},
-        {"24-bit top-down", {40, 24, true, 0}},
-        {"8-bit palette", {40, 8, false, 0}},
-        {"V5 header", {124, 24, false, 0}},
-        {"32 bits", {40, 32, false, 0}},
-        {"bits after a gap", {40, 24, false, 6}},
+        {"24-bit bottom-up", {40, 24, false, 0}}, {"24-bit top-down", {40, 24, true, 0}},
+        {"8-bit palette", {40, 8, false, 0}},     {"V5 header", {124, 24, false, 0}},
+        {"32 bits", {40, 32, false, 0}},          {"bits after a gap", {40, 24, false, 6}},
     };
     for (const auto& c : cases) {
         const Bytes file = MakeBmp(c.spec);
@@ -126,11 +122,24 @@ TEST(BmpReader, DamagedAndHostileHeadersAreRefused) {
         {"header past the end", with([](Bytes& b) { Put32(b, 14, 124); })},
         {"planes", with([](Bytes& b) { Put16(b, 26, 2); })},
         {"bit depth 7", with([](Bytes& b) { Put16(b, 28, 7); })},
-        {"run-length at 32 bits", with([](Bytes& b) { Put16(b, 28, 32); Put32(b, 46, 0); Put32(b, 30, 1); })},
+        {"run-length at 32 bits", with([](Bytes& b) {
+             Put16(b, 28, 32);
+             Put32(b, 46, 0);
+             Put32(b, 30, 1);
+         })},
         {"run-length", with([](Bytes& b) { Put32(b, 30, 1); })},
-        {"huge colour count", with([](Bytes& b) { Put16(b, 28, 8); Put32(b, 46, 0x40000001); })},
-        {"colour table past the end", with([](Bytes& b) { Put16(b, 28, 8); Put32(b, 46, 200); })},
-        {"pixels missing", with([](Bytes& b) { Put32(b, 18, 4000); Put32(b, 22, 4000); })},
+        {"huge colour count", with([](Bytes& b) {
+             Put16(b, 28, 8);
+             Put32(b, 46, 0x40000001);
+         })},
+        {"colour table past the end", with([](Bytes& b) {
+             Put16(b, 28, 8);
+             Put32(b, 46, 200);
+         })},
+        {"pixels missing", with([](Bytes& b) {
+             Put32(b, 18, 4000);
+             Put32(b, 22, 4000);
+         })},
         {"width 0", with([](Bytes& b) { Put32(b, 18, 0); })},
         {"height 0", with([](Bytes& b) { Put32(b, 22, 0); })},
         {"height INT_MIN", with([](Bytes& b) { Put32(b, 22, 0x80000000u); })},

@@ -65,8 +65,8 @@ TEST_F(MapFileTest, AFreshMapFileIsTheFormatsOwnBytes) {
     std::vector<uint8_t> links(kLinksSize, 0x5A);
     const std::string path = PathOf("coast.map");
     ASSERT_EQ(WriteNewMapFile(path.c_str(), calibration, links, "C:\\maps\\coast.jpg"), 1);
-    const std::string expected =
-        MapFileBytes(std::string(kCalibrationSize, '\0'), std::string(kLinksSize, '\0'), PathField("C:\\maps\\coast.jpg"));
+    const std::string expected = MapFileBytes(std::string(kCalibrationSize, '\0'), std::string(kLinksSize, '\0'),
+                                              PathField("C:\\maps\\coast.jpg"));
     EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_EQ(calibration[0], 0);
     EXPECT_EQ(links[kLinksSize - 1], 0);
@@ -111,32 +111,54 @@ TEST_F(MapFileTest, HostileMapFilesReadWithoutHarm) {
     };
     const Case cases[] = {
         {"picture path without terminator",
-         MapFileBytes(good, Links({}), std::string(kPathFieldSize, 'a')), true, {}, nullptr},
+         MapFileBytes(good, Links({}), std::string(kPathFieldSize, 'a')),
+         true,
+         {},
+         nullptr},
         {"kinds 99, -1 and 0 skipped",
          MapFileBytes(good,
                       Links({LinkEntry(99, "x.map", 0, 0), LinkEntry(-1, "y.map", 0, 0), LinkEntry(0, "z.map", 0, 0),
                              LinkEntry(4, "south.map", 100, 0)}),
                       PathField("coast.bmp")),
-         true, {"south.map"}, "coast.bmp"},
+         true,
+         {"south.map"},
+         "coast.bmp"},
         {"short link record: only whole entries",
-         MapFileBytes(good, LinkEntry(1, "west.map", 0, 10) + LinkEntry(5, "inner.map", 3, 3) + std::string(100, '\x05'),
+         MapFileBytes(good,
+                      LinkEntry(1, "west.map", 0, 10) + LinkEntry(5, "inner.map", 3, 3) + std::string(100, '\x05'),
                       PathField("coast.bmp")),
-         true, {"west.map", "inner.map"}, "coast.bmp"},
+         true,
+         {"west.map", "inner.map"},
+         "coast.bmp"},
         {"link path without terminator",
          MapFileBytes(good, Links({Int32(5) + std::string(kPathFieldSize, 'q') + Int32(1) + Int32(1)}),
                       PathField("coast.bmp")),
-         true, {}, "coast.bmp"},
-        {"NaN corner", MapFileBytes(CalibrationBytes(Corners(nan), nan, nan, nan, nan), Links({}), PathField("c.bmp")),
-         false, {}, "c.bmp"},
+         true,
+         {},
+         "coast.bmp"},
+        {"NaN corner",
+         MapFileBytes(CalibrationBytes(Corners(nan), nan, nan, nan, nan), Links({}), PathField("c.bmp")),
+         false,
+         {},
+         "c.bmp"},
         {"device names",
-         MapFileBytes(good, Links({LinkEntry(5, "CON", 0, 0), LinkEntry(6, "C:\\maps\\nul.map", 0, 0),
-                                   LinkEntry(5, "ok.map", 0, 0)}),
-                      PathField("C:\\maps\\CON.jpg")),
-         true, {"ok.map"}, nullptr},
-        {"control characters", MapFileBytes(good, Links({LinkEntry(5, "a\tb.map", 0, 0)}), PathField("c\x01.bmp")),
-         true, {}, nullptr},
-        {"the longest path", MapFileBytes(good, Links({LinkEntry(6, longPath, 0, 0)}), PathField(longPath)), true,
-         {longPath}, longPath.c_str()},
+         MapFileBytes(
+             good,
+             Links({LinkEntry(5, "CON", 0, 0), LinkEntry(6, "C:\\maps\\nul.map", 0, 0), LinkEntry(5, "ok.map", 0, 0)}),
+             PathField("C:\\maps\\CON.jpg")),
+         true,
+         {"ok.map"},
+         nullptr},
+        {"control characters",
+         MapFileBytes(good, Links({LinkEntry(5, "a\tb.map", 0, 0)}), PathField("c\x01.bmp")),
+         true,
+         {},
+         nullptr},
+        {"the longest path",
+         MapFileBytes(good, Links({LinkEntry(6, longPath, 0, 0)}), PathField(longPath)),
+         true,
+         {longPath},
+         longPath.c_str()},
         {"short calibration", MapFileBytes(good.substr(0, 40), Links({}), PathField("c.bmp")), false, {}, "c.bmp"},
     };
     for (const Case& c : cases) {

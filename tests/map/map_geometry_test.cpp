@@ -45,10 +45,10 @@ TEST(MapZoom, FitZoomIsNeverBelowOneAndKeepsProportions) {
         int cw, ch, w, h, fit;
     };
     const Case cases[] = {
-        {400, 300, 800, 300, 50},   // the width decides
-        {400, 300, 200, 600, 50},   // the height decides
+        {400, 300, 800, 300, 50},  // the width decides
+        {400, 300, 200, 600, 50},  // the height decides
         {400, 300, 400, 300, 100},
-        {5, 5, 4000, 4000, 1},      // 0.125 % would be 0: kept at 1, so a zoom-out never divides by 0
+        {5, 5, 4000, 4000, 1},  // 0.125 % would be 0: kept at 1, so a zoom-out never divides by 0
         {0, 0, 100, 100, 1},
         {1000, 1000, 3, 3, 33333},
     };
@@ -127,16 +127,16 @@ TEST(MapCoordinates, LonLatToPixelEdges) {
     const Case cases[] = {
         {52.0, -2.0, e, true, {500, 500}},
         {52.5, -2.5, e, true, {0, 0}},
-        {51.5, -1.5, e, true, {1000, 1000}},             // exactly on the far edge: placed
-        {51.4989, -1.4989, e, true, {-1, -1}},           // beyond the far edge
-        {52.5, -2.5005, e, true, {0, 0}},                // -0.5 truncates to 0: placed
-        {52.75, -2.75, e, true, {-250, -250}},           // left of and above: negative
+        {51.5, -1.5, e, true, {1000, 1000}},    // exactly on the far edge: placed
+        {51.4989, -1.4989, e, true, {-1, -1}},  // beyond the far edge
+        {52.5, -2.5005, e, true, {0, 0}},       // -0.5 truncates to 0: placed
+        {52.75, -2.75, e, true, {-250, -250}},  // left of and above: negative
         {nan, -2.0, e, false, {}},
         {52.0, inf, e, false, {}},
         {52.0, -2.0, {177.5, 142.5, 177.5, 141.5}, false, {}},  // corners coincide: zero span
         {52.0, -2.0, {nan, 142.5, 178.5, 141.5}, false, {}},
         {52.0, -2.0, {-inf, 142.5, inf, 141.5}, false, {}},
-        {52.0, 1e300, e, true, {-1, 500}},               // far beyond: no int overflow
+        {52.0, 1e300, e, true, {-1, 500}},  // far beyond: no int overflow
         {52.0, -1e300, e, true, {std::numeric_limits<int32_t>::min(), 500}},
     };
     for (const Case& c : cases) {
@@ -181,7 +181,7 @@ TEST(MapMarkers, HitPrefersTheSelectedMarkerElseTheLast) {
     EXPECT_EQ(HitMarker(markers, {8, -8}), 1);   // all three hit: the selected one
     EXPECT_EQ(HitMarker(markers, {22, -8}), 2);  // only the last
     markers[1].selected = false;
-    EXPECT_EQ(HitMarker(markers, {8, -8}), 2);   // none selected: the last hit
+    EXPECT_EQ(HitMarker(markers, {8, -8}), 2);  // none selected: the last hit
     EXPECT_EQ(HitMarker(markers, {100, 100}), -1);
     // Each label position puts the box on the logger icon.
     struct Case {
@@ -189,11 +189,8 @@ TEST(MapMarkers, HitPrefersTheSelectedMarkerElseTheLast) {
         Point inside, outside;
     };
     const Case cases[] = {
-        {0, {16, -16}, {8, 1}},
-        {1, {0, 32}, {8, 15}},
-        {2, {-16, 16}, {1, 8}},
-        {3, {32, 0}, {15, 8}},
-        {7, {0, 0}, {8, 1}},  // unknown positions count as above
+        {0, {16, -16}, {8, 1}}, {1, {0, 32}, {8, 15}}, {2, {-16, 16}, {1, 8}},
+        {3, {32, 0}, {15, 8}},  {7, {0, 0}, {8, 1}},  // unknown positions count as above
     };
     for (const Case& c : cases) {
         const MarkerHit one[] = {{{0, 0}, c.label, false}};

@@ -50,11 +50,8 @@ TEST(PathParts, SplitsByMode) {
         const char* folder;
     };
     const Case cases[] = {
-        {"C:\\a\\b.map", 0, "b.map", "C:\\a"},
-        {"b.map", 0, "b.map", ""},
-        {"C:\\a\\b.map", 1, "C:\\a\\b.map", ""},
-        {"C:\\a\\b.map", 2, "", "C:\\a\\b.map"},
-        {"C:\\a\\b.map", 9, "", ""},
+        {"C:\\a\\b.map", 0, "b.map", "C:\\a"},   {"b.map", 0, "b.map", ""},   {"C:\\a\\b.map", 1, "C:\\a\\b.map", ""},
+        {"C:\\a\\b.map", 2, "", "C:\\a\\b.map"}, {"C:\\a\\b.map", 9, "", ""},
     };
     for (const Case& c : cases) {
         const CPathParts parts(c.path, c.mode);

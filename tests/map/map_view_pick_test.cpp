@@ -26,8 +26,8 @@ protected:
         BuildSite(picktest::kSiteZones, {});
         LocationDatabase locations;
         locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
-        for (const auto& [id, name, lat, lon] : {std::tuple{"NRTH001", "Alpha", 52.0, -2.0},
-                                                 std::tuple{"NRTH002", "Bravo", 51.75, -1.75}}) {
+        for (const auto& [id, name, lat, lon] :
+             {std::tuple{"NRTH001", "Alpha", 52.0, -2.0}, std::tuple{"NRTH002", "Bravo", 51.75, -1.75}}) {
             const LocationRecord record = maptest::Located(id, name, lat, lon, 49);
             ASSERT_EQ(locations.WriteLocation(record, id, name, false), kDatabaseOk);
         }
@@ -53,11 +53,12 @@ protected:
 
     // The real map container, kept in view for the test.
     ScopedPickMapContainerFactory RealMap() {
-        return ScopedPickMapContainerFactory([this](const PickMapContainerArgs& args) -> std::unique_ptr<PickMapContainer> {
-            auto made = std::make_unique<CMapContainer>(args);
-            container_ = made.get();
-            return made;
-        });
+        return ScopedPickMapContainerFactory(
+            [this](const PickMapContainerArgs& args) -> std::unique_ptr<PickMapContainer> {
+                auto made = std::make_unique<CMapContainer>(args);
+                container_ = made.get();
+                return made;
+            });
     }
 
     // The client point of a marker's logger icon, as last painted.
@@ -83,16 +84,16 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
     ScriptedUser user;
     user.SetPatienceMs(8000);
     user.Then("the map view shows Coast", Check([&] {
-        ASSERT_NE(container_, nullptr);
-        EXPECT_EQ(dialog.m_nView, pick_view::kMap);
-        EXPECT_EQ(container_->Map()->Placements().size(), 2u);
-    }));
+                  ASSERT_NE(container_, nullptr);
+                  EXPECT_EQ(dialog.m_nView, pick_view::kMap);
+                  EXPECT_EQ(container_->Map()->Placements().size(), 2u);
+              }));
     user.MapHover([&] { return MarkerPoint("NRTH001"); }, 1600);
     user.Then("read the tip", Check([&] {
-        tipShown = container_->Tip()->IsWindowVisible() != FALSE;
-        tipTitle = container_->Tip()->Title().str();
-        tipBody = container_->Tip()->Body().str();
-    }));
+                  tipShown = container_->Tip()->IsWindowVisible() != FALSE;
+                  tipTitle = container_->Tip()->Title().str();
+                  tipBody = container_->Tip()->Body().str();
+              }));
     user.MapDoubleClick(
         [&] {
             const MapLink& link = container_->Bar(2)->Links().front();
