@@ -4,36 +4,22 @@
 #include <algorithm>
 
 #include "classlib/cclient_dc.h"
-#include "classlib/cwin_app.h"
 #include "map/dib_bitmap.h"
 #include "map/hover_tip_wnd.h"
+#include "map/icon_list.h"
 #include "map/kel_map_bar.h"
 #include "map/map_picture.h"
 #include "storage/hostside/host_database.h"
 #include "storage/locations/location_database.h"
 #include "storage/locations/location_record.h"
 
-namespace {
-
-void AddIcons(CImageList& list, int size, std::initializer_list<int> ids) {
-    list.Create(size, size, ILC_COLOR32 | ILC_MASK, static_cast<int>(ids.size()), 0);
-    for (int id : ids) {
-        const auto icon = static_cast<HICON>(
-            ::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-        list.Add(icon);
-        if (icon) ::DestroyIcon(icon);
-    }
-}
-
-}  // namespace
-
 CKelMap::CKelMap(const char* mapsFolder, CHoverTipWnd* tip, CImageList* loggerImages, CWnd* dialog)
     : dialog_(dialog), mapsFolder_(mapsFolder ? mapsFolder : ""), tip_(tip), loggerImages_(loggerImages) {
     ResetView();
     // Callouts with the pointer at the bottom, top, right and left (label positions 0 to 3),
     // then their outlines.
-    AddIcons(calloutImages_, 32, {3095, 3096, 3098, 3097, 3100, 3103, 3101, 3102});
-    AddIcons(linkImages_, 16, {3083, 3084, 3091});
+    MakeIconList(calloutImages_, 32, {3095, 3096, 3098, 3097, 3100, 3103, 3101, 3102});
+    MakeIconList(linkImages_, 16, {3083, 3084, 3091});
 }
 
 CKelMap::~CKelMap() {

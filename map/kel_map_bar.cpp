@@ -6,8 +6,8 @@
 #include "classlib/cmenu.h"
 #include "classlib/cpaint_dc.h"
 #include "classlib/cwait_cursor.h"
-#include "classlib/cwin_app.h"
 #include "map/hover_tip_wnd.h"
+#include "map/icon_list.h"
 #include "map/kel_map.h"
 #include "map/map_file_dialog.h"
 #include "map/map_geometry.h"
@@ -42,13 +42,7 @@ void PaintSteps(int n, int a, int b, FillBand fill) {
 
 CKelMapBar::CKelMapBar(int kind, CKelMap* map, const char* mapsFolder, CHoverTipWnd* tip)
     : mapsFolder_(mapsFolder ? mapsFolder : ""), tip_(tip), kind_(kind), map_(map) {
-    arrowImages_.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 0);
-    for (int id : {3085, 3086, 3087, 3088}) {
-        const auto icon = static_cast<HICON>(
-            ::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-        arrowImages_.Add(icon);
-        if (icon) ::DestroyIcon(icon);
-    }
+    MakeIconList(arrowImages_, 16, {3085, 3086, 3087, 3088});
 }
 
 CKelMapBar::~CKelMapBar() {
