@@ -19,10 +19,10 @@ std::string TwoPixelGif() {
     const int width = 2, height = 1;
     std::string g = "GIF89a";
     g += {static_cast<char>(width), 0, static_cast<char>(height), 0};
-    g += {'\x80', 0, 0};                               // global table of 2 colours
-    g += {'\xFF', 0, 0, 0, 0, '\xFF'};                 // red, blue
+    g += {'\x80', 0, 0};                // global table of 2 colours
+    g += {'\xFF', 0, 0, 0, 0, '\xFF'};  // red, blue
     g += {',', 0, 0, 0, 0, static_cast<char>(width), 0, static_cast<char>(height), 0, 0};
-    g += {2, 2, '\x44', '\x0A', 0};                    // clear, 0, 1, end
+    g += {2, 2, '\x44', '\x0A', 0};  // clear, 0, 1, end
     g += ';';
     return g;
 }
