@@ -198,4 +198,3 @@ std::optional<std::string> PictureInMapsFolder(std::string_view mapsFolder, std:
     if (!path || !IsUsablePath(*path)) return std::nullopt;
     return path;
 }
-

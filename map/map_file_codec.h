@@ -85,4 +85,3 @@ std::optional<MapNames> NamesForMap(std::string_view mapsFolder, std::string_vie
 std::optional<std::string> PictureInMapsFolder(std::string_view mapsFolder, std::string_view storedPath);
 // The base name of a path: the file name without folder and extension.
 std::string BaseNameOf(std::string_view path);
-

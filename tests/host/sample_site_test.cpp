@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "host/host_objects.h"
+#include "map/dib_bitmap.h"
+#include "map/map_file.h"
+#include "map/map_picture.h"
+#include "map/memory_dc.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/locations/function_ids.h"
@@ -129,6 +133,48 @@ TEST_F(SampleSite, LocationDatabaseHoldsLocationsOfSeveralLoggerTypes) {
         EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY) << id;
     }
     EXPECT_EQ(LocationFolder("NTH0001"), *site + "\\RNTH____\\RNTH0001");
+}
+
+// Both maps are calibrated, their pictures load (the BMP with the map's reader, the JPEG with
+// the system's loader), they link to each other, and every location lies on the district map,
+// the North District's on the north map too.
+TEST_F(SampleSite, TheMapsAreCalibratedLinkedAndHoldTheLocations) {
+    const std::string maps = host.Settings().MapsFolder().str();
+    EXPECT_EQ(maps, *site + "\\maps");
+    EXPECT_STREQ(host.Settings().DefaultMap(), "district");
+    CDibBitmap district;
+    ASSERT_EQ(district.LoadFile((maps + "\\district.bmp").c_str()), 1);
+    CMapPicture north;
+    ASSERT_EQ(north.Load((maps + "\\north.jpg").c_str()), 1);
+    CMemoryDC dc;
+    const CSize northSize = north.SizeInPixels(&dc);
+    struct Map {
+        const char* file;
+        int width, height;
+        const char* link;   // a link to the other map
+        const char* zones;  // the zones whose locations lie on it
+    };
+    const Map sampleMaps[] = {{"district.map", district.Width(), district.Height(), "north.jpg", "NTH STH EST"},
+                              {"north.map", northSize.cx, northSize.cy, "district.map", "NTH"}};
+    for (const Map& m : sampleMaps) {
+        const MapFileContents contents = ReadMapFile((maps + "\\" + m.file).c_str());
+        ASSERT_TRUE(contents.found) << m.file;
+        ASSERT_TRUE(contents.calibration && IsCalibrated(*contents.calibration)) << m.file;
+        bool linked = false;
+        for (const MapLinkEntry& link : DecodeLinks(contents.links)) linked = linked || link.path == m.link;
+        EXPECT_TRUE(linked) << m.file;
+        LocationDatabase locations;
+        locations.Open(site->c_str(), false);
+        LocationRecord record;
+        for (int r = locations.FirstLocation(record); r == 1; r = locations.NextLocation(record)) {
+            if (std::string(m.zones).find(record.Id().Left(3).str()) == std::string::npos) continue;
+            const std::optional<mapmath::Point> p = mapmath::LonLatToPixel(
+                record.Get<double>(LocationRecord::kLatitude) / 3600,
+                record.Get<double>(LocationRecord::kLongitude) / 3600, m.width, m.height, contents.calibration->edges);
+            ASSERT_TRUE(p.has_value()) << m.file << " " << record.Id().str();
+            EXPECT_TRUE(p->x >= 0 && p->y >= 0) << m.file << " " << record.Id().str();
+        }
+    }
 }
 
 TEST_F(SampleSite, SetupFilesCarryTheDialNumber) {

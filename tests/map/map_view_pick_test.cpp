@@ -122,8 +122,15 @@ TEST_F(MapViewPick, DragAndWheelScrollAZoomedMapAndARightClickOffersTheCoordinat
     const auto map = RealMap();
     CPickLocationDlg dialog("Pick a location", images_.get(), nullptr, nullptr);
     int before = -1, afterDrag = -1, afterWheel = -1;
+    int selected = 0;
     ScriptedUser user;
     user.SetPatienceMs(8000);
+    user.MapClick([&] { return MarkerPoint("NRTH002"); });
+    user.Then("the clicked marker is selected", Check([&] {
+                  for (const MapMarker& marker : container_->Map()->Markers()) {
+                      if (marker.selected) selected = marker.id == "NRTH002" ? 1 : -1;
+                  }
+              }));
     user.Click(IDC_PICK_ZOOM_IN).Click(IDC_PICK_ZOOM_IN);
     user.Then("note the scroll", Check([&] { before = container_->Map()->GetScrollPos(SB_HORZ); }));
     user.MapDrag({200, 100}, {150, 100});  // the picture follows the mouse to the left
@@ -135,6 +142,7 @@ TEST_F(MapViewPick, DragAndWheelScrollAZoomedMapAndARightClickOffersTheCoordinat
     user.CancelActive();
     dialog.DoModal();
     ExpectNoFailures(user);
+    EXPECT_EQ(selected, 1);
     EXPECT_EQ(afterDrag, before + 50);
     EXPECT_GT(afterWheel, afterDrag);
     ASSERT_FALSE(user.Menus().empty());
