@@ -52,6 +52,8 @@ void CMapContainer::Create() {
     }
     map_->CreateEx(WS_EX_WINDOWEDGE, nullptr, "", WS_CHILD | WS_VISIBLE, ToRect(layout.map), frame_, 0);
 
+    // The tip lies over the frame: the frame and the windows in it leave the tip's area alone.
+    frame_->ModifyStyle(0, WS_CLIPSIBLINGS);
     tip_ = std::make_unique<CHoverTipWnd>(dialog_, 0);
     tip_->SetVisibleLines(1);
     for (auto& bar : bars_) bar->SetTipWindow(tip_.get());

@@ -81,6 +81,7 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
     CPickLocationDlg dialog("Pick a location", images_.get(), nullptr, nullptr);
     std::string tipTitle, tipBody, linkedMap, backMap;
     bool tipShown = false;
+    COLORREF tipSeen = 0;
     ScriptedUser user;
     user.SetPatienceMs(8000);
     user.Then("the map view shows Coast", Check([&] {
@@ -91,6 +92,13 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
     user.MapHover([&] { return MarkerPoint("NRTH001"); }, 1600);
     user.Then("read the tip", Check([&] {
                   tipShown = container_->Tip()->IsWindowVisible() != FALSE;
+        // What the screen shows inside the tip's frame: the tip itself, over the map frame.
+        POINT inside{1, container_->Tip()->GetClientRect().Height() / 2};
+        container_->Tip()->ClientToScreen(&inside);
+        container_->Map()->UpdateWindow();
+        const HDC screen = GetDC(nullptr);
+        tipSeen = GetPixel(screen, inside.x, inside.y);
+        ReleaseDC(nullptr, screen);
                   tipTitle = container_->Tip()->Title().str();
                   tipBody = container_->Tip()->Body().str();
               }));
@@ -109,6 +117,7 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
     EXPECT_TRUE(user.Done());
 
     EXPECT_TRUE(tipShown);
+    EXPECT_EQ(tipSeen, RGB(255, 255, 225));
     EXPECT_EQ(tipTitle, "NRTH001");
     EXPECT_EQ(tipBody, "Alpha");
     EXPECT_EQ(linkedMap, Dir() + "\\maps\\inland.map");
