@@ -95,7 +95,7 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
         // What the screen shows inside the tip's frame: the tip itself, over the map frame.
         POINT inside{1, container_->Tip()->GetClientRect().Height() / 2};
         container_->Tip()->ClientToScreen(&inside);
-        container_->Map()->UpdateWindow();
+        ::RedrawWindow(dialog.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         const HDC screen = GetDC(nullptr);
         tipSeen = GetPixel(screen, inside.x, inside.y);
         ReleaseDC(nullptr, screen);
