@@ -92,13 +92,13 @@ TEST_F(MapViewPick, TheTipBarLinksUpAndAMarkerDoubleClickWorkThroughTheScriptedU
     user.MapHover([&] { return MarkerPoint("NRTH001"); }, 1600);
     user.Then("read the tip", Check([&] {
                   tipShown = container_->Tip()->IsWindowVisible() != FALSE;
-        // What the screen shows inside the tip's frame: the tip itself, over the map frame.
-        POINT inside{1, container_->Tip()->GetClientRect().Height() / 2};
-        container_->Tip()->ClientToScreen(&inside);
-        ::RedrawWindow(dialog.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        const HDC screen = GetDC(nullptr);
-        tipSeen = GetPixel(screen, inside.x, inside.y);
-        ReleaseDC(nullptr, screen);
+                  // What the screen shows inside the tip's frame: the tip itself, over the map frame.
+                  POINT inside{1, container_->Tip()->GetClientRect().Height() / 2};
+                  container_->Tip()->ClientToScreen(&inside);
+                  ::RedrawWindow(dialog.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                  const HDC screen = GetDC(nullptr);
+                  tipSeen = GetPixel(screen, inside.x, inside.y);
+                  ReleaseDC(nullptr, screen);
                   tipTitle = container_->Tip()->Title().str();
                   tipBody = container_->Tip()->Body().str();
               }));
