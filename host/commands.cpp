@@ -93,6 +93,7 @@ int RunCall(const HostCommand& command) {
     PrintCallResult(stdout, *info, output, *host);
     int code = kDone;
     if (driver) {
+        driver->Finish();
         PrintScriptReport(stdout, *driver);
         if (!driver->Problems().empty()) code = kFailed;
     }

@@ -99,6 +99,5 @@ void ScriptDriver::AddScreenshot(const std::string& file) {
 std::vector<std::string> ScriptDriver::Problems() const {
     std::vector<std::string> problems = user_.Failures();
     problems.insert(problems.end(), screenshotErrors_.begin(), screenshotErrors_.end());
-    if (!user_.Done()) problems.push_back("the call ended before the script did: its remaining steps were not used");
     return problems;
 }

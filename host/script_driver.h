@@ -29,8 +29,11 @@ public:
     const testkit::ScriptedUser& User() const { return user_; }
     // The PNG files saved so far.
     const std::vector<std::string>& Screenshots() const { return screenshots_; }
-    // What went wrong: the scripted user's failures, screenshots that could not be saved and
-    // steps the call never reached.
+    // Ends the script once the call has returned: each step the call never reached becomes a
+    // problem (a trailing "cancel-if-open" aside).
+    void Finish() { user_.Finish(); }
+    // What went wrong: the scripted user's failures (steps that could not act, steps the call
+    // never reached once finished) and screenshots that could not be saved.
     std::vector<std::string> Problems() const;
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "classlib/cdialog.h"
 #include "classlib/dialog_events.h"
 
 namespace testkit {
@@ -121,6 +122,7 @@ ScriptedUser::ScriptedUser() {
 }
 
 ScriptedUser::~ScriptedUser() {
+    Finish();
     KillTimer(nullptr, timer_);
     if (watcher_) DestroyWindow(watcher_);
     if (t_user == this) t_user = nullptr;
@@ -157,6 +159,25 @@ ScriptedUser& ScriptedUser::Add(std::string description, Step step, unsigned ext
 
 ScriptedUser& ScriptedUser::Then(std::string description, Step step) {
     return Add(std::move(description), std::move(step));
+}
+
+std::vector<std::string> ScriptedUser::StepsNotRun() const {
+    size_t counted = steps_.size();
+    while (counted > 0 && steps_[counted - 1].mayBeLeft) --counted;
+    std::vector<std::string> descriptions;
+    for (size_t i = 0; i < counted; ++i) descriptions.push_back(steps_[i].description);
+    return descriptions;
+}
+
+void ScriptedUser::Finish() {
+    for (const std::string& description : StepsNotRun()) Fail("the step \"" + description + "\" never ran");
+    steps_.clear();
+}
+
+INT_PTR ScriptedUser::RunModal(CDialog& dialog) {
+    const INT_PTR result = dialog.DoModal();
+    if (result == -1) Fail("the dialog (template " + std::to_string(dialog.m_nIDTemplate) + ") did not open");
+    return result;
 }
 
 bool ScriptedUser::NotYet(std::string why) {

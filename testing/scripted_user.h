@@ -11,8 +11,12 @@
 //
 // When the steps run out while a modal window still waits, or a step cannot act for too
 // long, the failure is recorded and the window is closed, so a test fails instead of hanging.
-// Every failure is also written to stderr and handed to the process's failure sink (the test
-// programs install one that fails the running test), unless the user expects failures.
+// A step that never ran is a failure too, reported when the user finishes (Finish, at the
+// latest its destructor): checks inside steps cannot pass unseen because a dialog never opened
+// or closed early. Only a trailing "cancel if still open" step (CancelIfStillOpen) may be left.
+// RunModal runs a dialog and fails when it does not open. Every failure is also written to
+// stderr and handed to the process's failure sink (the test programs install one that fails
+// the running test), unless the user expects failures.
 //
 // Each step has a one-line text form (Line/LoadScript), for scripts read from a file:
 //   click ID                      press the button (or check box) with this id
@@ -32,6 +36,7 @@
 //   file PATH                     type PATH into the open file dialog and press its OK
 //   folder PATH                   choose PATH in the open folder browser and press its OK
 //   cancel                        press Cancel (or Escape) on the active window
+//   cancel-if-open                the same, when a window is still open; may be left at the end
 //   wait MS                       let MS milliseconds of the modal loop pass (timers run)
 //   map-click X Y                 click the map view's map at a client point (map-dblclick,
 //                                 map-rclick alike)
@@ -51,6 +56,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class CDialog;
 
 namespace testkit {
 
@@ -129,6 +136,9 @@ public:
     ScriptedUser& FillFolderDialog(std::string path);
     // Cancel on a dialog or message box (Escape on a menu).
     ScriptedUser& CancelActive();
+    // The same step, left without a failure when it is still waiting at the end: the last
+    // step of a script whose earlier steps may already have closed the dialog.
+    ScriptedUser& CancelIfStillOpen();
     ScriptedUser& WaitMs(unsigned milliseconds);
     // --- the map view of the active pick dialog (the map and its bars inside the map frame) ---
     // Points are client points of the part, given or computed when the step runs; the cursor
@@ -161,10 +171,20 @@ public:
     const std::vector<ShownMessageBox>& MessageBoxes() const { return boxes_; }
     const std::vector<ShownMenu>& Menus() const { return menus_; }
     const std::vector<ShownDialog>& Dialogs() const { return dialogs_; }
-    // True when every step has been done.
-    bool Done() const { return steps_.empty(); }
-    // What went wrong (script ran out, a step could not act); empty when all went well.
+    // True when every step has been done (a trailing CancelIfStillOpen aside).
+    bool Done() const { return StepsNotRun().empty(); }
+    // The descriptions of the steps still waiting, a trailing CancelIfStillOpen aside.
+    std::vector<std::string> StepsNotRun() const;
+    // What went wrong (script ran out, a step could not act, a step never ran, a dialog did
+    // not open); empty when all went well.
     const std::vector<std::string>& Failures() const { return failures_; }
+
+    // Runs the dialog modally while the steps act on it and returns its result; a dialog that
+    // does not open (DoModal gives -1) is a failure.
+    INT_PTR RunModal(CDialog& dialog);
+    // Ends the script: every step that never ran is a failure, and is dropped. The destructor
+    // finishes a user that was not finished.
+    void Finish();
 
     // How long a modal window may wait for a step that cannot act, or with no step left.
     void SetPatienceMs(unsigned milliseconds) { patienceMs_ = milliseconds; }
@@ -202,6 +222,7 @@ private:
         std::string description;
         Step step;
         unsigned extraPatienceMs = 0;
+        bool mayBeLeft = false;  // may be left at the end (CancelIfStillOpen)
     };
     enum class TreeAction { Choose, Expand, DoubleClick, RightClick };
     enum class RowAction { Choose, DoubleClick, RightClick };
@@ -214,6 +235,7 @@ private:
     void GiveUp(HWND active, const std::string& why);
     void Fail(std::string why);
     ScriptedUser& Add(std::string description, Step step, unsigned extraPatienceMs = 0);
+    Step CancelStep();
     ScriptedUser& TreeStep(TreeAction action, std::string path, int treeId);
     ScriptedUser& RowStep(RowAction action, int row, int listId);
     ScriptedUser& MapStep(const std::string& what, MapPart part, std::function<void(HWND)> act);

@@ -190,6 +190,8 @@ ScriptedUser& ScriptedUser::Line(const std::string& line) {
     } else if (command == "map-hover") {
         std::vector<int> n;
         read = ReadNumbers(rest, 3, n) && n[2] >= 0 && (MapHover(POINT{n[0], n[1]}, static_cast<unsigned>(n[2])), true);
+    } else if (command == "cancel-if-open") {
+        read = rest.empty() && (CancelIfStillOpen(), true);
     } else if (command == "wait") {
         read = ReadNumber(rest, number) && number >= 0 && (WaitMs(static_cast<unsigned>(number)), true);
     }

@@ -515,8 +515,16 @@ ScriptedUser& ScriptedUser::FillFolderDialog(std::string path) {
     });
 }
 
-ScriptedUser& ScriptedUser::CancelActive() {
-    return Add("cancel", [this](HWND active) {
+ScriptedUser& ScriptedUser::CancelActive() { return Add("cancel", CancelStep()); }
+
+ScriptedUser& ScriptedUser::CancelIfStillOpen() {
+    Add("cancel if still open", CancelStep());
+    steps_.back().mayBeLeft = true;
+    return *this;
+}
+
+ScriptedUser::Step ScriptedUser::CancelStep() {
+    return [this](HWND active) {
         if (IsMenu(active)) {
             PostKey(active, VK_ESCAPE);
         } else if (IsMessageBox(active)) {
@@ -528,7 +536,7 @@ ScriptedUser& ScriptedUser::CancelActive() {
             PostKey(active, VK_ESCAPE);
         }
         return true;
-    });
+    };
 }
 
 ScriptedUser& ScriptedUser::WaitMs(unsigned milliseconds) {

@@ -86,8 +86,9 @@ TEST_F(ScriptDriverTest, StepsLeftWhenTheCallEndsAreAProblem) {
     std::string error;
     ASSERT_TRUE(driver.Load(Script("answer ok\r\nclick 1\r\n"), "", folder.path(), error)) << error;
     MessageBoxA(nullptr, "One box only.", "Note", MB_OK);
-    ASSERT_EQ(driver.Problems().size(), 1u);
-    EXPECT_NE(driver.Problems()[0].find("remaining steps were not used"), std::string::npos);
+    EXPECT_TRUE(driver.Problems().empty());  // the call may still go on
+    driver.Finish();
+    EXPECT_EQ(driver.Problems(), std::vector<std::string>{"the step \"click control 1\" never ran"});
 }
 
 }  // namespace

@@ -91,9 +91,7 @@ class PickDlgFixture : public PickFixture {
 protected:
     void SetUp() override {
         PickFixture::SetUp();
-        for (const Word& word : kTreeWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kTreeWords);
         host_.SetKeyLengths(4, 3);
         SetText(HostSettings::kFunctionsFolder, Functions());
         ForgetCurrentPick();
@@ -191,13 +189,15 @@ protected:
         }
     }
 
-    // Runs a dialog modally: the steps, then Cancel (unless the steps end it).
+    // Runs a dialog modally: the steps, then Cancel if the dialog is still open (with `cancel`).
+    // A dialog that does not open and a step that never ran fail the test.
     template <typename Dialog>
     INT_PTR Run(Dialog& dialog, const std::function<void(testkit::ScriptedUser&)>& steps, bool cancel = true) {
         testkit::ScriptedUser user;
         steps(user);
-        if (cancel) user.CancelActive();
-        const INT_PTR result = dialog.DoModal();
+        if (cancel) user.CancelIfStillOpen();
+        const INT_PTR result = user.RunModal(dialog);
+        user.Finish();
         ExpectNoFailures(user);
         boxes_ = user.MessageBoxes();
         return result;

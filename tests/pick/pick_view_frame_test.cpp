@@ -307,11 +307,13 @@ TEST_F(PickFrame, OkAcceptsTheChosenRowWhenTheHookAgrees) {
         ScriptedUser user;
         user.Then("open zone Z1", Check([&] { dialog.m_Tree.SelectItem(dialog.north); }));
         user.ChooseListRow(1, IDC_PICK_LIST).Click(IDOK);
-        user.Then("see whether it is open", [&](HWND active) {
-            open = active == dialog.m_hWnd;
-            return true;
-        });
-        if (answer == 0) user.CancelActive();
+        if (answer == 0) {  // a refused accept keeps the dialog open; an agreed one ends it (IDOK below)
+            user.Then("see whether it is open", [&](HWND active) {
+                open = active == dialog.m_hWnd;
+                return true;
+            });
+            user.CancelActive();
+        }
         const INT_PTR result = dialog.DoModal();
         ExpectNoFailures(user);
         EXPECT_TRUE(dialog.Logged("AcceptItem"));

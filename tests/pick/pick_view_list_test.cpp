@@ -34,12 +34,14 @@ protected:
             return true;
         };
     }
-    // Runs the dialog: the steps given, then Cancel.
+    // Runs the dialog: the steps given, then Cancel if it is still open (with `cancel`). A
+    // dialog that does not open and a step that never ran fail the test.
     INT_PTR Run(CPickViewDlg& dialog, const std::function<void(ScriptedUser&)>& steps, bool cancel = true) {
         ScriptedUser user;
         steps(user);
-        if (cancel) user.CancelActive();
-        const INT_PTR result = dialog.DoModal();
+        if (cancel) user.CancelIfStillOpen();
+        const INT_PTR result = user.RunModal(dialog);
+        user.Finish();
         ExpectNoFailures(user);
         menus_ = user.Menus();
         return result;

@@ -2,6 +2,9 @@
 // line that cannot be read fails the test instead of being skipped.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "classlib/cdata_exchange.h"
 #include "classlib/cdialog.h"
 #include "classlib/ctree_ctrl.h"
@@ -83,6 +86,7 @@ TEST(ScriptLinesTest, EveryFormIsRead) {
                            "file C:\\maps\\Town.map",
                            "folder C:\\data",
                            "cancel",
+                           "cancel-if-open",
                            "wait 1000",
                            "map-click 10 20",
                            "map-dblclick 200 150",
@@ -96,9 +100,13 @@ TEST(ScriptLinesTest, EveryFormIsRead) {
                            "   # a comment",
                            ""};
     ScriptedUser user;
+    user.ExpectFailures();  // no dialog runs: the steps are only read, and never run
     for (const char* line : lines) user.Line(line);
     EXPECT_TRUE(user.Failures().empty()) << user.Failures()[0];
-    EXPECT_FALSE(user.Done());
+    const std::vector<std::string> steps = user.StepsNotRun();
+    ASSERT_EQ(steps.size(), 27u);  // every line but the comment and the blank one
+    EXPECT_EQ(steps[0], "click control 1");
+    EXPECT_EQ(steps[25], "cancel if still open");
 }
 
 // Numbers are decimal whatever zeros lead them (ids and rows as a person writes them); only
@@ -143,6 +151,7 @@ TEST(ScriptLinesTest, ALineThatCannotBeReadFails) {
                            "answer maybe",
                            "file",
                            "cancel now",
+                           "cancel-if-open 1",
                            "wait -5",
                            "combo TOWN",
                            "wait 99999999999",
