@@ -15,6 +15,7 @@
 #include "classlib/clist_ctrl.h"
 #include "classlib/ctab_ctrl.h"
 #include "classlib/ctree_ctrl.h"
+#include "testing/controls_test_dialog.h"
 #include "testing/scripted_user.h"
 #include "testing/test_resource_ids.h"
 
@@ -25,17 +26,8 @@ using testkit::ScriptedUser;
 constexpr UINT kPosted = WM_APP + 1;
 
 // The test controls dialog: records every notification it receives, in order.
-class ControlsDialog : public CDialog {
+class ControlsDialog : public testkit::ControlsTestDialog {
 public:
-    ControlsDialog() : CDialog(IDD_TEST_CONTROLS) {}
-
-    CTreeCtrl tree;
-    CListCtrl list;
-    CTabCtrl tabs;
-    CComboBox combo;
-    CComboBoxEx comboEx;
-    CDateTimeCtrl dateTime;
-    CEdit edit;
     std::vector<std::string> events;
     HTREEITEM zoneA = nullptr, zoneB = nullptr, locationA1 = nullptr;
     std::function<void(ControlsDialog&)> onInit;
@@ -48,18 +40,8 @@ public:
     }
 
 protected:
-    void DoDataExchange(CDataExchange* dx) override {
-        DDX_Control(dx, IDC_TEST_TREE, tree);
-        DDX_Control(dx, IDC_TEST_LIST, list);
-        DDX_Control(dx, IDC_TEST_TABS, tabs);
-        DDX_Control(dx, IDC_TEST_COMBO, combo);
-        DDX_Control(dx, IDC_TEST_COMBOEX, comboEx);
-        DDX_Control(dx, IDC_TEST_DATETIME, dateTime);
-        DDX_Control(dx, IDC_TEST_EDIT, edit);
-    }
-
     BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
+        ControlsTestDialog::OnInitDialog();
         zoneA = tree.InsertItem("Zone A");
         zoneB = tree.InsertItem("Zone B");
         locationA1 = tree.InsertItem("Location 1", zoneA);
@@ -134,7 +116,7 @@ protected:
 // Runs the dialog with the given script, then ends it with Cancel.
 void RunDialog(ControlsDialog& dialog, ScriptedUser& user) {
     user.CancelActive();
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
 }
 

@@ -17,7 +17,7 @@
 #include "classlib/ctab_ctrl.h"
 #include "classlib/ctree_ctrl.h"
 #include "classlib/resource_loading.h"
-#include "testing/test_resource_ids.h"
+#include "testing/controls_test_dialog.h"
 
 namespace {
 
@@ -27,32 +27,8 @@ int CALLBACK ByDataWithDirection(LPARAM a, LPARAM b, LPARAM direction) {
 
 class ControlsTest : public ::testing::Test {
 protected:
-    class Dialog : public CDialog {
-    public:
-        CTreeCtrl tree;
-        CListCtrl list;
-        CTabCtrl tabs;
-        CComboBox combo;
-        CComboBoxEx comboEx;
-        CDateTimeCtrl dateTime;
-        CEdit edit;
-        CListCtrl checkList;
-
-    protected:
-        void DoDataExchange(CDataExchange* dx) override {
-            DDX_Control(dx, IDC_TEST_TREE, tree);
-            DDX_Control(dx, IDC_TEST_LIST, list);
-            DDX_Control(dx, IDC_TEST_TABS, tabs);
-            DDX_Control(dx, IDC_TEST_COMBO, combo);
-            DDX_Control(dx, IDC_TEST_COMBOEX, comboEx);
-            DDX_Control(dx, IDC_TEST_DATETIME, dateTime);
-            DDX_Control(dx, IDC_TEST_EDIT, edit);
-            DDX_Control(dx, IDC_TEST_CHECKLIST, checkList);
-        }
-    };
-
     void SetUp() override {
-        ASSERT_TRUE(dialog_.Create(IDD_TEST_CONTROLS));
+        ASSERT_TRUE(dialog_.Create());
         images_.Create(16, 16, ILC_COLOR8 | ILC_MASK, 4, 0);
         for (UINT id : {139u, 141u, 140u, 143u}) {
             HICON icon = LoadResourceIcon(id, 16);
@@ -61,7 +37,7 @@ protected:
         }
     }
 
-    Dialog dialog_;
+    testkit::ControlsTestDialog dialog_;
     CImageList images_;
 };
 

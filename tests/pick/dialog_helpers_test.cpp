@@ -12,8 +12,9 @@
 #include "pick/helpers/dialog_helpers.h"
 #include "storage/hostside/host_settings.h"
 #include "testing/temp_folder_test.h"
+#include "testing/controls_test_dialog.h"
 #include "testing/test_resource_ids.h"
-#include "tests/pick/test_words.h"
+#include "tests/support/words_for_test.h"
 
 namespace {
 
@@ -52,25 +53,12 @@ TEST(CompareNamesTest, IgnoresCaseAndDirectionNegates) {
 // The controls of the test template, in a modeless dialog.
 class HelperControls : public ::testing::Test {
 protected:
-    class Dialog : public CDialog {
-    public:
-        CListCtrl checkList;
-        CComboBoxEx combo;
-        CTabCtrl tabs;
-
-    protected:
-        void DoDataExchange(CDataExchange* dx) override {
-            DDX_Control(dx, IDC_TEST_CHECKLIST, checkList);
-            DDX_Control(dx, IDC_TEST_COMBOEX, combo);
-            DDX_Control(dx, IDC_TEST_TABS, tabs);
-        }
-    };
-    void SetUp() override { ASSERT_TRUE(dialog_.Create(IDD_TEST_CONTROLS)); }
-    Dialog dialog_;
+    void SetUp() override { ASSERT_TRUE(dialog_.Create()); }
+    testkit::ControlsTestDialog dialog_;
 };
 
 TEST_F(HelperControls, CheckListShowsTheFourSourcesCheckedBySettings) {
-    TestWords words{{641, "Loggers"}, {642, "Functions"}, {643, "Tables"}, {645, "Imports"}};
+    testwords::WordsForTest words{{641, "Loggers"}, {642, "Functions"}, {643, "Tables"}, {645, "Imports"}};
     HostSettings settings;
     image::Put<uint16_t>(settings.Image(), HostSettings::kGenerateFromBits, 0x0005);  // bits 1 and 4
     FillCheckList(dialog_.checkList, settings);
@@ -99,23 +87,23 @@ TEST_F(HelperControls, CheckListShowsTheFourSourcesCheckedBySettings) {
 }
 
 TEST_F(HelperControls, HalfHourComboHasFortyEightEntriesAndPicksOne) {
-    TestWords words{{669, "%02d:00"}, {670, "%02d:30"}};
-    dialog_.combo.InsertItem(CBEIF_TEXT, -1, "left over");
-    FillHalfHourCombo(dialog_.combo, 5);
-    ASSERT_EQ(dialog_.combo.GetCount(), 48);
-    EXPECT_EQ(dialog_.combo.GetItemText(0), "00:00");
-    EXPECT_EQ(dialog_.combo.GetItemText(1), "00:30");
-    EXPECT_EQ(dialog_.combo.GetItemText(5), "02:30");
-    EXPECT_EQ(dialog_.combo.GetItemText(47), "23:30");
-    EXPECT_EQ(dialog_.combo.GetCurSel(), 5);
+    testwords::WordsForTest words{{669, "%02d:00"}, {670, "%02d:30"}};
+    dialog_.comboEx.InsertItem(CBEIF_TEXT, -1, "left over");
+    FillHalfHourCombo(dialog_.comboEx, 5);
+    ASSERT_EQ(dialog_.comboEx.GetCount(), 48);
+    EXPECT_EQ(dialog_.comboEx.GetItemText(0), "00:00");
+    EXPECT_EQ(dialog_.comboEx.GetItemText(1), "00:30");
+    EXPECT_EQ(dialog_.comboEx.GetItemText(5), "02:30");
+    EXPECT_EQ(dialog_.comboEx.GetItemText(47), "23:30");
+    EXPECT_EQ(dialog_.comboEx.GetCurSel(), 5);
 }
 
 TEST_F(HelperControls, HalfHourWordsTakeTheHourOnceOrTwice) {
-    TestWords words{{669, "%d h - %02d:00"}, {670, "%s oops"}};
-    FillHalfHourCombo(dialog_.combo, 48);
-    EXPECT_EQ(dialog_.combo.GetItemText(4), "2 h - 02:00");  // both arguments used
-    EXPECT_EQ(dialog_.combo.GetItemText(3), "%s oops 1 1");  // a word that fits neither is shown as it stands
-    EXPECT_EQ(dialog_.combo.GetCurSel(), CB_ERR);            // 48 is no entry
+    testwords::WordsForTest words{{669, "%d h - %02d:00"}, {670, "%s oops"}};
+    FillHalfHourCombo(dialog_.comboEx, 48);
+    EXPECT_EQ(dialog_.comboEx.GetItemText(4), "2 h - 02:00");  // both arguments used
+    EXPECT_EQ(dialog_.comboEx.GetItemText(3), "%s oops 1 1");  // a word that fits neither is shown as it stands
+    EXPECT_EQ(dialog_.comboEx.GetCurSel(), CB_ERR);            // 48 is no entry
 }
 
 TEST_F(HelperControls, TheTabUnderTheCursorIsFoundByItsX) {

@@ -28,6 +28,7 @@
 #include "storage/hostside/word_table.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
+#include "tests/support/words_for_test.h"
 
 // Rectangles in failure messages.
 inline void PrintTo(const CRect& rect, std::ostream* out) {
@@ -40,11 +41,9 @@ namespace picktest {
 inline const ScopedPickMapContainerFactory kNoMapView{
     [](const PickMapContainerArgs&) { return std::unique_ptr<PickMapContainer>(); }};
 
+using testwords::Word;
+
 // Words the frame shows, each a text of its own so a test sees which one was taken.
-struct Word {
-    int number;
-    const char* text;
-};
 inline constexpr Word kWords[] = {
     {0, "Okay"},
     {1, "Abandon"},
@@ -76,17 +75,12 @@ protected:
         host_.SetSettings(settings_.get());
         SetText(HostSettings::kDataFolder, Dir());
         SetCurrentDatabase(&host_);
-        words_.LoadWordTable({{"nosuchgroup", 0, 2200}});
-        for (const Word& word : kWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
-        SetCurrentWordTable(&words_);
+        words_.With(kWords);
         ForgetRememberedPlacement();
         images_ = CreateStandardImageList();
         ASSERT_NE(images_, nullptr);
     }
     void TearDown() override {
-        SetCurrentWordTable(nullptr);
         SetCurrentDatabase(nullptr);
         ForgetRememberedPlacement();
         TempFolderTest::TearDown();
@@ -102,7 +96,7 @@ protected:
 
     std::unique_ptr<HostSettings> settings_ = std::make_unique<HostSettings>();
     HostDatabase host_;
-    CWordTable words_;
+    testwords::WordsForTest words_;
     std::unique_ptr<CImageList> images_;
 };
 

@@ -109,7 +109,7 @@ protected:
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
         // The export freed its word table: the fixture's comes back for the next steps.
-        SetCurrentWordTable(&words_);
+        SetCurrentWordTable(&words_.Table());
         return result;
     }
     Texts HostTexts() const {

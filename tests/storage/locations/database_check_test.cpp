@@ -93,8 +93,7 @@ TEST_F(DatabaseCheck, UsableDatabasesReportTheirKeyLengths) {
 
 TEST_F(DatabaseCheck, DatabaseMessageWordThatIsNoFormatIsShownAsItStands) {
     ASSERT_TRUE(DatabaseBuilder("loggerdb", 4, 3, FloatBytes(4.0f)).WriteTo(Dir()));
-    const char damaged[] = "Version %s here";
-    words_.SetWord(damaged, static_cast<int>(sizeof damaged), 542);
+    words_.With(542, "Version %s here");
     testkit::ScriptedUser user;
     user.AnswerMessageBox(IDOK);
     EXPECT_EQ(CheckLocationDatabase(host_, owner_), 0);

@@ -86,7 +86,7 @@ TEST_F(Defaults, NewRecordHoldsTheDefaultsAndZerosElsewhere) {
 TEST_F(Defaults, TextsFromSettingsAndWordsAreCutToTheirFields) {
     SetText(15097, std::string(400, 'f'));
     const std::string longWord(50, 'w');
-    words_.SetWord(longWord.c_str(), static_cast<int>(longWord.size()), 60);
+    words_.With(60, longWord.c_str());
     LocationRecord record;
     DefaultLocationRecord(record);
     EXPECT_EQ(std::string(record.FreeText()), std::string(247, 'f'));

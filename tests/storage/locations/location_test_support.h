@@ -13,6 +13,7 @@
 #include "storage/hostside/host_database.h"
 #include "storage/hostside/host_settings.h"
 #include "storage/hostside/word_table.h"
+#include "tests/support/words_for_test.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 
@@ -31,15 +32,9 @@ protected:
         host_.SetKeyLengths(4, 3);
         SetText(HostSettings::kDataFolder, Dir());
         SetCurrentDatabase(&host_);
-        words_.LoadWordTable({{"nosuchgroup", 0, 600}});
-        words_.SetWord(kWord60, static_cast<int>(sizeof kWord60), 60);
-        words_.SetWord(kWord61, static_cast<int>(sizeof kWord61), 61);
-        words_.SetWord(kWord542, static_cast<int>(sizeof kWord542), 542);
-        words_.SetWord(kWord545, static_cast<int>(sizeof kWord545), 545);
-        SetCurrentWordTable(&words_);
+        words_.With({{60, kWord60}, {61, kWord61}, {542, kWord542}, {545, kWord545}});
     }
     void TearDown() override {
-        SetCurrentWordTable(nullptr);
         SetCurrentDatabase(nullptr);
         TempFolderTest::TearDown();
     }
@@ -56,7 +51,7 @@ protected:
     ScopedClock scopedClock_{clock_};
     std::unique_ptr<HostSettings> settings_ = std::make_unique<HostSettings>();
     HostDatabase host_;
-    CWordTable words_;
+    testwords::WordsForTest words_;
 };
 
 }  // namespace loctest

@@ -135,11 +135,7 @@ class SaveTest : public loctest::LocationTest {
 protected:
     void SetUp() override {
         LocationTest::SetUp();
-        words_.LoadWordTable({{"nosuchgroup", 0, 2000}});
-        for (auto [number, text] :
-             {std::pair{752, kWord752}, {1187, kWord1187}, {1194, kWord1194}, {1296, kWord1296}}) {
-            words_.SetWord(text, static_cast<int>(std::strlen(text)) + 1, number);
-        }
+        words_.With({{752, kWord752}, {1187, kWord1187}, {1194, kWord1194}, {1296, kWord1296}});
     }
 };
 

@@ -11,9 +11,9 @@
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
 #include "storage/hostside/host_database.h"
-#include "storage/hostside/word_table.h"
 #include "testing/scripted_user.h"
 #include "tests/storage/recdb/record_database_test_support.h"
+#include "tests/support/words_for_test.h"
 
 namespace dbtest {
 namespace {
@@ -60,15 +60,9 @@ protected:
         settings_.Image()[HostSettings::kRemoteSite] = 1;
         previousHost_ = CurrentDatabase();
         SetCurrentDatabase(&host_);
-        words_.LoadWordTable({{"nosuchgroup", 0, 738}});
-        words_.SetWord("Download failed", 15, 735);
-        words_.SetWord("No connection", 13, 736);
-        words_.SetWord("Work offline?", 13, 737);
-        previousWords_ = CurrentWordTable();
-        SetCurrentWordTable(&words_);
+        words_.With(testwords::kRemoteFetchWords);
     }
     void TearDown() override {
-        SetCurrentWordTable(previousWords_);
         SetCurrentDatabase(previousHost_);
         RecordDatabaseTest::TearDown();
     }
@@ -98,8 +92,7 @@ protected:
     HostSettings settings_;
     HostDatabase host_;
     HostDatabase* previousHost_ = nullptr;
-    CWordTable words_;
-    CWordTable* previousWords_ = nullptr;
+    testwords::WordsForTest words_;
     SessionScript script_;
     CRecordDatabase opened_;
     std::vector<testkit::ShownMessageBox> boxes_;

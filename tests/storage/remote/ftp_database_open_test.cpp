@@ -9,11 +9,11 @@
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/host_database.h"
 #include "storage/recdb/record_database.h"
-#include "storage/hostside/word_table.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "tests/support/words_for_test.h"
 
 namespace {
 
@@ -35,12 +35,7 @@ protected:
         image::Put<int32_t>(s, HostSettings::kFtpPort, servers_.pyftpdPort);
         previousHost_ = CurrentDatabase();
         SetCurrentDatabase(&host_);
-        words_.LoadWordTable({{"nosuchgroup", 0, 738}});
-        words_.SetWord("Download failed", 15, 735);
-        words_.SetWord("No connection", 13, 736);
-        words_.SetWord("Work offline?", 13, 737);
-        previousWords_ = CurrentWordTable();
-        SetCurrentWordTable(&words_);
+        words_.With(testwords::kRemoteFetchWords);
 
         remote_ = servers_.RemoteWindowsPath("ftp_db_open");
         testkit::RemoveTree(remote_);
@@ -49,7 +44,6 @@ protected:
         ASSERT_TRUE(built_.WriteTo(remote_));
     }
     void TearDown() override {
-        SetCurrentWordTable(previousWords_);
         SetCurrentDatabase(previousHost_);
         TempFolderTest::TearDown();
     }
@@ -58,8 +52,7 @@ protected:
     HostSettings settings_;
     HostDatabase host_;
     HostDatabase* previousHost_ = nullptr;
-    CWordTable words_;
-    CWordTable* previousWords_ = nullptr;
+    testwords::WordsForTest words_;
     std::string remote_;
     dbtest::DatabaseBuilder built_{"testdb"};
 };
