@@ -28,6 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CLEAR = None
 
 # --- colours ---
+# The standard image list keeps 8-bit colour: colours near its palette's steps (red and green in
+# steps of 32, blue of 64) come out as drawn.
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 INK = (48, 48, 56)  # outlines and dark strokes
 GREY, LIGHT_GREY, PALE_GREY = (128, 128, 128), (192, 192, 192), (232, 232, 232)
@@ -35,7 +37,7 @@ PAPER = (252, 252, 244)
 RED, DARK_RED = (214, 40, 40), (140, 16, 16)
 GREEN, DARK_GREEN = (60, 170, 70), (24, 100, 36)
 BLUE = (40, 96, 216)
-YELLOW, GOLD = (255, 210, 64), (176, 128, 16)
+YELLOW, GOLD = (240, 200, 32), (160, 112, 0)
 PURPLE = (128, 64, 176)
 BUTTON_FACE = (192, 192, 192)  # the button bitmaps' background
 
@@ -343,7 +345,7 @@ LOGGER_FAMILIES = {
     2: (body_diamond, (230, 110, 0)),
     3: (body_box, (84, 110, 140)),
     4: (body_triangle, (142, 36, 170)),
-    5: (body_hexagon, (60, 160, 60)),
+    5: (body_hexagon, (192, 128, 0)),
     6: (body_house, (200, 30, 90)),
     7: (body_drop, (20, 140, 220)),
     8: (body_tank, (130, 90, 60)),
