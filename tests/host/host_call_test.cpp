@@ -52,8 +52,7 @@ TEST_F(HostCall, StepsTheCallNeverReachedAreAProblem) {
         RunHost({"call", "DorvaneDLLInitialiseDatabase", "--site", *site, "--script", script});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_EQ(OutputValue(run.output, "result"), "1");
-    EXPECT_EQ(OutputValue(run.output, "problem"), "the step \"click control 1\" never ran")
-        << run.output;
+    EXPECT_EQ(OutputValue(run.output, "problem"), "the step \"click control 1\" never ran") << run.output;
 }
 
 TEST_F(HostCall, WhatCannotStartIsRefusedBeforeTheCall) {
