@@ -60,7 +60,7 @@ TEST(CMenuTest, AChosenEntryReachesTheOwnerAfterTheMenuHasClosed) {
     ScriptedUser user;
     user.Click(IDC_TEST_MENU).ChooseMenuEntry(kChecked).Click(IDOK);
     MenuForm form;
-    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(form), IDOK);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
     EXPECT_EQ(form.commands, std::vector<UINT>{kChecked});
     EXPECT_EQ(form.trackReturned, 0);  // the command is posted: it comes after the menu's return
@@ -84,7 +84,7 @@ TEST(CMenuTest, AnEntryOfASubmenuIsReachedThroughIt) {
     ScriptedUser user;
     user.Click(IDC_TEST_MENU).Line("menu 5004").Click(IDOK);
     MenuForm form;
-    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(form), IDOK);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
     EXPECT_EQ(form.commands, std::vector<UINT>{kInner});
     EXPECT_EQ(user.Menus().size(), 1u);  // the submenu is part of the same record
@@ -94,7 +94,7 @@ TEST(CMenuTest, AGreyedEntryCannotBeChosen) {
     ScriptedUser user;
     user.ExpectFailures().Click(IDC_TEST_MENU).ChooseMenuEntry(kGreyed).Click(IDOK);
     MenuForm form;
-    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(form), IDOK);
     EXPECT_TRUE(form.commands.empty());
     ASSERT_EQ(user.Failures().size(), 1u);
     EXPECT_NE(user.Failures()[0].find("greyed"), std::string::npos);
@@ -105,7 +105,7 @@ TEST(CMenuTest, AMenuLeftOpenFailsTheTestAndIsClosed) {
     user.ExpectFailures().SetPatienceMs(300);
     user.Click(IDC_TEST_MENU).WaitMs(200);  // then nothing answers the menu
     MenuForm form;
-    form.DoModal();
+    user.RunModal(form);
     ASSERT_FALSE(user.Failures().empty());
     EXPECT_NE(user.Failures()[0].find("popup menu"), std::string::npos) << user.Failures()[0];
     EXPECT_TRUE(form.commands.empty());
@@ -129,7 +129,7 @@ TEST(CMenuTest, ARightAlignedMenuEndsAtThePointGiven) {
         .Click(IDOK);
     MenuForm form;
     form.flags = TPM_RIGHTALIGN | TPM_TOPALIGN;
-    form.DoModal();
+    user.RunModal(form);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
     EXPECT_EQ(menuWindow.right, button.right);
     EXPECT_EQ(menuWindow.top, button.bottom);

@@ -105,7 +105,7 @@ TEST_F(PickFrame, InitialisationSetsTextsImagesColumnsAndButtonsInOrder) {
                   EXPECT_FALSE(dialog.m_MapChooser.IsWindowVisible());
               }));
     user.CancelActive();
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
     ExpectNoFailures(user);
     EXPECT_EQ(dialog.m_bAccepted, 0);
 }
@@ -115,7 +115,7 @@ TEST_F(PickFrame, TheCallsImageListOutlivesTheDialog) {
         TestPickDlg dialog(images_.get());
         ScriptedUser user;
         user.CancelActive();
-        dialog.DoModal();
+        user.RunModal(dialog);
         ExpectNoFailures(user);
     }
     EXPECT_EQ(images_->GetImageCount(), kStandardImageCount);
@@ -129,7 +129,7 @@ TEST_F(PickFrame, TheFirstDialogTakesTheLeftHalfOfTheWorkArea) {
         TestPickDlg dialog(images_.get());
         ScriptedUser user;
         user.Then("read the window", Check([&] { shown = dialog.GetWindowRect(); })).CancelActive();
-        dialog.DoModal();
+        user.RunModal(dialog);
         ExpectNoFailures(user);
     }
     EXPECT_EQ(shown, WorkAreaLeftHalf());
@@ -150,7 +150,7 @@ TEST_F(PickFrame, TheNextDialogReopensAtTheMovedRectangleInTheLastView) {
                       first.SendMessage(WM_COMMAND, pick_cmd::kListView);
                   }));
         user.CancelActive();
-        first.DoModal();
+        user.RunModal(first);
         ExpectNoFailures(user);
     }
     EXPECT_EQ(CRect(GetRememberedPlacement().rect), moved);
@@ -164,7 +164,7 @@ TEST_F(PickFrame, TheNextDialogReopensAtTheMovedRectangleInTheLastView) {
                   view = second.m_nView;
               }));
     user.CancelActive();
-    second.DoModal();
+    user.RunModal(second);
     ExpectNoFailures(user);
     EXPECT_EQ(shown, moved);
     EXPECT_EQ(view, pick_view::kList);
@@ -176,7 +176,7 @@ TEST_F(PickFrame, ADialogThatRefusesTheRememberedViewKeepsItsOwn) {
         ScriptedUser user;
         user.Then("switch to the map view", Check([&] { first.SendMessage(WM_COMMAND, pick_cmd::kMapView); }));
         user.CancelActive();
-        first.DoModal();
+        user.RunModal(first);
     }
     ASSERT_EQ(GetRememberedPlacement().lastView, pick_view::kMap);
     TestPickDlg second(images_.get(), pick_view::kTree);
@@ -184,7 +184,7 @@ TEST_F(PickFrame, ADialogThatRefusesTheRememberedViewKeepsItsOwn) {
     int view = -1;
     ScriptedUser user;
     user.Then("read the view", Check([&] { view = second.m_nView; })).CancelActive();
-    second.DoModal();
+    user.RunModal(second);
     ExpectNoFailures(user);
     EXPECT_EQ(view, pick_view::kTree);
 }
@@ -196,7 +196,7 @@ TEST_F(PickFrame, TheRememberedPreviousViewComesBackSoUpReturnsThere) {
         user.Then("open the tree, keeping the details view to return to",
                   Check([&] { first.SwitchView(pick_view::kTree, 1); }));
         user.CancelActive();
-        first.DoModal();
+        user.RunModal(first);
     }
     TestPickDlg second(images_.get(), pick_view::kList);
     int view = -1;
@@ -210,7 +210,7 @@ TEST_F(PickFrame, TheRememberedPreviousViewComesBackSoUpReturnsThere) {
     user.Click(IDC_PICK_UP);
     user.Then("read the view after Up", Check([&] { afterUp = second.m_nView; }));
     user.CancelActive();
-    second.DoModal();
+    user.RunModal(second);
     ExpectNoFailures(user);
     EXPECT_EQ(view, pick_view::kTree);
     EXPECT_EQ(previous, pick_view::kDetails);
@@ -224,7 +224,7 @@ TEST_F(PickFrame, ARememberedPreviousViewTheDialogRefusesIsNotTakenSoUpStaysOutO
         user.Then("open the details, keeping the map to return to",
                   Check([&] { first.SwitchView(pick_view::kDetails, 1); }));
         user.CancelActive();
-        first.DoModal();
+        user.RunModal(first);
     }
     ASSERT_EQ(GetRememberedPlacement().lastView, pick_view::kDetails);
     ASSERT_EQ(GetRememberedPlacement().lastPrevView, pick_view::kMap);
@@ -245,7 +245,7 @@ TEST_F(PickFrame, ARememberedPreviousViewTheDialogRefusesIsNotTakenSoUpStaysOutO
                   mapShown = second.m_MapFrame.IsWindowVisible() != FALSE;
               }));
     user.CancelActive();
-    second.DoModal();
+    user.RunModal(second);
     ExpectNoFailures(user);
     EXPECT_EQ(view, pick_view::kDetails);      // the remembered view is one it allows
     EXPECT_EQ(previous, pick_view::kDetails);  // the map it refuses is not the view Up returns to
@@ -275,7 +275,7 @@ TEST_F(PickFrame, AMinimisedOrMaximisedWindowIsNotRemembered) {
                   afterRestore = GetRememberedPlacement().rect;
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     EXPECT_TRUE(wasMinimised);
     EXPECT_TRUE(wasMaximised);
@@ -291,7 +291,7 @@ TEST_F(PickFrame, OkWithoutAChosenRowKeepsTheDialogOpen) {
     bool open = false;
     ScriptedUser user;
     user.Click(IDOK).Then("see it open", Check([&] { open = dialog.IsWindow(); })).CancelActive();
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
     ExpectNoFailures(user);
     EXPECT_TRUE(open);
     EXPECT_FALSE(dialog.Logged("AcceptItem"));
@@ -314,7 +314,7 @@ TEST_F(PickFrame, OkAcceptsTheChosenRowWhenTheHookAgrees) {
             });
             user.CancelActive();
         }
-        const INT_PTR result = dialog.DoModal();
+        const INT_PTR result = user.RunModal(dialog);
         ExpectNoFailures(user);
         EXPECT_TRUE(dialog.Logged("AcceptItem"));
         EXPECT_EQ(dialog.acceptedItem, dialog.bravo);
@@ -346,7 +346,7 @@ TEST_F(PickFrame, AcceptPickMessageAcceptsFromTheTree) {
                   dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
                   dialog.PostMessage(WM_ACCEPTPICK, 0, 0);
               }));
-    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(dialog), IDOK);
     ExpectNoFailures(user);
     EXPECT_EQ(dialog.acceptedItem, dialog.bravo);
     EXPECT_EQ(dialog.selectedAtAccept, dialog.north);  // the tree's choice is left as it was
@@ -368,7 +368,7 @@ TEST_F(PickFrame, TheMapsUnsavedChangesQuestionGatesOkAndCancel) {
                                       map_->saveAnswer = 1;
                                   }));
     user.CancelActive();
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
     ExpectNoFailures(user);
     EXPECT_TRUE(openAfterOk);
     EXPECT_TRUE(openAfterEscape);
@@ -385,7 +385,7 @@ TEST_F(PickFrame, WithoutTheMapAllowedTheMapIsNotAsked) {
     dialog.m_bMapAllowed = 0;
     ScriptedUser user;
     user.Then("choose Bravo", Check([&] { dialog.m_Tree.SelectItem(dialog.bravo); })).Click(IDOK);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(dialog), IDOK);
     ExpectNoFailures(user);
     EXPECT_FALSE(MapAsked("AskSaveChanges"));
 }
@@ -448,7 +448,7 @@ TEST_F(PickFrame, CommandDispatchTable) {
                   }
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     for (const auto& [id, expected] : actions) {
         const std::vector<std::string> want =
@@ -470,7 +470,7 @@ TEST_F(PickFrame, ViewCommandsSetBothViews) {
                   }
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     const std::vector<std::pair<int, int>> expected = {
         {pick_view::kTree, pick_view::kDetails},  // already the view: nothing changes
@@ -495,7 +495,7 @@ TEST_F(PickFrame, DeleteButtonActsOnlyWithAnId) {
                   withId = dialog.log;
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     EXPECT_TRUE(withoutId.empty());
     EXPECT_EQ(withId, std::vector<std::string>{"DeleteItem"});
@@ -528,7 +528,7 @@ TEST_F(PickFrame, AcceptCommandsSetTheSkipSwitchesAndWhereToAcceptFrom) {
                       dialog.m_Tree.SelectItem(dialog.bravo);
                       dialog.PostMessage(WM_COMMAND, c.command);
                   }));
-        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(user.RunModal(dialog), IDOK);
         ExpectNoFailures(user);
         const uint16_t word = static_cast<uint16_t>(settings_->Image()[c.word] | settings_->Image()[c.word + 1] << 8);
         EXPECT_EQ(word, c.value);
@@ -560,7 +560,7 @@ TEST_F(PickFrame, MapMessagesAndButtonsGoToTheMapContainer) {
                   dialog.SendMessage(WM_COMMAND, IDC_PICK_TOOLS);
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     EXPECT_EQ(tipAnswer, 1);
     const std::vector<std::string> expected = {
@@ -592,7 +592,7 @@ TEST_F(PickFrame, WithoutAMapContainerTheMapMessagesDoNothing) {
             dialog.SendMessage(WM_COMMAND, IDC_PICK_ZOOM_IN);
         }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     EXPECT_EQ(answers, (std::vector<LRESULT>{1, 1, 1, 1}));
     EXPECT_FALSE(dialog.Logged("OnMapMarkerOpen marker"));
@@ -660,7 +660,7 @@ TEST_F(PickFrame, ResizingAndBackPutsEveryControlBackInPlace) {
                   for (const Placed& p : placed) back[p.id] = controlRect(p.id);
               }));
     user.CancelActive();
-    dialog.DoModal();
+    user.RunModal(dialog);
     ExpectNoFailures(user);
     for (const Placed& p : placed) {
         // Back at the same size after growing, every control is where it was at that size.

@@ -50,7 +50,7 @@ TEST(ScriptLinesTest, AScriptDrivesADialog) {
         "answer no\n"
         "click 1\n");
     Form form;
-    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(user.RunModal(form), IDOK);
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
     EXPECT_EQ(form.name, "Zone A  with blanks");  // the text as typed, up to the line's end
     EXPECT_EQ(form.number, 16);
@@ -128,7 +128,7 @@ TEST(ScriptLinesTest, NumbersAreDecimalEvenWithLeadingZeros) {
         "click 0x238F\n"  // the check box, 9103
         "choose-row 010\n");
     KeepingForm form;
-    EXPECT_EQ(form.DoModal(), IDCANCEL);  // given up on the missing list: the dialog is cancelled
+    EXPECT_EQ(user.RunModal(form), IDCANCEL);  // given up on the missing list: the dialog is cancelled
     ASSERT_EQ(user.Failures().size(), 1u);
     EXPECT_NE(user.Failures()[0].find("could not choose list row 10 "), std::string::npos) << user.Failures()[0];
     EXPECT_EQ(form.name, "Zone A");
