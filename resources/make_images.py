@@ -12,9 +12,10 @@ Run it again after changing it and commit what it writes. It needs only Python.
                                  (a test runs this);
   make_images.py --preview F.png a sheet of every icon at both sizes and every bitmap, enlarged.
 
-Adding an icon: write a function that draws it on a Canvas (see "Pictures" below: shapes are
+Adding an icon: write a function that draws it on a Canvas (see the pictures below: shapes are
 placed on a 16 x 16 design grid and scaled to the icon's size), then give its resource id a line
-in ICONS (or, for the standard image list, its index a line in STANDARD_IMAGES).
+in ICONS; an icon that the standard image list holds also takes its index's place in
+STANDARD_IMAGES. The logger icons follow the family table of the logger types (LOGGER_FAMILIES).
 """
 import math
 import os
@@ -179,18 +180,19 @@ def data_set(kind, damaged=False):
         chart, colour = DATA_CHARTS[kind]
         chart(c, colour)
         if damaged:
-            badge(c, RED, 'cross')
+            badge(c, RED, cross)
     return paint
 
 
 def badge(c, colour, sign):
-    """A round state mark at the bottom right."""
+    """A round state mark at the bottom right, over any picture: `sign` draws on it in white."""
     c.draw(disc(12, 12, 4), colour, darker(colour))
-    if sign == 'cross':
-        c.fill(stroke([(10.3, 10.3), (13.7, 13.7)], 1.3), WHITE)
-        c.fill(stroke([(13.7, 10.3), (10.3, 13.7)], 1.3), WHITE)
-    elif sign == 'tick':
-        c.fill(stroke([(10, 12), (11.5, 13.5), (14, 10.5)], 1.3), WHITE)
+    sign(c)
+
+
+def cross(c):
+    c.fill(stroke([(10.3, 10.3), (13.7, 13.7)], 1.3), WHITE)
+    c.fill(stroke([(13.7, 10.3), (10.3, 13.7)], 1.3), WHITE)
 
 
 def site_root(c):
@@ -453,13 +455,11 @@ def data_of(base):
     return paint
 
 
-def location_tab(c):
-    pin()(c)
-
-
 # --- the tables ---
 
-P = 139  # the placeholder: the icon of every index that has none of its own
+# The placeholder: the icon of every index that has none of its own. The logger-type table also
+# gives it to a logger family (3), so it is drawn as that family's logger.
+P = 139
 
 # The standard image list: the icon id of each image index (0 to 154), in index order. An
 # index's picture is the one its icon id has in ICONS.
@@ -477,8 +477,8 @@ STANDARD_IMAGES = (
     + [250, 254, 255, 253, 256]                          # 80-84
     + [P] * 16                                           # 85-100
     + [3055, 3056, 3054, P, 3057, 3058]                  # 101-106; 105 logger, hollow
-    + [257, 258, 259, 260, 3059, 3060]                   # 107-110 loggers
-    + [3021, 3020, 3022, 3037]                           # 113-115 damaged data sets
+    + [257, 258, 259, 260, 3059, 3060]                   # 107-112; 107-110 loggers
+    + [3021, 3020, 3022, 3037]                           # 113-116; 113-115 damaged data sets
     + [P] * 17                                           # 117-133
     + [3047, 3048, 259, 260]                             # 134-137 loggers
     + [P] * 6                                            # 138-143
@@ -516,11 +516,11 @@ ICONS = {
     3038: pin(),
     # tabs: zones, locations, functions, lookup tables, data sets, location data, function data
     3014: zone, 3015: zone,
-    3016: location_tab, 3017: location_tab,
+    3016: pin(), 3017: pin(),
     3018: function, 3019: function,
     3033: lookup_table, 3034: lookup_table,
     282: data_set('line'), 283: data_set('line'),
-    284: data_of(location_tab), 285: data_of(location_tab),
+    284: data_of(pin()), 285: data_of(pin()),
     286: data_of(function), 287: data_of(function),
     # the map
     3095: callout(0, False), 3096: callout(1, False), 3098: callout(2, False), 3097: callout(3, False),
