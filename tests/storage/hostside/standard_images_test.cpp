@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
+
+#include "storage/loggerdata/logger_types.h"
 
 namespace {
 
@@ -84,6 +87,28 @@ TEST(StandardImageList, HoldsTheIconsInIndexOrder) {
         EXPECT_EQ(Pixels(*list, index), IconPixels(StandardIconId(index))) << index;
     }
     EXPECT_NE(Pixels(*list, 1), Pixels(*list, 2)) << "distinct icons must look distinct";
+}
+
+// What the pick tree shows must be told apart by its picture: the root, the mode node, zones,
+// function groups, functions, lookup tables, each kind of data set and its damaged form, and each
+// logger-type family in both its forms. Indexes that share an icon resource share a picture.
+TEST(StandardImageList, EveryPictureInUseIsDistinct) {
+    std::unique_ptr<CImageList> list = CreateStandardImageList();
+    ASSERT_NE(list, nullptr);
+    std::map<int, int> indexOfIcon;  // icon resource id -> an image index that shows it
+    for (int index : {75, 58, 18, 28, 22, 24, 19, 20, 21, 113, 114, 115}) indexOfIcon[StandardIconId(index)] = index;
+    for (const LoggerTypeRow& row : LoggerTypeTable()) {
+        for (int iconSet : {0, 1}) {
+            const int index = LoggerTypeIcon(row.code, iconSet);
+            indexOfIcon[StandardIconId(index)] = index;
+        }
+    }
+    ASSERT_GE(indexOfIcon.size(), 12u + 50u);
+    std::map<std::vector<uint32_t>, int> iconOfPicture;
+    for (const auto& [icon, index] : indexOfIcon) {
+        const auto [seen, added] = iconOfPicture.emplace(Pixels(*list, index), icon);
+        EXPECT_TRUE(added) << "icons " << seen->second << " and " << icon << " look the same";
+    }
 }
 
 TEST(StandardImageList, AnIconThatFailsToLoadKeepsItsSlot) {
