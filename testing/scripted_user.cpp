@@ -177,6 +177,8 @@ void ScriptedUser::Finish() {
 INT_PTR ScriptedUser::RunModal(CDialog& dialog) {
     const INT_PTR result = dialog.DoModal();
     if (result == -1) Fail("the dialog (template " + std::to_string(dialog.m_nIDTemplate) + ") did not open");
+    // A cancel for this dialog that it no longer needed must not act on a later window.
+    while (!steps_.empty() && steps_.back().mayBeLeft) steps_.pop_back();
     return result;
 }
 

@@ -180,7 +180,8 @@ public:
     const std::vector<std::string>& Failures() const { return failures_; }
 
     // Runs the dialog modally while the steps act on it and returns its result; a dialog that
-    // does not open (DoModal gives -1) is a failure.
+    // does not open (DoModal gives -1) is a failure. A trailing CancelIfStillOpen that the
+    // dialog no longer needed is dropped when it ends.
     INT_PTR RunModal(CDialog& dialog);
     // Ends the script: every step that never ran is a failure, and is dropped. The destructor
     // finishes a user that was not finished.

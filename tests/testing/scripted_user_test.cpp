@@ -79,6 +79,9 @@ TEST(StepsNeverRunTest, ATrailingCancelIfStillOpenMayBeLeft) {
     EXPECT_EQ(user.RunModal(form), IDOK);  // the click closed it: the cancel had nothing to do
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(user.StepsNotRun().empty());
+    // The unneeded cancel is gone: it does not answer the next window.
+    user.AnswerMessageBox(IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Question", MB_OKCANCEL), IDOK);
     user.Finish();
     EXPECT_TRUE(user.Failures().empty());
 
