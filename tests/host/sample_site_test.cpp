@@ -116,7 +116,8 @@ TEST_F(SampleSite, LocationDatabaseHoldsLocationsOfSeveralLoggerTypes) {
         EXPECT_TRUE(IsValidLocationId(record.Id())) << record.Id().GetString();
         EXPECT_FALSE(record.Name().IsEmpty());
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"NTH0001", "NTH0002", "NTH0015", "STH0001", "STH0007", "EST0003"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"NTH0001", "NTH0002", "NTH0015", "STH0001", "STH0007", "EST0003",
+                                             "EST0004", "EST0008"}));
     EXPECT_GE(types.size(), 5u);
 
     ASSERT_EQ(locations.ReadLocation("NTH0001", record), 0);
