@@ -446,6 +446,20 @@ def arrow(direction):
     return paint
 
 
+def inset(base, extra):
+    """A picture with a smaller one over its bottom right corner."""
+    def paint(c):
+        base(c)
+        small = Canvas(c.w * 5 // 8)
+        extra(small)
+        at = c.w - small.w
+        for y in range(small.h):
+            for x in range(small.w):
+                if small.px[y][x] is not CLEAR:
+                    c.px[at + y][at + x] = small.px[y][x]
+    return paint
+
+
 def data_of(base):
     """The data of a location or a function: its picture with a small data sheet before it."""
     def paint(c):
@@ -514,14 +528,15 @@ ICONS = {
     235: site_root,
     278: hourglass,
     3038: pin(),
-    # tabs: zones, locations, functions, lookup tables, data sets, location data, function data
-    3014: zone, 3015: zone,
-    3016: pin(), 3017: pin(),
-    3018: function, 3019: function,
-    3033: lookup_table, 3034: lookup_table,
-    282: data_set('line'), 283: data_set('line'),
-    284: data_of(pin()), 285: data_of(pin()),
-    286: data_of(function), 287: data_of(function),
+    # tabs, in pairs whose two pictures differ: zones, locations, functions, lookup tables, data
+    # sets, location data, function data
+    3014: zone, 3015: inset(zone, pin()),
+    3017: pin(), 3016: inset(pin(), zone),
+    3018: function, 3019: function_group,
+    3034: lookup_table, 3033: inset(lookup_table, function),
+    282: data_set('line'), 283: data_set('bars'),
+    285: data_of(pin()), 284: data_of(inset(pin(), zone)),
+    286: data_of(function), 287: data_of(function_group),
     # the map
     3095: callout(0, False), 3096: callout(1, False), 3098: callout(2, False), 3097: callout(3, False),
     3100: callout(0, True), 3103: callout(1, True), 3101: callout(2, True), 3102: callout(3, True),
