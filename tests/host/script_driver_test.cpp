@@ -91,4 +91,13 @@ TEST_F(ScriptDriverTest, StepsLeftWhenTheCallEndsAreAProblem) {
     EXPECT_EQ(driver.Problems(), std::vector<std::string>{"the step \"click control 1\" never ran"});
 }
 
+TEST_F(ScriptDriverTest, ATrailingCancelIfOpenMayBeLeft) {
+    ScriptDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.Load(Script("answer ok\r\ncancel-if-open\r\n"), "", folder.path(), error)) << error;
+    MessageBoxA(nullptr, "One box only.", "Note", MB_OK);
+    driver.Finish();
+    EXPECT_TRUE(driver.Problems().empty()) << driver.Problems()[0];
+}
+
 }  // namespace
