@@ -93,8 +93,8 @@ constexpr SampleLocation kLocations[] = {
      {"Suction pressure", "Delivery pressure"},
      {0, 0}},
     // Loggers of two more families, so the pick tree shows their icons too.
-    {"EST0004", "Weir Gauge", 146, "", "W1460210", 0, 186420.0, -6660.0, {"Weir level", nullptr}, {0, 0}},
-    {"EST0008", "Rain Gauge", 9, "", "G0900087", 0, 186660.0, -6480.0, {"Rainfall", nullptr}, {0, 0}},
+    {"EST0004", "Weir Gauge", 146, "", "W1460210", 0, 186120.0, -7020.0, {"Weir level", nullptr}, {0, 0}},
+    {"EST0008", "Rain Gauge", 9, "", "G0900087", 0, 185880.0, -7200.0, {"Rainfall", nullptr}, {0, 0}},
 };
 
 bool CreateDatabase(TypedDatabase& database, const char* folder, const char* name, const HostDatabase& host,
