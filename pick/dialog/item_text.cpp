@@ -24,15 +24,6 @@ void FormatItemText(CString& out, const char* first, const char* second) {
     out.Format("%s  :  %s", OrEmpty(first), OrEmpty(second));
 }
 
-void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last, const char* spanStart,
-                        const char* spanEnd) {
-    if (spanStart && spanEnd) {
-        out.Format("%s  %s     {%s-%s}  :  %s", OrEmpty(head), OrEmpty(date), spanStart, spanEnd, OrEmpty(last));
-    } else {
-        out.Format("%s  %s  :  %s", OrEmpty(head), OrEmpty(date), OrEmpty(last));
-    }
-}
-
 void SplitItemText(const char* text, CString& first, CString& second) {
     first.Empty();
     second.Empty();

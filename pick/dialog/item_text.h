@@ -4,14 +4,10 @@
 #pragma once
 
 #include "classlib/cstring.h"
+#include "storage/datasets/data_set_label.h"  // FormatDataSetLabel, the data-set form
 
 // out := first + "  :  " + second (a null part counts as empty).
 void FormatItemText(CString& out, const char* first, const char* second);
-
-// A data-set label: "head  date     {spanStart-spanEnd}  :  last" when both span texts are
-// given, else "head  date  :  last".
-void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last, const char* spanStart,
-                        const char* spanEnd);
 
 // Splits at the separator colon: the first ':' when it lies at position 2 or later, or, when
 // that ':' is not between two blanks on each side and the first '}' lies exactly six positions
