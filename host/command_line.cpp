@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/export_caller.h"
+#include "host/view_options_text.h"
 
 namespace {
 
@@ -43,6 +44,23 @@ bool ParseCall(int argc, char** argv, HostCommand& command, std::string& error) 
                 return false;
             }
             command.mode = mode;
+        } else if (option == "--data-tabs") {
+            const std::string tabs = value;
+            if (tabs.size() != 3 || tabs.find_first_not_of("01") != std::string::npos) {
+                error = "--data-tabs needs three digits 0 or 1, not " + tabs;
+                return false;
+            }
+            for (int t = 0; t < 3; ++t) command.dataSwitches[t] = tabs[static_cast<size_t>(t)] - '0';
+        } else if (option == "--full-load") {
+            if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
+                error = std::string("--full-load needs 0 or 1, not ") + value;
+                return false;
+            }
+            command.dataSwitches[3] = value[0] - '0';
+        } else if (option == "--view-options") {
+            ViewOptions options;
+            if (!ParseViewOptions(value, options, error)) return false;
+            command.viewOptions = value;
         } else {
             error = "unknown option " + option;
             return false;
@@ -98,9 +116,13 @@ void PrintUsage(std::FILE* out) {
                  "      makes a sample site in the new or empty folder DIR\n"
                  "  dorvane-host call EXPORT --site DIR [--script FILE] [--screenshot FILE.png]\n"
                  "                   [--mode N] [--caption TEXT] [--folder F]\n"
+                 "                   [--data-tabs DLF] [--full-load 0|1] [--view-options K=V,...]\n"
                  "      calls an export of dorvane.dll with the host objects of the site's\n"
                  "      host-settings.ini and prints what it gives back; with --script the dialogs\n"
-                 "      are driven by the script, without it a person uses them\n"
+                 "      are driven by the script, without it a person uses them; the data view\n"
+                 "      takes its tab switches (three digits), the load dialog switch and its\n"
+                 "      options record (type, days, date=YYYY-MM-DD, channel, average, window,\n"
+                 "      rate=H:M:S, window-start, window-end, boundary, generate, first-id, second-id)\n"
                  "exports:\n");
     for (const ExportInfo& info : Exports()) std::fprintf(out, "  %s\n", info.name);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/export_caller.h"
+#include "host/view_options_text.h"
 #include "host/host_files.h"
 #include "host/host_objects.h"
 #include "host/host_window.h"
@@ -87,6 +88,10 @@ int RunCall(const HostCommand& command) {
     input.mode = command.mode ? *command.mode : (info->readsMode ? kDefaultMode : kModeNotWritten);
     input.caption = command.caption;
     input.folder = command.pickFolder;
+    for (int i = 0; i < 4; ++i) input.dataSwitches[i] = command.dataSwitches[i];
+    if (!command.viewOptions.empty() && !ParseViewOptions(command.viewOptions, input.viewOptions, error)) {
+        return Problem(error, kNotStarted);
+    }
     CallOutput output;
     CallExport(*info, function, *host, &window, input, output);
 

@@ -79,9 +79,12 @@ void CallExport(const ExportInfo& info, FARPROC function, HostObjects& host, CWn
         break;
     case ExportShape::ViewDataSelect: {
         uint8_t viewOptions[kViewOptionsSize] = {};
+        input.viewOptions.CopyTo(viewOptions);
         DataPickResult result;
-        output.result = As<DorvaneViewDataSelectFn>(function)(parent, context, rights, database, nullptr, nullptr,
-                                                              &mode, &result, viewOptions, 1, 1, 1, 1);
+        output.result = As<DorvaneViewDataSelectFn>(function)(
+            parent, context, rights, database, nullptr, nullptr, &mode, &result, viewOptions, input.dataSwitches[0],
+            input.dataSwitches[1], input.dataSwitches[2], input.dataSwitches[3]);
+        output.viewOptions = ViewOptions::FromBytes(viewOptions);
         output.dataPath = result.path;
         output.dataIcon = result.icon;
         output.dataFlags = result.flags;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "classlib/cstring.h"
+#include "storage/datasets/view_options.h"
 
 class CWnd;
 class HostObjects;
@@ -40,6 +41,8 @@ struct CallInput {
     int32_t mode = 0;                   // the view mode passed in
     std::string caption;                // empty: the export's own default
     std::optional<std::string> folder;  // none: a null folder (the data folder of the settings)
+    int32_t dataSwitches[4] = {1, 1, 1, 1};  // the data view's tab and load-dialog switches
+    ViewOptions viewOptions;                 // the data view's options record passed in
 };
 
 struct CallOutput {
@@ -49,6 +52,7 @@ struct CallOutput {
     CString dataPath;         // DorvaneDLLViewDataSelect
     int32_t dataIcon = 0;
     int32_t dataFlags = 0;
+    ViewOptions viewOptions;  // as the data view gave it back
 };
 
 // dorvane.dll, loaded from a path and freed with the object.
@@ -69,7 +73,7 @@ private:
 
 // Calls the export at `function` with the host's objects: the database object, the context,
 // the rights table and the result texts of `host`, the parent window, no image list and no
-// office table (the library builds both), a zeroed view-options record and all data switches
-// on. Fills `output`.
+// office table (the library builds both), and for the data view the input's options record and
+// switches. Fills `output`.
 void CallExport(const ExportInfo& info, FARPROC function, HostObjects& host, CWnd* parent, const CallInput& input,
                 CallOutput& output);

@@ -2,6 +2,7 @@
 
 #include "host/host_objects.h"
 #include "host/script_driver.h"
+#include "host/view_options_text.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void PrintCallResult(std::FILE* out, const ExportInfo& info, const CallOutput& o
         std::fprintf(out, "data path: %s\n", output.dataPath.GetString());
         std::fprintf(out, "data icon: %d\n", static_cast<int>(output.dataIcon));
         std::fprintf(out, "data flags: %d\n", static_cast<int>(output.dataFlags));
+        PrintViewOptions(out, output.viewOptions);
         break;
     case ExportShape::CaptionPick:
         std::fprintf(out, "mode: %d\n", static_cast<int>(output.mode));

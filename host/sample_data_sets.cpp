@@ -40,6 +40,8 @@ struct SampleDataSet {
     const char* comment;
     uint8_t setupId;  // the id of the logger's setup record (0: none)
     int setupSize;
+    int parts = 1;                // the sample files are split into this many parts
+    int secondChannelCount = 0;   // a count of its own in channel 2's header (a damaged set); 0: none
 };
 
 constexpr SampleDataSet kDataSets[] = {
@@ -108,6 +110,50 @@ constexpr SampleDataSet kDataSets[] = {
      "Weekly check",
      3,
      184},
+    // A set of intervals in seconds (kind I), a set whose samples lie in three parts, and a set
+    // whose two channels count differently: damaged, so the data view marks it.
+    {"NTH0001",
+     'I',
+     1,
+     {{"Inlet flow", 2}, {nullptr, 0}},
+     600,
+     0,
+     144,
+     4,
+     {0, 0, 0, 3, 3, 24},
+     {0, 30, 6, 4, 3, 24},
+     "Intake inspection",
+     0,
+     0},
+    {"NTH0002",
+     'M',
+     3,
+     {{"Discharge pressure", 0}, {"Discharge flow", 2}},
+     60,
+     0,
+     90000,
+     4,
+     {0, 0, 0, 5, 3, 24},
+     {0, 0, 8, 7, 3, 24},
+     "Long record in three parts",
+     0,
+     0,
+     3},
+    {"NTH0002",
+     'A',
+     2,
+     {{"Discharge pressure", 0}, {"Discharge flow", 2}},
+     300,
+     0,
+     288,
+     4,
+     {0, 0, 0, 6, 3, 24},
+     {0, 0, 8, 7, 3, 24},
+     "Damaged transfer",
+     0,
+     0,
+     1,
+     200},
     {"EST0003",
      'U',
      1,
@@ -164,6 +210,7 @@ std::vector<uint8_t> ValueBytes(T value) {
 }
 
 std::vector<PendingRecord> HeaderRecords(const SampleDataSet& set, const SampleChannel& channel, int number) {
+    const int32_t count = number == 2 && set.secondChannelCount ? set.secondChannelCount : set.samples;
     std::vector<PendingRecord> records;
     if (set.setupId != 0) records.push_back({kDataSetupTag, set.setupId, std::vector<uint8_t>(set.setupSize, 0)});
     records.push_back({'B', 0, TimeBytes(set.start)});
@@ -179,7 +226,7 @@ std::vector<PendingRecord> HeaderRecords(const SampleDataSet& set, const SampleC
     } else {
         records.push_back({'A', 32, ValueBytes<uint16_t>(static_cast<uint16_t>(set.intervalMs))});
     }
-    records.push_back({'A', 0, ValueBytes<int32_t>(set.samples)});
+    records.push_back({'A', 0, ValueBytes<int32_t>(count)});
     records.push_back({'A', 64, {set.sampleType}});
     records.push_back({'A', 199, {0}});
 
@@ -205,11 +252,12 @@ double SampleValue(int index, int samples, int channel) {
     return std::sin(phase + channel) * 0.5 + 0.5 + 0.1 * std::sin(7.0 * phase);
 }
 
-std::vector<PendingRecord> SampleRecords(const SampleDataSet& set, int channel) {
+// The data records of samples first to first + count - 1 of a channel.
+std::vector<PendingRecord> SampleRecords(const SampleDataSet& set, int channel, int first, int count) {
     const size_t width = static_cast<size_t>(SampleWidth(set.sampleType));
-    std::vector<uint8_t> data(width * static_cast<size_t>(set.samples));
-    for (int i = 0; i < set.samples; ++i) {
-        const double value = SampleValue(i, set.samples, channel);
+    std::vector<uint8_t> data(width * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double value = SampleValue(first + i, set.samples, channel);
         const size_t at = width * static_cast<size_t>(i);
         switch (set.sampleType) {
         case 33: image::Put<float>(data.data(), at, static_cast<float>(2.0 + 3.0 * value)); break;
@@ -236,11 +284,18 @@ bool WriteDataSet(const SampleDataSet& set, std::string& error) {
         const SampleChannel& channel = set.channels[c];
         if (!channel.name) continue;
         const int number = c + 1;
-        std::vector<PendingRecord> header = HeaderRecords(set, channel, number);
-        std::vector<PendingRecord> samples = SampleRecords(set, c);
-        if (!WriteRecords(FirstPartFileName(folder, set.kind, set.set, number, kHeaderFileLetter), header, error) ||
-            !WriteRecords(FirstPartFileName(folder, set.kind, set.set, number, kSampleFileLetter), samples, error)) {
-            return false;
+        // Each part has its header and its share of the samples.
+        for (int part = 1; part <= set.parts; ++part) {
+            const int first = set.samples * (part - 1) / set.parts;
+            const int next = set.samples * part / set.parts;
+            std::vector<PendingRecord> header = HeaderRecords(set, channel, number);
+            std::vector<PendingRecord> samples = SampleRecords(set, c, first, next - first);
+            if (!WriteRecords(DataFileName(folder, set.kind, set.set, part, number, kHeaderFileLetter), header,
+                              error) ||
+                !WriteRecords(DataFileName(folder, set.kind, set.set, part, number, kSampleFileLetter), samples,
+                              error)) {
+                return false;
+            }
         }
     }
     return true;

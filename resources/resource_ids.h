@@ -30,4 +30,72 @@
 #define IDC_PICK_TABS 4083
 #define IDI_PICK_VIEW 3038
 
+// Data period dialog. The ids the code names for the controls of the period, the days, the
+// dates and the channel are this dialog's own choice.
+#define IDD_DATA_PERIOD 280
+#define IDC_PERIOD_INFO 4045
+#define IDC_PERIOD_ICON 4046
+#define IDC_PERIOD_SHORTCUT 4048
+#define IDC_PERIOD_ADVANCED 1066
+#define IDC_PERIOD_LABEL 1063
+#define IDC_PERIOD_TYPE 1061
+#define IDC_PERIOD_DAYS_LABEL 1070
+#define IDC_PERIOD_DAYS 1062
+#define IDC_PERIOD_DATE_LABEL 1069
+#define IDC_PERIOD_FIRST_DATE 1064
+#define IDC_PERIOD_SECOND_DATE 1071
+#define IDC_PERIOD_CHANNEL_LABEL 1072
+#define IDC_PERIOD_CHANNEL 1060
+#define IDC_PERIOD_AVERAGE 1027
+#define IDC_PERIOD_WINDOW 1025
+#define IDC_PERIOD_WINDOW_END_LABEL 1075
+#define IDC_PERIOD_GENERATE_LABEL 1065
+#define IDC_PERIOD_GENERATE 1024
+#define IDC_PERIOD_BOUNDARY_LABEL 1076
+#define IDC_PERIOD_BOUNDARY 1023
+#define IDC_RATE_LABEL 1073
+#define IDC_RATE_FORMAT_LABEL 1074
+
+// Shared by the period dialog and the full load confirmation: the sample-rate edits with their
+// colons and the daily window's pickers.
+#define IDC_RATE_HOURS 1015
+#define IDC_RATE_MINUTES 1016
+#define IDC_RATE_SECONDS 1017
+#define IDC_RATE_COLON1 1077
+#define IDC_RATE_COLON2 1078
+#define IDC_WINDOW_START 1067
+#define IDC_WINDOW_END 1068
+
+// Load confirmations (full and simple). The fields of the zone, location and data-set rows
+// and the channel combo are this dialog's own choice.
+#define IDD_LOAD_CONFIRM 288
+#define IDD_LOAD_CONFIRM_SIMPLE 3045
+#define IDC_LOAD_INFO 4040
+#define IDC_LOAD_ID_LABEL 4044
+#define IDC_LOAD_ZONE_LABEL 1085
+#define IDC_LOAD_ZONE_TEXT 1084
+#define IDC_LOAD_ZONE_NAME 1086
+#define IDC_LOAD_LOCATION_LABEL 1082
+#define IDC_LOAD_LOCATION_NUMBER 1080
+#define IDC_LOAD_LOCATION_NAME 4028
+#define IDC_LOAD_SET_LABEL 1083
+#define IDC_LOAD_SET_ID 1087
+#define IDC_LOAD_COMMENT 1088
+#define IDC_LOAD_CHANNEL_LABEL 4038
+#define IDC_LOAD_CHANNEL 4039
+#define IDC_LOAD_ADVANCED 4037
+#define IDC_LOAD_RATE_LABEL 4041
+#define IDC_LOAD_RATE_FORMAT_LABEL 4042
+#define IDC_LOAD_WINDOW 1032
+#define IDC_LOAD_WINDOW_END_LABEL 4043
+#define IDC_LOAD_AVERAGE 1033
+#define IDC_LOAD_LIVE_UPDATE 1026
+#define IDC_LOAD_STORED_TEXT 1034
+
+// Desktop shortcut name dialog.
+#define IDD_DESKTOP_SHORTCUT 3046
+#define IDC_SHORTCUT_NAME 4049
+#define IDC_SHORTCUT_GROUP 4050
+#define IDC_SHORTCUT_INFO 4051
+
 #endif

@@ -31,6 +31,9 @@
 //   dblclick-row [@ID] N          double-click row N;  rclick-row [@ID] N  right-click it
 //   tab [@ID] N                   click tab N
 //   combo ID TEXT                 open the combo box and click its entry TEXT
+//   datetime ID YYYY-MM-DD [HH:MM:SS]  set the date-time picker, with its change notice, and
+//                                 move the focus in and on (the picker cannot be typed into)
+//   check-row [@ID] N on|off      check or clear the check box of list row N
 //   menu ID                       click the entry with this command id in the open popup menu
 //   answer BUTTON                 answer the message box (ok, cancel, yes, no, retry, abort, ignore or an id)
 //   file PATH                     type PATH into the open file dialog and press its OK
@@ -131,6 +134,13 @@ public:
     ScriptedUser& RightClickListRow(int row, int listId = 0);
     ScriptedUser& PickTab(int index, int tabId = 0);
     ScriptedUser& ChooseComboEntry(int comboId, std::string text);
+    // Sets a date-time picker's value, sends the change notice the picker sends (DTN_DATETIMECHANGE)
+    // and moves the focus into the picker and on to the next control, as a person tabbing
+    // through would leave it: Wine's picker takes no typed dates.
+    ScriptedUser& SetDateTime(int pickerId, SYSTEMTIME value);
+    // Checks or clears a row's check box in a list with check boxes: a click on the box, or
+    // the space key on the row where the box cannot be hit.
+    ScriptedUser& CheckListRow(int row, bool checked, int listId = 0);
     ScriptedUser& ChooseMenuEntry(UINT commandId);
     ScriptedUser& FillFileDialog(std::string path);
     ScriptedUser& FillFolderDialog(std::string path);

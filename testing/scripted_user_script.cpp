@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -112,6 +113,26 @@ bool ReadSide(const std::string& name, MapPart& part) {
     return true;
 }
 
+// "YYYY-MM-DD" with an optional " HH:MM:SS".
+bool ReadDateTime(const std::string& text, SYSTEMTIME& value) {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char end = 0;
+    const int fields = std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
+                                   &second, &end);
+    if ((fields != 3 && fields != 6) || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 59) {
+        return false;
+    }
+    value = SYSTEMTIME{};
+    value.wYear = static_cast<WORD>(year);
+    value.wMonth = static_cast<WORD>(month);
+    value.wDay = static_cast<WORD>(day);
+    value.wHour = static_cast<WORD>(hour);
+    value.wMinute = static_cast<WORD>(minute);
+    value.wSecond = static_cast<WORD>(second);
+    return true;
+}
+
 }  // namespace
 
 ScriptedUser& ScriptedUser::LoadScript(const std::string& script) {
@@ -160,6 +181,15 @@ ScriptedUser& ScriptedUser::Line(const std::string& line) {
     } else if (command == "combo") {
         auto [word, entry] = FirstWord(rest);
         read = ReadNumber(word, number) && (ChooseComboEntry(number, entry), true);
+    } else if (command == "datetime") {
+        auto [word, when] = FirstWord(rest);
+        SYSTEMTIME value{};
+        read = ReadNumber(word, number) && ReadDateTime(when, value) && (SetDateTime(number, value), true);
+    } else if (command == "check-row") {
+        read = ReadTarget(rest, id);
+        auto [word, state] = FirstWord(rest);
+        read = read && ReadNumber(word, number) && (state == "on" || state == "off") &&
+               (CheckListRow(number, state == "on", id), true);
     } else if (command == "menu") {
         read = ReadNumber(rest, number) && (ChooseMenuEntry(static_cast<UINT>(number)), true);
     } else if (command == "answer") {

@@ -11,12 +11,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "classlib/cstring.h"
 #include "pick/dialog/current_pick.h"
 #include "pick/dialog/pick_view_dlg.h"
 
+class CFtpSession;
 class CMenu;
 class COfficeTable;
 class LocationRecord;
@@ -94,9 +96,10 @@ public:
     virtual int CanDeleteData() { return 0; }
     // The location menu at a rectangle or at the cursor (null); the item menus fill it.
     virtual void ShowLocationMenu(const RECT* rect, int noItem) {}
-    // Fills a location item with its data sets (modes 1795 and 2050); the data-set lists fill
-    // it. Without them a location item stays as it is.
-    virtual void FillDataSetNode(HTREEITEM item, int mode) {}
+    // Fills a location item with its data sets, each with the item data given (1795 in mode
+    // 1792, 2050 in 2048), once; on a remote site the location's header files are fetched first
+    // (pick/datasets/pick_dlg_data_sets.cpp).
+    virtual void FillDataSetNode(HTREEITEM item, int mode);
 
     // --- operations ---
     // Throws the tree away and builds it again in a mode (see pick_dlg.cpp).
@@ -137,8 +140,15 @@ private:
     // Whether a filler has work to do on the item; marks it as filled when it has.
     bool BeginFill(HTREEITEM item);
     void SortChildrenOf(HTREEITEM item);
-    // The remote fetch of a location's data files after an accept.
+    // The remote fetch of a location's data files after an accept, and of its header files
+    // before its data sets are listed; both through FetchWithRetry, which connects behind the
+    // please-wait box, runs the download and offers Retry or Cancel when it fails (a failed
+    // connection ends the fetch without a question).
     void FetchLocationDataFiles(const char* code1, const char* code2, const char* dataSetId);
+    void FetchLocationHeaders(const CString& locationId, const CString& localFolder);
+    void FetchWithRetry(const std::function<int(CFtpSession&)>& download);
+    // The location ID of a location item whose data sets are listed with the item data `mode`.
+    CString DataSetLocationId(HTREEITEM item, int mode) const;
     void StoreAcceptedPick(const char* code1, const char* code2, const char* dataSetId);
     void ReopenAtCurrentPick(HTREEITEM modeNode);
     void FindMarkerItem(const CString& zoneCode, const CString& number, const CString& id, bool open);

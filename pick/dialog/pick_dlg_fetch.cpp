@@ -23,7 +23,35 @@ constexpr char kDownloadFailedCaption[] = "<FTP Download Failed>";
 constexpr int kDataSetIdLength = 5;
 constexpr char kSynchronisingDatabase[] = "<Synchronising Database - Please Wait>";
 
+// The remote zone folder of a location: "R" and the ID with the characters after the zone
+// code made '_' (the zone code padded to 7 characters).
+CString RemoteZoneFolder(const CString& locationId, int codeLength) {
+    CString zoneFolder = "R" + locationId;
+    for (int i = codeLength + 1; i < zoneFolder.GetLength(); ++i) zoneFolder.SetAt(i, '_');
+    return zoneFolder;
+}
+
 }  // namespace
+
+void CPickDlg::FetchWithRetry(const std::function<int(CFtpSession&)>& download) {
+    const HostDatabase* database = CurrentDatabase();
+    if (!database) return;
+    std::unique_ptr<CFtpSession> session = CreateFtpSession(*database);
+    for (;;) {
+        ShowStatus(kSynchronisingData);
+        if (!session->Connect()) {
+            HideStatus();
+            session->Disconnect();
+            return;
+        }
+        const int ok = download(*session);
+        HideStatus();
+        int answer = IDCANCEL;
+        if (!ok) answer = ShowMessageBox(m_hWnd, kDownloadFailedText, kDownloadFailedCaption, MB_RETRYCANCEL);
+        session->Disconnect();
+        if (ok || answer != IDRETRY) return;
+    }
+}
 
 void CPickDlg::FetchLocationDataFiles(const char* code1, const char* code2, const char* dataSetId) {
     const HostDatabase* database = CurrentDatabase();
@@ -39,26 +67,21 @@ void CPickDlg::FetchLocationDataFiles(const char* code1, const char* code2, cons
     CString number(code2);
     CString localFolder;
     if (!DataLocationFolderPath(&zoneCode, &number, nullptr, localFolder)) return;
-    // "R" and the ID; the zone folder keeps the zone code and pads the rest with '_'.
     const CString locationFolder = "R" + locationId;
-    CString zoneFolder = locationFolder;
-    for (int i = codeLength + 1; i < zoneFolder.GetLength(); ++i) zoneFolder.SetAt(i, '_');
+    const CString zoneFolder = RemoteZoneFolder(locationId, codeLength);
+    FetchWithRetry([&](CFtpSession& session) {
+        return session.DownloadDataSet(dataSetName, zoneFolder, locationFolder, localFolder);
+    });
+}
 
-    std::unique_ptr<CFtpSession> session = CreateFtpSession(*database);
-    for (;;) {
-        ShowStatus(kSynchronisingData);
-        if (!session->Connect()) {
-            HideStatus();
-            session->Disconnect();
-            return;
-        }
-        const int ok = session->DownloadDataSet(dataSetName, zoneFolder, locationFolder, localFolder);
-        HideStatus();
-        int answer = IDCANCEL;
-        if (!ok) answer = ShowMessageBox(m_hWnd, kDownloadFailedText, kDownloadFailedCaption, MB_RETRYCANCEL);
-        session->Disconnect();
-        if (ok || answer != IDRETRY) return;
-    }
+void CPickDlg::FetchLocationHeaders(const CString& locationId, const CString& localFolder) {
+    const HostDatabase* database = CurrentDatabase();
+    if (!database || !database->UseFtp() || !IsValidLocationId(locationId)) return;
+    const CString locationFolder = "R" + locationId;
+    const CString zoneFolder = RemoteZoneFolder(locationId, database->ZoneCodeLength());
+    FetchWithRetry([&](CFtpSession& session) {
+        return session.DownloadHeaders(zoneFolder, locationFolder, localFolder);
+    });
 }
 
 void CPickDlg::ReadDatabaseVersion() {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "pick/datasets/pick_data_dlg.h"
+#include "pick/datasets/pick_data_gen_dlg.h"
 #include "pick/variants/pick_function_dlg.h"
 #include "pick/variants/pick_location_dlg.h"
 #include "pick/variants/pick_lookup_table_dlg.h"
@@ -22,9 +24,9 @@ std::unique_ptr<PickCallDialog> BuiltInPickDialog(PickVariant variant, const Pic
     case PickVariant::Zone: return MakePickZoneDlg(args);
     case PickVariant::Function: return MakePickFunctionDlg(args);
     case PickVariant::LookupTable: return MakePickLookupTableDlg(args);
-    case PickVariant::Configuration:
-    case PickVariant::Data:
-    case PickVariant::DataGeneration: break;
+    case PickVariant::Data: return MakePickDataDlg(args);
+    case PickVariant::DataGeneration: return MakePickDataGenDlg(args);
+    case PickVariant::Configuration: break;
     }
     return nullptr;
 }

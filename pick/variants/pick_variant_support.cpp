@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kTabIconSize = 32;
-constexpr int kTabImages = 2;
 
 // A fully transparent icon, for the slot of a tab icon that cannot be loaded.
 HICON BlankTabIcon() {
@@ -37,11 +36,13 @@ VariantSettings CurrentVariantSettings() {
     return settings;
 }
 
-std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon) {
+std::unique_ptr<CImageList> MakeTabImageList(std::span<const UINT> icons) {
     auto list = std::make_unique<CImageList>();
-    if (!list->Create(kTabIconSize, kTabIconSize, ILC_COLOR8 | ILC_MASK, kTabImages, 0)) return nullptr;
-    // An icon that cannot be loaded leaves a transparent image, so the other keeps its index.
-    for (const UINT iconId : {firstIcon, secondIcon}) {
+    if (!list->Create(kTabIconSize, kTabIconSize, ILC_COLOR8 | ILC_MASK, static_cast<int>(icons.size()), 0)) {
+        return nullptr;
+    }
+    // An icon that cannot be loaded leaves a transparent image, so the others keep their index.
+    for (const UINT iconId : icons) {
         HICON icon = static_cast<HICON>(::LoadImageA(GetResourceHandle(), MAKEINTRESOURCEA(iconId), IMAGE_ICON,
                                                      kTabIconSize, kTabIconSize, LR_DEFAULTCOLOR));
         if (!icon) icon = BlankTabIcon();
@@ -49,6 +50,11 @@ std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon) {
         if (icon) ::DestroyIcon(icon);
     }
     return list;
+}
+
+std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon) {
+    const UINT icons[] = {firstIcon, secondIcon};
+    return MakeTabImageList(icons);
 }
 
 void ShowSingleTab(CPickViewDlg& dialog, const char* text, bool current, const char* caption) {

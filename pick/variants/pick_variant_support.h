@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 
 #include "classlib/cimage_list.h"
 #include "classlib/cstring.h"
@@ -25,9 +26,11 @@ struct VariantSettings {
 };
 VariantSettings CurrentVariantSettings();
 
-// A 32 x 32 image list (8-bit colour, mask) of two icons of the library's resources, images 0
-// and 1. A missing icon leaves its image empty, so the other keeps its index. Null when the
+// A 32 x 32 image list (8-bit colour, mask) of icons of the library's resources, image i for
+// icon i. A missing icon leaves its image empty, so the others keep their index. Null when the
 // list cannot be made.
+std::unique_ptr<CImageList> MakeTabImageList(std::span<const UINT> icons);
+// The list of two icons, images 0 and 1.
 std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon);
 
 // The variant's one tab: every tab is deleted and tab 0 is inserted with the text, image 0 and

@@ -17,6 +17,7 @@
 #include "map/map_file.h"
 #include "map/map_picture.h"
 #include "map/memory_dc.h"
+#include "storage/datasets/data_set_listing.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/locations/function_ids.h"
@@ -224,8 +225,35 @@ TEST_F(SampleSite, DataSetsAreNamedAsLoggerDataFiles) {
             sets.insert(std::string(id) + "/" + DataSetIdOf(name.c_str()).str());
         }
     }
-    EXPECT_EQ(sets, (std::set<std::string>{"NTH0001/A0001", "NTH0001/M0001", "NTH0001/M0002", "NTH0002/S0001",
-                                           "STH0001/M0001", "EST0003/U0001"}));
+    EXPECT_EQ(sets, (std::set<std::string>{"NTH0001/A0001", "NTH0001/I0001", "NTH0001/M0001", "NTH0001/M0002",
+                                           "NTH0002/A0002", "NTH0002/M0003", "NTH0002/S0001", "STH0001/M0001",
+                                           "EST0003/U0001"}));
+}
+
+// The data view lists every kind, and the checked listing finds the set in three parts whole,
+// the millisecond set and the damaged one.
+TEST_F(SampleSite, DataSetsOfEveryKindListAsTheDataViewShowsThem) {
+    struct Listed {
+        const char* id;
+        std::vector<std::string> sets;  // set ID and icon
+    };
+    const Listed locations[] = {
+        {"NTH0001", {"M0001 19", "M0002 19", "A0001 20", "I0001 19"}},
+        {"NTH0002", {"M0003 19", "A0002 114", "S0001 20"}},
+        {"EST0003", {"U0001 21"}},
+    };
+    DataSetReadOptions options;
+    options.countSamplesFromData = true;
+    for (const Listed& location : locations) {
+        std::vector<std::string> sets;
+        for (const auto& entry : ListDataSets(LocationFolder(location.id).c_str(), options)) {
+            sets.push_back(entry->SetId().str() + " " + std::to_string(entry->icon));
+            if (entry->SetId() == "M0003") {
+                EXPECT_EQ(entry->sampleCount[0], 90000);
+            }
+        }
+        EXPECT_EQ(sets, location.sets) << location.id;
+    }
 }
 
 TEST_F(SampleSite, HeaderAndSampleFilesAgree) {

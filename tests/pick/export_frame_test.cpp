@@ -402,8 +402,7 @@ TEST_F(ExportFrame, VariantsNotBuiltYetShowNoDialogAndWriteNothing) {
     // Without a factory of the tests the library's own seam answers; its variants come later.
     ScopedPickDialogFactory builtIn(nullptr);
     ScriptedUser user;
-    for (const PickExport which :
-         {PickExport::Configuration, PickExport::ViewDataSelect, PickExport::ViewDataGenFunctionLocationSelect}) {
+    for (const PickExport which : {PickExport::Configuration}) {
         SCOPED_TRACE(static_cast<int>(which));
         ResetBuffers(1024);
         EXPECT_EQ(Call(which), 0);

@@ -3,7 +3,8 @@
 // tree filled; accepting a location fetches its data files into its local folder (the zone
 // folder's name padded with '_'), accepting a data set only that set's; a failed download asks
 // Retry or Cancel; a failed connection ends the fetch silently; malformed IDs and FTP switched
-// off fetch nothing.
+// off fetch nothing. A location's header files are fetched before its data sets are listed,
+// through the same Retry or Cancel question.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "storage/remote/database_fetch.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/pick/pick_dlg_test_support.h"
+#include "tests/storage/datasets/data_set_test_support.h"
 
 namespace {
 
@@ -247,6 +249,74 @@ TEST_F(FtpPickFetch, AClassificationFetchesTooWhenTheVariantKeepsTheItem) {
     EXPECT_TRUE(testkit::PathExists(Local("RNRTH___\\RNRTH001\\A0012001.01D")));
     ASSERT_FALSE(dialog.stored.empty());
     EXPECT_EQ(dialog.stored.back().final, 0);
+}
+
+// A pick dialog that fills its location items with the library's own data-set lists.
+class DataSetFetchSpy : public SpyPickDlg {
+public:
+    using SpyPickDlg::SpyPickDlg;
+    void FillDataSetNode(HTREEITEM item, int mode) override {
+        SpyPickDlg::FillDataSetNode(item, mode);
+        CPickDlg::FillDataSetNode(item, mode);
+    }
+};
+
+std::vector<std::string> ChildTexts(const CTreeCtrl& tree, HTREEITEM item) {
+    std::vector<std::string> texts;
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        texts.push_back(tree.GetItemText(child).str());
+    }
+    return texts;
+}
+
+TEST_F(FtpPickFetch, ALocationsHeaderFilesAreFetchedBeforeItsDataSetsAreListed) {
+    PutRemote("RNRTH___/RNRTH001/A0001001.01H", datasettest::HeaderFile(datasettest::Header{}));
+    PutRemote("RNRTH___/RNRTH001/A0001001.01D", "samples");
+    DataSetFetchSpy dialog(kZonesLocationsDataSets, images_.get(), nullptr, pick_view::kTree, 1, nullptr, 0);
+    std::vector<std::string> sets;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.ChooseTreeItem(Dir() + "/Zones, Locations and Data Sets/NRTH  :  North/001  :  Alpha", IDC_PICK_TREE);
+        user.Then("the sets", [&](HWND) {
+            sets = ChildTexts(dialog.m_Tree, dialog.m_Tree.GetSelectedItem());
+            return true;
+        });
+    });
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(StatusLog(dialog), Joined({kDatabaseStatus, kDataStatus}));
+    EXPECT_TRUE(testkit::PathExists(Local("RNRTH___\\RNRTH001\\A0001001.01H")));
+    EXPECT_FALSE(testkit::PathExists(Local("RNRTH___\\RNRTH001\\A0001001.01D")));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].substr(0, 5), "A0001");
+}
+
+TEST_F(FtpPickFetch, AFailedHeaderFetchAsksRetryOrCancelAndListsTheLocalFiles) {
+    PutRemote("RNRTH___/RNRTH001", "not a folder");
+    const std::string local = Local("RNRTH___\\RNRTH001");
+    CString folder(local.c_str());
+    ASSERT_EQ(MakeDirectoryPath(folder), kFolderMade);
+    ASSERT_TRUE(testkit::WriteFileBytes(local + "\\M0005001.01H", datasettest::HeaderFile(datasettest::Header{})));
+    DataSetFetchSpy dialog(kZonesLocationsDataSets, images_.get(), nullptr, pick_view::kTree, 1, nullptr, 0);
+    std::vector<std::string> sets;
+    Run(dialog, [&](ScriptedUser& user) {
+        user.ChooseTreeItem(Dir() + "/Zones, Locations and Data Sets/NRTH  :  North/001  :  Alpha", IDC_PICK_TREE);
+        user.AnswerMessageBox(IDRETRY);
+        user.AnswerMessageBox(IDCANCEL);
+        user.Then("the sets", [&](HWND active) {
+            dialogWindow_ = active;
+            sets = ChildTexts(dialog.m_Tree, dialog.m_Tree.GetSelectedItem());
+            return true;
+        });
+    });
+    ASSERT_EQ(boxes_.size(), 2u);
+    for (const testkit::ShownMessageBox& box : boxes_) {
+        EXPECT_EQ(box.text, kFailedText);
+        EXPECT_EQ(box.caption, kFailedCaption);
+        EXPECT_EQ(box.buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
+        EXPECT_EQ(box.owner, dialogWindow_);
+    }
+    EXPECT_EQ(StatusLog(dialog), Joined({kDatabaseStatus, kDataStatus, kDataStatus}));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].substr(0, 5), "M0005");
 }
 
 }  // namespace

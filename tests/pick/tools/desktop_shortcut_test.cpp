@@ -1,0 +1,217 @@
+// The desktop shortcut: its argument forms and the fields that would split differently, the
+// file name made of the name given, and the link saved through the shell into the Desktop
+// folder (moved to a temporary folder through the registry): straight there, replacing a link
+// of that name, never in the current folder. The links of all three forms are also left in the
+// folder that DORVANE_LNK_CHECK names, where CTest reads them back with lnkinfo.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pick/tools/data_time_period_dialog.h"
+#include "pick/tools/desktop_shortcut.h"
+#include "resources/resource_ids.h"
+#include "tests/pick/tools/data_period_test_support.h"
+
+namespace {
+
+using datatest::Day;
+using testkit::ScriptedUser;
+
+constexpr char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr char kShellFoldersCache[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// Points the user's Desktop folder at another folder for the life of the object.
+class MovedDesktop {
+public:
+    explicit MovedDesktop(const std::string& folder) {
+        for (const char* key : {kShellFolders, kShellFoldersCache}) {
+            HKEY handle = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
+                ERROR_SUCCESS) {
+                continue;
+            }
+            char old[MAX_PATH] = {};
+            DWORD size = sizeof old;
+            DWORD type = 0;
+            const bool had = RegQueryValueExA(handle, "Desktop", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
+                             ERROR_SUCCESS;
+            saved_.push_back({key, had, type, std::string(old)});
+            RegSetValueExA(handle, "Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                           static_cast<DWORD>(folder.size() + 1));
+            RegCloseKey(handle);
+        }
+    }
+    ~MovedDesktop() {
+        for (const Saved& saved : saved_) {
+            HKEY handle = nullptr;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, saved.key, 0, KEY_ALL_ACCESS, &handle) != ERROR_SUCCESS) continue;
+            if (saved.had) {
+                RegSetValueExA(handle, "Desktop", 0, saved.type, reinterpret_cast<const BYTE*>(saved.value.c_str()),
+                               static_cast<DWORD>(saved.value.size() + 1));
+            } else {
+                RegDeleteValueA(handle, "Desktop");
+            }
+            RegCloseKey(handle);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* key;
+        bool had;
+        DWORD type;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+std::string CheckFolder() {
+    const char* value = std::getenv("DORVANE_LNK_CHECK");
+    if (!value || !*value) return std::string();
+    std::string path = std::string("Z:") + value;
+    for (char& ch : path) {
+        if (ch == '/') ch = '\\';
+    }
+    return path;
+}
+
+class DesktopShortcut : public datatest::DataDialogFixture {
+protected:
+    void SetUp() override {
+        DataDialogFixture::SetUp();
+        desktop_ = PathOf("Desktop");
+        ASSERT_TRUE(CreateDirectoryA(desktop_.c_str(), nullptr));
+        moved_ = std::make_unique<MovedDesktop>(desktop_);
+        char path[MAX_PATH];
+        SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE);
+        ASSERT_EQ(CString(path).CompareNoCase(desktop_.c_str()), 0) << path;
+    }
+    void TearDown() override {
+        moved_.reset();
+        DataDialogFixture::TearDown();
+    }
+    std::string desktop_;
+    std::unique_ptr<MovedDesktop> moved_;
+};
+
+TEST(ShortcutArgumentForms, ThreeFormsAndFieldsThatWouldSplit) {
+    ShortcutArguments a;
+    a.firstId = "NRTH";
+    a.secondId = "001";
+    a.channel = 2;
+    a.periodType = 9;
+    a.days = 10;
+    a.dateText = "11/03/2024";
+    CString line;
+    ASSERT_TRUE(a.Format(line));
+    EXPECT_EQ(line, "7 NRTH 001 2 9 10 11/03/2024");
+    a.form = ShortcutArguments::Form::FunctionInGroup;
+    ASSERT_TRUE(a.Format(line));
+    EXPECT_EQ(line, "9 NRTH 001 9 10 11/03/2024");
+    a.form = ShortcutArguments::Form::Function;
+    a.secondId = "";
+    ASSERT_TRUE(a.Format(line));
+    EXPECT_EQ(line, "8 NRTH 9 10 11/03/2024");
+    for (const char* bad : {"NR H", "NR\"H", "NR\tH", ""}) {
+        ShortcutArguments b = a;
+        b.firstId = bad;
+        EXPECT_FALSE(b.Format(line)) << bad;
+        EXPECT_EQ(line, "");
+    }
+    ShortcutArguments date = a;
+    date.dateText = "11 03 2024";
+    EXPECT_FALSE(date.Format(line));
+}
+
+TEST(ShortcutFileNames, OnlyLettersDigitsAndUnderscoresStay) {
+    EXPECT_EQ(ShortcutFileName("Location NRTH001"), "Location NRTH001");
+    EXPECT_EQ(ShortcutFileName("a/b:c.d\\e_f"), "a b c d e_f");
+    EXPECT_EQ(ShortcutFileName(nullptr), "");
+}
+
+TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
+    // A file of the link's name in the current folder is the user's and stays as it is.
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("Flows.lnk"), "the user's own file"));
+    ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "7 NRTH 001 -1 0 1 01/03/2024"), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("Flows.lnk")), "the user's own file");
+    const std::string link = desktop_ + "\\Flows.lnk";
+    const std::string first = testkit::ReadFileBytes(link);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.substr(0, 4), std::string("\x4C\0\0\0", 4));  // a shell link's header size
+    // The same name again replaces it.
+    ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024"), 1);
+    EXPECT_NE(testkit::ReadFileBytes(link), first);
+}
+
+TEST_F(DesktopShortcut, NamesThatMakeNoFileAndPathsTooLongAreRefused) {
+    EXPECT_EQ(CreateDesktopShortcut(nullptr, "./:", kShortcutDescription, "8 1 0 1 x"), 0);
+    EXPECT_EQ(CreateDesktopShortcut(nullptr, std::string(300, 'n').c_str(), kShortcutDescription, "8 1 0 1 x"), 0);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((desktop_ + "\\*.lnk").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(DesktopShortcut, ThePeriodDialogsButtonMakesAShortcutOfEachForm) {
+    SetByte(HostSettings::kDateStyle, 3);
+    struct Case {
+        int location;
+        const char* first;
+        const char* second;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {1, "NRTH", "001", "Location/NRTH001", "Location NRTH001"},
+        {0, "PUMPING", "0002001", "Function in group", "Function in group"},
+        {0, "1001", "", "Function 1001", "Function 1001"},
+    };
+    const std::string check = CheckFolder();
+    for (const Case& c : cases) {
+        ViewOptions given;
+        given.SetPeriodType(ViewOptions::kTypeBetweenDates);
+        given.SetDays(10);
+        given.SetDate(static_cast<int32_t>(Day(2024, 3, 11)));
+        given.SetChannel(-1);
+        given.SetRate(0, 15, 0);
+        CDataTimePeriodDialog dialog(c.location, c.first, c.second, &given, nullptr);
+        const INT_PTR result = Run(
+            dialog,
+            [&](ScriptedUser& user) {
+                user.Click(IDC_PERIOD_SHORTCUT);
+                user.Then("the default name", [&](HWND active) {
+                    const std::string name = ScriptedUser::WindowText(GetDlgItem(active, IDC_SHORTCUT_NAME));
+                    EXPECT_EQ(name, c.location ? "Location NRTH001" : std::string("Function ") + c.first + " " + c.second);
+                    return true;
+                });
+                user.Type(IDC_SHORTCUT_NAME, c.name);
+                user.Click(IDOK);
+                user.AnswerMessageBox(IDOK);
+                user.CancelActive();
+            },
+            false);
+        EXPECT_EQ(result, IDCANCEL);
+        ASSERT_EQ(boxes_.size(), 1u) << c.name;
+        EXPECT_EQ(boxes_[0].text, c.name);
+        EXPECT_EQ(boxes_[0].caption, "Shortcut Created");
+        const std::string link = desktop_ + "\\" + c.file + ".lnk";
+        EXPECT_TRUE(testkit::PathExists(link)) << link;
+        if (!check.empty()) {
+            CreateDirectoryA(check.c_str(), nullptr);
+            char program[MAX_PATH] = {};
+            GetModuleFileNameA(nullptr, program, MAX_PATH);
+            EXPECT_TRUE(testkit::WriteFileBytes(check + "\\target.txt", program));
+            EXPECT_TRUE(testkit::WriteFileBytes(check + "\\working.txt", Dir()));
+            EXPECT_TRUE(CopyFileA(link.c_str(), (check + "\\form" + std::to_string(&c - cases) + ".lnk").c_str(), FALSE));
+        }
+    }
+}
+
+}  // namespace
