@@ -81,6 +81,15 @@ int RunCall(const HostCommand& command) {
     // Word files and the files the library keeps in the current folder belong to the site.
     if (!SetCurrentDirectoryA(site.c_str())) return Problem("cannot make " + site + " the current folder", kNotStarted);
 
+    // A host checks its location database when it starts; the check writes the key lengths
+    // into the database object that every later call reads (the data files' folders need them).
+    if (info->shape != ExportShape::Version && info->shape != ExportShape::InitialiseDatabase) {
+        if (FARPROC check = library.Find("DorvaneDLLInitialiseDatabase")) {
+            reinterpret_cast<DorvaneInitialiseDatabaseFn>(reinterpret_cast<void*>(check))(
+                &host->Context(), host->Rights(), &host->Database());
+        }
+    }
+
     HostMainWindow window;
     if (!window.CreateMain("Dorvane host - " + site)) return Problem("cannot create the main window", kNotStarted);
 
