@@ -83,16 +83,19 @@ void CPickDataDlg::BuildTabs() {
     m_Tabs.DeleteAllItems();
     const VariantSettings settings = CurrentVariantSettings();
     int position = 0;
+    int selected = -1;
     const LPARAM current = TabOfMode(m_nMode);
     auto add = [&](bool shown, const CString& text, int image, LPARAM param) {
         if (!shown) return;
         m_Tabs.InsertItem(TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM, position, text, image, param);
-        if (param == current) m_Tabs.SetCurSel(position);
+        if (param == current) selected = position;
         ++position;
     };
     add(m_bShowDataTab != 0, CString(GetWord(1650)), kDataSetImage, kDataSetTab);
     add(m_bShowLocationTab != 0, CString(GetWord(1651)), kLocationImage, kLocationTab);
     add(m_bShowFunctionTab != 0, FunctionTabText(settings), kFunctionImage, kFunctionTab);
+    // No tab of the mode shown: none is current (the control makes its first tab current).
+    m_Tabs.SetCurSel(selected);
     if (IsDataSetMode(m_nMode)) {
         SetWindowText(Joined(1653, 1650));
     } else if (IsLocationMode(m_nMode)) {
