@@ -21,7 +21,7 @@ struct HostCommand {
     // call: the data view's switches: --data-tabs (three digits, the data-set, location and
     // function tabs) and --full-load; all on without them.
     int32_t dataSwitches[4] = {1, 1, 1, 1};
-    std::string viewOptions;                // call: --view-options (empty: a zeroed record)
+    std::string viewOptions;  // call: --view-options (empty: a zeroed record)
 };
 
 // False with the reason for a command line that is not understood.

@@ -38,9 +38,9 @@ std::span<const ExportInfo> Exports();
 const ExportInfo* FindExport(std::string_view name);
 
 struct CallInput {
-    int32_t mode = 0;                   // the view mode passed in
-    std::string caption;                // empty: the export's own default
-    std::optional<std::string> folder;  // none: a null folder (the data folder of the settings)
+    int32_t mode = 0;                        // the view mode passed in
+    std::string caption;                     // empty: the export's own default
+    std::optional<std::string> folder;       // none: a null folder (the data folder of the settings)
     int32_t dataSwitches[4] = {1, 1, 1, 1};  // the data view's tab and load-dialog switches
     ViewOptions viewOptions;                 // the data view's options record passed in
 };

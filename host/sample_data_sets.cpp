@@ -40,8 +40,8 @@ struct SampleDataSet {
     const char* comment;
     uint8_t setupId;  // the id of the logger's setup record (0: none)
     int setupSize;
-    int parts = 1;                // the sample files are split into this many parts
-    int secondChannelCount = 0;   // a count of its own in channel 2's header (a damaged set); 0: none
+    int parts = 1;               // the sample files are split into this many parts
+    int secondChannelCount = 0;  // a count of its own in channel 2's header (a damaged set); 0: none
 };
 
 constexpr SampleDataSet kDataSets[] = {

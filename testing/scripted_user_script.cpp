@@ -117,8 +117,8 @@ bool ReadSide(const std::string& name, MapPart& part) {
 bool ReadDateTime(const std::string& text, SYSTEMTIME& value) {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char end = 0;
-    const int fields = std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
-                                   &second, &end);
+    const int fields =
+        std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &end);
     if ((fields != 3 && fields != 6) || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
         second > 59) {
         return false;

@@ -437,68 +437,67 @@ ScriptedUser& ScriptedUser::SetDateTime(int pickerId, SYSTEMTIME value) {
     char text[64];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", value.wYear, value.wMonth, value.wDay,
                   value.wHour, value.wMinute, value.wSecond);
-    return Add(std::string("set date-time picker ") + std::to_string(pickerId) + " to " + text,
-               [this, pickerId, value](HWND active) {
-                   if (IsMenu(active)) return NotYet("a popup menu is open");
-                   const HWND picker = FindControl(active, pickerId);
-                   if (!picker || ClassName(picker) != DATETIMEPICK_CLASSA) {
-                       return NotYet("there is no date-time picker " + std::to_string(pickerId));
-                   }
-                   if (!Usable(picker)) return NotYet("picker " + std::to_string(pickerId) + " is disabled");
-                   // The picker's own edit fields cannot be typed into under Wine: the value is
-                   // set, the picker's change notice sent as it sends it, then the focus moves
-                   // in and on, as tabbing through would.
-                   SYSTEMTIME shown = value;
-                   if (!SendMessageA(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown))) {
-                       return NotYet("picker " + std::to_string(pickerId) + " refuses the value");
-                   }
-                   NMDATETIMECHANGE change{};
-                   change.nmhdr.hwndFrom = picker;
-                   change.nmhdr.idFrom = static_cast<UINT_PTR>(pickerId);
-                   change.nmhdr.code = DTN_DATETIMECHANGE;
-                   change.dwFlags = GDT_VALID;
-                   SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&change.st));
-                   SendMessageA(GetParent(picker), WM_NOTIFY, static_cast<WPARAM>(pickerId),
-                                reinterpret_cast<LPARAM>(&change));
-                   const HWND dialog = GetAncestor(picker, GA_ROOT);
-                   PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(picker), TRUE);
-                   PostMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
-                   return true;
-               });
+    return Add(std::string("set date-time picker ") + std::to_string(pickerId) + " to " + text, [this, pickerId,
+                                                                                                 value](HWND active) {
+        if (IsMenu(active)) return NotYet("a popup menu is open");
+        const HWND picker = FindControl(active, pickerId);
+        if (!picker || ClassName(picker) != DATETIMEPICK_CLASSA) {
+            return NotYet("there is no date-time picker " + std::to_string(pickerId));
+        }
+        if (!Usable(picker)) return NotYet("picker " + std::to_string(pickerId) + " is disabled");
+        // The picker's own edit fields cannot be typed into under Wine: the value is
+        // set, the picker's change notice sent as it sends it, then the focus moves
+        // in and on, as tabbing through would.
+        SYSTEMTIME shown = value;
+        if (!SendMessageA(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&shown))) {
+            return NotYet("picker " + std::to_string(pickerId) + " refuses the value");
+        }
+        NMDATETIMECHANGE change{};
+        change.nmhdr.hwndFrom = picker;
+        change.nmhdr.idFrom = static_cast<UINT_PTR>(pickerId);
+        change.nmhdr.code = DTN_DATETIMECHANGE;
+        change.dwFlags = GDT_VALID;
+        SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&change.st));
+        SendMessageA(GetParent(picker), WM_NOTIFY, static_cast<WPARAM>(pickerId), reinterpret_cast<LPARAM>(&change));
+        const HWND dialog = GetAncestor(picker, GA_ROOT);
+        PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(picker), TRUE);
+        PostMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
+        return true;
+    });
 }
 
 ScriptedUser& ScriptedUser::CheckListRow(int row, bool checked, int listId) {
-    return Add(std::string(checked ? "check" : "uncheck") + " list row " + std::to_string(row),
-               [this, row, checked, listId](HWND active) {
-                   if (IsMenu(active)) return NotYet("a popup menu is open");
-                   const HWND list = Target(active, listId, WC_LISTVIEWA, "list");
-                   if (!list) return false;
-                   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-                   if (row < 0 || row >= count) return NotYet("the list has " + std::to_string(count) + " rows");
-                   const auto state = static_cast<UINT>(
-                       SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
-                   const bool isChecked = (state >> 12) == 2;
-                   if (isChecked == checked) return true;
-                   // A click on the row's check box, where the row has one; else the space key
-                   // on the row, which toggles it too.
-                   RECT bounds{};
-                   bounds.left = LVIR_BOUNDS;
-                   SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
-                   LVHITTESTINFO hit{};
-                   hit.pt = {bounds.left + 8, (bounds.top + bounds.bottom) / 2};
-                   SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-                   if (hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON)) {
-                       PostClick(list, hit.pt);
-                   } else {
-                       LVITEMA focus{};
-                       focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
-                       focus.state = LVIS_FOCUSED | LVIS_SELECTED;
-                       SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&focus));
-                       PostMessageA(GetAncestor(list, GA_ROOT), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
-                       PostKey(list, VK_SPACE);
-                   }
-                   return true;
-               });
+    return Add(std::string(checked ? "check" : "uncheck") + " list row " + std::to_string(row), [this, row, checked,
+                                                                                                 listId](HWND active) {
+        if (IsMenu(active)) return NotYet("a popup menu is open");
+        const HWND list = Target(active, listId, WC_LISTVIEWA, "list");
+        if (!list) return false;
+        const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        if (row < 0 || row >= count) return NotYet("the list has " + std::to_string(count) + " rows");
+        const auto state =
+            static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+        const bool isChecked = (state >> 12) == 2;
+        if (isChecked == checked) return true;
+        // A click on the row's check box, where the row has one; else the space key
+        // on the row, which toggles it too.
+        RECT bounds{};
+        bounds.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+        LVHITTESTINFO hit{};
+        hit.pt = {bounds.left + 8, (bounds.top + bounds.bottom) / 2};
+        SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON)) {
+            PostClick(list, hit.pt);
+        } else {
+            LVITEMA focus{};
+            focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+            focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+            SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&focus));
+            PostMessageA(GetAncestor(list, GA_ROOT), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+            PostKey(list, VK_SPACE);
+        }
+        return true;
+    });
 }
 
 ScriptedUser& ScriptedUser::ChooseMenuEntry(UINT commandId) {

@@ -158,15 +158,11 @@ int CPickDataDlg::StoreResult(const char* code1, const char* name1, const char* 
     case kFunctions:
     case kGroupsThenFunctions:
     case kZonesThenLocations:
-    case kLocations:
-        return final ? StorePeriod(code1, code2) : 1;
+    case kLocations: return final ? StorePeriod(code1, code2) : 1;
     case kZonesLocationsDataSets:
-    case kLocationsDataSets:
-        return StoreDataSet(code1, name1, code2, name2, dataSetId, dataSetName, item, final);
-    case kZones:
-        return 1;
-    default:
-        return 0;
+    case kLocationsDataSets: return StoreDataSet(code1, name1, code2, name2, dataSetId, dataSetName, item, final);
+    case kZones: return 1;
+    default: return 0;
     }
 }
 
@@ -250,7 +246,7 @@ DataPickOutcome CPickDataDlg::DataResult() const {
 }
 
 std::unique_ptr<PickCallDialog> MakePickDataDlg(const PickDialogArgs& args) {
-    return std::make_unique<CPickDataDlg>(args.imageList, args.officeTable, args.dataSwitches[0],
-                                          args.dataSwitches[1], args.dataSwitches[2], args.dataSwitches[3], args.mode,
+    return std::make_unique<CPickDataDlg>(args.imageList, args.officeTable, args.dataSwitches[0], args.dataSwitches[1],
+                                          args.dataSwitches[2], args.dataSwitches[3], args.mode,
                                           ViewOptions::FromBytes(args.viewOptions));
 }

@@ -40,8 +40,8 @@ public:
     void AddDataMenuItems(CMenu* menu) override;
     void AddLocationMenuItems(CMenu* menu) override;
     void AddFunctionMenuItems(CMenu* menu) override { AddLocationMenuItems(menu); }
-    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
-                    const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) override;
+    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2, const char* dataSetId,
+                    const char* dataSetName, HTREEITEM item, int final) override;
 
     CString ResultText(int) const override { return CString(); }
     DataPickOutcome DataResult() const override;
@@ -52,8 +52,8 @@ private:
                  int showFunctionTab, int fullLoadDialog, int32_t mode, const ViewOptions& options,
                  const VariantSettings& settings);
     int StorePeriod(const char* code1, const char* code2);
-    int StoreDataSet(const char* code1, const char* name1, const char* code2, const char* name2,
-                     const char* dataSetId, const char* dataSetName, HTREEITEM item, int final);
+    int StoreDataSet(const char* code1, const char* name1, const char* code2, const char* name2, const char* dataSetId,
+                     const char* dataSetName, HTREEITEM item, int final);
     int32_t ModeOfTab(LPARAM tabParam) const;
     LPARAM TabOfMode(int32_t mode) const;
 

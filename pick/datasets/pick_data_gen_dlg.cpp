@@ -45,8 +45,7 @@ void CPickDataGenDlg::BuildTabs() {
         m_Tabs.SetCurSel(1);
         SetWindowText(head + GetWord(808) + "/" + GetWord(628));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -92,8 +91,7 @@ int CPickDataGenDlg::StoreResult(const char* code1, const char* name1, const cha
         m_strTexts[2] = text(code2);
         m_strTexts[3] = text(name2);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -104,9 +102,7 @@ int CPickDataGenDlg::FilterLocation(const LocationRecord& record, int* iconFlag)
     return 1;
 }
 
-CString CPickDataGenDlg::ResultText(int index) const {
-    return index >= 0 && index < 4 ? m_strTexts[index] : CString();
-}
+CString CPickDataGenDlg::ResultText(int index) const { return index >= 0 && index < 4 ? m_strTexts[index] : CString(); }
 
 std::unique_ptr<PickCallDialog> MakePickDataGenDlg(const PickDialogArgs& args) {
     return std::make_unique<CPickDataGenDlg>(args.caption, args.imageList, args.officeTable, args.folder, args.mode);

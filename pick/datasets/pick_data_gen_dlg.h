@@ -27,8 +27,8 @@ public:
     void GetTabTipText(int tab, CString& out) override;
     void BuildTabs() override;
     void OnTabSelected(LPARAM tabParam) override;
-    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2,
-                    const char* dataSetId, const char* dataSetName, HTREEITEM item, int final) override;
+    int StoreResult(const char* code1, const char* name1, const char* code2, const char* name2, const char* dataSetId,
+                    const char* dataSetName, HTREEITEM item, int final) override;
     int FilterLocation(const LocationRecord& record, int* iconFlag) override;
 
     CString ResultText(int index) const override;

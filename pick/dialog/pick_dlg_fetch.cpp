@@ -79,9 +79,8 @@ void CPickDlg::FetchLocationHeaders(const CString& locationId, const CString& lo
     if (!database || !database->UseFtp() || !IsValidLocationId(locationId)) return;
     const CString locationFolder = "R" + locationId;
     const CString zoneFolder = RemoteZoneFolder(locationId, database->ZoneCodeLength());
-    FetchWithRetry([&](CFtpSession& session) {
-        return session.DownloadHeaders(zoneFolder, locationFolder, localFolder);
-    });
+    FetchWithRetry(
+        [&](CFtpSession& session) { return session.DownloadHeaders(zoneFolder, locationFolder, localFolder); });
 }
 
 void CPickDlg::ReadDatabaseVersion() {

@@ -36,14 +36,14 @@ struct PeriodType {
     int word;
     int secondWord;  // 0: none; else the text is word + " " + secondWord
     bool days;
-    int dateWord;    // 0: the date label is hidden
+    int dateWord;  // 0: the date label is hidden
     bool firstDate;
     bool secondDate;
 };
 constexpr PeriodType kPeriodTypes[] = {
-    {0, 520, 0, false, 0, false, false},    {1, 523, 0, false, 0, false, false},
-    {2, 521, 0, false, 0, false, false},    {3, 524, 0, false, 0, false, false},
-    {4, 522, 0, false, 0, false, false},    {5, 525, 0, false, 0, false, false},
+    {0, 520, 0, false, 0, false, false},     {1, 523, 0, false, 0, false, false},
+    {2, 521, 0, false, 0, false, false},     {3, 524, 0, false, 0, false, false},
+    {4, 522, 0, false, 0, false, false},     {5, 525, 0, false, 0, false, false},
     {6, 526, 1663, true, 1656, true, false}, {7, 526, 1099, true, 1657, false, false},
     {9, 1932, 0, false, 1933, true, true},
 };
@@ -123,10 +123,18 @@ BOOL CDataTimePeriodDialog::OnInitDialog() {
         int word;
     };
     static constexpr Label kLabels[] = {
-        {IDC_PERIOD_LABEL, 1098},         {IDC_PERIOD_DAYS_LABEL, 1655},    {IDC_PERIOD_CHANNEL_LABEL, 170},
-        {IDC_RATE_LABEL, 1121},           {IDC_RATE_FORMAT_LABEL, 1118},    {IDC_PERIOD_WINDOW, 1119},
-        {IDC_PERIOD_WINDOW_END_LABEL, 1120}, {IDC_PERIOD_AVERAGE, 172},     {IDC_PERIOD_GENERATE_LABEL, 640},
-        {IDC_PERIOD_BOUNDARY_LABEL, 653}, {IDOK, 0},                        {IDCANCEL, 1},
+        {IDC_PERIOD_LABEL, 1098},
+        {IDC_PERIOD_DAYS_LABEL, 1655},
+        {IDC_PERIOD_CHANNEL_LABEL, 170},
+        {IDC_RATE_LABEL, 1121},
+        {IDC_RATE_FORMAT_LABEL, 1118},
+        {IDC_PERIOD_WINDOW, 1119},
+        {IDC_PERIOD_WINDOW_END_LABEL, 1120},
+        {IDC_PERIOD_AVERAGE, 172},
+        {IDC_PERIOD_GENERATE_LABEL, 640},
+        {IDC_PERIOD_BOUNDARY_LABEL, 653},
+        {IDOK, 0},
+        {IDCANCEL, 1},
         {IDC_PERIOD_SHORTCUT, 1878},
     };
     for (const Label& label : kLabels) SetDlgItemText(label.id, GetWord(label.word));
@@ -322,18 +330,12 @@ BOOL CDataTimePeriodDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             ShowAdvancedControls();
             return TRUE;
         case IDC_PERIOD_AVERAGE:
-        case IDC_PERIOD_WINDOW:
-            EnableCheckedControls();
-            return TRUE;
-        case IDC_PERIOD_SHORTCUT:
-            OnShortcutButton();
-            return TRUE;
-        default:
-            break;
+        case IDC_PERIOD_WINDOW: EnableCheckedControls(); return TRUE;
+        case IDC_PERIOD_SHORTCUT: OnShortcutButton(); return TRUE;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return CDialog::OnCommand(wParam, lParam);
 }

@@ -16,10 +16,9 @@ constexpr int32_t kMaxMinutes = 59;
 
 }  // namespace
 
-CLoadDataFileConfirmDlg::CLoadDataFileConfirmDlg(const char* zoneCode, const char* zoneName,
-                                                 const char* locationNumber, const char* locationName,
-                                                 const char* setId, const char* comment, int liveUpdate,
-                                                 int loadStoredText, CWnd* parent)
+CLoadDataFileConfirmDlg::CLoadDataFileConfirmDlg(const char* zoneCode, const char* zoneName, const char* locationNumber,
+                                                 const char* locationName, const char* setId, const char* comment,
+                                                 int liveUpdate, int loadStoredText, CWnd* parent)
     : CLoadConfirmDlgBase(IDD_LOAD_CONFIRM, zoneCode, zoneName, locationNumber, locationName, setId, comment, parent),
       m_bLiveUpdate(liveUpdate),
       m_bLoadStoredText(loadStoredText) {}
@@ -33,8 +32,9 @@ BOOL CLoadDataFileConfirmDlg::OnInitDialog() {
         int word;
     };
     static constexpr Label kLabels[] = {
-        {IDC_LOAD_LIVE_UPDATE, 1661}, {IDC_LOAD_STORED_TEXT, 1439}, {IDC_LOAD_RATE_LABEL, 1121},
-        {IDC_LOAD_RATE_FORMAT_LABEL, 1118}, {IDC_LOAD_WINDOW, 1119}, {IDC_LOAD_WINDOW_END_LABEL, 1120},
+        {IDC_LOAD_LIVE_UPDATE, 1661}, {IDC_LOAD_STORED_TEXT, 1439},
+        {IDC_LOAD_RATE_LABEL, 1121},  {IDC_LOAD_RATE_FORMAT_LABEL, 1118},
+        {IDC_LOAD_WINDOW, 1119},      {IDC_LOAD_WINDOW_END_LABEL, 1120},
         {IDC_LOAD_AVERAGE, 172},      {IDC_LOAD_INFO, 1854},
     };
     for (const Label& label : kLabels) SetDlgItemText(label.id, GetWord(label.word));

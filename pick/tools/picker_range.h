@@ -8,8 +8,8 @@
 
 class CWnd;
 
-inline constexpr LocalSeconds kFirstPickerDay = 864000;       // 11 January 1970
-inline constexpr LocalSeconds kLastPickerDay = 2147385600;    // 18 January 2038
+inline constexpr LocalSeconds kFirstPickerDay = 864000;     // 11 January 1970
+inline constexpr LocalSeconds kLastPickerDay = 2147385600;  // 18 January 2038
 
 // The value brought into the range.
 LocalSeconds ClampPickerDate(LocalSeconds value);

@@ -16,10 +16,10 @@
 
 // The icons of data sets in the standard image list, and their damaged forms.
 namespace data_set_icon {
-inline constexpr int kNone = 0;          // no header could be read
-inline constexpr int kSeconds = 19;      // kind I; kinds M and U with an interval in seconds
-inline constexpr int kEvents = 20;       // kinds A and S
-inline constexpr int kMilliseconds = 21; // kinds M and U whose interval counts milliseconds
+inline constexpr int kNone = 0;           // no header could be read
+inline constexpr int kSeconds = 19;       // kind I; kinds M and U with an interval in seconds
+inline constexpr int kEvents = 20;        // kinds A and S
+inline constexpr int kMilliseconds = 21;  // kinds M and U whose interval counts milliseconds
 inline constexpr int kSecondsDamaged = 113;
 inline constexpr int kEventsDamaged = 114;
 inline constexpr int kMillisecondsDamaged = 115;
@@ -45,7 +45,7 @@ public:
 
     CString headerName;  // upper case, 12 characters
     std::array<uint8_t, kChannelSlots> present{};
-    CString comment;     // at most 40 characters
+    CString comment;  // at most 40 characters
     int32_t icon = data_set_icon::kNone;
     LocalSeconds fileTime = 0;
     std::array<int32_t, kChannelSlots> headerCount{};
@@ -70,10 +70,14 @@ public:
     char Kind() const { return headerName.IsEmpty() ? '\0' : headerName[0]; }
     bool IsPresent(int channel) const { return ValidChannel(channel) && present[Slot(channel)] != 0; }
     // The 90-byte settings and the 32-byte entry of channel c (1-99).
-    ChannelSettings Settings(int channel) { return ChannelSettings(settings_.data() + ChannelSettings::kSize * Slot(channel)); }
+    ChannelSettings Settings(int channel) {
+        return ChannelSettings(settings_.data() + ChannelSettings::kSize * Slot(channel));
+    }
     uint8_t* ChannelEntry(int channel) { return entries_.data() + kChannelEntrySize * Slot(channel); }
     const uint8_t* ChannelEntry(int channel) const { return entries_.data() + kChannelEntrySize * Slot(channel); }
-    const uint8_t* SettingsBytes(int channel) const { return settings_.data() + ChannelSettings::kSize * Slot(channel); }
+    const uint8_t* SettingsBytes(int channel) const {
+        return settings_.data() + ChannelSettings::kSize * Slot(channel);
+    }
 
     static bool ValidChannel(int channel) { return channel >= 1 && channel <= kChannelSlots - 1; }
     static size_t Slot(int channel) { return static_cast<size_t>(channel - 1); }

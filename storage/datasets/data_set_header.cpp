@@ -36,8 +36,21 @@ struct HeaderRecords {
 };
 
 enum Item {
-    kStart, kComment, kFileTime, kIntervalHms, kInterval16, kTime16, kOutputType, kHeaderCount, kSettings,
-    kEntry, kSampleType, kStartBefore, kTimeA2, kTimeA21, kItemCount
+    kStart,
+    kComment,
+    kFileTime,
+    kIntervalHms,
+    kInterval16,
+    kTime16,
+    kOutputType,
+    kHeaderCount,
+    kSettings,
+    kEntry,
+    kSampleType,
+    kStartBefore,
+    kTimeA2,
+    kTimeA21,
+    kItemCount
 };
 
 // The descriptor list of the header records, in the order of the table of the format.
@@ -67,8 +80,8 @@ LocalSeconds SecondsOf(const uint8_t* bytes) { return CLoggerTimeHelper::ToSecon
 bool IsKindLetter(char letter) { return DataSetKindIndex(letter) >= 0; }
 
 int32_t ClampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Samples of one channel counted from its sample file: the bytes of its data records of the
@@ -182,8 +195,8 @@ void ReadDataSetHeader(DataSetEntry& entry, int channel, const char* folder, con
 
     entry.sampleType[slot] = records.sampleType;
     entry.headerCount[slot] = read(kHeaderCount) ? image::Get<int32_t>(records.headerCount, 0) : -1;
-    entry.sampleCount[slot] = options.countSamplesFromData ? SamplesInDataFile(path, records.sampleType)
-                                                           : entry.headerCount[slot];
+    entry.sampleCount[slot] =
+        options.countSamplesFromData ? SamplesInDataFile(path, records.sampleType) : entry.headerCount[slot];
     if (read(kIntervalHms)) {
         entry.interval[slot] = records.intervalHms[2] * 3600 + records.intervalHms[1] * 60 + records.intervalHms[0];
     } else if (read(kInterval16)) {

@@ -8,8 +8,8 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last,
-                        const char* spanStart, const char* spanEnd) {
+void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last, const char* spanStart,
+                        const char* spanEnd) {
     if (spanStart && spanEnd) {
         out.Format("%s  %s     {%s-%s}  :  %s", OrEmpty(head), OrEmpty(date), spanStart, spanEnd, OrEmpty(last));
     } else {

@@ -9,8 +9,8 @@
 
 // out := "head  date     {spanStart-spanEnd}  :  last" when both span texts are given, else
 // "head  date  :  last" (a null part counts as empty).
-void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last,
-                        const char* spanStart, const char* spanEnd);
+void FormatDataSetLabel(CString& out, const char* head, const char* date, const char* last, const char* spanStart,
+                        const char* spanEnd);
 
 // The tree label of a set, its dates in a date style (settings byte 0). A time that cannot be
 // broken down shows as an empty text.

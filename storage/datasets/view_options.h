@@ -14,22 +14,22 @@ class HostSettings;
 
 class ViewOptions : public RecordImage<88> {
 public:
-    static constexpr size_t kPeriodType = 0;    // int32: 0-7 or 9
-    static constexpr size_t kDays = 4;          // int32
-    static constexpr size_t kDate = 8;          // int32, a day's midnight (local-clock seconds)
-    static constexpr size_t kChannel = 12;      // int32: channel number - 1, -1 for all
-    static constexpr size_t kAverage = 16;      // byte
-    static constexpr size_t kWindow = 17;       // byte
-    static constexpr size_t kRateSeconds = 20;  // int32
-    static constexpr size_t kRateMinutes = 24;  // int32
-    static constexpr size_t kRateHours = 28;    // int32
-    static constexpr size_t kWindowStart = 32;  // int32, seconds since midnight
-    static constexpr size_t kWindowEnd = 36;    // int32
-    static constexpr size_t kDayBoundary = 40;  // int32, half-hour index 0-47
-    static constexpr size_t kGenerateFrom = 44; // uint16
-    static constexpr size_t kFirstId = 46;      // char[20]
+    static constexpr size_t kPeriodType = 0;     // int32: 0-7 or 9
+    static constexpr size_t kDays = 4;           // int32
+    static constexpr size_t kDate = 8;           // int32, a day's midnight (local-clock seconds)
+    static constexpr size_t kChannel = 12;       // int32: channel number - 1, -1 for all
+    static constexpr size_t kAverage = 16;       // byte
+    static constexpr size_t kWindow = 17;        // byte
+    static constexpr size_t kRateSeconds = 20;   // int32
+    static constexpr size_t kRateMinutes = 24;   // int32
+    static constexpr size_t kRateHours = 28;     // int32
+    static constexpr size_t kWindowStart = 32;   // int32, seconds since midnight
+    static constexpr size_t kWindowEnd = 36;     // int32
+    static constexpr size_t kDayBoundary = 40;   // int32, half-hour index 0-47
+    static constexpr size_t kGenerateFrom = 44;  // uint16
+    static constexpr size_t kFirstId = 46;       // char[20]
     static constexpr size_t kFirstIdWidth = 20;
-    static constexpr size_t kSecondId = 66;     // char[22]
+    static constexpr size_t kSecondId = 66;  // char[22]
     static constexpr size_t kSecondIdWidth = 22;
 
     static constexpr int32_t kTypeBetweenDates = 9;  // the first and the last day are chosen

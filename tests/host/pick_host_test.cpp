@@ -104,12 +104,12 @@ TEST_F(HostPicks, TheDataViewGivesADataSetsBasePathAndTheOptions) {
 TEST_F(HostPicks, TheDataViewAsksALocationsPeriodFromTheHostsRecord) {
     const std::string script = temp->File("period.txt");
     ASSERT_TRUE(testkit::WriteFileBytes(
-        script, "choose-tree ${SITE}/Zones and Locations/NTH  :  North District/0001  :  Reservoir Inlet\r\n"
-                "click 1\r\nclick 1\r\n"));
-    const hosttest::HostRun run =
-        RunHost({"call", "DorvaneDLLViewDataSelect", "--site", *site, "--mode", "1536", "--data-tabs", "010",
-                 "--view-options", "type=9,days=10,date=2024-03-11,channel=-1,rate=0:15:0,boundary=5", "--script",
-                 script});
+        script,
+        "choose-tree ${SITE}/Zones and Locations/NTH  :  North District/0001  :  Reservoir Inlet\r\n"
+        "click 1\r\nclick 1\r\n"));
+    const hosttest::HostRun run = RunHost(
+        {"call", "DorvaneDLLViewDataSelect", "--site", *site, "--mode", "1536", "--data-tabs", "010", "--view-options",
+         "type=9,days=10,date=2024-03-11,channel=-1,rate=0:15:0,boundary=5", "--script", script});
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_EQ(OutputValue(run.output, "result"), "1") << run.output;
     EXPECT_EQ(OutputValue(run.output, "data path"), "");
@@ -118,7 +118,8 @@ TEST_F(HostPicks, TheDataViewAsksALocationsPeriodFromTheHostsRecord) {
     EXPECT_EQ(OutputValue(run.output, "option date"), "2024-03-11");
     EXPECT_EQ(OutputValue(run.output, "option day boundary"), "5");
     EXPECT_EQ(OutputValue(run.output, "option second id"), "0001");
-    EXPECT_NE(run.output.find("dialog: template 280 \"Data Period - Location NTH0001\" ended with 1"), std::string::npos)
+    EXPECT_NE(run.output.find("dialog: template 280 \"Data Period - Location NTH0001\" ended with 1"),
+              std::string::npos)
         << run.output;
 }
 

@@ -64,7 +64,8 @@ protected:
                 HTREEITEM item = dialog.m_Tree.GetRootItem();
                 for (const std::string& text : path) {
                     item = dialog.m_Tree.GetChildItem(item);
-                    while (item && dialog.m_Tree.GetItemText(item).str() != text) item = dialog.m_Tree.GetNextSiblingItem(item);
+                    while (item && dialog.m_Tree.GetItemText(item).str() != text)
+                        item = dialog.m_Tree.GetNextSiblingItem(item);
                     if (!item) {
                         ADD_FAILURE() << "no item " << text;
                         return true;
@@ -105,9 +106,10 @@ TEST_F(DataSetTree, LabelsIconsAndDataInBothModes) {
     for (const Case& c : cases) {
         if (c.mode == kLocationsDataSets) SetByte(HostSettings::kZonesNotInUse, 1);
         const std::string data = " " + std::to_string(c.data) + "]";
-        EXPECT_EQ(Fill(c.mode, 0, c.path),
-                  (std::vector<std::string>{"M0002  02/03/2024     {04/03/2024-10:30:05}  :  Surge [21" + data,
-                                            "A0001  02/03/2024     {01/03/2024-02/03/2024}  :  Alarm capture [20" + data}))
+        EXPECT_EQ(
+            Fill(c.mode, 0, c.path),
+            (std::vector<std::string>{"M0002  02/03/2024     {04/03/2024-10:30:05}  :  Surge [21" + data,
+                                      "A0001  02/03/2024     {01/03/2024-02/03/2024}  :  Alarm capture [20" + data}))
             << c.mode;
     }
 }

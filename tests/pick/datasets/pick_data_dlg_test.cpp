@@ -36,7 +36,8 @@ int TreeImage(HWND dialog, const std::vector<std::string>& texts) {
     const HWND tree = GetDlgItem(dialog, IDC_PICK_TREE);
     auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     for (const std::string& text : texts) {
-        item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        item = reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
         while (item) {
             char buffer[260] = {};
             TVITEMA info{};
@@ -46,7 +47,8 @@ int TreeImage(HWND dialog, const std::vector<std::string>& texts) {
             info.cchTextMax = sizeof buffer;
             SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
             if (text == buffer) break;
-            item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+            item = reinterpret_cast<HTREEITEM>(
+                SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
         }
         if (!item) return -1;
     }
@@ -64,8 +66,8 @@ void ChooseDataSet(ScriptedUser& user, const std::string& dir) {
     user.Then("choose the data set", [](HWND active) {
         const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
         const auto location = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        const auto set =
-            reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(location)));
+        const auto set = reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(location)));
         if (!set) return false;
         char text[260] = {};
         TVITEMA item{};
@@ -79,7 +81,6 @@ void ChooseDataSet(ScriptedUser& user, const std::string& dir) {
         return true;
     });
 }
-
 
 class DataView : public datatest::DataDialogFixture {
 protected:
@@ -95,8 +96,8 @@ protected:
         PutFile(LocationFolder("NRTH", "001"), "A0001001.02H", datasettest::HeaderFile(header));
         offices_ = std::make_unique<COfficeTable>(Dir().c_str());
         parent_ = std::make_unique<CWnd>();
-        ASSERT_TRUE(parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
-                                      nullptr, 0));
+        ASSERT_TRUE(
+            parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
         std::memset(options_, 0x5A, sizeof options_);
         result_.path = "host path";
         result_.icon = -3;
@@ -131,9 +132,9 @@ protected:
         steps(user);
         HostContext context{};
         mode_ = mode;
-        const int result = DorvaneDLLViewDataSelect(parent_.get(), &context, nullptr, &host_, images_.get(),
-                                                    offices_.get(), &mode_, &result_, options_, tabs[0], tabs[1],
-                                                    tabs[2], fullLoad);
+        const int result =
+            DorvaneDLLViewDataSelect(parent_.get(), &context, nullptr, &host_, images_.get(), offices_.get(), &mode_,
+                                     &result_, options_, tabs[0], tabs[1], tabs[2], fullLoad);
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
         boxes_ = user.MessageBoxes();
@@ -145,9 +146,9 @@ protected:
         steps(user);
         HostContext context{};
         mode_ = mode;
-        const int result = DorvaneDLLViewDataGenFunctionLocationSelect(parent_.get(), &context, nullptr, "Generate",
-                                                                       &host_, images_.get(), offices_.get(), nullptr,
-                                                                       &mode_, texts_);
+        const int result =
+            DorvaneDLLViewDataGenFunctionLocationSelect(parent_.get(), &context, nullptr, "Generate", &host_,
+                                                        images_.get(), offices_.get(), nullptr, &mode_, texts_);
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
         SetCurrentWordTable(&words_);

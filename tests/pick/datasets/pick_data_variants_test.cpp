@@ -40,7 +40,8 @@ protected:
                 entries.push_back("-");
                 continue;
             }
-            entries.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text + ((state & MF_CHECKED) ? " [x]" : ""));
+            entries.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text +
+                              ((state & MF_CHECKED) ? " [x]" : ""));
         }
         return entries;
     }
@@ -68,7 +69,7 @@ TEST_F(DataVariants, ModesTheDataPickServes) {
         int32_t mode;
         int answer;
     } cases[] = {{kFunctions, 1}, {kGroupsThenFunctions, 1}, {kZonesThenLocations, 1}, {kLocations, 1},
-                 {kZones, 1}, {kLookupTables, 0}, {kFunctionGroups, 0}};
+                 {kZones, 1},     {kLookupTables, 0},        {kFunctionGroups, 0}};
     for (const auto& c : cases) {
         dialog->m_nMode = c.mode;
         EXPECT_EQ(dialog->StoreResult("A", "B", "C", "D", nullptr, nullptr, nullptr, 0), c.answer) << c.mode;

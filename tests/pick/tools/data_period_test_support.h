@@ -13,13 +13,27 @@
 namespace datatest {
 
 inline constexpr picktest::Word kDataWords[] = {
-    {126, "Channel %d"},   {131, "All Channels"},     {547, "'%s' is out of range: %d to %d."},
-    {669, "%02d:00 - %02d:29"}, {670, "%02d:30 - %02d:59"}, {851, "Location"},
-    {1046, "Function"},    {1098, "Period"},          {1655, "Days"},
-    {1656, "Ending on"},   {1657, "Ending today"},    {1658, "Advanced >>"},
-    {1659, "<< Advanced"}, {1660, "Load Data File"},  {1857, "Data Period - Location %s"},
-    {1858, "Data Period - Function %s"}, {1878, "Desktop Shortcut..."}, {1879, "Desktop Shortcut"},
-    {1881, "Shortcut Created"}, {1932, "Between Dates"}, {1933, "From"},
+    {126, "Channel %d"},
+    {131, "All Channels"},
+    {547, "'%s' is out of range: %d to %d."},
+    {669, "%02d:00 - %02d:29"},
+    {670, "%02d:30 - %02d:59"},
+    {851, "Location"},
+    {1046, "Function"},
+    {1098, "Period"},
+    {1655, "Days"},
+    {1656, "Ending on"},
+    {1657, "Ending today"},
+    {1658, "Advanced >>"},
+    {1659, "<< Advanced"},
+    {1660, "Load Data File"},
+    {1857, "Data Period - Location %s"},
+    {1858, "Data Period - Function %s"},
+    {1878, "Desktop Shortcut..."},
+    {1879, "Desktop Shortcut"},
+    {1881, "Shortcut Created"},
+    {1932, "Between Dates"},
+    {1933, "From"},
 };
 
 inline LocalSeconds Day(int year, int month, int day) { return MakeDayTime(year, month, day); }

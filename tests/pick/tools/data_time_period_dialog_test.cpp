@@ -224,8 +224,8 @@ TEST_F(DataPeriodDialog, AnAllZeroRecordTakesTheSettingsAndAFunctionItsOwnDefaul
     image::Put<int16_t>(settings_->Image(), HostSettings::kDefaultPeriodType, 7);
     image::Put<int32_t>(settings_->Image(), HostSettings::kDefaultPeriodDays, 3);
     image::Put<int32_t>(settings_->Image(), HostSettings::kDefaultPeriodDate, static_cast<int32_t>(Day(2024, 1, 9)));
-    const std::string header = std::string{1, 0, 30, 6, 0, 0, 18, 1} + recordfile::Le16(0) + recordfile::Le16(5) +
-                               recordfile::Le16(1);
+    const std::string header =
+        std::string{1, 0, 30, 6, 0, 0, 18, 1} + recordfile::Le16(0) + recordfile::Le16(5) + recordfile::Le16(1);
     PutFile(Functions() + "\\FPUMPING", "F0002001001.00H", recordfile::File({recordfile::Record('E', 13, header)}));
     ViewOptions zero;
     CDataTimePeriodDialog dialog(0, "PUMPING", "0002001", &zero, nullptr);

@@ -188,7 +188,8 @@ TEST_F(DesktopShortcut, ThePeriodDialogsButtonMakesAShortcutOfEachForm) {
                 user.Click(IDC_PERIOD_SHORTCUT);
                 user.Then("the default name", [&](HWND active) {
                     const std::string name = ScriptedUser::WindowText(GetDlgItem(active, IDC_SHORTCUT_NAME));
-                    EXPECT_EQ(name, c.location ? "Location NRTH001" : std::string("Function ") + c.first + " " + c.second);
+                    EXPECT_EQ(name,
+                              c.location ? "Location NRTH001" : std::string("Function ") + c.first + " " + c.second);
                     return true;
                 });
                 user.Type(IDC_SHORTCUT_NAME, c.name);
@@ -209,7 +210,8 @@ TEST_F(DesktopShortcut, ThePeriodDialogsButtonMakesAShortcutOfEachForm) {
             GetModuleFileNameA(nullptr, program, MAX_PATH);
             EXPECT_TRUE(testkit::WriteFileBytes(check + "\\target.txt", program));
             EXPECT_TRUE(testkit::WriteFileBytes(check + "\\working.txt", Dir()));
-            EXPECT_TRUE(CopyFileA(link.c_str(), (check + "\\form" + std::to_string(&c - cases) + ".lnk").c_str(), FALSE));
+            EXPECT_TRUE(
+                CopyFileA(link.c_str(), (check + "\\form" + std::to_string(&c - cases) + ".lnk").c_str(), FALSE));
         }
     }
 }

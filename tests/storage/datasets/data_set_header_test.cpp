@@ -42,10 +42,10 @@ TEST(DataSetHeaderName, OnlyFirstPartHeadersOfChannelsOneToNinetyNine) {
         int channel;
     };
     const Case cases[] = {
-        {"A0001001.01H", 1},  {"M1234001.16H", 16}, {"U0001001.99H", 99}, {"I0001001.05H", 5},
-        {"S0001001.02H", 2},  {"A0001001.00H", 0},  {"A0001001.1XH", 0},  {"A0001001. 1H", 0},
-        {"A0001002.01H", 0},  {"X0001001.01H", 0},  {"A0001001.01D", 0},  {"A00010011.01H", 0},
-        {"A0001001.01", 0},   {"a0001001.01H", 0},  {"A0001001.01h", 0},  {"", 0},
+        {"A0001001.01H", 1}, {"M1234001.16H", 16}, {"U0001001.99H", 99}, {"I0001001.05H", 5},
+        {"S0001001.02H", 2}, {"A0001001.00H", 0},  {"A0001001.1XH", 0},  {"A0001001. 1H", 0},
+        {"A0001002.01H", 0}, {"X0001001.01H", 0},  {"A0001001.01D", 0},  {"A00010011.01H", 0},
+        {"A0001001.01", 0},  {"a0001001.01H", 0},  {"A0001001.01h", 0},  {"", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HeaderNameChannel(c.name), c.channel) << c.name;
@@ -117,9 +117,9 @@ TEST_F(DataSetHeader, IconAndIntervalUnitFollowKindAndIntervalRecord) {
         int interval;
     };
     const Case cases[] = {
-        {"M0001001.01H", true, 19, false, 300}, {"M0002001.01H", false, 21, true, 250},
-        {"U0001001.01H", true, 19, false, 300}, {"U0002001.01H", false, 21, true, 250},
-        {"A0001001.01H", true, 20, false, 300}, {"S0001001.01H", false, 20, false, 250},
+        {"M0001001.01H", true, 19, false, 300},  {"M0002001.01H", false, 21, true, 250},
+        {"U0001001.01H", true, 19, false, 300},  {"U0002001.01H", false, 21, true, 250},
+        {"A0001001.01H", true, 20, false, 300},  {"S0001001.01H", false, 20, false, 250},
         {"I0001001.01H", false, 19, false, 250},
     };
     for (const Case& c : cases) {
@@ -234,8 +234,8 @@ TEST_F(DataSetHeader, AlignedLoggersMoveTheStartOntoTheGrid) {
         bool flag;
         int intervalsMoved;
     };
-    const Case cases[] = {{2, true, true, 2}, {3, true, true, 1}, {4, true, true, 0},
-                          {2, false, true, 0}, {2, true, false, 0}};
+    const Case cases[] = {
+        {2, true, true, 2}, {3, true, true, 1}, {4, true, true, 0}, {2, false, true, 0}, {2, true, false, 0}};
     int set = 1;
     for (const Case& c : cases) {
         Header h;

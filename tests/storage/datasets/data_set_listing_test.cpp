@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(DataSetListing, KindsInOrderAndDecoyNamesSkipped) {
-    for (const char* name : {"A0001001.01H", "A0001001.02H", "M0002001.01H", "U0003001.01H", "I0004001.01H",
-                             "S0005001.01H", "A0001002.01H", "A0009001.00H", "A0008001.X1H", "A000100.01H",
-                             "A0007001.01D", "M0006001.01HH"}) {
+    for (const char* name :
+         {"A0001001.01H", "A0001001.02H", "M0002001.01H", "U0003001.01H", "I0004001.01H", "S0005001.01H",
+          "A0001002.01H", "A0009001.00H", "A0008001.X1H", "A000100.01H", "A0007001.01D", "M0006001.01HH"}) {
         Write(name, Header{});
     }
     const DataSetList list = List(false);

@@ -23,14 +23,14 @@ struct Time {
 
 inline std::string TimeBytes(const Time& t) {
     return std::string{static_cast<char>(t.second), static_cast<char>(t.minute), static_cast<char>(t.hour),
-                       static_cast<char>(t.day), static_cast<char>(t.month), static_cast<char>(t.year)};
+                       static_cast<char>(t.day),    static_cast<char>(t.month),  static_cast<char>(t.year)};
 }
 
 // One channel's header, record by record; an empty optional leaves the record out.
 struct Header {
     std::optional<Time> start = Time{0, 0, 0, 1, 3, 24};
     std::optional<std::string> comment = std::string("Test set");  // padded to 41 bytes
-    std::optional<std::string> rawComment;                          // the payload as it is
+    std::optional<std::string> rawComment;                         // the payload as it is
     std::optional<Time> fileTime = Time{0, 0, 6, 2, 3, 24};
     std::optional<int> intervalSeconds = 300;  // record ('A',31): second, minute, hour
     std::optional<uint16_t> interval16;        // record ('A',32)
@@ -42,7 +42,7 @@ struct Header {
     std::optional<Time> startBefore;           // record ('B',1)
     std::optional<Time> timeA2;
     std::optional<Time> timeA21;
-    std::optional<std::string> setup49;        // record (1,49), 224 bytes
+    std::optional<std::string> setup49;  // record (1,49), 224 bytes
 };
 
 inline std::string HeaderFile(const Header& h) {
@@ -59,8 +59,9 @@ inline std::string HeaderFile(const Header& h) {
     if (h.fileTime) records.push_back(Record('A', 1, TimeBytes(*h.fileTime)));
     if (h.intervalSeconds) {
         const int s = *h.intervalSeconds;
-        records.push_back(Record('A', 31, std::string{static_cast<char>(s % 60), static_cast<char>(s / 60 % 60),
-                                                      static_cast<char>(s / 3600)}));
+        records.push_back(Record(
+            'A', 31,
+            std::string{static_cast<char>(s % 60), static_cast<char>(s / 60 % 60), static_cast<char>(s / 3600)}));
     }
     if (h.interval16) records.push_back(Record('A', 32, Le16(*h.interval16)));
     if (h.count) records.push_back(Record('A', 0, Le32(static_cast<uint32_t>(*h.count))));
