@@ -107,12 +107,9 @@ void CPickDataDlg::BuildTabs() {
 
 void CPickDataDlg::GetTabTipText(int tab, CString& out) {
     out.Empty();
-    if (tab < 0) return;
-    TCITEMA item{};
-    item.mask = TCIF_PARAM;
-    if (!m_Tabs.GetItem(tab, &item)) return;
+    const LPARAM param = TabParamAt(m_Tabs, tab);
     const VariantSettings settings = CurrentVariantSettings();
-    switch (item.lParam) {
+    switch (param) {
     case kDataSetTab: out = GetWord(settings.zonesInUse ? 1839 : 1838); break;
     case kLocationTab: out = GetWord(settings.zonesInUse ? 1837 : 1836); break;
     case kFunctionTab: out = GetWord(settings.groupsInUse ? 1835 : 1834); break;

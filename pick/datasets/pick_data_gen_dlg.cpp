@@ -51,13 +51,10 @@ void CPickDataGenDlg::BuildTabs() {
 
 void CPickDataGenDlg::GetTabTipText(int tab, CString& out) {
     out.Empty();
-    if (tab < 0) return;
-    TCITEMA item{};
-    item.mask = TCIF_PARAM;
-    if (!m_Tabs.GetItem(tab, &item)) return;
+    const LPARAM param = TabParamAt(m_Tabs, tab);
     const VariantSettings settings = CurrentVariantSettings();
-    if (item.lParam == kLocationTab) out = GetWord(settings.zonesInUse ? 1837 : 1836);
-    if (item.lParam == kFunctionTab) out = GetWord(settings.groupsInUse ? 1835 : 1834);
+    if (param == kLocationTab) out = GetWord(settings.zonesInUse ? 1837 : 1836);
+    if (param == kFunctionTab) out = GetWord(settings.groupsInUse ? 1835 : 1834);
 }
 
 void CPickDataGenDlg::OnTabSelected(LPARAM tabParam) {

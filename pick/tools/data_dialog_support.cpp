@@ -7,6 +7,8 @@
 #include "classlib/ccombo_box.h"
 #include "classlib/cdialog.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
+#include "resources/resource_ids.h"
 #include "storage/datasets/data_set_header.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/format_text.h"
@@ -22,6 +24,10 @@ namespace {
 
 constexpr int kListedChannels = 64;
 constexpr int kNamedChannels = 16;
+constexpr int kHoursWidth = 5;
+constexpr int kMinutesWidth = 2;
+constexpr int32_t kMaxRateHours = 99999;
+constexpr int32_t kMaxRateMinutes = 59;
 
 }  // namespace
 
@@ -107,6 +113,43 @@ bool CheckNumberEdit(CDialog& dialog, int id, int width, int32_t low, int32_t hi
     dialog.SetDlgItemText(id, shown);
     if (!accepted) ErrorBox(&dialog, GetWord(547), typed.GetString(), low, high);
     return accepted;
+}
+
+void ShowRateAndWindow(CDialog& dialog, const ViewOptions& options) {
+    struct Edit {
+        int id;
+        int width;
+        int32_t value;
+    };
+    const Edit edits[] = {{IDC_RATE_HOURS, kHoursWidth, options.RateHours()},
+                          {IDC_RATE_MINUTES, kMinutesWidth, options.RateMinutes()},
+                          {IDC_RATE_SECONDS, kMinutesWidth, options.RateSeconds()}};
+    for (const Edit& edit : edits) {
+        dialog.SendDlgItemMessage(edit.id, EM_LIMITTEXT, static_cast<WPARAM>(edit.width));
+        CString text;
+        text.Format("%02d", edit.value);
+        dialog.SetDlgItemText(edit.id, text);
+    }
+    SetDlgItemDateTime(options.WindowStart(), &dialog, IDC_WINDOW_START, true);
+    SetDlgItemDateTime(options.WindowEnd(), &dialog, IDC_WINDOW_END, true);
+}
+
+bool CheckRateEdits(CDialog& dialog, ViewOptions& options) {
+    int32_t hours = options.RateHours();
+    int32_t minutes = options.RateMinutes();
+    int32_t seconds = options.RateSeconds();
+    bool accepted = CheckNumberEdit(dialog, IDC_RATE_HOURS, kHoursWidth, 0, kMaxRateHours, "%02d", hours);
+    accepted =
+        CheckNumberEdit(dialog, IDC_RATE_MINUTES, kMinutesWidth, 0, kMaxRateMinutes, "%02d", minutes) && accepted;
+    accepted =
+        CheckNumberEdit(dialog, IDC_RATE_SECONDS, kMinutesWidth, 0, kMaxRateMinutes, "%02d", seconds) && accepted;
+    options.SetRate(hours, minutes, seconds);
+    return accepted;
+}
+
+void ReadWindowTimes(CDialog& dialog, ViewOptions& options) {
+    options.SetWindowTimes(static_cast<int32_t>(GetDlgItemTimeOfDay(&dialog, IDC_WINDOW_START)),
+                           static_cast<int32_t>(GetDlgItemTimeOfDay(&dialog, IDC_WINDOW_END)));
 }
 
 void CentreOnCallParent(CWnd& dialog) {

@@ -1,12 +1,13 @@
 // What the data period dialog and the two load confirmations share: the channel combo of a
-// location's header files, the sample-rate edits with their range checks, the advanced and
-// the enabled controls, and where the location's files and names come from.
+// location's header files, the sample-rate edits with their range checks and the daily window,
+// the advanced and the enabled controls, and where the location's files and names come from.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "classlib/cstring.h"
+#include "storage/datasets/view_options.h"
 
 class CComboBox;
 class CDialog;
@@ -35,6 +36,16 @@ void EnableControls(CWnd& dialog, std::initializer_list<int> ids, bool enable);
 // keeps the stored value. The edit then shows the stored value in `format`. False when refused.
 bool CheckNumberEdit(CDialog& dialog, int id, int width, int32_t low, int32_t high, const char* format,
                      int32_t& stored);
+
+// The sample-rate edits (hours, minutes, seconds) and the daily window's pickers of a record:
+// the edits limited to 5, 2 and 2 characters and showing "%02d" of the rate, the pickers the
+// window's times.
+void ShowRateAndWindow(CDialog& dialog, const ViewOptions& options);
+// The sample-rate edits checked as on leaving them (hours 0-99999, minutes and seconds 0-59);
+// the rate kept in the record. False when one was refused.
+bool CheckRateEdits(CDialog& dialog, ViewOptions& options);
+// The window times of the two pickers into the record.
+void ReadWindowTimes(CDialog& dialog, ViewOptions& options);
 
 // Centres a tool dialog on the export's parent window, or on the screen without one.
 void CentreOnCallParent(CWnd& dialog);

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int kDaysWidth = 5;
-constexpr int kHoursWidth = 5;
-constexpr int kMinutesWidth = 2;
 constexpr int kShortcutNameLimit = 99;
 constexpr int kLocationIcon = 285;
 constexpr int kFunctionIcon = 286;
@@ -148,18 +146,10 @@ BOOL CDataTimePeriodDialog::OnInitDialog() {
     }
 
     SendDlgItemMessage(IDC_PERIOD_DAYS, EM_LIMITTEXT, kDaysWidth);
-    SendDlgItemMessage(IDC_RATE_HOURS, EM_LIMITTEXT, kHoursWidth);
-    SendDlgItemMessage(IDC_RATE_MINUTES, EM_LIMITTEXT, kMinutesWidth);
-    SendDlgItemMessage(IDC_RATE_SECONDS, EM_LIMITTEXT, kMinutesWidth);
     CString text;
     text.Format("%d", m_Options.Days());
     SetDlgItemText(IDC_PERIOD_DAYS, text);
-    text.Format("%02d", m_Options.RateHours());
-    SetDlgItemText(IDC_RATE_HOURS, text);
-    text.Format("%02d", m_Options.RateMinutes());
-    SetDlgItemText(IDC_RATE_MINUTES, text);
-    text.Format("%02d", m_Options.RateSeconds());
-    SetDlgItemText(IDC_RATE_SECONDS, text);
+    ShowRateAndWindow(*this, m_Options);
     CheckDlgButton(IDC_PERIOD_AVERAGE, m_bAverage ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PERIOD_WINDOW, m_bWindow ? BST_CHECKED : BST_UNCHECKED);
 
@@ -167,8 +157,6 @@ BOOL CDataTimePeriodDialog::OnInitDialog() {
     LimitDatePicker(*this, IDC_PERIOD_SECOND_DATE);
     SetDatePicker(*this, IDC_PERIOD_FIRST_DATE, m_Options.Date());
     ShowSecondDate();
-    SetDlgItemDateTime(m_Options.WindowStart(), this, IDC_WINDOW_START, true);
-    SetDlgItemDateTime(m_Options.WindowEnd(), this, IDC_WINDOW_END, true);
 
     FillHalfHourCombo(m_BoundaryCombo, m_Options.DayBoundary());
     FillCheckList(m_GenerateList, SettingsOfCall());
@@ -242,16 +230,8 @@ bool CDataTimePeriodDialog::CheckDaysEdit() {
 
 bool CDataTimePeriodDialog::CheckRateEdits() {
     ++m_nChecking;
-    int32_t hours = m_Options.RateHours();
-    int32_t minutes = m_Options.RateMinutes();
-    int32_t seconds = m_Options.RateSeconds();
-    bool accepted = CheckNumberEdit(*this, IDC_RATE_HOURS, kHoursWidth, 0, kMaxRateHours, "%02d", hours);
-    accepted = CheckNumberEdit(*this, IDC_RATE_MINUTES, kMinutesWidth, 0, kMaxRateMinutesOrSeconds, "%02d", minutes) &&
-               accepted;
-    accepted = CheckNumberEdit(*this, IDC_RATE_SECONDS, kMinutesWidth, 0, kMaxRateMinutesOrSeconds, "%02d", seconds) &&
-               accepted;
+    const bool accepted = ::CheckRateEdits(*this, m_Options);
     --m_nChecking;
-    m_Options.SetRate(hours, minutes, seconds);
     return accepted;
 }
 
@@ -264,8 +244,7 @@ bool CDataTimePeriodDialog::ReadControls() {
     m_Options.SetDate(ToField(first));
     m_Options.SetAverage(average ? 1 : 0);
     m_Options.SetWindow(IsDlgButtonChecked(IDC_PERIOD_WINDOW) == BST_CHECKED ? 1 : 0);
-    m_Options.SetWindowTimes(ToField(GetDlgItemTimeOfDay(this, IDC_WINDOW_START)),
-                             ToField(GetDlgItemTimeOfDay(this, IDC_WINDOW_END)));
+    ReadWindowTimes(*this, m_Options);
     m_Options.SetGenerateFrom(GetCheckedBits(m_GenerateList));
     if (m_Options.PeriodType() == ViewOptions::kTypeBetweenDates) {
         // Whichever picker holds the later day, that day is the last one.

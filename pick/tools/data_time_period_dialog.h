@@ -16,10 +16,8 @@
 
 class CDataTimePeriodDialog : public CDialog {
 public:
-    // The days edit's range, and the rate edits'.
+    // The days edit's range.
     static constexpr int32_t kMaxDays = 99999;
-    static constexpr int32_t kMaxRateHours = 99999;
-    static constexpr int32_t kMaxRateMinutesOrSeconds = 59;
 
     // locationData 1: the IDs are zone code and location number; 0: function data, the IDs are
     // the function ID (and nothing), or group code and function ID. A missing or all-zero

@@ -7,15 +7,6 @@
 #include "resources/resource_ids.h"
 #include "storage/hostside/word_table.h"
 
-namespace {
-
-constexpr int kHoursWidth = 5;
-constexpr int kMinutesWidth = 2;
-constexpr int32_t kMaxHours = 99999;
-constexpr int32_t kMaxMinutes = 59;
-
-}  // namespace
-
 CLoadDataFileConfirmDlg::CLoadDataFileConfirmDlg(const char* zoneCode, const char* zoneName, const char* locationNumber,
                                                  const char* locationName, const char* setId, const char* comment,
                                                  int liveUpdate, int loadStoredText, CWnd* parent)
@@ -42,18 +33,7 @@ BOOL CLoadDataFileConfirmDlg::OnInitDialog() {
     CheckDlgButton(IDC_LOAD_STORED_TEXT, m_bLoadStoredText ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_LOAD_AVERAGE, BST_UNCHECKED);
     CheckDlgButton(IDC_LOAD_WINDOW, BST_UNCHECKED);
-    SendDlgItemMessage(IDC_RATE_HOURS, EM_LIMITTEXT, kHoursWidth);
-    SendDlgItemMessage(IDC_RATE_MINUTES, EM_LIMITTEXT, kMinutesWidth);
-    SendDlgItemMessage(IDC_RATE_SECONDS, EM_LIMITTEXT, kMinutesWidth);
-    CString text;
-    text.Format("%02d", m_Options.RateHours());
-    SetDlgItemText(IDC_RATE_HOURS, text);
-    text.Format("%02d", m_Options.RateMinutes());
-    SetDlgItemText(IDC_RATE_MINUTES, text);
-    text.Format("%02d", m_Options.RateSeconds());
-    SetDlgItemText(IDC_RATE_SECONDS, text);
-    SetDlgItemDateTime(m_Options.WindowStart(), this, IDC_WINDOW_START, true);
-    SetDlgItemDateTime(m_Options.WindowEnd(), this, IDC_WINDOW_END, true);
+    ShowRateAndWindow(*this, m_Options);
     ShowAdvancedControls();
     EnableCheckedControls();
     return TRUE;
@@ -78,14 +58,8 @@ void CLoadDataFileConfirmDlg::EnableCheckedControls() {
 
 bool CLoadDataFileConfirmDlg::CheckRateEdits() {
     ++m_nChecking;
-    int32_t hours = m_Options.RateHours();
-    int32_t minutes = m_Options.RateMinutes();
-    int32_t seconds = m_Options.RateSeconds();
-    bool accepted = CheckNumberEdit(*this, IDC_RATE_HOURS, kHoursWidth, 0, kMaxHours, "%02d", hours);
-    accepted = CheckNumberEdit(*this, IDC_RATE_MINUTES, kMinutesWidth, 0, kMaxMinutes, "%02d", minutes) && accepted;
-    accepted = CheckNumberEdit(*this, IDC_RATE_SECONDS, kMinutesWidth, 0, kMaxMinutes, "%02d", seconds) && accepted;
+    const bool accepted = ::CheckRateEdits(*this, m_Options);
     --m_nChecking;
-    m_Options.SetRate(hours, minutes, seconds);
     return accepted;
 }
 
@@ -99,8 +73,7 @@ void CLoadDataFileConfirmDlg::OnOK() {
     m_bLiveUpdate = IsDlgButtonChecked(IDC_LOAD_LIVE_UPDATE) == BST_CHECKED ? 1 : 0;
     m_Options.SetAverage(average ? 1 : 0);
     m_Options.SetWindow(IsDlgButtonChecked(IDC_LOAD_WINDOW) == BST_CHECKED ? 1 : 0);
-    m_Options.SetWindowTimes(static_cast<int32_t>(GetDlgItemTimeOfDay(this, IDC_WINDOW_START)),
-                             static_cast<int32_t>(GetDlgItemTimeOfDay(this, IDC_WINDOW_END)));
+    ReadWindowTimes(*this, m_Options);
     m_bClosing = true;
     EndDialog(IDOK);
 }

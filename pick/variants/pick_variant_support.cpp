@@ -68,12 +68,16 @@ void ShowSingleTab(CPickViewDlg& dialog, const char* text, bool current, const c
     }
 }
 
-void SingleTabTip(const CTabCtrl& tabs, int tab, int word, CString& out) {
-    out.Empty();
-    if (tab < 0) return;
+LPARAM TabParamAt(const CTabCtrl& tabs, int tab) {
+    if (tab < 0) return -1;
     TCITEMA item{};
     item.mask = TCIF_PARAM;
-    if (tabs.GetItem(tab, &item) && item.lParam == 0) out = GetWord(word);
+    return tabs.GetItem(tab, &item) ? item.lParam : -1;
+}
+
+void SingleTabTip(const CTabCtrl& tabs, int tab, int word, CString& out) {
+    out.Empty();
+    if (TabParamAt(tabs, tab) == 0) out = GetWord(word);
 }
 
 void PleaseWaitBox::Show(const char* text) {

@@ -38,6 +38,9 @@ std::unique_ptr<CImageList> MakeTabImageList(UINT firstIcon, UINT secondIcon);
 // otherwise the window's caption is emptied.
 void ShowSingleTab(CPickViewDlg& dialog, const char* text, bool current, const char* caption);
 
+// The parameter of tab `tab`, or -1 when there is no such tab.
+LPARAM TabParamAt(const CTabCtrl& tabs, int tab);
+
 // The tooltip of a tab: the word when the tab exists and its parameter is 0, else empty.
 void SingleTabTip(const CTabCtrl& tabs, int tab, int word, CString& out);
 

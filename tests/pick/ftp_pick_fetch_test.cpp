@@ -121,6 +121,16 @@ protected:
 const std::vector<std::string> kDatabaseStatus = {"ShowStatus <Synchronising Database - Please Wait>", "HideStatus"};
 const std::vector<std::string> kDataStatus = {"ShowStatus <Synchronising Data - Please Wait>", "HideStatus"};
 
+// Every box a failed download's question, owned by the dialog.
+void ExpectDownloadQuestions(const std::vector<testkit::ShownMessageBox>& boxes, HWND owner) {
+    for (const testkit::ShownMessageBox& box : boxes) {
+        EXPECT_EQ(box.text, kFailedText);
+        EXPECT_EQ(box.caption, kFailedCaption);
+        EXPECT_EQ(box.buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
+        EXPECT_EQ(box.owner, owner);
+    }
+}
+
 std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -165,12 +175,7 @@ TEST_F(FtpPickFetch, AFailedDownloadOffersRetryAndCancelAndTheAcceptStands) {
         });
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(boxes_.size(), 2u);
-    for (const testkit::ShownMessageBox& box : boxes_) {
-        EXPECT_EQ(box.text, kFailedText);
-        EXPECT_EQ(box.caption, kFailedCaption);
-        EXPECT_EQ(box.buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
-        EXPECT_EQ(box.owner, dialogWindow_);
-    }
+    ExpectDownloadQuestions(boxes_, dialogWindow_);
     EXPECT_EQ(StatusLog(dialog), Joined({kDatabaseStatus, kDataStatus, kDataStatus}));
     ASSERT_EQ(dialog.stored.size(), 1u);
     EXPECT_EQ(dialog.stored[0].code2, "001");
@@ -308,12 +313,7 @@ TEST_F(FtpPickFetch, AFailedHeaderFetchAsksRetryOrCancelAndListsTheLocalFiles) {
         });
     });
     ASSERT_EQ(boxes_.size(), 2u);
-    for (const testkit::ShownMessageBox& box : boxes_) {
-        EXPECT_EQ(box.text, kFailedText);
-        EXPECT_EQ(box.caption, kFailedCaption);
-        EXPECT_EQ(box.buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
-        EXPECT_EQ(box.owner, dialogWindow_);
-    }
+    ExpectDownloadQuestions(boxes_, dialogWindow_);
     EXPECT_EQ(StatusLog(dialog), Joined({kDatabaseStatus, kDataStatus, kDataStatus}));
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].substr(0, 5), "M0005");

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "tests/pick/pick_test_support.h"
+#include "tests/storage/hostside/word_file_builder.h"
 
 namespace picktest {
 
@@ -97,6 +100,28 @@ protected:
         ForgetCurrentPick();
     }
     std::string Functions() const { return Dir() + "\\FUNCTION"; }
+
+    // The word files of the current folder, which the exports load: "w<number>" for every word
+    // but those of the frame, the tree and the lists given.
+    void WriteWordFiles(std::initializer_list<std::span<const Word>> more = {}) {
+        std::vector<std::string> general(788), setup(1379);
+        for (size_t i = 0; i < general.size(); ++i) general[i] = "w" + std::to_string(i);
+        for (size_t i = 0; i < setup.size(); ++i) setup[i] = "w" + std::to_string(i + 788);
+        auto put = [&](const Word& word) {
+            if (word.number < 788) {
+                general[static_cast<size_t>(word.number)] = word.text;
+            } else {
+                setup[static_cast<size_t>(word.number - 788)] = word.text;
+            }
+        };
+        for (const Word& word : kWords) put(word);
+        for (const Word& word : kTreeWords) put(word);
+        for (const std::span<const Word> list : more) {
+            for (const Word& word : list) put(word);
+        }
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile(general)));
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("stupword.eng"), wordfiles::WordFile(setup)));
+    }
 
     // The whole test site: locations, lookup tables, functions outside groups and in two
     // groups (PUMPING with one function, QUALITY with none).

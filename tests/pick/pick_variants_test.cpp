@@ -53,24 +53,6 @@ protected:
         PickDlgFixture::TearDown();
     }
 
-    // The exports load the word table from the word files of the current folder.
-    void WriteWordFiles() {
-        std::vector<std::string> general(788), setup(1379);
-        for (size_t i = 0; i < general.size(); ++i) general[i] = "w" + std::to_string(i);
-        for (size_t i = 0; i < setup.size(); ++i) setup[i] = "w" + std::to_string(i + 788);
-        auto put = [&](const picktest::Word& word) {
-            if (word.number < 788) {
-                general[static_cast<size_t>(word.number)] = word.text;
-            } else {
-                setup[static_cast<size_t>(word.number - 788)] = word.text;
-            }
-        };
-        for (const picktest::Word& word : kWords) put(word);
-        for (const picktest::Word& word : kTreeWords) put(word);
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile(general)));
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("stupword.eng"), wordfiles::WordFile(setup)));
-    }
-
     // Calls an export while the scripted user works the dialog; the dialogs it saw are kept.
     int Call(Export which, const std::function<void(ScriptedUser&)>& steps, const char* caption = "Pick one") {
         ScriptedUser user;

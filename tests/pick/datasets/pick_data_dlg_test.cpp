@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         DataDialogFixture::SetUp();
         BuildWholeSite();
-        WriteWordFiles();
+        WriteWordFiles({datatest::kDataWords});
         SetByte(HostSettings::kDateStyle, 3);
         image::Put<uint16_t>(settings_->Image(), HostSettings::kInitialView, pick_view::kTree);
         datasettest::Header header;
@@ -107,24 +107,6 @@ protected:
         parent_.reset();
         offices_.reset();
         DataDialogFixture::TearDown();
-    }
-
-    void WriteWordFiles() {
-        std::vector<std::string> general(788), setup(1379);
-        for (size_t i = 0; i < general.size(); ++i) general[i] = "w" + std::to_string(i);
-        for (size_t i = 0; i < setup.size(); ++i) setup[i] = "w" + std::to_string(i + 788);
-        auto put = [&](const picktest::Word& word) {
-            if (word.number < 788) {
-                general[static_cast<size_t>(word.number)] = word.text;
-            } else {
-                setup[static_cast<size_t>(word.number - 788)] = word.text;
-            }
-        };
-        for (const picktest::Word& word : picktest::kWords) put(word);
-        for (const picktest::Word& word : picktest::kTreeWords) put(word);
-        for (const picktest::Word& word : datatest::kDataWords) put(word);
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("gnrlword.eng"), wordfiles::WordFile(general)));
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("stupword.eng"), wordfiles::WordFile(setup)));
     }
 
     int CallDataView(const std::function<void(ScriptedUser&)>& steps, int32_t mode, int tabs[3], int fullLoad) {
