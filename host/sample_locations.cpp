@@ -139,6 +139,9 @@ void FillLocation(LocationRecord& record, const SampleLocation& location, const 
     record.Put<double>(LocationRecord::kLatitude, location.latitude);
     record.Put<double>(LocationRecord::kLongitude, location.longitude);
     record.SetByte(LocationRecord::kShownOnMap, 1);
+    // The Reservoir Inlet generates data: the data-generation pick shows it with its type's
+    // normal icon, the others with the alternative one.
+    if (std::strcmp(location.id, "NTH0001") == 0) record.SetByte(LocationRecord::kDataFilterBlock, 1);
     for (int channel = 0; channel < 2; ++channel) {
         if (!location.channels[channel]) continue;
         record.SetText(LocationRecord::ChannelNameOffset(channel), LocationRecord::kChannelNameWidth,

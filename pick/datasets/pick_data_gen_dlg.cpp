@@ -93,8 +93,11 @@ int CPickDataGenDlg::StoreResult(const char* code1, const char* name1, const cha
 }
 
 int CPickDataGenDlg::FilterLocation(const LocationRecord& record, int* iconFlag) {
+    // Any non-zero byte of the record's data-generation block is a setting.
     int flag = 0;
-    for (size_t i = 0; i < kGenerationBlockSize && !flag; ++i) flag = record.Byte(kGenerationBlock + i) != 0;
+    for (size_t i = 0; i < LocationRecord::kDataFilterBlockSize && !flag; ++i) {
+        flag = record.Byte(LocationRecord::kDataFilterBlock + i) != 0;
+    }
     if (iconFlag) *iconFlag = flag;
     return 1;
 }

@@ -14,9 +14,6 @@ class CPickDataGenDlg : public CPickVariantDlg {
 public:
     static constexpr LPARAM kLocationTab = 0;
     static constexpr LPARAM kFunctionTab = 1;
-    // The data-generation block of a location record: any non-zero byte sets the icon flag.
-    static constexpr size_t kGenerationBlock = 11582;
-    static constexpr size_t kGenerationBlockSize = 98;
 
     CPickDataGenDlg(const char* caption, CImageList* imageList, COfficeTable* officeTable, const char* folder,
                     int32_t mode);

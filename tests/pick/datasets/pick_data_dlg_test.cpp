@@ -281,7 +281,7 @@ TEST_F(DataView, TheDataGenerationPickMarksLocationsWithAGenerationSetting) {
     locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
     auto record = std::make_unique<LocationRecord>();
     ASSERT_EQ(locations.ReadLocation("NRTH002", *record), 0);
-    record->SetByte(11582 + 97, 1);
+    record->SetByte(LocationRecord::kDataFilterBlock + 97, 1);
     ASSERT_EQ(locations.WriteLocation(*record, "NRTH002", "Bravo", true), kDatabaseOk);
     locations.Close();
     const int result = CallDataGeneration(

@@ -102,11 +102,11 @@ TEST_F(DataVariants, TheGenerationFlagAndTheFourTexts) {
     int flag = 7;
     EXPECT_EQ(dialog.FilterLocation(record, &flag), 1);
     EXPECT_EQ(flag, 0);
-    record.SetByte(CPickDataGenDlg::kGenerationBlock + CPickDataGenDlg::kGenerationBlockSize - 1, 3);
+    record.SetByte(LocationRecord::kDataFilterBlock + LocationRecord::kDataFilterBlockSize - 1, 3);
     EXPECT_EQ(dialog.FilterLocation(record, &flag), 1);
     EXPECT_EQ(flag, 1);
-    record.SetByte(CPickDataGenDlg::kGenerationBlock + CPickDataGenDlg::kGenerationBlockSize - 1, 0);
-    record.SetByte(CPickDataGenDlg::kGenerationBlock + CPickDataGenDlg::kGenerationBlockSize, 3);  // behind it
+    record.SetByte(LocationRecord::kDataFilterBlock + LocationRecord::kDataFilterBlockSize - 1, 0);
+    record.SetByte(LocationRecord::kDataFilterBlock + LocationRecord::kDataFilterBlockSize, 3);  // behind it
     EXPECT_EQ(dialog.FilterLocation(record, &flag), 1);
     EXPECT_EQ(flag, 0);
 
