@@ -31,32 +31,35 @@ using namespace view_mode;
 using datatest::Day;
 using testkit::ScriptedUser;
 
+// A tree item's text and image.
+std::string ItemText(HWND tree, HTREEITEM item, int* image = nullptr) {
+    char buffer[260] = {};
+    TVITEMA info{};
+    info.mask = TVIF_TEXT | TVIF_IMAGE;
+    info.hItem = item;
+    info.pszText = buffer;
+    info.cchTextMax = sizeof buffer;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+    if (image) *image = info.iImage;
+    return buffer;
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT how) {
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
 // The image of the tree item reached from the root's first item through children of these texts.
 int TreeImage(HWND dialog, const std::vector<std::string>& texts) {
     const HWND tree = GetDlgItem(dialog, IDC_PICK_TREE);
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM item = Next(tree, nullptr, TVGN_ROOT);
     for (const std::string& text : texts) {
-        item = reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        while (item) {
-            char buffer[260] = {};
-            TVITEMA info{};
-            info.mask = TVIF_TEXT;
-            info.hItem = item;
-            info.pszText = buffer;
-            info.cchTextMax = sizeof buffer;
-            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
-            if (text == buffer) break;
-            item = reinterpret_cast<HTREEITEM>(
-                SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-        }
+        item = Next(tree, item, TVGN_CHILD);
+        while (item && ItemText(tree, item) != text) item = Next(tree, item, TVGN_NEXT);
         if (!item) return -1;
     }
-    TVITEMA info{};
-    info.mask = TVIF_IMAGE;
-    info.hItem = item;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
-    return info.iImage;
+    int image = -1;
+    ItemText(tree, item, &image);
+    return image;
 }
 
 // Opens NRTH001 in the tree and chooses its data set A0001 (whose label holds '/', which a
@@ -65,18 +68,9 @@ void ChooseDataSet(ScriptedUser& user, const std::string& dir) {
     user.ChooseTreeItem(dir + "/Zones, Locations and Data Sets/NRTH  :  North/001  :  Alpha", IDC_PICK_TREE);
     user.Then("choose the data set", [](HWND active) {
         const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
-        const auto location = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        const auto set = reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(location)));
+        const HTREEITEM set = Next(tree, Next(tree, nullptr, TVGN_CARET), TVGN_CHILD);
         if (!set) return false;
-        char text[260] = {};
-        TVITEMA item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = set;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        EXPECT_STREQ(text, "A0001  02/03/2024     {01/03/2024-02/03/2024}  :  Alarm capture");
+        EXPECT_EQ(ItemText(tree, set), "A0001  02/03/2024     {01/03/2024-02/03/2024}  :  Alarm capture");
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(set));
         return true;
     });
