@@ -114,7 +114,7 @@ protected:
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
         boxes_ = user.MessageBoxes();
-        SetCurrentWordTable(&words_);
+        SetCurrentWordTable(&words_.Table());
         return result;
     }
     int CallDataGeneration(const std::function<void(ScriptedUser&)>& steps, int32_t mode) {
@@ -127,7 +127,7 @@ protected:
                                                         images_.get(), offices_.get(), nullptr, &mode_, texts_);
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
-        SetCurrentWordTable(&words_);
+        SetCurrentWordTable(&words_.Table());
         return result;
     }
     ViewOptions Options() const { return ViewOptions::FromBytes(options_); }

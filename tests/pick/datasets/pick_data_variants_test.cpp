@@ -79,8 +79,8 @@ TEST_F(DataVariants, ModesTheDataPickServes) {
 TEST_F(DataVariants, SkipItemsOfTheMenusShowTheSettingChecked) {
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    words_.SetWord("Open Without Asking", 20, 2058);
-    words_.SetWord("Ask Before Opening", 19, 2059);
+    words_.With(2058, "Open Without Asking");
+    words_.With(2059, "Ask Before Opening");
     image::Put<uint16_t>(settings_->Image(), HostSettings::kSkipLoadConfirmation, 1);
     auto dialog = Data(kLocationsDataSets);
     dialog->AddDataMenuItems(&menu);
@@ -123,9 +123,9 @@ TEST_F(DataVariants, TheGenerationFlagAndTheFourTexts) {
 }
 
 TEST_F(DataVariants, TabsKeepTheirParameterWhateverTheirPosition) {
-    words_.SetWord("Pick a location", 16, 1836);
-    words_.SetWord("Pick a zone, then a location", 29, 1837);
-    words_.SetWord("Pick a zone, a location, then a data set", 41, 1839);
+    words_.With(1836, "Pick a location");
+    words_.With(1837, "Pick a zone, then a location");
+    words_.With(1839, "Pick a zone, a location, then a data set");
     int onlyLocations[3] = {0, 1, 0};
     const auto dialog = Data(kZonesLocationsDataSets, onlyLocations);
     Run(*dialog, [&](ScriptedUser& user) {

@@ -42,9 +42,7 @@ class DataDialogFixture : public picktest::PickDlgFixture {
 protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
-        for (const picktest::Word& word : kDataWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kDataWords);
         BuildSite(picktest::kSiteZones, picktest::kSiteLocations);
     }
     // The folder of a location of a 4-character zone code (key lengths 4 and 3).

@@ -19,8 +19,8 @@ class LoadConfirm : public datatest::DataDialogFixture {
 protected:
     void SetUp() override {
         DataDialogFixture::SetUp();
-        words_.SetWord("Zone", 5, 121);
-        words_.SetWord("Location", 9, 128);
+        words_.With(121, "Zone");
+        words_.With(128, "Location");
         const std::string folder = LocationFolder("NRTH", "001");
         PutFile(folder, "A0004001.01H", "x");
         PutFile(folder, "A0004001.03H", "x");
