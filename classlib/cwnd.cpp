@@ -263,7 +263,11 @@ LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wPar
 }
 
 LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-    const MSG saved = t_current;
+    // The message of the outer dispatch comes back even when a handler throws.
+    struct Restore {
+        MSG saved = t_current;
+        ~Restore() { t_current = saved; }
+    } restore;
     const DWORD pos = ::GetMessagePos();
     t_current = MSG{m_hWnd,
                     message,
@@ -271,9 +275,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                     lParam,
                     static_cast<DWORD>(::GetMessageTime()),
                     POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
-    const LRESULT result = WindowProc(message, wParam, lParam);
-    t_current = saved;  // the object may be gone now: touch no member
-    return result;
+    // After the call the object may be gone: nothing touches a member.
+    return WindowProc(message, wParam, lParam);
 }
 
 const MSG* CWnd::GetCurrentMessage() { return &t_current; }
