@@ -42,6 +42,21 @@ void RecordFileSeeds() {
     FixTrailer(cut);
     Seed("record_file", "cut-record", cut);
     Seed("office_table", "offices", File({Record('A', 0, Payload(6000, 'a'))}));
+    // A location's setup file (tag 'P') and a data set's header with its setup records (tag 1).
+    std::string dial;
+    for (const char* number : {"ATD0123\r", "ATD99\r", "ATD\r", "ATD12345678901234567890123456789"}) {
+        std::string field(number);
+        field.resize(32, '\0');
+        dial += field;
+    }
+    Seed("setup_records", "setup",
+         File({Record('P', 1, dial), Record('P', 2, Payload(96, '\x01')), Record('P', 3, Payload(6, 'w')),
+               Record('P', 4, Payload(576, 'v')), Record('P', 5, Payload(324, 'b')), Record('P', 6, Payload(720, 'c')),
+               Record('P', 254, Payload(50, 'n')), Record('P', 255, Payload(9, 'h'))}));
+    Seed("setup_records", "header-76",
+         File({Record(1, 76, Payload(512, 's')), Record(1, 77, Payload(200, 't')), Record(0x22, 1, Payload(40, 'd'))}));
+    Seed("setup_records", "header-63-short",
+         File({Record(1, 63, Payload(26, 'q')), Record(1, 254, Payload(110, 'r'))}));
     Seed("office_table", "short", File({Record('A', 0, Payload(60, 'b')), Record('A', 1, Payload(6000, 'c'))}));
 }
 
