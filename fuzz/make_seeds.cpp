@@ -101,6 +101,52 @@ void TextSeeds() {
     Seed("ftp_listing", "mdtm", "213 20210607080910\r\n");
 }
 
+void MapSeeds() {
+    using namespace recordfile;
+    // A calibrated map with a bar, a plus link and its picture, as the map tests write them.
+    std::string calibration;
+    for (const int32_t corner : {10, 790, 20, 580}) calibration += Le32(static_cast<uint32_t>(corner));
+    for (const double value : {174.5, 175.1, 48.2, 47.7, 0.0, 0.0, 0.0, 0.0}) {
+        char bytes[8];
+        std::memcpy(bytes, &value, 8);
+        calibration += std::string(bytes, 8);
+    }
+    std::string links(27200, '\0');
+    const auto link = [&links](size_t entry, int32_t kind, const std::string& path, int32_t x, int32_t y) {
+        std::string bytes = Le32(static_cast<uint32_t>(kind)) + path;
+        bytes.resize(264, '\0');
+        bytes += Le32(static_cast<uint32_t>(x)) + Le32(static_cast<uint32_t>(y));
+        links.replace(entry * 272, 272, bytes);
+    };
+    link(0, 1, "north.map", 0, 0);
+    link(1, 5, "C:\\site\\maps\\harbour.bmp", 300, 200);
+    link(2, 6, "CON", 1, 1);
+    std::string picture("C:\\site\\maps\\region.bmp");
+    picture.resize(260, '\0');
+    Seed("map_file", "calibrated", File({Record(113, 0, calibration), Record(113, 1, links), Record(113, 2, picture)}));
+    Seed("map_file", "short-records", File({Record(113, 0, calibration.substr(0, 40)), Record(113, 2, "region")}));
+
+    // 2 x 2 pictures: 24 bits bottom-up, 8 bits with a palette, a V5 header top-down, 16-bit fields.
+    const auto bmp = [](uint32_t headerSize, uint16_t bits, bool topDown, uint32_t compression) {
+        const uint32_t colours = bits == 8 ? 4 : 0;
+        const uint32_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
+        const uint32_t stride = (2 * bits + 31) / 32 * 4;
+        const uint32_t bitsAt = 14 + headerSize + masks + colours * 4;
+        std::string b = "BM" + Le32(bitsAt + stride * 2) + Le32(0) + Le32(bitsAt) + Le32(headerSize) + Le32(2) +
+                        Le32(topDown ? static_cast<uint32_t>(-2) : 2u) + Le16(1) + Le16(bits) + Le32(compression) +
+                        Le32(stride * 2) + Le32(0) + Le32(0) + Le32(colours) + Le32(0);
+        b.resize(14 + headerSize, '\0');
+        if (masks) b += Le32(0xF800) + Le32(0x07E0) + Le32(0x001F);
+        for (uint32_t i = 0; i < colours; ++i) b += Le32(0x00FF0000u >> (8 * (i % 3)));
+        b += Payload(stride * 2, 'p');
+        return b;
+    };
+    Seed("bmp_layout", "24-bit", bmp(40, 24, false, 0));
+    Seed("bmp_layout", "8-bit-palette", bmp(40, 8, false, 0));
+    Seed("bmp_layout", "v5-top-down", bmp(124, 32, true, 0));
+    Seed("bmp_layout", "16-bit-fields", bmp(40, 16, false, 3));
+}
+
 void ConversionSeeds() {
     // One stored record of each version (the version index first), as the conversion tests
     // make them: a pattern of the version's size.
@@ -126,5 +172,6 @@ int main(int argc, char** argv) {
     WordSeeds();
     TextSeeds();
     ConversionSeeds();
+    MapSeeds();
     return 0;
 }
