@@ -45,14 +45,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_target() {
     local name=$1 program="$build/${1}_fuzz" work="$build/corpus/$1" kept="fuzz/corpus/$1"
     local seeds="$build/seeds/$1"
-    mkdir -p "$work" "$kept" "$seeds"
+    mkdir -p "$work" "$seeds"
+    local inputs=("$work" "$seeds")
+    if [ -d "$kept" ]; then
+        inputs+=("$kept")
+        # Every kept input runs once before the fuzzing: a finding fixed earlier must stay fixed.
+        "$program" -runs=0 -timeout=10 -rss_limit_mb=2048 "$kept" \
+            >"$build/logs/$name.replay.log" 2>&1 || return 1
+    fi
     local limit=(-max_total_time="$seconds")
     [ -z "$runs" ] || limit=(-runs="$runs")
-    # Every kept input runs once before the fuzzing: a finding fixed earlier must stay fixed.
-    "$program" -runs=0 -timeout=10 -rss_limit_mb=2048 "$kept" \
-        >"$build/logs/$name.replay.log" 2>&1 || return 1
     "$program" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$name-" "$work" "$kept" "$seeds" >"$build/logs/$name.log" 2>&1
+        -artifact_prefix="$build/findings/$name-" "${inputs[@]}" >"$build/logs/$name.log" 2>&1
 }
 
 for name in "${targets[@]}"; do
