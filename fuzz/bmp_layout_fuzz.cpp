@@ -1,12 +1,13 @@
 // A BMP file's layout from its bytes, as the map's picture reader checks it before GDI sees any
-// of it: every part it accepts must lie inside the file.
+// of it: every part it accepts must lie inside the file, the bits behind the headers (they may
+// share bytes with the colour table, as the format allows).
 #include "map/bmp_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto layout = bmp::ParseLayout(std::span<const uint8_t>(data, size));
     if (!layout) return 0;
-    if (layout->tableEnd > size || layout->bitsOffset < layout->tableEnd || layout->bitsOffset > size ||
-        layout->bitsSize > size - layout->bitsOffset) {
+    if (layout->tableEnd > size || layout->bitsOffset < layout->infoOffset + layout->headerSize ||
+        layout->bitsOffset > size || layout->bitsSize > size - layout->bitsOffset) {
         __builtin_trap();
     }
     // Touch the first and last byte of the bits, as GDI will.
