@@ -1,5 +1,6 @@
 #include "classlib/cdialog.h"
 
+#include "classlib/callback_fault.h"
 #include "classlib/common_controls.h"
 #include "classlib/cwin_app.h"
 #include "classlib/dialog_events.h"
@@ -74,7 +75,9 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG && !FromHandlePermanent(window)) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
-        if (dialog && dialog->SubclassWindow(window)) return dialog->HandleInitDialog();
+        return GuardCallback(INT_PTR{FALSE}, [&]() -> INT_PTR {
+            return dialog && dialog->SubclassWindow(window) ? dialog->HandleInitDialog() : FALSE;
+        });
     }
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #include "classlib/cfolder_browser.h"
 
+#include "classlib/callback_fault.h"
 #include "classlib/cwnd.h"
 
 CFolderBrowser::CFolderBrowser(const char* title, const char* initialFolder, CWnd* owner, UINT flags)
@@ -40,13 +41,15 @@ INT_PTR CFolderBrowser::DoModal() {
 int CALLBACK CFolderBrowser::Callback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
     auto* self = reinterpret_cast<CFolderBrowser*>(data);
     self->browseWindow_ = window;
-    int answer = 0;
-    switch (message) {
-    case BFFM_INITIALIZED: self->OnInitialized(); break;
-    case BFFM_SELCHANGED: self->OnSelChanged(reinterpret_cast<LPCITEMIDLIST>(lParam)); break;
-    case BFFM_VALIDATEFAILEDA: answer = self->OnValidateFailed(reinterpret_cast<const char*>(lParam)); break;
-    default: break;
-    }
+    const int answer = GuardCallback(0, [&] {
+        switch (message) {
+        case BFFM_INITIALIZED: self->OnInitialized(); break;
+        case BFFM_SELCHANGED: self->OnSelChanged(reinterpret_cast<LPCITEMIDLIST>(lParam)); break;
+        case BFFM_VALIDATEFAILEDA: return self->OnValidateFailed(reinterpret_cast<const char*>(lParam));
+        default: break;
+        }
+        return 0;
+    });
     self->browseWindow_ = nullptr;
     return answer;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "classlib/callback_fault.h"
 #include "classlib/cdata_exchange.h"
 #include "classlib/cdc.h"
 #include "classlib/ctool_tip_ctrl.h"
@@ -161,7 +162,9 @@ HWND CWnd::UnsubclassWindow() { return Detach(); }
 // --- creation ---
 
 namespace {
-LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
+// The window being created, when it is the one the innermost pending creation waits for,
+// becomes that object's window.
+void TakeCreatedWindow(int code, WPARAM wParam) {
     auto& pending = Pending();
     if (code == HCBT_CREATEWND && !pending.empty() && !pending.back().taken) {
         const HWND created = reinterpret_cast<HWND>(wParam);
@@ -172,8 +175,16 @@ LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
             next.object->SubclassWindow(created);
         }
     }
+}
+
+LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    GuardCallback(0, [&] {
+        TakeCreatedWindow(code, wParam);
+        return 0;
+    });
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
 }  // namespace
 
 CWnd::CreationHook::CreationHook(CWnd* window, const char* className) {
@@ -233,7 +244,11 @@ BOOL CWnd::DestroyWindow() {
 // --- dispatch ---
 
 LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CWnd* object = FromHandlePermanent(window)) return object->Dispatch(message, wParam, lParam);
+    if (CWnd* object = FromHandlePermanent(window)) {
+        // No exception may unwind into the system's frames: a handler's fault ends the modal
+        // dialogs and is reported by the call that opened them.
+        return GuardCallback(LRESULT{0}, [&] { return object->Dispatch(message, wParam, lParam); });
+    }
     WNDPROC orphan = nullptr;
     {
         std::lock_guard<std::mutex> lock(MapLock());
@@ -248,7 +263,11 @@ LRESULT CALLBACK CWnd::StandardWindowProc(HWND window, UINT message, WPARAM wPar
 }
 
 LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-    const MSG saved = t_current;
+    // The message of the outer dispatch comes back even when a handler throws.
+    struct Restore {
+        MSG saved = t_current;
+        ~Restore() { t_current = saved; }
+    } restore;
     const DWORD pos = ::GetMessagePos();
     t_current = MSG{m_hWnd,
                     message,
@@ -256,9 +275,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                     lParam,
                     static_cast<DWORD>(::GetMessageTime()),
                     POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
-    const LRESULT result = WindowProc(message, wParam, lParam);
-    t_current = saved;  // the object may be gone now: touch no member
-    return result;
+    // After the call the object may be gone: nothing touches a member.
+    return WindowProc(message, wParam, lParam);
 }
 
 const MSG* CWnd::GetCurrentMessage() { return &t_current; }

@@ -24,7 +24,12 @@ BoundedCall::Outcome BoundedCall::Run(std::function<void()> call, std::function<
                                       std::function<uint64_t()> progress) {
     auto shared = std::make_shared<Shared>();
     auto work = [shared, call, abandoned = std::move(abandoned)] {
-        call();
+        // An exception must not end a worker thread (that would end the host's process): the call
+        // then counts as one that did not succeed, which its result already says.
+        try {
+            call();
+        } catch (...) {
+        }
         bool leftAlone = false;
         {
             std::lock_guard<std::mutex> lock(shared->mutex);

@@ -13,7 +13,8 @@ public:
     // What the caller learns: the call returned in time, or the limit passed first.
     enum class Outcome { Returned, TimedOut };
 
-    // Runs `call` on a worker and waits. The limit restarts whenever `progress` (polled a few
+    // Runs `call` on a worker and waits; an exception that `call` lets out ends the call there
+    // (its results stay as they were). The limit restarts whenever `progress` (polled a few
     // times a second on the waiting thread, when given) returns a new value, so a transfer that
     // keeps moving is never cut off. `abandoned` runs on the worker after an overrun call
     // returns; everything both functions touch must be owned by them (capture shared state).

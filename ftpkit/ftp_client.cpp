@@ -23,6 +23,10 @@ struct FtpCallResult {
 namespace {
 
 constexpr const char* kAgent = "dorvane";
+// A listing larger than these is refused like a failed one: no folder of a site comes near them,
+// and a server must never make the client take memory without bound.
+constexpr size_t kLargestListingText = 32u << 20;
+constexpr size_t kMostListedEntries = 200000;
 constexpr DWORD kBinary = FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD;
 
 // The last reply of the server on this thread (WinInet keeps it per thread).
@@ -108,6 +112,11 @@ bool CallMlsd(HINTERNET connection, const FtpCallArgs&, FtpCallResult& result) {
     DWORD read = 0;
     bool ok = true;
     while ((ok = InternetReadFile(data, buffer, sizeof buffer, &read) != 0) && read > 0) {
+        if (result.text.size() + read > kLargestListingText) {
+            ok = false;
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            break;
+        }
         result.text.append(buffer, read);
     }
     if (!ok) result.error = GetLastError();
@@ -137,6 +146,12 @@ bool CallList(HINTERNET connection, const FtpCallArgs&, FtpCallResult& result) {
         entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         if (!FileTimeToSystemTime(&found.ftLastWriteTime, &entry.modified)) entry.modified = {};
+        if (result.entries.size() >= kMostListedEntries) {
+            InternetCloseHandle(find);
+            result.entries.clear();
+            result.error = ERROR_NOT_ENOUGH_MEMORY;
+            return false;
+        }
         result.entries.push_back(std::move(entry));
     } while (InternetFindNextFileA(find, &found));
     const DWORD error = GetLastError();

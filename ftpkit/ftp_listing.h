@@ -1,5 +1,6 @@
 // One folder listing of the FTP kit: its entries, and the readers for the server's machine
-// texts that carry exact times (an MLSD listing, an MDTM reply: RFC 3659, times in UTC).
+// texts that carry exact times (an MLSD listing, an MDTM reply: RFC 3659, times in UTC), over
+// the pure readers of ftp_listing_text.h.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +20,8 @@ struct FtpListEntry {
     bool exactTime = false;
 };
 
-// "YYYYMMDDHHMMSS" with an optional fraction ".s..." (kept to the millisecond). False when the
-// text is not such a time or names no real date.
+// "YYYYMMDDHHMMSS" from 1601 on, with an optional fraction ".s..." (kept to the millisecond), the
+// day of the week filled in. False when the text is not such a time or names no real date.
 bool ParseFtpTimeValue(std::string_view text, SYSTEMTIME& time);
 
 // A "213 YYYYMMDDHHMMSS" reply to MDTM; false for any other reply.

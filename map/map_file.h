@@ -12,13 +12,8 @@
 
 #include "map/map_file_codec.h"
 
-// One map file as read: `found` when the record file could be read at all.
-struct MapFileContents {
-    bool found = false;
-    std::optional<MapCalibration> calibration;
-    std::vector<uint8_t> links;  // the link record as stored (0 to 27200 bytes)
-    std::optional<std::string> picturePath;
-};
+// The map file's records (DecodeMapFile) read from the file; a file larger than any record file is
+// refused like a damaged one.
 MapFileContents ReadMapFile(const char* mapPath);
 // Reads only the calibration record.
 std::optional<MapCalibration> ReadMapCalibration(const char* mapPath);

@@ -7,6 +7,7 @@
 
 #include "ftpkit/ftp_names.h"
 #include "storage/recdb/byte_image.h"
+#include "storage/recdb/record_image.h"
 
 namespace {
 
@@ -197,4 +198,30 @@ std::optional<std::string> PictureInMapsFolder(std::string_view mapsFolder, std:
     std::optional<std::string> path = JoinMapsPath(mapsFolder, parts.base + parts.extension);
     if (!path || !IsUsablePath(*path)) return std::nullopt;
     return path;
+}
+
+MapFileContents DecodeMapFile(std::span<const uint8_t> file) {
+    MapFileContents contents;
+    uint8_t calibration[kCalibrationSize] = {};
+    std::vector<uint8_t> links(kLinksSize, 0);
+    uint8_t picture[kPathFieldSize] = {};
+    RecordDescriptor pictureItem{kMapFileTag, kPicturePathId, picture, 1, static_cast<int32_t>(kPathFieldSize)};
+    RecordDescriptor linksItem{kMapFileTag, kLinksId, links.data(), static_cast<int32_t>(kLinksSize), 1};
+    RecordDescriptor calibrationItem{kMapFileTag, kCalibrationId, calibration, static_cast<int32_t>(kCalibrationSize),
+                                     1};
+    calibrationItem.next = &linksItem;
+    linksItem.next = &pictureItem;
+    if (record_image::ReadList(file, &calibrationItem) != 0) return contents;
+    contents.found = true;
+    // A record shorter than its field reads as missing; one of the right length is taken.
+    if (calibrationItem.bytesRead == static_cast<int32_t>(kCalibrationSize)) {
+        contents.calibration = DecodeCalibration(calibration);
+    }
+    links.resize(static_cast<size_t>(std::clamp<int32_t>(linksItem.bytesRead, 0, kLinksSize)));
+    contents.links = std::move(links);
+    if (pictureItem.bytesRead > 0) {
+        contents.picturePath =
+            DecodePathField(std::span<const uint8_t>(picture, static_cast<size_t>(pictureItem.bytesRead)));
+    }
+    return contents;
 }

@@ -85,3 +85,14 @@ std::optional<MapNames> NamesForMap(std::string_view mapsFolder, std::string_vie
 std::optional<std::string> PictureInMapsFolder(std::string_view mapsFolder, std::string_view storedPath);
 // The base name of a path: the file name without folder and extension.
 std::string BaseNameOf(std::string_view path);
+
+// One map file as read: `found` when the record file could be read at all.
+struct MapFileContents {
+    bool found = false;
+    std::optional<MapCalibration> calibration;
+    std::vector<uint8_t> links;  // the link record as stored (0 to 27200 bytes)
+    std::optional<std::string> picturePath;
+};
+// The records of a map file's bytes: nothing found for a damaged record file; a record shorter
+// than its field reads as missing (the links are kept as stored, up to 27200 bytes).
+MapFileContents DecodeMapFile(std::span<const uint8_t> file);

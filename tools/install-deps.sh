@@ -2,10 +2,16 @@
 # Installs what building and testing need, when it is missing, from Debian's packages:
 # the mingw-w64 cross compiler, 32-bit Wine, Xvfb, CMake, Ninja, GoogleTest's sources and the
 # tools some tests call on Linux (pyftpdlib's FTP server, lnkinfo, xmllint) and clang-format.
+# With --fuzz: what the native fuzz targets need instead (clang with libFuzzer and the sanitizers'
+# run-time libraries, 32-bit C and C++ libraries, lld), see tools/fuzz.sh.
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686 wine wine32 xvfb xauth cmake ninja-build googletest
-          python3 python3-pyftpdlib liblnk-utils libxml2-utils clang-format)
+if [ "${1:-}" = "--fuzz" ]; then
+    packages=(clang libclang-rt-dev lld gcc-multilib g++-multilib cmake ninja-build)
+else
+    packages=(g++-mingw-w64-i686 wine wine32 xvfb xauth cmake ninja-build googletest
+              python3 python3-pyftpdlib liblnk-utils libxml2-utils clang-format)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "classlib/callback_fault.h"
 #include "pick/helpers/dialog_helpers.h"
 #include "pick/dialog/item_text.h"
 
@@ -22,11 +23,13 @@ struct SortContext {
 
 template <int (*Compare)(const char*, const char*, int), bool kById>
 int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM context) {
-    const auto* sort = reinterpret_cast<const SortContext*>(context);
-    CString idA, nameA, idB, nameB;
-    SplitItemText(sort->tree->GetItemText(reinterpret_cast<HTREEITEM>(first)), idA, nameA);
-    SplitItemText(sort->tree->GetItemText(reinterpret_cast<HTREEITEM>(second)), idB, nameB);
-    return kById ? Compare(idA, idB, sort->direction) : Compare(nameA, nameB, sort->direction);
+    return GuardCallback(0, [&] {
+        const auto* sort = reinterpret_cast<const SortContext*>(context);
+        CString idA, nameA, idB, nameB;
+        SplitItemText(sort->tree->GetItemText(reinterpret_cast<HTREEITEM>(first)), idA, nameA);
+        SplitItemText(sort->tree->GetItemText(reinterpret_cast<HTREEITEM>(second)), idB, nameB);
+        return kById ? Compare(idA, idB, sort->direction) : Compare(nameA, nameB, sort->direction);
+    });
 }
 
 int TreeImage(const CTreeCtrl& tree, HTREEITEM item) {

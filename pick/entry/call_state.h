@@ -21,6 +21,25 @@ void BeginExportCall(const uint8_t* rights, CWnd* parent);
 // Always releases the Farsi date table, which the next Farsi date reads again.
 void EndExportCall();
 
+// A call opened for the lifetime of an export's frame: BeginExportCall at construction,
+// EndExportCall at End, or at destruction when an exception leaves the frame early, so that no
+// fault leaves a call open.
+class ExportCallScope {
+public:
+    ExportCallScope(const uint8_t* rights, CWnd* parent) { BeginExportCall(rights, parent); }
+    ~ExportCallScope() { End(); }
+    ExportCallScope(const ExportCallScope&) = delete;
+    ExportCallScope& operator=(const ExportCallScope&) = delete;
+    void End() {
+        if (!open_) return;
+        open_ = false;
+        EndExportCall();
+    }
+
+private:
+    bool open_ = true;
+};
+
 // The parent window of the open call (null between calls and for the database check).
 CWnd* CallParentWindow();
 // The rights copy of the open calls (null between calls).

@@ -87,7 +87,7 @@ int RunDialogExport(const DialogExportCall& call) {
 
     SetHostContext(call.context);
     SetCurrentDatabase(call.database);
-    BeginExportCall(call.rights, call.parent);
+    ExportCallScope scope(call.rights, call.parent);
 
     std::unique_ptr<CImageList> ownImages;
     CImageList* imageList = call.imageList;
@@ -124,7 +124,7 @@ int RunDialogExport(const DialogExportCall& call) {
 
     ownImages.reset();
     ownOffices.reset();
-    EndExportCall();
+    scope.End();
     // The dialog object goes last: its destructors settle the current pick and remember the
     // view without the call's word table.
     dialog.reset();

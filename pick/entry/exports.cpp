@@ -5,6 +5,7 @@
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/dialog_export_frame.h"
+#include "pick/entry/export_guard.h"
 #include "pick/helpers/updateing_dlg.h"
 #include "pick/entry/version.h"
 #include "storage/locations/database_check.h"
@@ -33,11 +34,13 @@ DialogExportCall HostObjectsCall(PickExport which, CWnd* parent, const HostConte
 int RunPickExport(PickExport which, CWnd* parent, const HostContext* context, const uint8_t* rights,
                   const char* caption, HostDatabase* database, CImageList* imageList, COfficeTable* officeTable,
                   const char* folder, int32_t* mode, CString* texts) {
-    DialogExportCall call = HostObjectsCall(which, parent, context, rights, database, imageList, officeTable, mode);
-    call.caption = caption;
-    call.folder = folder;
-    call.texts = texts;
-    return RunDialogExport(call);
+    return GuardExport(parent, 0, [&] {
+        DialogExportCall call = HostObjectsCall(which, parent, context, rights, database, imageList, officeTable, mode);
+        call.caption = caption;
+        call.folder = folder;
+        call.texts = texts;
+        return RunDialogExport(call);
+    });
 }
 
 }  // namespace
@@ -47,8 +50,10 @@ extern "C" const char* __stdcall DorvaneDLLGetVersion() { return kDorvaneVersion
 extern "C" int __stdcall DorvaneDLLConfiguration(CWnd* parent, const HostContext* context, const uint8_t* rights,
                                                  void* /*reserved1*/, HostDatabase* database, CImageList* imageList,
                                                  COfficeTable* officeTable, void* /*reserved2*/, int32_t* mode) {
-    return RunDialogExport(
-        HostObjectsCall(PickExport::Configuration, parent, context, rights, database, imageList, officeTable, mode));
+    return GuardExport(parent, 0, [&] {
+        return RunDialogExport(HostObjectsCall(PickExport::Configuration, parent, context, rights, database, imageList,
+                                               officeTable, mode));
+    });
 }
 
 extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContext* context, const uint8_t* rights,
@@ -56,31 +61,35 @@ extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContex
                                                   COfficeTable* officeTable, int32_t* mode, DataPickResult* result,
                                                   uint8_t* viewOptions, int32_t showDataTab, int32_t showLocationTab,
                                                   int32_t showFunctionTab, int32_t fullLoadDialog) {
-    DialogExportCall call =
-        HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database, imageList, officeTable, mode);
-    call.dataResult = result;
-    call.viewOptions = viewOptions;
-    call.dataSwitches[0] = showDataTab;
-    call.dataSwitches[1] = showLocationTab;
-    call.dataSwitches[2] = showFunctionTab;
-    call.dataSwitches[3] = fullLoadDialog;
-    return RunDialogExport(call);
+    return GuardExport(parent, 0, [&] {
+        DialogExportCall call = HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database,
+                                                imageList, officeTable, mode);
+        call.dataResult = result;
+        call.viewOptions = viewOptions;
+        call.dataSwitches[0] = showDataTab;
+        call.dataSwitches[1] = showLocationTab;
+        call.dataSwitches[2] = showFunctionTab;
+        call.dataSwitches[3] = fullLoadDialog;
+        return RunDialogExport(call);
+    });
 }
 
 extern "C" int __stdcall DorvaneDLLInitialiseDatabase(const HostContext* context, const uint8_t* rights,
                                                       HostDatabase* database) {
     if (!database) return 0;
-    SetHostContext(context);
-    SetCurrentDatabase(database);
-    BeginExportCall(rights, nullptr);
-    std::unique_ptr<CUpdateingDlg> pleaseWait;
-    if (database->IsRemoteSite()) pleaseWait = std::make_unique<CUpdateingDlg>(kSynchronisingDatabase, nullptr);
-    // No owner window: the check shows no message; on a remote site with FTP on, opening the
-    // database fetches its files first.
-    const int checked = CheckLocationDatabase(*database, nullptr);
-    pleaseWait.reset();
-    EndExportCall();
-    return checked == 1 ? 1 : 0;
+    return GuardExport(nullptr, 0, [&] {
+        SetHostContext(context);
+        SetCurrentDatabase(database);
+        ExportCallScope scope(rights, nullptr);
+        std::unique_ptr<CUpdateingDlg> pleaseWait;
+        if (database->IsRemoteSite()) pleaseWait = std::make_unique<CUpdateingDlg>(kSynchronisingDatabase, nullptr);
+        // No owner window: the check shows no message; on a remote site with FTP on, opening the
+        // database fetches its files first.
+        const int checked = CheckLocationDatabase(*database, nullptr);
+        pleaseWait.reset();
+        scope.End();
+        return checked == 1 ? 1 : 0;
+    });
 }
 
 // The argument list is the one of DorvanePickFunction (exports.h); a definition that differs

@@ -1,9 +1,17 @@
 #include "storage/hostside/office_table.h"
 
 #include <cstring>
+#include <vector>
 
 #include "storage/recdb/byte_image.h"
+#include "storage/files/file_bytes.h"
 #include "storage/files/text_helpers.h"
+#include "storage/hostside/office_entries.h"
+
+static_assert(COfficeTable::kTableSize == office_entries::kTableSize &&
+              COfficeTable::kCodeWidth == office_entries::kCodeWidth &&
+              COfficeTable::kRecordTag == office_entries::kRecordTag &&
+              COfficeTable::kRecordId == office_entries::kRecordId);
 
 COfficeTable::COfficeTable(const char* folder) : m_pEntries(new uint8_t[kTableSize]()), m_pszFolder(DupString(folder)) {
     Load();
@@ -22,19 +30,13 @@ CString COfficeTable::FilePath() const {
 }
 
 void COfficeTable::Load() {
-    std::memset(m_pEntries, 0, kTableSize);
-    RecordDescriptor item;
-    item.tag = kRecordTag;
-    item.id = kRecordId;
-    item.buffer = m_pEntries;
-    item.elementSize = kEntrySize;
-    item.count = kOfficeCount;
-    if (::ReadRecordList(FilePath(), &item) != 0) std::memset(m_pEntries, 0, kTableSize);
-    for (int office = 0; office < kOfficeCount; ++office) {
-        uint8_t* entry = m_pEntries + office * kEntrySize;
-        entry[kCodeWidth - 1] = 0;
-        entry[kEntrySize - 1] = 0;
+    // No file exception or lack of memory leaves the load (it runs in every dialog export whose
+    // host passed no table): a file that cannot be read leaves every entry empty.
+    std::vector<uint8_t> file;
+    if (ReadFileBytes(FilePath(), record_image::kLargestImage, record_image::kLargestImage, file) != FileBytes::Read) {
+        file.clear();
     }
+    office_entries::Read(file, m_pEntries);
 }
 
 CString COfficeTable::Code(int office) const {

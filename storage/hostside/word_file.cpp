@@ -1,6 +1,7 @@
 #include "storage/hostside/word_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "storage/recdb/byte_image.h"
 
@@ -75,4 +76,22 @@ bool ParseLanguageChoice(std::span<const uint8_t> bytes, LanguageChoice& choice)
     choice.name = image::GetText(bytes.data(), kLanguageNameOffset, kLanguageNameWidth);
     choice.extension = std::move(extension);
     return true;
+}
+
+void ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+std::string ConvertWordText(const char* text, int length) {
+    std::string copy;
+    if (text && length > 0) {
+        // The word ends at its first zero byte, if any.
+        copy.assign(text, strnlen(text, static_cast<size_t>(length)));
+    }
+    if (const size_t amp = copy.find('&'); amp != std::string::npos) copy.erase(amp, 1);
+    ReplaceAllText(copy, "<TAB>", "\t");
+    ReplaceAllText(copy, "<CR>", "\r\n");
+    return copy;
 }

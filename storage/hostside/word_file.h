@@ -71,3 +71,9 @@ bool IsLanguageExtension(std::string_view extension);
 // Reads "default.lan" from its image: true when the image holds all 206 bytes, the sum matches
 // and the extension is a valid one; the name and the extension are then filled.
 bool ParseLanguageChoice(std::span<const uint8_t> bytes, LanguageChoice& choice);
+
+// Replaces every occurrence of `from` (not empty) by `to`, scanning left to right.
+void ReplaceAllText(std::string& text, std::string_view from, std::string_view to);
+// A word's text as the table keeps it: the first `length` bytes of `text` up to a zero byte, with
+// the first '&' removed, every "<TAB>" made a TAB, then every "<CR>" made CR LF.
+std::string ConvertWordText(const char* text, int length);

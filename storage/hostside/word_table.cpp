@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "storage/files/retry_file.h"
+#include "storage/files/file_bytes.h"
 #include "storage/hostside/word_file.h"
 
 namespace {
@@ -16,34 +16,6 @@ constexpr uint64_t kLargestWordFile = 64u << 20;
 CWordTable* g_currentTable = nullptr;
 
 bool HasText(const char* text) { return text && *text; }
-
-// Reads the first `limit` bytes of a file (all of it when it is shorter) through the
-// retrying file. False when the file cannot be opened or read, or is larger than maxSize.
-bool ReadFileHead(const char* path, uint64_t limit, uint64_t maxSize, std::vector<uint8_t>& bytes) {
-    CRetryFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
-    try {
-        const uint64_t length = file.GetLength();
-        if (length > maxSize) {
-            file.Close();
-            return false;
-        }
-        bytes.resize(static_cast<size_t>(length < limit ? length : limit));
-        bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
-}
-
-// Replaces every occurrence of `from` (not empty) by `to`, scanning left to right.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
 
 CString JoinPath(const char* folder, const char* name) {
     CString path;
@@ -81,7 +53,7 @@ int CWordTable::LoadGroup(const WordGroup& group) {
     if (result != kWordsFailed) return result;
     result = LoadWordFile(nullptr, group.name, group.first, group.count);
     if (result != kWordsFailed) return result;
-    const CString host = ProgramFolderFromCommandLine(GetCommandLineA());
+    const CString host = HostProgramFolder();
     if (host.IsEmpty()) return kWordsFailed;
     result = LoadWordFile(host, group.name, group.first, group.count);
     if (result == kWordsFailed) return result;
@@ -105,7 +77,7 @@ int CWordTable::LoadWordFile(const char* folder, const char* name, int first, in
 
 int CWordTable::LoadOneFile(const CString& path, int first, int count) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileHead(path, kLargestWordFile, kLargestWordFile, bytes)) return kWordsFailed;
+    if (ReadFileBytes(path, kLargestWordFile, kLargestWordFile, bytes) != FileBytes::Read) return kWordsFailed;
     if (!IsWordFileHeader(bytes)) return kWordsFailed;
     WordEntryReader reader(bytes);
     std::string_view text;
@@ -117,7 +89,7 @@ int CWordTable::LoadOneFile(const CString& path, int first, int count) {
 
 bool CWordTable::ReadLanguageChoice(CString& name, CString& extension) const {
     std::vector<uint8_t> bytes;
-    if (!ReadFileHead(LanguageFilePath(), kLanguageChoiceSize, UINT64_MAX, bytes)) return false;
+    if (ReadFileBytes(LanguageFilePath(), kLanguageChoiceSize, UINT64_MAX, bytes) != FileBytes::Read) return false;
     LanguageChoice choice;
     if (!ParseLanguageChoice(bytes, choice)) return false;
     name = CString(std::move(choice.name));
@@ -135,33 +107,17 @@ const char* CWordTable::GetWord(int number) const {
 
 CString CWordTable::GetWordText(int number) const {
     std::string text = GetWord(number);
-    ReplaceAll(text, "\\t", "\t");
+    ReplaceAllText(text, "\\t", "\t");
     return CString(std::move(text));
 }
 
 void CWordTable::SetWord(const char* text, int length, int number) {
     if (number < 0 || number >= GetCount()) return;
-    std::string copy;
-    if (text && length > 0) {
-        // The word ends at its first zero byte, if any.
-        copy.assign(text, strnlen(text, static_cast<size_t>(length)));
-    }
-    if (const size_t amp = copy.find('&'); amp != std::string::npos) copy.erase(amp, 1);
-    ReplaceAll(copy, "<TAB>", "\t");
-    ReplaceAll(copy, "<CR>", "\r\n");
-    texts_[static_cast<size_t>(number)] = std::move(copy);
+    texts_[static_cast<size_t>(number)] = ConvertWordText(text, length);
 }
 
-CString ProgramFolderFromCommandLine(const char* commandLine) {
-    if (!commandLine) return CString();
-    std::string_view line(commandLine);
-    std::string_view item;
-    if (!line.empty() && line.front() == '"') {
-        line.remove_prefix(1);
-        item = line.substr(0, line.find('"'));
-    } else {
-        item = line.substr(0, line.find_first_of(" \t"));
-    }
+CString ProgramFolderOf(const char* programPath) {
+    const std::string_view item(programPath ? programPath : "");
     // Drive and folder part: everything up to the last separator, or the drive alone.
     std::string_view folder;
     if (const size_t slash = item.find_last_of("\\/"); slash != std::string_view::npos) {
@@ -171,6 +127,17 @@ CString ProgramFolderFromCommandLine(const char* commandLine) {
     }
     while (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
     return CString(folder);
+}
+
+CString HostProgramFolder() {
+    std::vector<char> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return CString();
+        if (length < path.size()) return ProgramFolderOf(path.data());
+        if (path.size() >= 32768) return CString();
+        path.resize(path.size() * 2);
+    }
 }
 
 CWordTable* CurrentWordTable() { return g_currentTable; }

@@ -81,9 +81,12 @@ private:
     std::optional<std::string> folder_;
 };
 
-// The host program's folder from a process command line: the drive and folder of its first
-// item (quoted or not), without trailing backslashes; empty when the item names no folder.
-CString ProgramFolderFromCommandLine(const char* commandLine);
+// The folder of a program's full path: its drive and folder, without trailing backslashes;
+// empty when the path names no folder.
+CString ProgramFolderOf(const char* programPath);
+// The host program's folder: that of the process's main module (never read from the command
+// line, whose first item need not be quoted even when it holds blanks).
+CString HostProgramFolder();
 
 // The process-wide current word table (not owned here), or null.
 CWordTable* CurrentWordTable();

@@ -31,6 +31,9 @@ void PublishPointFiles(const HostDatabase& host, const LocationRecord& record, c
     const HostSettings& settings = host.Settings();
     if (settings.PointFilesOn() == 0) return;
     CString folder = settings.PointFileFolder();
+    // No folder named: no point files (a path made from an empty folder would lie in the root
+    // of the current drive).
+    if (folder.IsEmpty()) return;
     folder.MakeLower();
     const bool zeroFill = settings.FunctionIdFill() != 0;
 

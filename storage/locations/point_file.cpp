@@ -91,21 +91,21 @@ int WritePointFile(const char* path, char status, int64_t utcSeconds, const char
         return 0;
     }
 
-    const uint8_t type = record.LoggerType();
-    const bool windowed = Contains(kWindowedTypes, type);
-    CString windows;
-    if (windowed) {
-        LoggerSetupRecord setup;
-        ReadLoggerSetup(setup, deviceNumber);
-        windows = PowerWindowList(setup);
-    }
-    const bool hostPoll = Contains(kPolledKinds, record.ChannelKind()) && (!windowed || !windows.IsEmpty());
-
-    CivilTime utc;
-    BreakDown(utcSeconds, utc);
     CString line;
     auto put = [&file](const CString& text) { file.WriteLine(text); };
     try {
+        // The setup file is read inside the guard too: its faults end the file like a write's.
+        const uint8_t type = record.LoggerType();
+        const bool windowed = Contains(kWindowedTypes, type);
+        CString windows;
+        if (windowed) {
+            LoggerSetupRecord setup;
+            ReadLoggerSetup(setup, deviceNumber);
+            windows = PowerWindowList(setup);
+        }
+        const bool hostPoll = Contains(kPolledKinds, record.ChannelKind()) && (!windowed || !windows.IsEmpty());
+        CivilTime utc;
+        BreakDown(utcSeconds, utc);
         line.Format("\"text\",\"SignalStatus:%c\"\r\n", status);
         put(line);
         put("\"text\",\"DeviceType:ZT\"\r\n");

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "storage/hostside/host_database.h"
 #include "storage/locations/location_defaults.h"
 #include "storage/loggerdata/logger_types.h"
 
@@ -292,19 +291,6 @@ int ConvertLocationStages(std::span<const uint8_t> stored, int storedVersion, co
     return 0;
 }
 
-int ConvertOldLocationRecord(std::span<const uint8_t> stored, int storedVersion, LocationRecord& output) {
-    if (storedVersion == kCurrentRecordVersion) return 0;
-    if (!IsKnownRecordVersion(storedVersion)) return 0xFF;
-    LocationRecord defaults;
-    DefaultLocationRecord(defaults);
-    output = defaults;
-    LoggerSetupRecord setup;
-    OverlayDefaultLocationFile(output, &setup);
-    ConvertLocationStages(stored, storedVersion, defaults, output);
-    NormaliseLocationRecord(output);
-    return 0;
-}
-
 void NormaliseLocationRecord(LocationRecord& record, float defaultFactor) {
     using L = LocationRecord;
     for (int i = 0; i < L::kChannels; ++i) {
@@ -321,12 +307,6 @@ void NormaliseLocationRecord(LocationRecord& record, float defaultFactor) {
     }
     if (record.Byte(L::kExportNamePart2) == 0) record.SetByte(L::kExportNamePart2, '0');
     if (record.Byte(L::kExportNamePart2 + 1) == 0) record.SetByte(L::kExportNamePart2 + 1, '1');
-}
-
-void NormaliseLocationRecord(LocationRecord& record) {
-    const HostDatabase* host = CurrentDatabase();
-    const double factor = host ? host->DefaultLocationFactor() : 100.0;
-    NormaliseLocationRecord(record, static_cast<float>(factor));
 }
 
 int ConvertOldZoneRecord(std::span<const uint8_t> stored, int storedVersion, ZoneRecord& output) {

@@ -1,7 +1,9 @@
 // Records stored by older versions of the suite, brought into the current layout: the nine
 // older location layouts (converted stage by stage, each stage a table of byte moves plus a few
 // rules, towards the 12476-byte record of version 3.10), the old 46-byte zone record, and the
-// repairs that every location record read goes through.
+// repairs that every location record read goes through. The stages and repairs are pure functions
+// over the bytes; the two that take the site's template and the host's default factor lie with
+// the site's defaults (site_location_defaults.cpp).
 #pragma once
 
 #include <cstddef>

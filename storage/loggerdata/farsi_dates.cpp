@@ -1,15 +1,16 @@
 #include "storage/loggerdata/farsi_dates.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "storage/files/retry_file.h"
+#include "storage/files/file_bytes.h"
+#include "storage/loggerdata/farsi_table.h"
 
 namespace {
 
 constexpr const char* kFarsiFileName = "farsi.csv";
-constexpr UINT kPieceSize = 254;  // 253 characters and the terminating zero
 
 struct FarsiTable {
     bool loaded = false;
@@ -32,21 +33,14 @@ void LoadFarsiDates() {
     FarsiTable& table = Table();
     if (table.loaded) return;
     table.loaded = true;
-    CRetryFile file;
-    if (!file.OpenWithRetries(kFarsiFileName, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) {
-        return;
+    // A file too large for any date table is taken as no table; a missing one leaves it empty.
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(kFarsiFileName, kLargestFarsiFile, kLargestFarsiFile, bytes) != FileBytes::Read) return;
+    try {
+        table.dates = ParseFarsiTable(bytes);
+    } catch (const std::bad_alloc&) {
+        table.dates.clear();
     }
-    char piece[kPieceSize];
-    while (file.ReadString(piece, kPieceSize)) {
-        std::string line;
-        for (const char* p = piece; *p; ++p) {
-            if (*p != ' ' && *p != '\r' && *p != '\n') line += *p;
-        }
-        const size_t comma = line.find(',');
-        if (comma == std::string::npos) continue;
-        table.dates.emplace_back(line.substr(0, comma), line.substr(comma + 1));
-    }
-    file.Close();
 }
 
 void ReleaseFarsiDates() {

@@ -15,7 +15,8 @@ bool FarsiDatesEnabled();
 
 // Reads "farsi.csv" into the table unless it is loaded. Each line (read in pieces of at most
 // 253 characters) loses every space, CR and LF and splits at its first comma into key and
-// text; a line without a comma is skipped. A missing file leaves the table empty.
+// text; a line without a comma is skipped (farsi_table.h). A missing file, or one larger than
+// kLargestFarsiFile, leaves the table empty.
 void LoadFarsiDates();
 // Frees the table; the next Farsi date reads the file again.
 void ReleaseFarsiDates();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "classlib/cstring.h"
 #include "storage/locations/location_record.h"
@@ -66,6 +67,8 @@ CString LoggerSetupFilePath(const char* id);
 // The defaults overlaid by the records of a setup file; a missing or damaged file leaves the
 // defaults.
 void ReadLoggerSetupFile(LoggerSetupRecord& setup, const char* path);
+// The same over the file's bytes (setup_records.cpp: pure, no file access).
+void ReadLoggerSetupImage(LoggerSetupRecord& setup, std::span<const uint8_t> file);
 // ReadLoggerSetupFile of the location's setup file.
 void ReadLoggerSetup(LoggerSetupRecord& setup, const char* id);
 
@@ -79,3 +82,5 @@ inline constexpr uint8_t kDataSetupTag = 1;
 // read of record 77 or 75, else 0. True when a setup record was found, except that a record 63
 // of exactly 26 bytes reports type 63 and false.
 bool ReadDataFileSetup(const char* path, DataFileSetupRecord& image, uint8_t& type, int& count);
+// The same over the header file's bytes (setup_records.cpp: pure, no file access).
+bool ReadDataFileSetupImage(std::span<const uint8_t> file, DataFileSetupRecord& image, uint8_t& type, int& count);

@@ -7,10 +7,12 @@
 
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
+#include "storage/files/file_bytes.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
 #include "storage/hostside/host_database.h"
 #include "storage/recdb/local_db_copy.h"
+#include "storage/recdb/record_walk.h"
 #include "storage/files/retry_file.h"
 
 using namespace recdb;
@@ -66,20 +68,13 @@ bool RecordInside(int64_t headerOffset, int64_t size, int64_t length) {
     return headerOffset >= kHeaderSize && size >= 0 && headerOffset + kRecordHeaderSize + size <= length;
 }
 
+// The walk holds a file in memory only up to this size; a larger one is passed over like a
+// damaged file (an index of 2.8 million entries, a data file of 64 times the size at which a
+// data file is closed for new records).
+constexpr uint64_t kLargestWalkImage = 64u << 20;
+
 bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
-    CRetryFile file;
-    if (!file.Open(path, kReadFlags)) return false;
-    try {
-        const uint64_t length = file.GetLength();
-        if (length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-        bytes.assign(static_cast<size_t>(length), 0);
-        const bool whole = length == 0 || file.Read(bytes.data(), static_cast<UINT>(length)) == length;
-        file.Close();
-        return whole;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
+    return ReadFileBytes(path, kLargestWalkImage, kLargestWalkImage, bytes) == FileBytes::Read;
 }
 
 }  // namespace
@@ -629,27 +624,8 @@ int CRecordDatabase::Next(void* buffer, int capacity) {
         FreeImages();
         return 0;
     }
-    const std::vector<uint8_t>& index = *indexImage_;
-    int64_t position = scanPosition_ ? scanPosition_ : kHeaderSize;
-    while (position + kIndexEntrySize <= static_cast<int64_t>(index.size())) {
-        const IndexEntry entry = DecodeIndexEntry(index.data() + position);
-        position += kIndexEntrySize;
-        if (entry.deleted != 0) continue;
-        scanPosition_ = position;
-        if (entry.fileNumber < 0 || entry.fileNumber > highestDataFile_) continue;
-        const auto& image = dataImages_[static_cast<size_t>(entry.fileNumber)];
-        if (!image) continue;
-        const int64_t length = static_cast<int64_t>(image->size());
-        if (!RecordInside(entry.headerOffset, 0, length)) continue;
-        const RecordHeader header = DecodeRecordHeader(image->data() + entry.headerOffset);
-        if (!buffer || header.size > capacity || !RecordInside(entry.headerOffset, header.size, length)) {
-            continue;
-        }
-        const uint8_t* bytes = image->data() + entry.headerOffset + kRecordHeaderSize;
-        if (::RecordChecksum(bytes, header.size) != header.checksum) continue;
-        if (header.size > 0) std::memcpy(buffer, bytes, static_cast<size_t>(header.size));
-        return kWalkRecord;
-    }
+    ImageWalkSource images(dataImages_);
+    if (NextWalkRecord(*indexImage_, scanPosition_, images, buffer, capacity)) return kWalkRecord;
     FreeImages();
     return kDatabaseFailed;
 }

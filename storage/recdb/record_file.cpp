@@ -4,42 +4,15 @@
 #include <vector>
 
 #include "storage/recdb/byte_image.h"
+#include "storage/files/file_bytes.h"
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_cursor.h"
 
 namespace {
 
 constexpr uint32_t kSumChunk = 65536;
-constexpr size_t kVerifiedHead = 12;  // sum, header record head, length
 
-// Buffer capacity of an item: elementSize x count, 0 when either is negative or no buffer.
-int64_t Capacity(const void* buffer, int32_t elementSize, int32_t count) {
-    if (!buffer || elementSize < 0 || count < 0) return 0;
-    return static_cast<int64_t>(elementSize) * count;
-}
-
-uint32_t AddBytes(uint32_t sum, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) sum += bytes[i];
-    return sum;
-}
-
-// Verify's checks on the sum over offsets 4 to the end, the real length and the first bytes
-// of the file (at most 12; fewer when the file is shorter).
-int VerifyHead(uint32_t sum, uint64_t length, std::span<const uint8_t> head) {
-    uint32_t stored = 0;
-    if (!image::TryGet(head, CRecordFile::kSumOffset, stored) || stored != sum) {
-        return CRecordFile::kBadSum;
-    }
-    uint8_t tag = 0;
-    if (!image::TryGet(head, CRecordFile::kHeaderRecordOffset, tag) || tag != CRecordFile::kHeaderTag) {
-        return CRecordFile::kBadHeader;
-    }
-    uint32_t storedLength = 0;
-    if (!image::TryGet(head, CRecordFile::kLengthOffset, storedLength) || storedLength != length) {
-        return CRecordFile::kBadLength;
-    }
-    return CRecordFile::kGood;
-}
+using record_image::Capacity;
 
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {
@@ -55,6 +28,20 @@ void WriteNewHeader(CFile& file) {
     file.Write(header, sizeof header);
     file.SetLength(sizeof header);
     CRecordFile::UpdateTrailer(file);
+}
+
+// Records behind a damaged one can never be read: every scan stops there. Cuts the file at the
+// end of its last whole record; a file whose header record is not whole gets a new header.
+void CutDamagedTail(CFile& file) {
+    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
+    RecordHead head;
+    uint64_t end = CRecordFile::kHeaderRecordOffset;
+    while (cursor.Next(head)) end = head.End();
+    if (end < CRecordFile::kHeaderSize) {
+        WriteNewHeader(file);
+    } else if (end < file.GetLength()) {
+        file.SetLength(end);
+    }
 }
 
 // Where the item's record goes: the first record of its tag, id and payload length (those of
@@ -94,7 +81,7 @@ uint32_t RecordFileSum(CFile& file, uint64_t& length) {
     for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
         const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
         if (file.Read(chunk.data(), want) != want) return 0;
-        sum = AddBytes(sum, chunk.data(), want);
+        sum = record_image::AddBytes(sum, std::span<const uint8_t>(chunk.data(), want));
         left -= want;
     }
     return sum;
@@ -126,18 +113,13 @@ void CRecordFile::UpdateTrailer(CFile& file) {
 int CRecordFile::Verify(CFile& file) {
     uint64_t length = 0;
     const uint32_t sum = RecordFileSum(file, length);
-    uint8_t head[kVerifiedHead] = {};
+    uint8_t head[record_image::kVerifiedHead] = {};
     file.SeekToBegin();
     const UINT got = file.Read(head, static_cast<UINT>(std::min<uint64_t>(length, sizeof head)));
-    return VerifyHead(sum, length, std::span<const uint8_t>(head, got));
+    return record_image::VerifyHead(sum, length, std::span<const uint8_t>(head, got));
 }
 
-int CRecordFile::Verify(std::span<const uint8_t> image) {
-    const uint32_t sum = image.size() > kHeaderRecordOffset
-                             ? AddBytes(0, image.data() + kHeaderRecordOffset, image.size() - kHeaderRecordOffset)
-                             : 0;
-    return VerifyHead(sum, image.size(), image.first(std::min(image.size(), kVerifiedHead)));
-}
+int CRecordFile::Verify(std::span<const uint8_t> image) { return record_image::Verify(image); }
 
 int CRecordFile::CreateFile(CRetryFile& file, const char* name) {
     if (!file.OpenWithRetries(name, kOpenCreate)) return 0;
@@ -176,40 +158,14 @@ int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int3
 }
 
 int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
-    int pending = 0;
-    for (RecordDescriptor* item = list; item; item = item->next) {
-        item->bytesRead = 0;
-        ++pending;
-    }
-
+    for (RecordDescriptor* item = list; item; item = item->next) item->bytesRead = 0;
+    // A file larger than any record file read this way is refused like a damaged one, before
+    // memory is taken for it.
     std::vector<uint8_t> image;
-    {
-        CRetryFile file;
-        if (!file.OpenWithRetries(name, kOpenRead)) return -1;
-        const uint64_t length = file.GetLength();
-        if (length <= kHeaderRecordOffset || length > UINT32_MAX) return -1;
-        image.resize(static_cast<size_t>(length));
-        if (file.Read(image.data(), static_cast<UINT>(length)) != length) return -1;
-        file.Close();
+    if (ReadFileBytes(name, record_image::kLargestImage, record_image::kLargestImage, image) != FileBytes::Read) {
+        return -1;
     }
-    if (Verify(image) != kGood) return -1;
-
-    RecordHead head;
-    for (uint64_t position = kHeaderRecordOffset;
-         pending > 0 && RecordHeadInImage(image.data(), image.size(), position, head); position = head.End()) {
-        for (RecordDescriptor* item = list; item; item = item->next) {
-            if (item->bytesRead != 0 || item->tag != head.tag || item->id != head.id ||
-                Capacity(item->buffer, item->elementSize, item->count) < head.PayloadLength()) {
-                continue;
-            }
-            image::GetBytes(image.data(), static_cast<size_t>(head.PayloadPosition()), item->buffer,
-                            head.PayloadLength());
-            item->bytesRead = static_cast<int32_t>(head.PayloadLength());
-            --pending;
-            break;
-        }
-    }
-    return 0;
+    return record_image::ReadList(image, list);
 }
 
 int ReadRecordList(const char* name, RecordDescriptor* list) { return CRecordFile::ReadRecordList(name, list); }
@@ -223,7 +179,11 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
     CRetryFile file;
     if (file.OpenWithRetries(name, kOpenWrite)) {
         // A file too short to hold the header holds no record either: it is given a new header.
-        if (file.GetLength() < kHeaderSize) WriteNewHeader(file);
+        if (file.GetLength() < kHeaderSize) {
+            WriteNewHeader(file);
+        } else {
+            CutDamagedTail(file);
+        }
     } else if (FileExists(name) || !CreateFile(file, name)) {
         // A file that exists but cannot be opened is never recreated (that would empty it).
         return 0;

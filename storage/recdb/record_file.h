@@ -10,28 +10,16 @@
 
 #include "classlib/cfile.h"
 #include "storage/files/retry_file.h"
-
-// One item of a list that reads or writes several records in one pass. The caller owns the
-// list and the buffers; elementSize x count is the buffer's capacity and, when writing, the
-// payload length.
-struct RecordDescriptor {
-    uint8_t tag = 0;
-    uint8_t id = 0;
-    void* buffer = nullptr;
-    int32_t elementSize = 0;
-    int32_t count = 0;
-    int32_t bytesRead = 0;             // out: payload length placed in the buffer, 0 absent
-    RecordDescriptor* next = nullptr;  // null ends the list
-};
+#include "storage/recdb/record_image.h"
 
 class CRecordFile {
 public:
-    static constexpr uint8_t kHeaderTag = 0x81;
+    static constexpr uint8_t kHeaderTag = record_image::kHeaderTag;
     static constexpr uint8_t kDeletedTag = 0xFF;
     static constexpr uint16_t kHeaderRecordLength = 31;
-    static constexpr size_t kSumOffset = 0;
-    static constexpr size_t kHeaderRecordOffset = 4;  // where every scan starts
-    static constexpr size_t kLengthOffset = 8;
+    static constexpr size_t kSumOffset = record_image::kSumOffset;
+    static constexpr size_t kHeaderRecordOffset = record_image::kHeaderRecordOffset;  // where every scan starts
+    static constexpr size_t kLengthOffset = record_image::kLengthOffset;
     static constexpr size_t kSignatureOffset = 12;
     static constexpr size_t kHeaderSize = 35;                             // a new file
     static constexpr const char* kSignature = "OSTREL FOR WINDOWS V1.0";  // 23 bytes, no zero
@@ -39,7 +27,12 @@ public:
     static constexpr int64_t kMaxPayload = 65531;
 
     // Verify results.
-    enum : int { kGood = 0, kBadLength = 1, kBadSum = 2, kBadHeader = 3 };
+    enum : int {
+        kGood = record_image::kGood,
+        kBadLength = record_image::kBadLength,
+        kBadSum = record_image::kBadSum,
+        kBadHeader = record_image::kBadHeader,
+    };
 
     // Open modes, all without sharing restrictions.
     static constexpr unsigned kOpenRead = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;
@@ -65,11 +58,15 @@ public:
     static int FindRecord(CFile& file, uint8_t tag, uint8_t id, int32_t& payloadLength);
     // Reads the whole file in one read and fills the list in one pass: each record goes to the
     // first still-empty item of its tag and id whose buffer holds it. 0, or -1 when the file is
-    // missing, shorter than 5 bytes, not readable whole or fails Verify.
+    // missing, shorter than 5 bytes, larger than record_image::kLargestImage, not readable whole
+    // or fails Verify. No file or memory exception leaves it.
     static int ReadRecordList(const char* name, RecordDescriptor* list);
     // Writes each item as a record: at the end of the file, or with `replace` over the first
     // record of the same tag, id and payload length (records of that tag and id with another
-    // length met before it are marked deleted). A missing file is created. 1 written; 0 when
+    // length met before it are marked deleted). A missing file is created. Records behind a
+    // damaged one (a record cut short by an interrupted write, or bytes that are no record) can
+    // never be read, as every scan stops there: that tail is cut off first, so that the new
+    // records are found; a file whose header record is not whole gets a new header. 1 written; 0 when
     // the file exists but cannot be opened, cannot be created, or an item's payload is empty,
     // larger than kMaxPayload or has no buffer (then nothing is written).
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);

@@ -95,11 +95,16 @@ int CFtpSession::Connect() {
     }
     // WinInet fixes the data-connection mode with the connection, so it is set before.
     client_->SetPassive(passive_);
+    rootFolder_.Empty();
     if (!client_->Connect()) {
         client_->SaveLastError(kConnectErrorLog);
         return 0;
     }
-    return ChangeDir(remoteRoot_);
+    if (!ChangeDir(remoteRoot_)) return 0;
+    // The server's own name of the root: a root given relative to the login folder ("data" for
+    // "/home/u/data") never reads as the root text itself.
+    rootFolder_ = client_->GetCurrentRemoteDir();
+    return 1;
 }
 
 void CFtpSession::Disconnect() {
@@ -118,6 +123,7 @@ int CFtpSession::ChangeDir(const char* folder) {
 
 int CFtpSession::GoToRoot() {
     if (!client_) return 0;
+    if (!rootFolder_.IsEmpty()) return client_->ChangeRemoteDir(rootFolder_) ? 1 : 0;
     const std::string root = WithoutSlashes(remoteRoot_);
     for (int step = 0; step < 3; ++step) {
         if (WithoutSlashes(client_->GetCurrentRemoteDir()) == root) return 1;
@@ -137,10 +143,25 @@ bool CFtpSession::FetchEntry(int index, const CString& pattern, const CString& l
     const bool timed = client_->GetLastModifiedTime(index, modified) && FtpTimeStamp::FromSystemTime(modified, stamp);
     if (timed && IsCurrent(stampPath, stamp, localPath, client_->GetSize(index))) return true;
 
+    const CString partPath = localFolder + "\\" + kPartPrefix + name;
+    if (staging_) {
+        // A database file waits for the others; one that arrived in an earlier sweep is not
+        // fetched again.
+        for (const Staged& file : staged_) {
+            if (file.name.CompareNoCase(name) == 0) return true;
+        }
+        for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
+            if (client_->GetFile(name, partPath)) {
+                staged_.push_back({name, partPath, localPath, stampPath, timed, stamp.high, stamp.low});
+                return true;
+            }
+        }
+        DeleteFileChecked(partPath, true);
+        return false;
+    }
     // The old copy stays until a new one is complete; its stamp goes now, so a copy that is
     // not replaced is fetched again next time.
     DeleteFileChecked(stampPath, true);
-    const CString partPath = localFolder + "\\" + kPartPrefix + name;
     for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
         if (client_->GetFile(name, partPath) && ReplaceWith(partPath, localPath)) {
             if (timed) WriteFtpTimeStamp(stampPath, stamp);
@@ -176,11 +197,41 @@ int CFtpSession::Download(const char* pattern, const char* localFolder) {
 
 int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseName) {
     const CString pattern = CString(databaseName) + ".???";
+    DiscardStaged();
+    staging_ = true;
     int result = 0;
-    for (int attempt = 0; attempt < kDatabaseDownloads && result != 1; ++attempt) {
-        result = Download(pattern, localFolder);
+    try {
+        for (int attempt = 0; attempt < kDatabaseDownloads && result != 1; ++attempt) {
+            result = Download(pattern, localFolder);
+        }
+    } catch (...) {
+        staging_ = false;
+        DiscardStaged();
+        throw;
     }
+    staging_ = false;
+    if (result == 1 && !CommitStaged()) result = 0;
+    DiscardStaged();
     return result;
+}
+
+bool CFtpSession::CommitStaged() {
+    bool all = true;
+    for (const Staged& file : staged_) {
+        // The old stamp goes first: a copy that is then not replaced is fetched again next time.
+        DeleteFileChecked(file.stampPath, true);
+        if (!ReplaceWith(file.partPath, file.localPath)) {
+            all = false;
+            continue;
+        }
+        if (file.timed) WriteFtpTimeStamp(file.stampPath, FtpTimeStamp{file.stampHigh, file.stampLow});
+    }
+    return all;
+}
+
+void CFtpSession::DiscardStaged() {
+    for (const Staged& file : staged_) DeleteFileChecked(file.partPath, true);
+    staged_.clear();
 }
 
 int CFtpSession::EnterLocation(const char* zoneFolder, const char* locationFolder) {

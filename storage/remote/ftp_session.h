@@ -2,12 +2,14 @@
 // in, walks the remote tree (root, then zone and location folders, made when missing), and
 // downloads the files that match a pattern into a local folder, skipping those whose
 // FTPTIME- stamp and size still agree with the listing. A file is fetched under a temporary
-// name and replaces the old copy only once complete; only plain names that match the pattern
-// ever become local paths.
+// name and replaces the old copy only once complete; the files of a database replace their old
+// copies only when all of them have arrived, so a failed fetch keeps the last good copy whole.
+// Only plain names that match the pattern ever become local paths.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_client.h"
@@ -39,14 +41,19 @@ public:
     // Enters a folder relative to the current one, creating it when it cannot be entered;
     // an empty text succeeds at once. 1 entered, 0 failed.
     int ChangeDir(const char* folder);
-    // Climbs at most three levels until the current remote folder is the remote root (leading
-    // and trailing '/' ignored on both sides). 1 there, 0 not.
+    // Returns to the remote root: to the server's own name of the folder that Connect entered
+    // (so a root given relative to the login folder is found too); without one, climbs at most
+    // three levels until the current remote folder is the remote root (leading and trailing '/'
+    // ignored on both sides). 1 there, 0 not.
     int GoToRoot();
     // Fetches every file of the current remote folder that matches the pattern into the local
     // folder (made when missing), in up to 5 sweeps. 1 every matching file is current, 0 some
     // file could not be fetched or the folder could not be listed.
     int Download(const char* pattern, const char* localFolder);
-    // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds.
+    // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds. The new
+    // files wait under temporary names until every file of the database has arrived and only
+    // then replace the old copies; after a failure the old copies (and their stamps) are left
+    // as they were and the temporary files are deleted.
     int DownloadDatabase(const char* localFolder, const char* databaseName);
     // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".
     int DownloadHeaders(const char* zoneFolder, const char* locationFolder, const char* localFolder);
@@ -60,11 +67,29 @@ public:
     static CString DataSetPattern(const char* dataSetName);
 
 private:
+    // A downloaded file waiting to replace its old copy.
+    struct Staged {
+        CString name;
+        CString partPath;
+        CString localPath;
+        CString stampPath;
+        bool timed = false;
+        uint32_t stampHigh = 0;
+        uint32_t stampLow = 0;
+    };
+
     int EnterLocation(const char* zoneFolder, const char* locationFolder);
+    // Replaces the old copies by the staged files and writes their stamps; false when one could
+    // not be replaced.
+    bool CommitStaged();
+    void DiscardStaged();
     bool Sweep(const CString& pattern, const CString& localFolder);
     bool FetchEntry(int index, const CString& pattern, const CString& localFolder);
 
     std::unique_ptr<CFtpClient> client_;
+    CString rootFolder_;          // the server's name of the root, as Connect found it
+    bool staging_ = false;        // while a database is fetched
+    std::vector<Staged> staged_;  // its files that have arrived
     CString host_;
     CString user_;
     CString password_;

@@ -15,6 +15,10 @@ only tells the tests' connections apart in the log):
             markup and control characters
   nomdtm    MDTM is not implemented
   badheader the folder holds bad.01h, which can never be downloaded (550), and good.01H
+  dropdb    the folder holds a database (loggerdb.idx, .nmx, .000); RETR loggerdb.000 breaks off
+            like second.dat of dropdata
+  homeroot  the login folder is /home/u (not the top); CWD takes relative folders from the
+            current one and ".." to the parent, as real servers do
 Any other user logs in to a plain folder holding first.dat and second.dat. Every command
 received is appended to the log file as "<user> <COMMAND> <argument>".
 """
@@ -33,6 +37,12 @@ LIST_DATE = "Jan 02  2020"
 PLAIN_FILES = {
     "first.dat": b"first file, complete\r\n",
     "second.dat": b"second file: the part after the first ten bytes never arrives\r\n",
+}
+
+DATABASE_FILES = {
+    "loggerdb.idx": b"the new index",
+    "loggerdb.nmx": b"the new names",
+    "loggerdb.000": b"the new data file, which never arrives whole",
 }
 
 HEADER_FILES = {
@@ -82,6 +92,8 @@ class Session(socketserver.StreamRequestHandler):
             return {name: ("content of " + name + "\r\n").encode("latin-1") for name in HOSTILE_NAMES}
         if self.scenario == "badheader":
             return HEADER_FILES
+        if self.scenario == "dropdb":
+            return DATABASE_FILES
         return PLAIN_FILES
 
     def open_data(self):
@@ -133,6 +145,8 @@ class Session(socketserver.StreamRequestHandler):
                            (self.user, argument))
                 return True
             self.logged_in = True
+            if self.scenario == "homeroot":
+                self.cwd = "/home/u"
             self.reply("230 logged in")
             return True
         if command == "QUIT":
@@ -164,6 +178,15 @@ class Session(socketserver.StreamRequestHandler):
         return True
 
     def cmd_CWD(self, argument):
+        if self.scenario == "homeroot":
+            if argument == "..":
+                self.cwd = self.cwd.rsplit("/", 1)[0] or "/"
+            elif argument.startswith("/"):
+                self.cwd = "/" + argument.strip("/")
+            elif argument.strip("/"):
+                self.cwd = self.cwd.rstrip("/") + "/" + argument.strip("/")
+            self.reply("250 folder changed")
+            return True
         if argument in ("/", ".."):
             self.cwd = "/"
         elif argument.strip("/") == "":
@@ -234,7 +257,8 @@ class Session(socketserver.StreamRequestHandler):
             self.reply("425 no data connection")
             return True
         self.reply("150 sending " + argument)
-        broken = argument == "second.dat" and self.scenario in ("dropdata", "dropall", "stall")
+        broken = (argument == "second.dat" and self.scenario in ("dropdata", "dropall", "stall")) or (
+            argument == "loggerdb.000" and self.scenario == "dropdb")
         if not broken:
             data.sendall(content)
             data.close()

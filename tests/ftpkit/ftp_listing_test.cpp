@@ -94,3 +94,14 @@ TEST(FtpListingTest, MlsdListingGivesNamesKindsSizesAndExactTimes) {
 }
 
 }  // namespace
+
+TEST(FtpListingTest, ASizeTooLargeForSixtyFourBitsIsNoSize) {
+    const std::vector<FtpListEntry> entries = ParseMlsdListing(
+        "type=file;size=18446744073709551615; largest.dat\r\n"
+        "type=file;size=18446744073709551616; wraps.dat\r\n"
+        "type=file;size=99999999999999999999999; far.dat\r\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].size, 18446744073709551615u);
+    EXPECT_EQ(entries[1].size, 0u);
+    EXPECT_EQ(entries[2].size, 0u);
+}

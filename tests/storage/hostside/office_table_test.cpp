@@ -1,6 +1,7 @@
 #include "storage/hostside/office_table.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -125,6 +126,30 @@ TEST_F(OfficeTableTest, LayoutIsVirtualTableEntriesAndFolder) {
     // Deleted through the base class, as the export frame deletes a table it built.
     CRecordFile* base = new COfficeTable(Dir().c_str());
     delete base;
+}
+
+}  // namespace
+
+namespace {
+
+// A file far larger than any office table (here 3 GB, sparse, so it costs no disk) is refused like
+// a damaged one before memory is taken for it: every entry stays empty, and no exception leaves
+// the load, which runs in every dialog export without a host table.
+TEST_F(OfficeTableTest, AFileTooLargeForAnyTableLeavesItEmptyWithoutAnException) {
+    ASSERT_TRUE(WriteOffices(Dir(), Standard()));
+    COfficeTable table(Dir().c_str());
+    ASSERT_STREQ(table.Code(0), "HQ");
+    const std::string path = Dir() + "\\officena.mes";
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 3LL << 30;
+    ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+
+    EXPECT_NO_THROW(table.Load());
+    EXPECT_STREQ(table.Code(0), "");
+    EXPECT_STREQ(table.Name(99), "");
 }
 
 }  // namespace

@@ -374,28 +374,31 @@ TEST_F(WordTableTest, NothingAnywhereLeavesWordsMissingAndTheFolderAlone) {
     EXPECT_EQ(CurrentFolder(), Dir());
 }
 
-TEST(WordTableProgramFolder, TakesDriveAndFolderOfTheFirstItem) {
+TEST(WordTableProgramFolder, TakesDriveAndFolderOfTheProgramPath) {
     struct Case {
-        const char* line;
+        const char* path;
         const char* folder;
     };
     const Case cases[] = {
-        {"\"C:\\Program Files\\Suite\\host.exe\" -open 3", "C:\\Program Files\\Suite"},
-        {"C:\\Suite\\host.exe -open", "C:\\Suite"},
+        {"C:\\Program Files\\Suite\\host.exe", "C:\\Program Files\\Suite"},
+        {"C:\\Suite\\host.exe", "C:\\Suite"},
         {"C:\\Suite\\\\host.exe", "C:\\Suite"},
-        {"\"C:\\Suite\\host.exe", "C:\\Suite"},
         {"C:\\host.exe", "C:"},
         {"D:host.exe", "D:"},
-        {"\\\\server\\share\\host.exe x", "\\\\server\\share"},
-        {"host.exe -open", ""},
-        {"\"host.exe\"", ""},
+        {"\\\\server\\share\\host.exe", "\\\\server\\share"},
+        {"host.exe", ""},
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::string(ProgramFolderFromCommandLine(c.line)), c.folder) << c.line;
+        EXPECT_EQ(std::string(ProgramFolderOf(c.path)), c.folder) << c.path;
     }
-    EXPECT_EQ(std::string(ProgramFolderFromCommandLine(nullptr)), "");
-    EXPECT_EQ(CompareTextNoCase(ProgramFolderFromCommandLine(GetCommandLineA()).str(), ProgramFolder()), 0);
+    EXPECT_EQ(std::string(ProgramFolderOf(nullptr)), "");
+}
+
+// The host's folder comes from the running program, not from its command line: a command line
+// whose program path holds blanks without quotes would name another folder.
+TEST(WordTableProgramFolder, IsTheFolderOfTheRunningProgram) {
+    EXPECT_EQ(CompareTextNoCase(HostProgramFolder().str(), ProgramFolder()), 0);
 }
 
 // ---- words ------------------------------------------------------------------------------------

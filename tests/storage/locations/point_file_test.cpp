@@ -240,6 +240,19 @@ TEST_F(PublishPointFiles, FolderThatCannotBeMadeSkipsThePointFiles) {
     EXPECT_TRUE(testkit::PathExists(Dir() + "\\WebDocs\\tessikdbAB01012.xml"));
 }
 
+TEST_F(PublishPointFiles, AnEmptyFolderSettingWritesNoPointFiles) {
+    SetText(HostSettings::kPointFileFolder, "");
+    // The path an empty folder would give: the root of the current drive.
+    const std::string rootFile = "\\ZTAB01012-AI1-20070312-101507.SLI";
+    struct RemovedAfter {
+        std::string path;
+        ~RemovedAfter() { DeleteFileA(path.c_str()); }
+    } removed{rootFile};
+    PublishLocation(RecordBuilder("AB01012", "n").PointFiles(1, {1}).Get(), nullptr);
+    EXPECT_FALSE(testkit::PathExists(rootFile));
+    EXPECT_EQ(savetest::Listing(Dir()), "WebDocs\\");
+}
+
 TEST_F(PublishPointFiles, IdThatCannotNameAFilePublishesNothing) {
     PublishLocation(RecordBuilder("..\\x", "n").PointFiles(1, {1}).Get(), nullptr);
     EXPECT_EQ(savetest::Listing(Dir()), "");

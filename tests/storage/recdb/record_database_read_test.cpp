@@ -1,6 +1,7 @@
 // Reading a record database: keyed reads, the header and its versions, the in-memory walk,
 // damaged records, and index values that point anywhere.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 
@@ -171,6 +172,29 @@ TEST_F(RecordDatabaseWalk, ReadsDataFilesUpToTheHighestListed) {
     ASSERT_TRUE(Put("bak", "not a data file"));
     EXPECT_EQ(Walk(), (std::vector<std::string>{Record(20, 1), record}));
     EXPECT_EQ(ReadAny("K5"), record);
+}
+
+// A data file far larger than any the database writes (1.9 GB here, sparse, so it costs no disk)
+// is not taken into memory: the walk passes over its records like damaged ones and delivers the
+// others, and no lack of memory leaves it.
+TEST_F(RecordDatabaseWalk, PassesOverADataFileTooLargeToHold) {
+    DatabaseBuilder built("testdb");
+    built.Add("K1", "one", Record(20, 1));
+    ASSERT_TRUE(built.WriteTo(Dir()));
+    ASSERT_TRUE(Put("idx", built.Index() + IndexEntry("K2", 24, 1, 132, 24, 0)));
+    ASSERT_TRUE(Put("nmx", built.Names() + NameEntry("two", 24, 1, 132, 24, 0)));
+    const std::string record = Record(24, 9);
+    ASSERT_TRUE(Put("001", Header("testdb", 0, 0, kVersion310, 132 + 44) +
+                               RecordHeader(24, 24, 156, 200, 0, Checksum(record)) + record));
+    const HANDLE h = CreateFileA(File("001").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 1900LL << 20;
+    ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(20, 1)}));
+    // The keyed read reads by position and still finds it.
+    EXPECT_EQ(ReadAny("K2"), record);
 }
 
 // Index entries and record headers whose values point anywhere: nothing crashes, nothing is

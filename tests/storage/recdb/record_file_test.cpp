@@ -339,6 +339,64 @@ TEST_F(RecordFileTest, ReplaceOverwritesTheRecordOfTheSameLengthInPlace) {
     EXPECT_EQ(Get("r.rec").size(), before);
 }
 
+// A write cut short leaves a last record that runs past the end of the file (or bytes that are no
+// record): every scan stops there, so a record appended behind it could never be read. The
+// writer cuts that tail off first, with or without the replace flag.
+TEST_F(RecordFileTest, AppendingAfterADamagedTailCutsTheTailSoTheNewRecordReads) {
+    const std::string good = File({Record(1, 0, "AAAA")});
+    struct Case {
+        const char* what;
+        std::string tail;
+        bool replace;
+    };
+    const Case cases[] = {
+        {"record cut short", recordfile::Head(2, 0, 500) + "short", false},
+        {"record cut short, replace", recordfile::Head(2, 0, 500) + "short", true},
+        {"head cut short", std::string("\x02\x00", 2), false},
+        {"head of length 4", recordfile::Head(9, 9, 4) + Record(9, 9, "unreachable"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = good + c.tail;
+        recordfile::FixTrailer(damaged);
+        Put("t.rec", damaged);
+        std::vector<char> payload{'n', 'e', 'w'};
+        RecordDescriptor item = Item(3, 0, payload);
+        ASSERT_EQ(CRecordFile::WriteRecordList("t.rec", &item, c.replace), 1);
+        EXPECT_EQ(Get("t.rec"), File({Record(1, 0, "AAAA"), Record(3, 0, "new")}));
+        std::vector<char> read(10);
+        EXPECT_EQ(ReadRecord("t.rec", 3, 0, read.data(), 1, 10, true), 3);
+    }
+}
+
+TEST_F(RecordFileTest, AFileWhoseHeaderRecordIsNotWholeGetsANewHeaderBeforeWriting) {
+    // The header record's head claims more than the file holds: no record of it can be read.
+    std::string damaged = File({Record(1, 0, "AAAA")});
+    damaged.replace(6, 2, recordfile::Le16(60000));
+    Put("h.rec", damaged);
+    std::vector<char> payload{'x'};
+    RecordDescriptor item = Item(3, 0, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("h.rec", &item, false), 1);
+    EXPECT_EQ(Get("h.rec"), File({Record(3, 0, "x")}));
+}
+
+// A file larger than any record file that is read whole is refused like a damaged one, before
+// any memory is taken for it (the size of a sparse file costs no disk).
+TEST_F(RecordFileTest, ReadRecordListRefusesAFileLargerThanAnyRecordFile) {
+    Put("big.rec", File({Record('A', 0, "office")}));
+    const HANDLE h = CreateFileA(PathOf("big.rec").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = static_cast<LONGLONG>(record_image::kLargestImage) + 1;
+    ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+    std::vector<char> buffer(10);
+    RecordDescriptor item = Item('A', 0, buffer);
+    item.bytesRead = 99;
+    EXPECT_EQ(ReadRecordList("big.rec", &item), -1);
+    EXPECT_EQ(item.bytesRead, 0);
+}
+
 TEST_F(RecordFileTest, ReplaceWithoutARecordOfTheSameLengthDeletesAllAndAppends) {
     Put("r.rec", File({Record(5, 1, Payload(20, 'a')), Record(5, 1, Payload(10, 'b'))}));
     std::vector<char> payload(3, 'n');

@@ -65,8 +65,8 @@ protected:
     std::unique_ptr<CFtpSession> Session() { return Session(root_); }
 
     // A session with the scripted server; the user name picks its behaviour.
-    std::unique_ptr<CFtpSession> Scripted(const std::string& scenario) {
-        return std::make_unique<CFtpSession>("127.0.0.1", ScriptedUser(scenario).c_str(), "any", "", true, nullptr,
+    std::unique_ptr<CFtpSession> Scripted(const std::string& scenario, const char* root = "") {
+        return std::make_unique<CFtpSession>("127.0.0.1", ScriptedUser(scenario).c_str(), "any", root, true, nullptr,
                                              servers_.scriptedPort);
     }
     std::string ScriptedUser(const std::string& scenario) const { return scenario + ".session." + TestName(); }
@@ -344,11 +344,17 @@ TEST_F(FtpSessionTest, AnEmptyRootIsTheServersTopFolder) {
     EXPECT_EQ(session->ChangeDir(""), 1);
 }
 
-TEST_F(FtpSessionTest, AFolderTooDeepForThreeStepsIsNotTheRoot) {
+// The session returns to the folder the connect entered, however deep it went since.
+TEST_F(FtpSessionTest, TheRootIsFoundAgainFromAnyDepth) {
+    PutRemote("Z01/R1/A0012001.03H", "h", kT1);
     auto session = Session(root_);
     ASSERT_EQ(session->Connect(), 1);
     for (const char* level : {"a", "b", "c", "d"}) ASSERT_EQ(session->ChangeDir(level), 1);
-    EXPECT_EQ(session->GoToRoot(), 0);
+    EXPECT_EQ(session->GoToRoot(), 1);
+    EXPECT_EQ(session->ChangeDir("Z01"), 1);
+    EXPECT_EQ(session->ChangeDir("R1"), 1);
+    EXPECT_EQ(session->Download("*.03H", local_.c_str()), 1);
+    EXPECT_EQ(Retrs("Z01/R1/A0012001.03H"), 1);
 }
 
 TEST_F(FtpSessionTest, HostileNamesNeverBecomeLocalPaths) {
@@ -413,6 +419,45 @@ TEST_F(FtpSessionTest, ADroppedConnectionKeepsTheOldCopyButNotItsStamp) {
     EXPECT_FALSE(testkit::PathExists(Stamp("second.dat"))) << "so the next fetch tries again";
     EXPECT_EQ(testkit::ReadFileBytes(Local("first.dat")), "first file, complete\r\n");
     EXPECT_FALSE(testkit::PathExists(Local("FTPPART-second.dat")));
+}
+
+// The files of a database belong together: a new index over old data files loses locations.
+// When one file never arrives, no old copy is replaced (nor its stamp touched), and the files
+// that did arrive wait under their temporary names only for the length of the fetch.
+TEST_F(FtpSessionTest, AFailedDatabaseFetchKeepsTheLastGoodCopyWhole) {
+    ftptest::MakeFolders(local_);
+    const char* files[] = {"loggerdb.idx", "loggerdb.nmx", "loggerdb.000"};
+    for (const char* name : files) {
+        ASSERT_TRUE(testkit::WriteFileBytes(Local(name), std::string("old ") + name));
+        ASSERT_TRUE(testkit::WriteFileBytes(Stamp(name), ftptest::StampBytes(kT1)));
+    }
+    auto session = Scripted("dropdb");
+    ASSERT_EQ(session->Connect(), 1);
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 0);
+    for (const char* name : files) {
+        EXPECT_EQ(testkit::ReadFileBytes(Local(name)), std::string("old ") + name);
+        EXPECT_EQ(testkit::ReadFileBytes(Stamp(name)), ftptest::StampBytes(kT1)) << name;
+        EXPECT_FALSE(testkit::PathExists(Local(std::string("FTPPART-") + name))) << name;
+    }
+    // A file that arrived is not fetched again by the later sweeps and downloads.
+    EXPECT_EQ(ScriptedCommands("dropdb", "RETR loggerdb.idx"), 1);
+    EXPECT_GT(ScriptedCommands("dropdb", "RETR loggerdb.000"), 1);
+}
+
+// A root given relative to the login folder ("data" in "/home/u") is entered at the connect;
+// the server then calls it "/home/u/data", and that is where the session returns to.
+TEST_F(FtpSessionTest, ARootRelativeToTheLoginFolderIsFoundAgain) {
+    auto session = Scripted("homeroot", "data");
+    ASSERT_EQ(session->Connect(), 1);
+    ASSERT_EQ(session->ChangeDir("Z01"), 1);
+    ASSERT_EQ(session->ChangeDir("R1"), 1);
+    EXPECT_EQ(session->GoToRoot(), 1);
+    EXPECT_EQ(ScriptedCommands("homeroot", "CWD /home/u/data"), 1);
+    // Entering a location starts from the root again: the zone folder is never looked for (or
+    // made) anywhere else.
+    EXPECT_EQ(session->DownloadHeaders("Z02", "R2", local_.c_str()), 1);
+    EXPECT_EQ(ScriptedCommands("homeroot", "CWD /home/u/data"), 3);
+    EXPECT_EQ(ScriptedCommands("homeroot", "CWD .."), 0);
 }
 
 TEST_F(FtpSessionTest, AFileThatNeverArrivesIsTriedTenTimesInEachOfFiveSweeps) {

@@ -1,0 +1,57 @@
+// The record file read from its bytes: the file checks, then the one-pass fill of a list whose
+// items repeat tags and ids with buffers of different sizes, as the system's readers ask.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "storage/recdb/record_head.h"
+#include "storage/recdb/record_image.h"
+
+namespace {
+
+struct Wanted {
+    uint8_t tag;
+    uint8_t id;
+    int32_t capacity;
+};
+
+// Tags and ids of the system's record files (office table, setup files, the location template,
+// data records and gap records), each with a small and a large buffer.
+constexpr Wanted kWanted[] = {
+    {'A', 0, 6000},   {'A', 0, 16}, {'P', 0, 1876},  {'P', 1, 8},     {112, 0, 12476}, {112, 1, 1876},
+    {0x22, 1, 64000}, {0x22, 1, 2}, {0x22, 0xFF, 6}, {0x22, 0xFF, 6}, {'D', 0, 300},   {0xFF, 0, 65535},
+};
+
+void ReadList(std::span<const uint8_t> image) {
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<RecordDescriptor> list(std::size(kWanted));
+    for (size_t i = 0; i < list.size(); ++i) {
+        buffers.emplace_back(static_cast<size_t>(kWanted[i].capacity));
+        list[i].tag = kWanted[i].tag;
+        list[i].id = kWanted[i].id;
+        list[i].buffer = buffers.back().data();
+        list[i].elementSize = 1;
+        list[i].count = kWanted[i].capacity;
+        list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+    }
+    if (record_image::ReadList(image, list.data()) != 0) return;
+    for (const RecordDescriptor& item : list) {
+        if (item.bytesRead < 0 || item.bytesRead > item.count) __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> image(data, size);
+    ReadList(image);
+    // The same bytes with their trailer put right reach the record scan.
+    const std::vector<uint8_t> fixed = fuzz::WithRightTrailer(image);
+    ReadList(fixed);
+    RecordHead head;
+    for (uint64_t at = record_image::kHeaderRecordOffset; RecordHeadInImage(fixed.data(), fixed.size(), at, head);
+         at = head.End()) {
+        if (head.End() > fixed.size()) __builtin_trap();
+    }
+    return 0;
+}
