@@ -5,7 +5,8 @@
 #include "pick/dialog/pick_dlg.h"
 
 #include <memory>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 #include "pick/dialog/item_text.h"
 #include "pick/dialog/view_mode.h"
@@ -23,11 +24,6 @@ constexpr int kZoneImage = 18;
 constexpr int kLocationPlaceholderImage = 19;
 constexpr UINT kItemMask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
 
-struct ZoneEntry {
-    HTREEITEM node;
-    CString code;
-};
-
 bool GroupsByZone(int32_t mode) {
     return mode == kZones || mode == kZonesThenLocations || mode == kZonesLocationsDataSets;
 }
@@ -39,12 +35,40 @@ bool SameZone(const CString& a, const CString& b, int length) {
     return a.Left(length).CompareNoCase(b.Left(length)) == 0;
 }
 
-HTREEITEM FindZoneEntry(const std::vector<ZoneEntry>& zones, const CString& code, int length) {
-    for (const ZoneEntry& entry : zones) {
-        if (SameZone(entry.code, code, length)) return entry.node;
+// The zone nodes of one fill, found as SameZone compares (the first zone-code-length characters,
+// ASCII case folded) in constant time however many zones there are: the zone list's nodes by the
+// code of their zone record, and every zone node made by the beginning of its text. Of several
+// with the same beginning, the first added is found, as a search from the front would.
+class ZoneNodes {
+public:
+    explicit ZoneNodes(int length) : length_(length) {}
+
+    void AddListed(const CString& code, HTREEITEM node) { listed_.try_emplace(Key(code), node); }
+    void AddMade(const CString& text, HTREEITEM node) {
+        if (node) made_.try_emplace(Key(text), node);
     }
-    return nullptr;
-}
+    HTREEITEM Listed(const CString& code) const { return Find(listed_, code); }
+    HTREEITEM Made(const CString& code) const { return Find(made_, code); }
+
+private:
+    using Nodes = std::unordered_map<std::string, HTREEITEM>;
+
+    std::string Key(const CString& text) const {
+        std::string key = text.Left(length_).GetString();
+        for (char& ch : key) {
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        }
+        return key;
+    }
+    HTREEITEM Find(const Nodes& nodes, const CString& code) const {
+        const auto found = nodes.find(Key(code));
+        return found == nodes.end() ? nullptr : found->second;
+    }
+
+    int length_;
+    Nodes listed_;
+    Nodes made_;
+};
 
 }  // namespace
 
@@ -61,20 +85,23 @@ void CPickDlg::FillZonesAndLocations(HTREEITEM item, int level) {
     const int codeLength = m_nZoneCodeLength > 0 ? m_nZoneCodeLength : 0;
     const int locationLevel = byZone ? 2 : 1;
 
+    ZoneNodes zoneNodes(codeLength);
     auto insertZone = [&](const ZoneRecord& zone) {
         CString text;
         FormatItemText(text, zone.Code(), zone.Name());
-        return m_Tree.InsertItem(kItemMask, text, kZoneImage, kZoneImage, 0, 0, mode + 1, item, TVI_LAST);
+        HTREEITEM node = m_Tree.InsertItem(kItemMask, text, kZoneImage, kZoneImage, 0, 0, mode + 1, item, TVI_LAST);
+        zoneNodes.AddMade(text, node);
+        return node;
     };
 
-    std::vector<ZoneEntry> zoneList;
+    // The zone list: a node for every zone record, one for records of the same code.
     if (byZone && m_bPreloadZones && level == 0) {
         ZoneRecord zone;
         for (int more = zones->FirstZone(zone); more == 1; more = zones->NextZone(zone)) {
             const CString code = zone.Code();
-            HTREEITEM node = FindZoneEntry(zoneList, code, codeLength);
+            HTREEITEM node = zoneNodes.Listed(code);
             if (!node) node = insertZone(zone);
-            zoneList.push_back({node, code});
+            zoneNodes.AddListed(code, node);
         }
     }
 
@@ -93,11 +120,10 @@ void CPickDlg::FillZonesAndLocations(HTREEITEM item, int level) {
             if (havePrevious && SameZone(zoneCode, previousZone, codeLength)) {
                 parent = previousNode;
             } else {
-                parent = FindZoneEntry(zoneList, zoneCode, codeLength);
-                for (HTREEITEM child = m_Tree.GetChildItem(item); !parent && child;
-                     child = m_Tree.GetNextSiblingItem(child)) {
-                    if (SameZone(m_Tree.GetItemText(child), zoneCode, codeLength)) parent = child;
-                }
+                // The zone list's node, else a zone node already made (the item's children are
+                // the zone nodes of this fill), else one made from the zone record.
+                parent = zoneNodes.Listed(zoneCode);
+                if (!parent) parent = zoneNodes.Made(zoneCode);
                 ZoneRecord zone;
                 if (!parent && zones->ReadZone(zoneCode, zone) == 0) parent = insertZone(zone);
                 previousZone = zoneCode;

@@ -222,16 +222,22 @@ bool CRecordDatabase::ReadHeader(int& storedVersion, int& currentVersion, int& z
 namespace {
 
 // Calls `match` with each whole index entry from the first one on, reading the file in order
-// (one seek, buffered reads); the offset of the first entry it accepts, or -1.
+// in blocks of entries (one seek, one read per block); a short read ends the search at the last
+// whole entry. The offset of the first entry it accepts, or -1.
 template <typename Match>
 int64_t FindEntry(CFile& index, Match match) {
+    constexpr UINT kBlockEntries = 2048;
+    std::vector<uint8_t> block(static_cast<size_t>(kBlockEntries) * kIndexEntrySize);
     index.Seek(kHeaderSize, CFile::begin);
-    uint8_t bytes[kIndexEntrySize];
-    for (int64_t offset = kHeaderSize; index.Read(bytes, kIndexEntrySize) == kIndexEntrySize;
-         offset += kIndexEntrySize) {
-        if (match(DecodeIndexEntry(bytes))) return offset;
+    int64_t offset = kHeaderSize;
+    for (;;) {
+        const UINT got = index.Read(block.data(), static_cast<UINT>(block.size()));
+        const UINT entries = got / kIndexEntrySize;
+        for (UINT i = 0; i < entries; ++i, offset += kIndexEntrySize) {
+            if (match(DecodeIndexEntry(block.data() + static_cast<size_t>(i) * kIndexEntrySize))) return offset;
+        }
+        if (got < block.size()) return -1;
     }
-    return -1;
 }
 
 }  // namespace
@@ -581,8 +587,7 @@ std::bitset<kLastDataFile + 1> CRecordDatabase::ListedDataFiles() const {
 
 void CRecordDatabase::FreeImages() {
     indexImage_.reset();
-    dataImages_.clear();
-    highestDataFile_ = -1;
+    dataWindows_.Free();
     scanPosition_ = 0;
 }
 
@@ -605,17 +610,11 @@ int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion, int& 
     if (!indexImage_) return 0;
 
     const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
-    highestDataFile_ = -1;
-    for (int number = kLastDataFile; number >= 0 && highestDataFile_ < 0; --number) {
-        if (listed.test(static_cast<size_t>(number))) highestDataFile_ = number;
+    int highest = -1;
+    for (int number = kLastDataFile; number >= 0 && highest < 0; --number) {
+        if (listed.test(static_cast<size_t>(number))) highest = number;
     }
-    dataImages_.resize(static_cast<size_t>(highestDataFile_ + 1));
-    for (int number = 0; number <= highestDataFile_; ++number) {
-        std::vector<uint8_t> data;
-        if (ReadWhole(DataPath(number), data) && !data.empty()) {
-            dataImages_[static_cast<size_t>(number)] = std::move(data);
-        }
-    }
+    dataWindows_.Start([this](int number) { return DataPath(number); }, listed, highest);
     return Next(buffer, capacity);
 }
 
@@ -624,8 +623,7 @@ int CRecordDatabase::Next(void* buffer, int capacity) {
         FreeImages();
         return 0;
     }
-    ImageWalkSource images(dataImages_);
-    if (NextWalkRecord(*indexImage_, scanPosition_, images, buffer, capacity)) return kWalkRecord;
+    if (NextWalkRecord(*indexImage_, scanPosition_, dataWindows_, buffer, capacity)) return kWalkRecord;
     FreeImages();
     return kDatabaseFailed;
 }

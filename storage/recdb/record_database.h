@@ -14,6 +14,7 @@
 #include "classlib/cfile.h"
 #include "classlib/cstring.h"
 #include "storage/recdb/record_index.h"
+#include "storage/recdb/walk_windows.h"
 
 inline constexpr int kDatabaseOk = 0;
 inline constexpr int kDatabaseFailed = 0xFF;
@@ -62,10 +63,11 @@ public:
     // current versions are returned either way.
     int Read(const char* key, void* buffer, int capacity, int& storedVersion, int& currentVersion);
 
-    // The in-memory walk: First loads the index and every data file and delivers the first
-    // record; Next delivers the following ones in index order. kWalkRecord when a record is in
-    // the buffer; 0xFF when there is none (more), after which the images are freed; 0 when no
-    // index was loaded. Records that are damaged or larger than the capacity are passed over.
+    // The in-memory walk: First loads the index and delivers the first record; Next delivers the
+    // following ones in index order, reading the data files a window at a time (WalkWindows).
+    // kWalkRecord when a record is in the buffer; 0xFF when there is none (more), after which
+    // the images are freed; 0 when no index was loaded. Records that are damaged or larger
+    // than the capacity are passed over.
     // First also reports the versions from the loaded index header (-100 when it has none).
     int First(void* buffer, int capacity);
     int First(void* buffer, int capacity, int& storedVersion, int& currentVersion);
@@ -127,8 +129,7 @@ private:
     CString scanIndexPath_;
     int updateMarker_ = 1;
     std::optional<std::vector<uint8_t>> indexImage_;
-    std::vector<std::optional<std::vector<uint8_t>>> dataImages_;
-    int highestDataFile_ = -1;
+    WalkWindows dataWindows_;
     int storedVersion_ = recdb::kNoDatabaseVersion;
 };
 

@@ -1,6 +1,8 @@
 #include "storage/recdb/record_index.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "storage/recdb/byte_image.h"
 
@@ -109,9 +111,36 @@ RecordHeader DecodeRecordHeader(const uint8_t* in) {
 }
 
 uint16_t RecordChecksum(std::span<const uint8_t> bytes) {
+    // A byte taken as signed is its unsigned value less 256 when its top bit is set, so the sum
+    // is the unsigned sum less 256 for every such byte. Both are summed four bytes at a time:
+    // the unsigned values in 16-bit lanes (even and odd bytes apart), the top bits in 8-bit
+    // lanes, emptied before a lane can overflow (255 words at most per round).
+    constexpr size_t kWordsPerRound = 255;
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
     uint32_t sum = 0;
-    for (uint8_t byte : bytes) sum += static_cast<uint32_t>(static_cast<int8_t>(byte));
-    return static_cast<uint16_t>(sum);
+    uint32_t topBits = 0;
+    while (left >= 4) {
+        const size_t words = std::min(left / 4, kWordsPerRound);
+        uint32_t even = 0;
+        uint32_t odd = 0;
+        uint32_t tops = 0;
+        for (size_t i = 0; i < words; ++i, at += 4) {
+            uint32_t word;
+            std::memcpy(&word, at, 4);
+            even += word & 0x00FF00FFu;
+            odd += (word >> 8) & 0x00FF00FFu;
+            tops += (word >> 7) & 0x01010101u;
+        }
+        left -= words * 4;
+        sum += (even & 0xFFFFu) + (even >> 16) + (odd & 0xFFFFu) + (odd >> 16);
+        topBits += (tops & 0xFFu) + ((tops >> 8) & 0xFFu) + ((tops >> 16) & 0xFFu) + (tops >> 24);
+    }
+    for (; left > 0; --left, ++at) {
+        sum += *at;
+        topBits += *at >> 7;
+    }
+    return static_cast<uint16_t>(sum - 256u * topBits);
 }
 
 int VersionTimes100(float version) {

@@ -175,9 +175,9 @@ TEST_F(RecordDatabaseWalk, ReadsDataFilesUpToTheHighestListed) {
 }
 
 // A data file far larger than any the database writes (1.9 GB here, sparse, so it costs no disk)
-// is not taken into memory: the walk passes over its records like damaged ones and delivers the
-// others, and no lack of memory leaves it.
-TEST_F(RecordDatabaseWalk, PassesOverADataFileTooLargeToHold) {
+// is never taken into memory whole: the walk reads it a window at a time and delivers its records
+// like any others, as the keyed read does.
+TEST_F(RecordDatabaseWalk, ReadsADataFileTooLargeToHoldAWindowAtATime) {
     DatabaseBuilder built("testdb");
     built.Add("K1", "one", Record(20, 1));
     ASSERT_TRUE(built.WriteTo(Dir()));
@@ -192,8 +192,8 @@ TEST_F(RecordDatabaseWalk, PassesOverADataFileTooLargeToHold) {
     size.QuadPart = 1900LL << 20;
     ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
     CloseHandle(h);
-    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(20, 1)}));
-    // The keyed read reads by position and still finds it.
+    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(20, 1), record}));
+    // The keyed read reads by position and finds it too.
     EXPECT_EQ(ReadAny("K2"), record);
 }
 
