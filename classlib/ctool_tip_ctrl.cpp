@@ -21,8 +21,9 @@ TTTOOLINFOA ToolInfo(HWND window, UINT flags, UINT_PTR id, const char* text) {
 }
 }  // namespace
 
-BOOL CToolTipCtrl::AddWindowTool(CWnd* owner, HWND tool, const char* text) {
-    TTTOOLINFOA info = ToolInfo(SafeHwnd(owner), TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(tool), text);
+BOOL CToolTipCtrl::AddWindowTool(CWnd* owner, HWND tool, const char* text, bool subclass) {
+    const UINT flags = TTF_IDISHWND | (subclass ? TTF_SUBCLASS : 0);
+    TTTOOLINFOA info = ToolInfo(SafeHwnd(owner), flags, reinterpret_cast<UINT_PTR>(tool), text);
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)));
 }
 

@@ -10,9 +10,10 @@ public:
     // A tooltip owned by the given window; style adds to WS_POPUP (TTS_ALWAYSTIP, ...).
     BOOL Create(CWnd* owner, DWORD style = 0);
 
-    // A tool that is the window tool, its text asked of owner (TTF_IDISHWND, subclassed so
-    // that the mouse over it is seen).
-    BOOL AddWindowTool(CWnd* owner, HWND tool, const char* text = LPSTR_TEXTCALLBACKA);
+    // A tool that is the window tool, its text asked of owner (TTF_IDISHWND). With `subclass`
+    // the control subclasses the tool's window to see the mouse over it; without, the tool's
+    // window must relay its mouse messages itself (RelayEvent).
+    BOOL AddWindowTool(CWnd* owner, HWND tool, const char* text = LPSTR_TEXTCALLBACKA, bool subclass = true);
     // A tool that is a rectangle of window (the whole client area when rect is null), with id.
     BOOL AddTool(CWnd* window, const char* text = LPSTR_TEXTCALLBACKA, const RECT* rect = nullptr, UINT_PTR id = 0);
     void DelTool(CWnd* window, UINT_PTR id = 0);

@@ -55,6 +55,20 @@ std::vector<PendingCreation>& Pending() {
     return pending;
 }
 
+// The mouse messages that a tooltip's subclass of a tool window would relay to it.
+bool IsRelayedMouseMessage(UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return true;
+    default: return false;
+    }
+}
+
 std::string ClassNameOf(HWND window) {
     char name[128] = {};
     ::GetClassNameA(window, name, sizeof name);
@@ -134,6 +148,7 @@ void CWnd::ReleaseFromMap() {
     }
     m_hWnd = nullptr;
     m_pfnSuper = nullptr;
+    tipRelay_ = nullptr;
 }
 
 HWND CWnd::Detach() {
@@ -275,6 +290,10 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                     lParam,
                     static_cast<DWORD>(::GetMessageTime()),
                     POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
+    if (tipRelay_ && IsRelayedMouseMessage(message)) {
+        MSG relayed = t_current;
+        ::SendMessageA(tipRelay_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
     // After the call the object may be gone: nothing touches a member.
     return WindowProc(message, wParam, lParam);
 }
@@ -650,7 +669,14 @@ BOOL CWnd::EnableToolTips(BOOL enable) {
     if (!toolTips_) toolTips_ = std::make_unique<CToolTipCtrl>();
     if (!toolTips_->m_hWnd && !toolTips_->Create(this, TTS_ALWAYSTIP)) return FALSE;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        toolTips_->AddWindowTool(this, child);
+        // A control that runs this library's procedure relays its mouse messages to the tooltip
+        // itself. Subclassing it as well would put the tooltip's procedure in front of every
+        // message it is sent, which some platforms make costly; a control is sent thousands
+        // while a list or tree is filled.
+        CWnd* object = FromHandlePermanent(child);
+        const bool relays = object && object != this && object->m_pfnSuper;
+        toolTips_->AddWindowTool(this, child, LPSTR_TEXTCALLBACKA, !relays);
+        if (relays) object->tipRelay_ = toolTips_->m_hWnd;
     }
     toolTips_->Activate(TRUE);
     return TRUE;

@@ -266,6 +266,9 @@ private:
 
     bool temporary_ = false;
     std::unique_ptr<CToolTipCtrl> toolTips_;
+    // The tooltip that this window's mouse messages are relayed to (EnableToolTips of its
+    // parent), or none.
+    HWND tipRelay_ = nullptr;
 };
 
 // The window of an object that may be null.

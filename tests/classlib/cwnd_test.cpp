@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/cbutton.h"
 #include "classlib/cdialog.h"
 #include "classlib/cedit.h"
 #include "classlib/ctool_tip_ctrl.h"
@@ -268,18 +269,24 @@ TEST(CWndTest, ScreenAndClientCoordinatesConvertBothWays) {
     EXPECT_EQ(rect, CRect(1, 2, 11, 12));
 }
 
-// A dialog whose child controls have tooltips; it records the tooltip texts asked for.
+// A dialog whose child controls have tooltips; it records the tooltip texts asked for. With
+// `bindNested` the Nested button is bound to an object of the class library first.
 class TipsDialog : public CDialog {
 public:
-    TipsDialog() : CDialog(IDD_TEST_FORM) {}
+    explicit TipsDialog(bool bindNested = false) : CDialog(IDD_TEST_FORM), bindNested_(bindNested) {}
     std::vector<int> askedFor;
     int tools = 0;
+    bool nestedRunsOwnProcedure = false;
 
 protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
+        if (bindNested_) nested_.SubclassDlgItem(IDC_TEST_NESTED, this);
         EnableToolTips(TRUE);
         tools = GetToolTips() ? GetToolTips()->GetToolCount() : 0;
+        // The bound button's messages reach the library's procedure first, through no other.
+        nestedRunsOwnProcedure =
+            ::GetWindowLongPtrA(nested_.m_hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&CWnd::StandardWindowProc);
         return TRUE;
     }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
@@ -293,9 +300,17 @@ protected:
         }
         return CDialog::OnNotify(wParam, lParam, result);
     }
+
+private:
+    bool bindNested_;
+    CButton nested_;
 };
 
-TEST(CWndTest, ToolTipsAskTheDialogForTheTextOfTheControlUnderTheMouse) {
+class ToolTipsTest : public testing::TestWithParam<bool> {};
+
+// Whether the control under the mouse is the library's own object (its mouse messages relayed
+// by the library) or a plain control (subclassed by the tooltip), the tip asks for its text.
+TEST_P(ToolTipsTest, AskTheDialogForTheTextOfTheControlUnderTheMouse) {
     testkit::ScriptedUser user;
     HWND tip = nullptr;
     std::string shown;
@@ -312,14 +327,17 @@ TEST(CWndTest, ToolTipsAskTheDialogForTheTextOfTheControlUnderTheMouse) {
         return true;
     });
     user.Click(IDCANCEL);
-    TipsDialog dialog;
+    TipsDialog dialog(GetParam());
     dialog.DoModal();
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
     EXPECT_EQ(dialog.tools, 12);  // every control of the form
     ASSERT_FALSE(dialog.askedFor.empty());
     EXPECT_EQ(dialog.askedFor.back(), IDC_TEST_NESTED);
     EXPECT_EQ(shown, "Opens another form");
+    EXPECT_EQ(dialog.nestedRunsOwnProcedure, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(BoundOrPlain, ToolTipsTest, testing::Bool());
 
 TEST(CWaitCursorTest, NestedWaitsKeepTheHourglassUntilTheOutermostEnds) {
     EXPECT_FALSE(IsWaitCursorUp());
