@@ -70,8 +70,9 @@ const WalkWindows::Window* WalkWindows::Load(int number, int64_t offset, int64_t
     try {
         if (lengths_[at] == kUnread) {
             const uint64_t length = file.GetLength();
-            lengths_[at] = length == 0 || length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? kNoImage
-                                                                                     : static_cast<int64_t>(length);
+            lengths_[at] = length == 0 || length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                               ? kNoImage
+                               : static_cast<int64_t>(length);
             if (lengths_[at] == kNoImage) {
                 file.Close();
                 return nullptr;

@@ -32,15 +32,17 @@ public:
         offsets_.push_back(offset);
     }
     // Flips a byte inside the record of entry i.
-    void Damage(int i, int file) { data_[file][static_cast<size_t>(offsets_[static_cast<size_t>(i)]) + 20 + 3] ^= 0x40; }
+    void Damage(int i, int file) {
+        data_[file][static_cast<size_t>(offsets_[static_cast<size_t>(i)]) + 20 + 3] ^= 0x40;
+    }
 
     bool WriteTo(const std::string& folder) const {
         const std::string head = Header("testdb", 4, 3, kVersion310, 132);
         bool written = testkit::WriteFileBytes(folder + "\\testdb.idx", head + index_) &&
                        testkit::WriteFileBytes(folder + "\\testdb.nmx", head + names_);
         for (const auto& [file, bytes] : data_) {
-            std::string data = Header("testdb", 4, 3, kVersion310, static_cast<uint32_t>(bytes.size())) +
-                               bytes.substr(132);
+            std::string data =
+                Header("testdb", 4, 3, kVersion310, static_cast<uint32_t>(bytes.size())) + bytes.substr(132);
             char extension[8];
             std::snprintf(extension, sizeof extension, "%03d", file);
             written = written && testkit::WriteFileBytes(folder + "\\testdb." + extension, data);

@@ -1,0 +1,200 @@
+// dorvane-bench: makes large sites and measures the library on them (see the README).
+//   dorvane-bench site DIR [--locations N] [--per-zone N]
+//   dorvane-bench run [--sizes N,N,...] [--per-zone N] [--repeat N] [--work DIR]
+//   dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]   (one site, figure lines)
+// "run" makes (or reuses) one site per size under the work folder, measures each in a process
+// of its own, so that each peak memory figure belongs to one site, and prints the table.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "bench/large_site.h"
+#include "bench/site_measures.h"
+#include "host/host_files.h"
+#include "host/word_table_resource.h"
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::string folder;
+    std::vector<int> sizes{1000, 10000};
+    LargeSiteShape shape;
+    int repeat = 3;
+    std::string work = "bench-sites";
+};
+
+constexpr char kShapeFile[] = "bench-site.txt";
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: dorvane-bench site DIR [--locations N] [--per-zone N]\n"
+                 "       dorvane-bench run [--sizes N,N,...] [--per-zone N] [--repeat N] [--work DIR]\n"
+                 "       dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]\n");
+    return 2;
+}
+
+std::vector<int> ParseSizes(const std::string& text) {
+    std::vector<int> sizes;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty()) sizes.push_back(std::atoi(part.c_str()));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return sizes;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    if (argc < 2) return false;
+    options.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--locations" && hasValue) {
+            options.shape.locations = std::atoi(argv[++i]);
+        } else if (argument == "--per-zone" && hasValue) {
+            options.shape.perZone = std::atoi(argv[++i]);
+        } else if (argument == "--repeat" && hasValue) {
+            options.repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--sizes" && hasValue) {
+            options.sizes = ParseSizes(argv[++i]);
+        } else if (argument == "--work" && hasValue) {
+            options.work = argv[++i];
+        } else if (argument.rfind("--", 0) != 0 && options.folder.empty()) {
+            options.folder = argument;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ShapeText(const LargeSiteShape& shape) {
+    return std::to_string(shape.locations) + " " + std::to_string(shape.perZone) + "\n";
+}
+
+bool MakeSite(const std::string& folder, const LargeSiteShape& shape, std::string& error) {
+    std::string words;
+    if (!LoadWordTableResource(words, error)) return false;
+    if (!MakeLargeSite(folder, words, shape, error)) return false;
+    return WriteWholeFile(JoinPath(FullPath(folder), kShapeFile), ShapeText(shape), error);
+}
+
+// The site of that shape under the work folder, made unless it is there already.
+bool EnsureSite(const std::string& folder, const LargeSiteShape& shape, std::string& error) {
+    const std::string marker = JoinPath(folder, kShapeFile);
+    if (std::FILE* file = std::fopen(marker.c_str(), "rb")) {
+        char text[64] = {};
+        const size_t got = std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        if (std::string(text, got) == ShapeText(shape)) return true;
+        error = folder + " holds a site of another shape: remove it first";
+        return false;
+    }
+    std::printf("making %s (%d locations)...\n", folder.c_str(), shape.locations);
+    std::fflush(stdout);
+    return MakeSite(folder, shape, error);
+}
+
+// Runs "measure" in a child process and reads its figure lines.
+bool MeasureInChild(const std::string& site, const Options& options, const LargeSiteShape& shape, SiteFigures& figures,
+                    std::string& error) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string commandLine = std::string("\"") + program + "\" measure \"" + site + "\" --locations " +
+                              std::to_string(shape.locations) + " --per-zone " + std::to_string(shape.perZone) +
+                              " --repeat " + std::to_string(options.repeat);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        error = "cannot make a pipe";
+        return false;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        error = "cannot start " + commandLine;
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    figures = ReadFigureLines(text);
+    return true;
+}
+
+int Run(const Options& options) {
+    std::string error;
+    if (!MakeFolder(FullPath(options.work), error)) {
+        std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<SizedFigures> columns;
+    for (int size : options.sizes) {
+        LargeSiteShape shape = options.shape;
+        shape.locations = size;
+        const std::string site = JoinPath(FullPath(options.work), "site-" + std::to_string(size));
+        SizedFigures column{size, {}};
+        if (!EnsureSite(site, shape, error) || !MeasureInChild(site, options, shape, column.figures, error)) {
+            std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("measured %d locations\n", size);
+        std::fflush(stdout);
+        columns.push_back(column);
+    }
+    std::printf("\n");
+    PrintTable(stdout, columns);
+    for (const SizedFigures& column : columns) {
+        if (!column.figures.problems.empty()) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return Usage();
+    std::string error;
+    if (options.command == "site" && !options.folder.empty()) {
+        if (!MakeSite(options.folder, options.shape, error)) {
+            std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("site with %d generated locations made in %s\n", options.shape.locations,
+                    FullPath(options.folder).c_str());
+        return 0;
+    }
+    if (options.command == "measure" && !options.folder.empty()) {
+        const SiteFigures figures = MeasureSite(FullPath(options.folder), LastGeneratedId(options.shape),
+                                                options.shape.perZone, options.repeat);
+        WriteFigureLines(stdout, figures);
+        return figures.problems.empty() ? 0 : 1;
+    }
+    if (options.command == "run") return Run(options);
+    return Usage();
+}
