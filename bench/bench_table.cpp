@@ -45,7 +45,8 @@ double Mb(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0)
 
 void WriteFigureLines(std::FILE* out, const SiteFigures& figures) {
     for (const TimeRow& row : kTimeRows) std::fprintf(out, "%s %.3f\n", row.key, figures.*row.field);
-    for (const CountRow& row : kCountRows) std::fprintf(out, "%s %lld\n", row.key, static_cast<long long>(figures.*row.field));
+    for (const CountRow& row : kCountRows)
+        std::fprintf(out, "%s %lld\n", row.key, static_cast<long long>(figures.*row.field));
     std::fprintf(out, "database-files %d\nlocations %d\ntree-items %d\naccepted %s\n", figures.databaseFiles,
                  figures.locations, figures.treeItems, figures.acceptedId.c_str());
     for (const std::string& problem : figures.problems) std::fprintf(out, "problem %s\n", problem.c_str());
@@ -86,7 +87,8 @@ void PrintTable(std::FILE* out, const std::vector<SizedFigures>& columns) {
     std::fprintf(out, "\n");
     PrintLabel(out, "location database (MB in files)");
     for (const SizedFigures& column : columns) {
-        std::snprintf(cell, sizeof cell, "%.1f MB in %d", Mb(column.figures.databaseBytes), column.figures.databaseFiles);
+        std::snprintf(cell, sizeof cell, "%.1f MB in %d", Mb(column.figures.databaseBytes),
+                      column.figures.databaseFiles);
         PrintCell(out, cell);
     }
     std::fprintf(out, "\n\n");

@@ -12,7 +12,8 @@ struct RawRead {
     int files = 0;
 };
 
-// Reads every file "<name>.*" of the folder whole, one after the other, into one buffer.
+// Reads every file "<name>.*" of the folder to its end, one after the other, through one buffer
+// of a megabyte.
 RawRead ReadDatabaseFiles(const std::string& folder, const char* name);
 
 // Fills a tree view (in a hidden window) with `zones` zone items of `perZone` location items

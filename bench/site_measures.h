@@ -11,10 +11,10 @@
 struct SiteFigures {
     int64_t databaseBytes = 0;
     int databaseFiles = 0;
-    int locations = 0;     // delivered by the walk
-    int treeItems = 0;     // location items under zone nodes in the pick tree
-    double rawReadMs = 0;  // every file of "loggerdb" read whole
-    double bareTreeMs = 0; // a bare tree view filled with as many items and sorted
+    int locations = 0;      // delivered by the walk
+    int treeItems = 0;      // location items under zone nodes in the pick tree
+    double rawReadMs = 0;   // every file of "loggerdb" read whole
+    double bareTreeMs = 0;  // a bare tree view filled with as many items and sorted
     double walkMs = 0;
     double keyedReadMs = 0;
     double pickOpenMs = 0;    // from the call until the dialog, its tree filled, was shown

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include <commctrl.h>
+
 #include "classlib/cwin_app.h"
 
 namespace {
@@ -55,7 +57,23 @@ bool FillStandardImageList(CImageList& list, const IconLoader& load) {
 }
 
 std::unique_ptr<CImageList> CreateStandardImageList() {
+    // The icons are loaded once per resource module; every list after that is a copy of the
+    // first. Loading 155 icons costs tens of milliseconds where icons are objects of a window
+    // server (as under Wine), and every dialog export that is given no image list makes one.
+    struct Master {
+        HINSTANCE module = nullptr;
+        CImageList list;
+    };
+    static Master master;
+    const HINSTANCE module = GetResourceHandle();
+    if (!master.list.GetSafeHandle() || master.module != module) {
+        master.list.DeleteImageList();
+        if (!FillStandardImageList(master.list)) return nullptr;
+        master.module = module;
+    }
     auto list = std::make_unique<CImageList>();
-    if (!FillStandardImageList(*list)) return nullptr;
+    const HIMAGELIST copy = ImageList_Duplicate(master.list.GetSafeHandle());
+    if (!copy) return nullptr;
+    list->Attach(copy);
     return list;
 }

@@ -28,5 +28,6 @@ HICON LoadStandardIcon(int iconId);
 // index keeps its place. False when the list cannot be created.
 bool FillStandardImageList(CImageList& list);
 bool FillStandardImageList(CImageList& list, const IconLoader& load);
-// A new image list filled as above (null when it cannot be created).
+// A new image list filled as above (null when it cannot be created), owned by the caller. The
+// icons are loaded by the first call only (per resource module); later lists are copies.
 std::unique_ptr<CImageList> CreateStandardImageList();

@@ -111,6 +111,25 @@ TEST(StandardImageList, EveryPictureInUseIsDistinct) {
     }
 }
 
+TEST(StandardImageList, EachCallGivesAListOfItsOwn) {
+    std::unique_ptr<CImageList> first = CreateStandardImageList();
+    std::unique_ptr<CImageList> second = CreateStandardImageList();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetSafeHandle(), second->GetSafeHandle());
+    const std::vector<uint32_t> icon = Pixels(*second, 90);
+    // Changing or destroying one list leaves the others as they were.
+    first->SetImageCount(3);
+    EXPECT_EQ(first->GetImageCount(), 3);
+    first.reset();
+    EXPECT_EQ(second->GetImageCount(), 155);
+    EXPECT_EQ(Pixels(*second, 90), icon);
+    std::unique_ptr<CImageList> third = CreateStandardImageList();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetImageCount(), 155);
+    for (int index : {0, 75, 154}) EXPECT_EQ(Pixels(*third, index), IconPixels(StandardIconId(index))) << index;
+}
+
 TEST(StandardImageList, AnIconThatFailsToLoadKeepsItsSlot) {
     CImageList list;
     std::vector<int> asked;
