@@ -17,7 +17,9 @@ constexpr TimeRow kTimeRows[] = {
     {"walk of every location", "walk-ms", &SiteFigures::walkMs},
     {"keyed read of the last key", "keyed-read-ms", &SiteFigures::keyedReadMs},
     {"location pick until its tree is filled", "pick-open-ms", &SiteFigures::pickOpenMs},
+    {"  the same, first call of the process", "pick-first-open-ms", &SiteFigures::pickFirstOpenMs},
     {"choosing and accepting the last location", "pick-accept-ms", &SiteFigures::pickAcceptMs},
+    {"closing the pick (its tree destroyed)", "pick-close-ms", &SiteFigures::pickCloseMs},
     {"location save (checks, write, publish)", "save-ms", &SiteFigures::saveMs},
 };
 

@@ -41,15 +41,24 @@ double Repeat(int repeat, const std::function<double()>& measure) {
 // message would slow each message the dialog handles and distort every figure.
 LARGE_INTEGER g_shown{};
 bool g_shownSeen = false;
+// When the pick dialog's window began to be destroyed: the accept is done, the closing starts.
+LARGE_INTEGER g_closing{};
+bool g_closingSeen = false;
+
+bool IsDialogWindow(WPARAM window) {
+    char className[16] = {};
+    GetClassNameA(reinterpret_cast<HWND>(window), className, sizeof className);
+    return std::string(className) == "#32770";
+}
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && !g_shownSeen) {
-        char className[16] = {};
-        GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className);
-        if (std::string(className) == "#32770") {
-            g_shown = Stopwatch::Now();
-            g_shownSeen = true;
-        }
+    if (code == HCBT_ACTIVATE && !g_shownSeen && IsDialogWindow(wParam)) {
+        g_shown = Stopwatch::Now();
+        g_shownSeen = true;
+    }
+    if (code == HCBT_DESTROYWND && g_shownSeen && !g_closingSeen && IsDialogWindow(wParam)) {
+        g_closing = Stopwatch::Now();
+        g_closingSeen = true;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -73,6 +82,7 @@ int CountLocationItems(HWND tree, HTREEITEM modeNode) {
 struct PickRun {
     double openMs = 0;
     double acceptMs = 0;
+    double closeMs = 0;
     int treeItems = 0;
     std::string acceptedId;
     std::vector<std::string> problems;
@@ -120,13 +130,17 @@ PickRun RunPick(HostObjects& host, FARPROC function, CWnd& parent, const std::st
     input.mode = -1;
     CallOutput output;
     g_shownSeen = false;
+    g_closingSeen = false;
     HHOOK hook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
     const LARGE_INTEGER start = Stopwatch::Now();
     CallExport(*info, function, host, &parent, input, output);
     const LARGE_INTEGER end = Stopwatch::Now();
     UnhookWindowsHookEx(hook);
     run.openMs = g_shownSeen ? Stopwatch::Between(start, g_shown) : 0;
-    run.acceptMs = clicked.QuadPart ? Stopwatch::Between(clicked, end) : 0;
+    if (clicked.QuadPart && g_closingSeen) {
+        run.acceptMs = Stopwatch::Between(clicked, g_closing);
+        run.closeMs = Stopwatch::Between(g_closing, end);
+    }
     run.problems = user.Failures();
     if (!g_shownSeen) run.problems.push_back("the pick dialog never opened");
     if (output.result != 1) run.problems.push_back("the pick did not end with a location");
@@ -225,16 +239,20 @@ SiteFigures MeasureSite(const std::string& site, const std::string& lastId, int 
     FARPROC function = library.Find("DorvaneDLLViewLocationSelect");
     std::vector<double> opens;
     std::vector<double> accepts;
+    std::vector<double> closes;
     for (int i = 0; i < repeat && function; ++i) {
         PickRun run = RunPick(*host, function, window, lastId.substr(0, kSampleZoneCodeLength));
         opens.push_back(run.openMs);
         accepts.push_back(run.acceptMs);
+        closes.push_back(run.closeMs);
         figures.treeItems = run.treeItems;
         figures.acceptedId = run.acceptedId;
         for (std::string& problem : run.problems) figures.problems.push_back("pick: " + problem);
     }
     figures.pickOpenMs = Median(opens);
+    if (!opens.empty()) figures.pickFirstOpenMs = opens.front();
     figures.pickAcceptMs = Median(accepts);
+    figures.pickCloseMs = Median(closes);
     window.DestroyWindow();
 
     const int zones = (figures.treeItems + perZone - 1) / std::max(perZone, 1);

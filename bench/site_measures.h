@@ -17,8 +17,10 @@ struct SiteFigures {
     double bareTreeMs = 0;  // a bare tree view filled with as many items and sorted
     double walkMs = 0;
     double keyedReadMs = 0;
-    double pickOpenMs = 0;    // from the call until the dialog, its tree filled, was shown
-    double pickAcceptMs = 0;  // from the click on the last location until the call returned
+    double pickOpenMs = 0;       // from the call until the dialog, its tree filled, was shown
+    double pickFirstOpenMs = 0;  // the same for the process's first call (which loads the icons)
+    double pickAcceptMs = 0;     // from the click on the last location until the dialog began to close
+    double pickCloseMs = 0;      // from then until the call returned (the dialog and its tree destroyed)
     double saveMs = 0;
     int64_t peakWorkingSet = 0;
     int64_t peakPrivate = 0;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <emmintrin.h>
+#endif
+
 #include "storage/recdb/byte_image.h"
 
 namespace recdb {
@@ -110,37 +114,66 @@ RecordHeader DecodeRecordHeader(const uint8_t* in) {
     return header;
 }
 
-uint16_t RecordChecksum(std::span<const uint8_t> bytes) {
-    // A byte taken as signed is its unsigned value less 256 when its top bit is set, so the sum
-    // is the unsigned sum less 256 for every such byte. Both are summed four bytes at a time:
-    // the unsigned values in 16-bit lanes (even and odd bytes apart), the top bits in 8-bit
-    // lanes, emptied before a lane can overflow (255 words at most per round).
+// A byte taken as signed is its value with the top bit flipped, taken as unsigned, less 128. So
+// the sum is the unsigned sum of the flipped bytes less 128 for each byte.
+uint16_t RecordChecksumPortable(std::span<const uint8_t> bytes) {
+    // Four bytes at a time, in 16-bit lanes (even and odd bytes apart), each lane emptied before
+    // it can overflow (255 words at most per round).
     constexpr size_t kWordsPerRound = 255;
     const uint8_t* at = bytes.data();
     size_t left = bytes.size();
     uint32_t sum = 0;
-    uint32_t topBits = 0;
     while (left >= 4) {
         const size_t words = std::min(left / 4, kWordsPerRound);
         uint32_t even = 0;
         uint32_t odd = 0;
-        uint32_t tops = 0;
         for (size_t i = 0; i < words; ++i, at += 4) {
             uint32_t word;
             std::memcpy(&word, at, 4);
+            word ^= 0x80808080u;
             even += word & 0x00FF00FFu;
             odd += (word >> 8) & 0x00FF00FFu;
-            tops += (word >> 7) & 0x01010101u;
         }
         left -= words * 4;
         sum += (even & 0xFFFFu) + (even >> 16) + (odd & 0xFFFFu) + (odd >> 16);
-        topBits += (tops & 0xFFu) + ((tops >> 8) & 0xFFu) + ((tops >> 16) & 0xFFu) + (tops >> 24);
     }
-    for (; left > 0; --left, ++at) {
-        sum += *at;
-        topBits += *at >> 7;
+    for (; left > 0; --left, ++at) sum += *at ^ 0x80u;
+    return static_cast<uint16_t>(sum - 128u * static_cast<uint32_t>(bytes.size()));
+}
+
+namespace {
+
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+// Sixteen bytes at a time: the sum of absolute differences from zero adds eight bytes at once.
+__attribute__((target("sse2"))) uint16_t RecordChecksumSse2(std::span<const uint8_t> bytes) {
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; left >= 16; left -= 16, at += 16) {
+        const __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flip);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(block, zero));
     }
-    return static_cast<uint16_t>(sum - 256u * topBits);
+    uint32_t sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+                   static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    for (; left > 0; --left, ++at) sum += *at ^ 0x80u;
+    return static_cast<uint16_t>(sum - 128u * static_cast<uint32_t>(bytes.size()));
+}
+
+bool HasSse2() {
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+uint16_t RecordChecksum(std::span<const uint8_t> bytes) {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+    if (HasSse2()) return RecordChecksumSse2(bytes);
+#endif
+    return RecordChecksumPortable(bytes);
 }
 
 int VersionTimes100(float version) {

@@ -74,8 +74,11 @@ NameEntry DecodeNameEntry(const uint8_t* in);
 void EncodeRecordHeader(const RecordHeader& header, uint8_t* out);  // kRecordHeaderSize bytes
 RecordHeader DecodeRecordHeader(const uint8_t* in);
 
-// The sum of the bytes, each taken as a signed byte, modulo 65536.
+// The sum of the bytes, each taken as a signed byte, modulo 65536 (with vector instructions
+// where the processor has them).
 uint16_t RecordChecksum(std::span<const uint8_t> bytes);
+// The same without vector instructions.
+uint16_t RecordChecksumPortable(std::span<const uint8_t> bytes);
 // round(version x 100), halves away from zero; a version that is not a finite number of
 // reasonable size gives 0 (no version this program knows).
 int VersionTimes100(float version);

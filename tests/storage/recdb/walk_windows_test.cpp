@@ -124,11 +124,13 @@ TEST(RecordChecksum, SumsTheBytesAsSignedWhateverTheirNumberAndValues) {
     };
     for (const Case& c : cases) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
-        EXPECT_EQ(recdb::RecordChecksum(std::span<const uint8_t>(bytes, c.bytes.size())), Checksum(c.bytes)) << c.what;
-        for (size_t cut = 1; cut < 8 && cut < c.bytes.size(); ++cut) {
-            const std::string part = c.bytes.substr(cut);
-            EXPECT_EQ(recdb::RecordChecksum(std::span<const uint8_t>(bytes + cut, part.size())), Checksum(part))
-                << c.what << " from byte " << cut;
+        for (auto* checksum : {&recdb::RecordChecksum, &recdb::RecordChecksumPortable}) {
+            EXPECT_EQ(checksum(std::span<const uint8_t>(bytes, c.bytes.size())), Checksum(c.bytes)) << c.what;
+            for (size_t cut = 1; cut < 20 && cut < c.bytes.size(); ++cut) {
+                const std::string part = c.bytes.substr(cut);
+                EXPECT_EQ(checksum(std::span<const uint8_t>(bytes + cut, part.size())), Checksum(part))
+                    << c.what << " from byte " << cut;
+            }
         }
     }
 }
