@@ -214,6 +214,33 @@ TEST_F(PickTree, OfficeAndVariantFiltersDecideWhatIsListedAndMarked) {
                                                        "AddLocationMarker EAST005", "UpdateMarkers"}));
 }
 
+TEST_F(PickTree, LocationsOfAZoneMetAgainLaterJoinTheZonesNode) {
+    // Zones come back after others, once in lower case; their locations join the one node that
+    // the zone list or the first of them made, whether the zones are loaded first or not.
+    BuildSite(kSiteZones, {{"NRTH002", "Bravo", 49, 0},
+                           {"EAST005", "Echo", 3, 0},
+                           {"nrth001", "Alpha", 56, 0},
+                           {"EAST006", "Foxtrot", 3, 0},
+                           {"NRTH007", "Golf", 49, 0}});
+    const Lines located = {"    EAST  :  East [18 1281]",
+                           "      005  :  Echo [" + Icon(3) + " 1282]",
+                           "      006  :  Foxtrot [" + Icon(3) + " 1282]",
+                           "    NRTH  :  North [18 1281]",
+                           "      001  :  Alpha [" + Icon(56) + " 1282]",
+                           "      002  :  Bravo [" + Icon(49) + " 1282]",
+                           "      007  :  Golf [" + Icon(49) + " 1282]"};
+    for (const int preload : {0, 1}) {
+        SCOPED_TRACE(preload);
+        Lines expected = {Dir() + " [75 0]", "  Zones and Locations [58 1280]"};
+        expected.insert(expected.end(), located.begin(), located.end());
+        if (preload) {
+            expected.push_back("    SOUT  :  South [18 1281]");
+            expected.push_back("    WEST  :  West [18 1281]");
+        }
+        EXPECT_EQ(ShapeOf(kZonesThenLocations, true, preload), expected);
+    }
+}
+
 TEST_F(PickTree, TheOfficeFilterIsOffWithoutATableOrWhenSwitchedOff) {
     BuildSite(kSiteZones, kSiteLocations);
     WriteOffices({{0, "HQ"}});
