@@ -5,6 +5,7 @@
 // "run" makes (or reuses) one site per size under the work folder, measures each in a process
 // of its own, so that each peak memory figure belongs to one site, and prints the table.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,11 +175,7 @@ int Run(const Options& options) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) return Usage();
+int Execute(const Options& options) {
     std::string error;
     if (options.command == "site" && !options.folder.empty()) {
         if (!MakeSite(options.folder, options.shape, error)) {
@@ -197,4 +194,16 @@ int main(int argc, char** argv) {
     }
     if (options.command == "run") return Run(options);
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return Usage();
+    // The site's map pictures and the library's pictures are COM objects, as in the host.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const int code = Execute(options);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return code;
 }
