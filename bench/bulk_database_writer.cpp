@@ -46,13 +46,19 @@ bool BulkDatabaseWriter::Create(const std::string& folder, const std::string& na
     return StartDataFile(0);
 }
 
+std::vector<uint8_t> BulkDatabaseWriter::DataHeader(int number, int32_t used) const {
+    // Data file 000 is made with the database and carries its key lengths; an append makes the
+    // later ones with lengths 0.
+    return number == 0 ? HeaderBytes(name_, zoneCodeLength_, locationNumberLength_, used)
+                       : HeaderBytes(name_, 0, 0, used);
+}
+
 bool BulkDatabaseWriter::StartDataFile(int number) {
     char extension[8];
     std::snprintf(extension, sizeof extension, "%03d", number);
     try {
         if (!data_.Open((folder_ + "\\" + name_ + "." + extension).c_str(), kCreateFlags)) return false;
-        const std::vector<uint8_t> header = HeaderBytes(name_, zoneCodeLength_, locationNumberLength_, kHeaderSize);
-        data_.Write(header.data(), kHeaderSize);
+        data_.Write(DataHeader(number, kHeaderSize).data(), kHeaderSize);
     } catch (const CFileException&) {
         return false;
     }
@@ -63,9 +69,8 @@ bool BulkDatabaseWriter::StartDataFile(int number) {
 
 bool BulkDatabaseWriter::CloseDataFile() {
     try {
-        const std::vector<uint8_t> header = HeaderBytes(name_, zoneCodeLength_, locationNumberLength_, used_);
         data_.Seek(0, CFile::begin);
-        data_.Write(header.data(), kHeaderSize);
+        data_.Write(DataHeader(dataNumber_, used_).data(), kHeaderSize);
         data_.Close();
     } catch (const CFileException&) {
         data_.Abort();

@@ -22,6 +22,7 @@ public:
     bool Finish();
 
 private:
+    std::vector<uint8_t> DataHeader(int number, int32_t used) const;
     bool StartDataFile(int number);
     bool CloseDataFile();
 
