@@ -67,8 +67,8 @@ TEST_F(BulkDatabaseWriterTest, WritesTheFilesThatAppendsWrite) {
     for (const auto& [name, bytes] : expected) {
         const auto found = written.find(name);
         ASSERT_NE(found, written.end()) << name;
-        EXPECT_TRUE(found->second == bytes) << name << ": " << found->second.size() << " bytes, expected "
-                                            << bytes.size();
+        EXPECT_TRUE(found->second == bytes)
+            << name << ": " << found->second.size() << " bytes, expected " << bytes.size();
     }
 }
 
