@@ -140,7 +140,8 @@ void CPickConfigurationDlg::FillTabs() {
         if (tab.current) current = index;
         ++index;
     }
-    if (current >= 0) m_Tabs.SetCurSel(current);
+    // The control makes its first tab current by itself: in the modes without a tab none is.
+    m_Tabs.SetCurSel(current);
     m_Tabs.Invalidate();
     SetWindowText(CaptionOf(m_nMode));
 }
