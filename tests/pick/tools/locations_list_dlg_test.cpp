@@ -52,23 +52,10 @@ protected:
         std::vector<Row> rows;
         user.Then("read the rows", [&](HWND dialog) {
             const HWND list = GetDlgItem(dialog, IDC_LOCATIONS_LIST);
-            const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-            for (int i = 0; i < count; ++i) {
-                Row row;
-                char text[80] = {};
-                LVITEMA item{};
-                item.mask = LVIF_TEXT | LVIF_IMAGE;
-                item.iItem = i;
-                item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-                row.id = text;
-                row.image = item.iImage;
-                item.mask = LVIF_TEXT;
-                item.iSubItem = 1;
-                SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-                row.name = text;
-                rows.push_back(row);
+            const std::vector<tooltest::ListRow> ids = tooltest::ListRows(list, 0);
+            const std::vector<tooltest::ListRow> names = tooltest::ListRows(list, 1);
+            for (size_t i = 0; i < ids.size() && i < names.size(); ++i) {
+                rows.push_back({ids[i].text, names[i].text, ids[i].image});
             }
             return true;
         });

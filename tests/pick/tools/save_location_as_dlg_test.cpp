@@ -491,16 +491,7 @@ TEST_F(SaveLocationAsTest, TheLocationsButtonListsTheChosenZone) {
     user.Then("read the list", [&](HWND dialog) {
         const HWND list = GetDlgItem(dialog, IDC_LOCATIONS_LIST);
         if (!list) return user.NotYet("the locations list is not open");
-        const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            char text[40] = {};
-            LVITEMA item{};
-            item.iSubItem = 0;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-            rows.push_back(text);
-        }
+        for (const tooltest::ListRow& row : tooltest::ListRows(list, 0)) rows.push_back(row.text);
         return true;
     });
     user.CancelActive().CancelActive();

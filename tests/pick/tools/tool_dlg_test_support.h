@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,6 +48,28 @@ inline constexpr picktest::Word kToolWords[] = {
 
 inline std::string Bytes(const LocationRecord& record) {
     return std::string(reinterpret_cast<const char*>(record.data()), LocationRecord::kSize);
+}
+
+// The rows of a list control: the text of a column and the image of each row, in row order.
+struct ListRow {
+    std::string text;
+    int image = -1;
+};
+inline std::vector<ListRow> ListRows(HWND list, int column) {
+    std::vector<ListRow> rows;
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[80] = {};
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = i;
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        rows.push_back({text, item.iImage});
+    }
+    return rows;
 }
 
 class ToolDlgFixture : public picktest::PickDlgFixture {
