@@ -56,6 +56,7 @@ void CSaveLocationAsDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_SAVE_AS_ZONES, m_cZones);
     DDX_Text(dx, IDC_SAVE_AS_IDENTITY, m_strIdentity);
     DDX_Text(dx, IDC_SAVE_AS_NAME, m_strName);
+    DDV_MaxChars(dx, IDC_SAVE_AS_NAME, LocationRecord::kNameWidth - 1);
 }
 
 int CSaveLocationAsDlg::IdentityLength() const {

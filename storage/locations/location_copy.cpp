@@ -14,8 +14,10 @@ constexpr size_t kClearedBlockValue = 126;  // int32
 void PrepareLocationCopy(LocationRecord& record, const char* newId, const char* name, bool sameLocation) {
     record.SetId(newId);
     record.SetName(name);
-    if (sameLocation) return;
+    if (!sameLocation) ClearLoggerFields(record);
+}
 
+void ClearLoggerFields(LocationRecord& record) {
     record.SetByte(LocationRecord::kSerial, 0);
     record.Put<int32_t>(LocationRecord::kSetting5576, 0);
     record.Put<int32_t>(LocationRecord::kSetting5580, 0);

@@ -416,6 +416,8 @@ TEST_F(SaveLocationAsTest, ShowsItsWordsAndTheZonesWithTheSourceZoneChosen) {
         current = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
         EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(combo, CBEM_GETIMAGELIST, 0, 0)), images_->GetSafeHandle());
         EXPECT_EQ(SendMessageA(GetDlgItem(dialog, IDC_SAVE_AS_IDENTITY), EM_GETLIMITTEXT, 0, 0), 3);
+        // No more of a name than the record keeps.
+        EXPECT_EQ(SendMessageA(GetDlgItem(dialog, IDC_SAVE_AS_NAME), EM_GETLIMITTEXT, 0, 0), 50);
         EXPECT_EQ(ScriptedUser::WindowText(GetDlgItem(dialog, IDC_SAVE_AS_IDENTITY)), "");
         return true;
     });
