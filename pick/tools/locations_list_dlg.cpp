@@ -65,7 +65,7 @@ void CViewLocationsListDlg::FillList() {
     m_cList.SetRedraw(TRUE);
 }
 
-void RunLocationsList(const char* zoneCodeFilter, CImageList* images, CWnd* parent) {
+void RunLocationsListDialog(const char* zoneCodeFilter, CImageList* images, CWnd* parent) {
     CViewLocationsListDlg dialog(zoneCodeFilter, images, parent);
     dialog.DoModal();
 }

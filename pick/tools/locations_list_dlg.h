@@ -28,4 +28,4 @@ private:
 };
 
 // Runs the dialog modally.
-void RunLocationsList(const char* zoneCodeFilter, CImageList* images, CWnd* parent);
+void RunLocationsListDialog(const char* zoneCodeFilter, CImageList* images, CWnd* parent);

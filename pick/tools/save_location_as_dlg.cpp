@@ -120,7 +120,7 @@ void CSaveLocationAsDlg::OnZoneChosen() {
     if (index >= 0 && static_cast<size_t>(index) < m_zoneCodes.size()) m_strZoneCode = m_zoneCodes[index];
 }
 
-void CSaveLocationAsDlg::OnShowLocations() { RunLocationsList(m_strZoneCode, m_pImages, this); }
+void CSaveLocationAsDlg::OnShowLocations() { RunLocationsListDialog(m_strZoneCode, m_pImages, this); }
 
 BOOL CSaveLocationAsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
@@ -193,8 +193,8 @@ bool CSaveLocationAsDlg::SaveCopy() {
     return written;
 }
 
-bool RunSaveLocationAs(const char* sourceZoneCode, const char* sourceNumber, CImageList* images, COfficeTable* offices,
-                       CWnd* parent) {
+bool RunSaveLocationAsDialog(const char* sourceZoneCode, const char* sourceNumber, CImageList* images,
+                             COfficeTable* offices, CWnd* parent) {
     CSaveLocationAsDlg dialog(sourceZoneCode, sourceNumber, images, offices, parent);
     return dialog.DoModal() == IDOK;
 }

@@ -1,6 +1,6 @@
 // CSaveLocationAsDlg: saves a copy of a location under a new zone, identity and name. The
 // copy leaves out what belongs to the installed logger; a copy onto the location itself is a
-// rename. RunSaveLocationAs is how the item menus open it.
+// rename. RunSaveLocationAsDialog is how the item menus open it.
 #pragma once
 
 #include <vector>
@@ -52,5 +52,5 @@ private:
 
 // Runs the dialog modally; true when a location record was written (the pick's tree is then to
 // be rebuilt).
-bool RunSaveLocationAs(const char* sourceZoneCode, const char* sourceNumber, CImageList* images, COfficeTable* offices,
-                       CWnd* parent);
+bool RunSaveLocationAsDialog(const char* sourceZoneCode, const char* sourceNumber, CImageList* images,
+                             COfficeTable* offices, CWnd* parent);

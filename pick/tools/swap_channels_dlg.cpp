@@ -19,7 +19,7 @@ void CSwapChannelsDlg::OnOK() {
     }
 }
 
-bool RunSwapChannels(const char* locationId, CWnd* parent) {
+bool RunSwapChannelsDialog(const char* locationId, CWnd* parent) {
     CSwapChannelsDlg dialog(locationId, parent);
     return dialog.DoModal() == IDOK;
 }

@@ -1,6 +1,6 @@
 // CSwapChannelsDlg: asks before exchanging the data files of channels 1 and 2 of a location
 // (SwapDataChannels, which backs them up first); a failure is shown and the dialog stays
-// open. RunSwapChannels is how the data-set actions open it.
+// open. RunSwapChannelsDialog is how the data-set actions open it.
 #pragma once
 
 #include "classlib/cdialog.h"
@@ -20,4 +20,4 @@ private:
 };
 
 // Runs the dialog; true when the channels were swapped.
-bool RunSwapChannels(const char* locationId, CWnd* parent);
+bool RunSwapChannelsDialog(const char* locationId, CWnd* parent);

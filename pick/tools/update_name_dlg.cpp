@@ -35,7 +35,7 @@ BOOL CUpdateNameDlg::OnInitDialog() {
     return TRUE;
 }
 
-bool RunCommentEdit(const char* comment, CString& edited, CWnd* parent) {
+bool RunCommentDialog(const char* comment, CString& edited, CWnd* parent) {
     CUpdateNameDlg dialog(comment, parent);
     if (dialog.DoModal() != IDOK) return false;
     edited = dialog.m_strComment;

@@ -1,5 +1,5 @@
 // CUpdateNameDlg: edits the comment of a data set. The caller reads the edited comment after
-// OK and stores it itself; RunCommentEdit is how the data-set actions open it.
+// OK and stores it itself; RunCommentDialog is how the data-set actions open it.
 #pragma once
 
 #include "classlib/cdialog.h"
@@ -23,4 +23,4 @@ protected:
 
 // Runs the dialog with the current comment; true on OK, with the edited comment in `edited`
 // (left alone otherwise).
-bool RunCommentEdit(const char* comment, CString& edited, CWnd* parent);
+bool RunCommentDialog(const char* comment, CString& edited, CWnd* parent);

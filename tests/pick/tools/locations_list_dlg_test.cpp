@@ -60,7 +60,7 @@ protected:
             return true;
         });
         user.CancelActive();
-        RunLocationsList(filter, images_.get(), nullptr);
+        RunLocationsListDialog(filter, images_.get(), nullptr);
         ExpectNoFailures(user);
         EXPECT_TRUE(user.Done());
         return rows;
@@ -115,7 +115,7 @@ TEST_F(LocationsListTest, ShowsItsWordsInTwoColumnsOfFourAndSevenTwelfths) {
         return true;
     });
     user.CancelActive();
-    RunLocationsList("AB01", images_.get(), nullptr);
+    RunLocationsListDialog("AB01", images_.get(), nullptr);
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
 }
@@ -145,7 +145,7 @@ TEST_F(LocationsListTest, WithoutAnImageListTheRowsHaveNone) {
         return true;
     });
     user.CancelActive();
-    RunLocationsList("AB01", nullptr, nullptr);
+    RunLocationsListDialog("AB01", nullptr, nullptr);
     ExpectNoFailures(user);
     EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(rows, 2);

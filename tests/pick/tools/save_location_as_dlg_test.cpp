@@ -334,7 +334,7 @@ TEST_F(SaveLocationAsTest, SavesACopyOnlyWhenEveryStepLetsIt) {
         for (int answer : c.answers) user.AnswerMessageBox(answer);
         if (!c.closes) user.WaitMs(50).CancelActive();
         const std::string zone(c.source, 4);
-        const bool saved = RunSaveLocationAs(zone.c_str(), c.source + 4, images_.get(), offices_.get(), nullptr);
+        const bool saved = RunSaveLocationAsDialog(zone.c_str(), c.source + 4, images_.get(), offices_.get(), nullptr);
         ExpectNoFailures(user);
 
         EXPECT_EQ(saved, c.closes);
@@ -360,7 +360,7 @@ TEST_F(SaveLocationAsTest, TheBoxesAreCaptionedAndOwnedByTheDialog) {
     user.ChooseComboEntry(IDC_SAVE_AS_ZONES, "CD02 : West").Type(IDC_SAVE_AS_IDENTITY, "009").Click(IDOK);
     user.AnswerMessageBox(IDOK).Type(IDC_SAVE_AS_IDENTITY, "001").Click(IDOK).AnswerMessageBox(IDCANCEL);
     user.Type(IDC_SAVE_AS_IDENTITY, "1").Click(IDOK).AnswerMessageBox(IDOK).CancelActive();
-    RunSaveLocationAs("AB01", "012", images_.get(), offices_.get(), nullptr);
+    RunSaveLocationAsDialog("AB01", "012", images_.get(), offices_.get(), nullptr);
     ExpectNoFailures(user);
 
     ASSERT_EQ(user.MessageBoxes().size(), 3u);
@@ -422,7 +422,7 @@ TEST_F(SaveLocationAsTest, ShowsItsWordsAndTheZonesWithTheSourceZoneChosen) {
         return true;
     });
     user.CancelActive();
-    EXPECT_FALSE(RunSaveLocationAs("AB01", "012", images_.get(), offices_.get(), nullptr));
+    EXPECT_FALSE(RunSaveLocationAsDialog("AB01", "012", images_.get(), offices_.get(), nullptr));
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(entries, (std::vector<std::string>{"CD02 : West", "AB01 : North"}));
@@ -442,7 +442,7 @@ TEST_F(SaveLocationAsTest, WithoutZonesTheZoneControlsAreHiddenAndSevenCharacter
         return true;
     });
     user.CancelActive();
-    RunSaveLocationAs("AB01", "012", images_.get(), offices_.get(), nullptr);
+    RunSaveLocationAsDialog("AB01", "012", images_.get(), offices_.get(), nullptr);
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
 }
@@ -460,7 +460,7 @@ TEST_F(SaveLocationAsTest, TheIdentityLimitStaysWithinOneToSeven) {
             return true;
         });
         user.CancelActive();
-        RunSaveLocationAs("AB01", "012", images_.get(), offices_.get(), nullptr);
+        RunSaveLocationAsDialog("AB01", "012", images_.get(), offices_.get(), nullptr);
         ExpectNoFailures(user);
         EXPECT_EQ(shown, limit);
     }
@@ -497,7 +497,7 @@ TEST_F(SaveLocationAsTest, TheLocationsButtonListsTheChosenZone) {
         return true;
     });
     user.CancelActive().CancelActive();
-    RunSaveLocationAs("AB01", "012", images_.get(), offices_.get(), nullptr);
+    RunSaveLocationAsDialog("AB01", "012", images_.get(), offices_.get(), nullptr);
     ExpectNoFailures(user);
     EXPECT_EQ(rows, (std::vector<std::string>{"CD02001", "CD02009"}));
     ASSERT_EQ(user.Dialogs().size(), 2u);

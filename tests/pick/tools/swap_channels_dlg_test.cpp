@@ -38,7 +38,7 @@ TEST_F(SwapChannelsDlgTest, ShowsItsOwnEnglishTexts) {
         return true;
     });
     user.CancelActive();
-    EXPECT_FALSE(RunSwapChannels("AB01012", nullptr));
+    EXPECT_FALSE(RunSwapChannelsDialog("AB01012", nullptr));
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
 }
@@ -49,7 +49,7 @@ TEST_F(SwapChannelsDlgTest, OkSwapsAndCloses) {
     ScriptedUser user;
     user.Click(IDOK);
     // The ID is cut to its 7 characters.
-    EXPECT_TRUE(RunSwapChannels("AB01012XYZ", nullptr));
+    EXPECT_TRUE(RunSwapChannelsDialog("AB01012XYZ", nullptr));
     ExpectNoFailures(user);
     EXPECT_EQ(Content("A0001001.01D"), "A0001001.02D");
     EXPECT_EQ(Content("A0001001.02D"), "A0001001.01D");
@@ -61,7 +61,7 @@ TEST_F(SwapChannelsDlgTest, ASwapThatCannotBeDoneIsShownAndTheDialogStays) {
     Write("A0001001.XXD");
     ScriptedUser user;
     user.Click(IDOK).AnswerMessageBox(IDOK).WaitMs(50).CancelActive();
-    EXPECT_FALSE(RunSwapChannels("AB01012", nullptr));
+    EXPECT_FALSE(RunSwapChannelsDialog("AB01012", nullptr));
     ExpectNoFailures(user);
     ASSERT_EQ(user.MessageBoxes().size(), 1u);
     const testkit::ShownMessageBox& box = user.MessageBoxes()[0];
@@ -78,7 +78,7 @@ TEST_F(SwapChannelsDlgTest, CancelSwapsNothing) {
     Write("A0001001.01D");
     ScriptedUser user;
     user.CancelActive();
-    EXPECT_FALSE(RunSwapChannels("AB01012", nullptr));
+    EXPECT_FALSE(RunSwapChannelsDialog("AB01012", nullptr));
     ExpectNoFailures(user);
     EXPECT_EQ(Content("A0001001.01D"), "A0001001.01D");
     // No backup folder was made either.

@@ -33,7 +33,7 @@ TEST_F(CommentDlgTest, ShowsTheCommentGivenAndItsWords) {
     });
     user.CancelActive();
     CString edited = "untouched";
-    EXPECT_FALSE(RunCommentEdit("Pump test", edited, nullptr));
+    EXPECT_FALSE(RunCommentDialog("Pump test", edited, nullptr));
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(edited, "untouched");
@@ -66,7 +66,7 @@ TEST_F(CommentDlgTest, OkHandsBackTheTypedCommentAndCancelNothing) {
             user.PressKey(VK_RETURN);
         }
         CString edited = "before";
-        EXPECT_EQ(RunCommentEdit("Old comment", edited, nullptr), c.ok);
+        EXPECT_EQ(RunCommentDialog("Old comment", edited, nullptr), c.ok);
         ExpectNoFailures(user);
         EXPECT_TRUE(user.Done());
         EXPECT_EQ(edited, c.after);
@@ -78,7 +78,7 @@ TEST_F(CommentDlgTest, NoMoreThanFortyCharactersCanBeTyped) {
     ScriptedUser user;
     user.Type(IDC_UPDATE_NAME_TEXT, typed).Click(IDOK);
     CString edited;
-    EXPECT_TRUE(RunCommentEdit("", edited, nullptr));
+    EXPECT_TRUE(RunCommentDialog("", edited, nullptr));
     ExpectNoFailures(user);
     EXPECT_EQ(std::string(edited), std::string(40, 'c'));
 }
