@@ -91,9 +91,7 @@ class PickConfiguration : public picktest::PickDlgFixture {
 protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
-        for (const picktest::Word& word : kConfigurationWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kConfigurationWords);
         BuildWholeSite();
         parent_ = std::make_unique<CWnd>();
         ASSERT_TRUE(
@@ -136,7 +134,7 @@ protected:
         ExpectNoFailures(user);
         EXPECT_TRUE(user.Done());
         dialogs_ = user.Dialogs();
-        SetCurrentWordTable(&words_);
+        SetCurrentWordTable(&words_.Table());
         return result;
     }
 

@@ -76,9 +76,7 @@ class ToolDlgFixture : public picktest::PickDlgFixture {
 protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
-        for (const picktest::Word& word : kToolWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kToolWords);
     }
 
     void UseZones(bool on) { SetByte(HostSettings::kZonesNotInUse, on ? 0 : 1); }
