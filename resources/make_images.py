@@ -529,7 +529,7 @@ ICONS = {
     278: hourglass,
     3038: pin(),
     # tabs, in pairs whose two pictures differ: zones, locations, functions, lookup tables, data
-    # sets, location data, function data
+    # sets, location data, function data, zone data
     3014: zone, 3015: inset(zone, pin()),
     3017: pin(), 3016: inset(pin(), zone),
     3018: function, 3019: function_group,
@@ -537,6 +537,7 @@ ICONS = {
     282: data_set('line'), 283: data_set('bars'),
     285: data_of(pin()), 284: data_of(inset(pin(), zone)),
     286: data_of(function), 287: data_of(function_group),
+    3036: data_of(zone), 3035: data_of(inset(zone, pin())),
     # the map
     3095: callout(0, False), 3096: callout(1, False), 3098: callout(2, False), 3097: callout(3, False),
     3100: callout(0, True), 3103: callout(1, True), 3101: callout(2, True), 3102: callout(3, True),

@@ -3,6 +3,8 @@
 # and calls dorvane.dll on it under Wine, with Xvfb as the display.
 #   DORVANE_DEMO=location-pick        picks a location with a script and saves a screenshot (the default)
 #   DORVANE_DEMO=initialise-database  checks the sample's location database
+#   DORVANE_DEMO=configuration        opens the configuration dialog, chooses its functions tab
+#                                     with a script and saves a screenshot
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +29,10 @@ case "$demo" in
         call=(call DorvaneDLLViewLocationSelect --site "$site" --caption "Pick a Location"
               --script "$(windows "$PWD/host/demo/location_pick.txt")"
               --screenshot "$(windows "$out/location_pick.png")") ;;
+    configuration)
+        call=(call DorvaneDLLConfiguration --site "$site" --mode 1280
+              --script "$(windows "$PWD/host/demo/configuration.txt")"
+              --screenshot "$(windows "$out/configuration.png")") ;;
     *)
         echo "unknown DORVANE_DEMO: $demo" >&2; exit 2 ;;
 esac
@@ -41,6 +47,6 @@ xvfb-run -a bash -c '
     wine "$host" sample "$site"
     wine "$host" "$@"
 ' demo "$host" "$site" "${call[@]}"
-if [ -f "$out/location_pick.png" ]; then
-    echo "screenshot: $build/demo/location_pick.png"
-fi
+for shot in "$out"/*.png; do
+    if [ -f "$shot" ]; then echo "screenshot: $build/demo/$(basename "$shot")"; fi
+done

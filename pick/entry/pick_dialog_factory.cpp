@@ -4,6 +4,7 @@
 
 #include "pick/datasets/pick_data_dlg.h"
 #include "pick/datasets/pick_data_gen_dlg.h"
+#include "pick/variants/pick_configuration_dlg.h"
 #include "pick/variants/pick_function_dlg.h"
 #include "pick/variants/pick_location_dlg.h"
 #include "pick/variants/pick_lookup_table_dlg.h"
@@ -26,7 +27,7 @@ std::unique_ptr<PickCallDialog> BuiltInPickDialog(PickVariant variant, const Pic
     case PickVariant::LookupTable: return MakePickLookupTableDlg(args);
     case PickVariant::Data: return MakePickDataDlg(args);
     case PickVariant::DataGeneration: return MakePickDataGenDlg(args);
-    case PickVariant::Configuration: break;
+    case PickVariant::Configuration: return MakePickConfigurationDlg(args);
     }
     return nullptr;
 }

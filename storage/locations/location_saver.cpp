@@ -36,7 +36,8 @@ CLocationSaver::CLocationSaver(CWnd* parent) : parent_(parent) {}
 
 HWND CLocationSaver::Owner() const { return parent_ ? parent_->GetSafeHwnd() : nullptr; }
 
-int CLocationSaver::SaveLocation(LocationRecord& record, int check) {
+int CLocationSaver::SaveLocation(LocationRecord& record, int check, bool* written) {
+    if (written) *written = false;
     const HostDatabase* host = CurrentDatabase();
     if (!host) return 0;
     const CString dataFolder = host->DataFolder();
@@ -74,6 +75,7 @@ int CLocationSaver::SaveLocation(LocationRecord& record, int check) {
     if (database->WriteLocation(record, id, record.Name(), true) != kDatabaseOk) {
         result = 0;
     } else {
+        if (written) *written = true;
         PublishLocation(record, previous);
         const CString mirror = ActiveMirrorFolder();
         if (!mirror.IsEmpty()) CLocationTransferJob(mirror, id).Run();

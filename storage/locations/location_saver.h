@@ -28,8 +28,9 @@ public:
     // give 0, but the record is saved all the same. 1 saved without complaint; 0 a check
     // complained, the ID is not a valid location ID, the location folder cannot be made
     // (nothing is written then) or the record could not be written (nothing is published or
-    // mirrored then).
-    int SaveLocation(LocationRecord& record, int check);
+    // mirrored then). `written` (when given) tells the two zeros apart: true exactly when the
+    // record is in the database afterwards.
+    int SaveLocation(LocationRecord& record, int check, bool* written = nullptr);
 
     // Writes the zone into the data folder (messages on) and, when that worked and the mirror
     // is on, into the mirror folder (quietly; its result is not used). The data folder's result.

@@ -398,11 +398,13 @@ TEST_F(ExportFrame, TheDialogIsDestroyedAfterTheCallHasEnded) {
     EXPECT_FALSE(made_[0]->wordTableAtDestruction);
 }
 
-TEST_F(ExportFrame, VariantsNotBuiltYetShowNoDialogAndWriteNothing) {
-    // Without a factory of the tests the library's own seam answers; its variants come later.
-    ScopedPickDialogFactory builtIn(nullptr);
+TEST_F(ExportFrame, AVariantThatGivesNoDialogShowsNothingAndWritesNothing) {
+    // Every variant of the library is built; a factory that makes none stands for one that
+    // cannot be made: the export ends as a dialog that could not be shown.
+    ScopedPickDialogFactory none([](PickVariant, const PickDialogArgs&) { return std::unique_ptr<PickCallDialog>(); });
     ScriptedUser user;
-    for (const PickExport which : {PickExport::Configuration}) {
+    for (const PickExport which :
+         {PickExport::Configuration, PickExport::ViewDataSelect, PickExport::ViewDataGenFunctionLocationSelect}) {
         SCOPED_TRACE(static_cast<int>(which));
         ResetBuffers(1024);
         EXPECT_EQ(Call(which), 0);

@@ -223,6 +223,45 @@ TEST_F(LocationSaverTest, FailedWritePublishesAndMirrorsNothing) {
     EXPECT_FALSE(testkit::PathExists(PathOf("mirror")));
 }
 
+TEST_F(LocationSaverTest, WrittenTellsASaveWithAComplaintFromOneThatWroteNothing) {
+    struct Case {
+        const char* what;
+        uint8_t type;
+        const char* id;
+        bool folderBlocked;
+        bool oldDatabase;
+        int boxes;
+        int result;
+        bool written;
+    } cases[] = {
+        {"clean save", 3, "AB01012", false, false, 0, 1, true},
+        {"a check complains, the record is written", 48, "AB01012", false, false, 1, 0, true},
+        {"the location folder cannot be made", 3, "AB01012", true, false, 1, 0, false},
+        {"not a location ID", 3, "AB0101", false, false, 1, 0, false},
+        {"the database refuses the write", 3, "AB01012", false, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::RemoveTree(PathOf("RAB01___"));
+        DeleteFileA(PathOf("RAB01___").c_str());
+        WriteDatabases({});
+        if (c.oldDatabase) {
+            ASSERT_TRUE(DatabaseBuilder("loggerdb", 4, 3, dbtest::FloatBytes(3.0f)).WriteTo(Dir()));
+        }
+        if (c.folderBlocked) {
+            ASSERT_TRUE(testkit::WriteFileBytes(PathOf("RAB01___"), "a file in the folder's place"));
+        }
+        RecordBuilder b(c.id, "site");
+        b.Byte(LocationRecord::kLoggerType, c.type).Byte(LocationRecord::kChangeStampFlag, 1);
+        auto user = User(c.boxes);
+        bool written = !c.written;
+        EXPECT_EQ(CLocationSaver(nullptr).SaveLocation(b.Get(), 1, &written), c.result);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(user->MessageBoxes().size(), static_cast<size_t>(c.boxes));
+        EXPECT_EQ(Stored(c.id) != nullptr, c.written);
+    }
+}
+
 TEST_F(LocationSaverTest, SavedLocationIsPublishedAndMirrored) {
     SetByte(HostSettings::kMirrorDatabase, 1);
     SetText(HostSettings::kMirrorFolder, PathOf("mirror"));

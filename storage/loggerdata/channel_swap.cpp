@@ -1,0 +1,211 @@
+#include "storage/loggerdata/channel_swap.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classlib/cfile_exception.h"
+#include "classlib/clock.h"
+#include "storage/files/file_helpers.h"
+#include "storage/locations/location_rules.h"
+#include "storage/loggerdata/local_seconds.h"
+
+namespace {
+
+constexpr size_t kSwapNameLength = 12;
+constexpr size_t kExtensionStart = 9;
+// How many "_2", "_3", ... are tried when backup folders of the same second exist.
+constexpr int kBackupNameTries = 100;
+
+constexpr char kBackupPathMessage[] = "Unable to create backup path:\n\n%s\n\nSWAP WAS NOT PERFORMED";
+constexpr char kLeftoverMessage[] =
+    "The location folder still holds a file of an interrupted swap:\n\n%s\n\nRestore the data files from "
+    "the backup of that swap first.\n\nSWAP WAS NOT PERFORMED";
+constexpr char kCopyMessage[] = "Unable to copy file to:\n\n%s\n\nSWAP WAS NOT PERFORMED";
+constexpr char kRenameUndoneMessage[] =
+    "File Rename Error:\n\n%s\nto\n%s\n\nThe files renamed before were given their names back.\n\nSWAP WAS NOT "
+    "PERFORMED";
+constexpr char kRenameMessage[] =
+    "File Rename Error:\n\n%s\nto\n%s\n\n*** IMPORTANT ***\n\nMANUALLY RESTORE THE DATA FILES FROM:\n\n%s\n\nBACK "
+    "INTO:\n\n%s";
+
+// One file of the renaming passes: its name before the swap and its name now.
+struct SwapFile {
+    CString original;
+    CString current;
+};
+
+// One planned rename of a file (an index into the files).
+struct Rename {
+    size_t file;
+    CString from;
+    CString to;
+};
+
+CString Formatted(const char* format, const char* a) {
+    CString text;
+    text.Format(format, a);
+    return text;
+}
+
+bool IsVariantName(const CString& name) { return name[0] == 'V' || name[0] == 'v'; }
+
+// The two characters that open the extension, as upper case.
+std::string ChannelPart(const CString& name) {
+    std::string part = std::string(name).substr(kExtensionStart, 2);
+    for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return part;
+}
+
+CString WithChannelPart(const CString& name, const char* part) {
+    std::string renamed(name);
+    renamed.replace(kExtensionStart, 2, part);
+    return CString(renamed.c_str());
+}
+
+// The data file names of the folder, sorted without regard to case.
+std::vector<CString> DataFileNames(const CString& folder) {
+    std::vector<CString> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(folder + "\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSwapDataFileName(found.cFileName)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    return names;
+}
+
+// Makes the location folder and a backup folder in it that no other swap uses; false when
+// either cannot be made.
+bool MakeBackupFolder(const CString& locationFolder, CString& backup) {
+    CString folder = locationFolder;
+    backup = locationFolder + "\\" + SwapBackupName(CurrentClock().NowUtcSeconds());
+    if (MakeDirectoryPath(folder) != kFolderMade) return false;
+    const CString base = backup;
+    for (int i = 2; i <= kBackupNameTries + 1; ++i) {
+        if (CreateDirectoryA(backup, nullptr)) return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        backup.Format("%s_%d", static_cast<const char*>(base), i);
+    }
+    backup = base;
+    return false;
+}
+
+bool CopyIntoBackup(const CString& from, const CString& to) {
+    try {
+        return (CopyFileClearReadOnly(from, to) & 0xFF) == 0;
+    } catch (const CFileException&) {
+        return false;  // copied, but still read-only: it would not be a copy to restore from
+    }
+}
+
+}  // namespace
+
+bool IsSwapDataFileName(const char* name) {
+    return name && std::strlen(name) == kSwapNameLength && name[kExtensionStart - 1] == '.';
+}
+
+CString SwapBackupName(int64_t utcSeconds) {
+    CivilTime t;
+    BreakDown(utcSeconds, t);
+    CString name;
+    name.Format("12swapbackup_%02d%02d%02d%02d%02d%02d", t.hour, t.minute, t.second, t.day, t.month, t.year % 100);
+    return name;
+}
+
+ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& rename) {
+    ChannelSwapOutcome outcome;
+    CString folder;
+    if (!DataLocationFolderPath(nullptr, nullptr, locationId, folder)) {
+        // No folder for such an ID: nothing is made anywhere else instead.
+        outcome.message = Formatted(kBackupPathMessage, SwapBackupName(CurrentClock().NowUtcSeconds()));
+        return outcome;
+    }
+    std::vector<CString> names = DataFileNames(folder);
+    for (const CString& name : names) {
+        if (!IsVariantName(name) && ChannelPart(name) == "XX") {
+            outcome.message = Formatted(kLeftoverMessage, folder + "\\" + name);
+            return outcome;
+        }
+    }
+
+    CString backup;
+    if (!MakeBackupFolder(folder, backup)) {
+        outcome.message = Formatted(kBackupPathMessage, backup);
+        return outcome;
+    }
+    outcome.backupFolder = backup;
+    for (const CString& name : names) {
+        CString upper = name;
+        const CString target = backup + "\\" + upper.MakeUpper();
+        if (!CopyIntoBackup(folder + "\\" + name, target)) {
+            outcome.status = ChannelSwapStatus::kBackupFailed;
+            outcome.message = Formatted(kCopyMessage, target);
+            return outcome;
+        }
+    }
+
+    // The renames of the three passes, planned from the names listed before the first.
+    std::vector<SwapFile> files;
+    std::vector<Rename> plan;
+    std::vector<Rename> third;
+    for (const char* channel : {"01", "02"}) {
+        for (const CString& name : names) {
+            if (IsVariantName(name) || ChannelPart(name) != channel) continue;
+            files.push_back({name, name});
+            const size_t file = files.size() - 1;
+            if (channel[1] == '1') {
+                plan.push_back({file, name, WithChannelPart(name, "XX")});
+                third.push_back({file, plan.back().to, WithChannelPart(name, "02")});
+            } else {
+                plan.push_back({file, name, WithChannelPart(name, "01")});
+            }
+        }
+    }
+    plan.insert(plan.end(), third.begin(), third.end());
+
+    const SwapRenamer move =
+        rename ? rename : [](const char* from, const char* to) { return MoveFileA(from, to) != 0; };
+    const auto path = [&folder](const CString& name) { return folder + "\\" + name; };
+    for (size_t done = 0; done < plan.size(); ++done) {
+        if (move(path(plan[done].from), path(plan[done].to))) {
+            files[plan[done].file].current = plan[done].to;
+            continue;
+        }
+        // Put back what was renamed, last first; whatever stays renamed is named in the text.
+        for (size_t i = done; i-- > 0;) {
+            SwapFile& file = files[plan[i].file];
+            if (file.current == plan[i].to && move(path(plan[i].to), path(plan[i].from))) file.current = plan[i].from;
+        }
+        CString stranded;
+        for (const SwapFile& file : files) {
+            if (file.current != file.original) {
+                stranded.AppendFormat("\n%s is now %s", static_cast<const char*>(file.original),
+                                      static_cast<const char*>(file.current));
+            }
+        }
+        const CString from = path(plan[done].from);
+        const CString to = path(plan[done].to);
+        if (stranded.IsEmpty()) {
+            outcome.status = ChannelSwapStatus::kRenameFailed;
+            outcome.message.Format(kRenameUndoneMessage, static_cast<const char*>(from), static_cast<const char*>(to));
+        } else {
+            outcome.status = ChannelSwapStatus::kRestoreFailed;
+            outcome.message.Format(kRenameMessage, static_cast<const char*>(from), static_cast<const char*>(to),
+                                   static_cast<const char*>(backup), static_cast<const char*>(folder));
+            outcome.message += "\n\nFILES NOW UNDER OTHER NAMES:" + stranded;
+        }
+        return outcome;
+    }
+    outcome.status = ChannelSwapStatus::kSwapped;
+    return outcome;
+}

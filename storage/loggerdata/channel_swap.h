@@ -1,0 +1,50 @@
+// The channel swap: exchanges the data files of channels 1 and 2 of a location (the data files
+// whose extension begins with "01" and "02") after copying every data file of the location
+// folder into a backup folder named after the time. It shows no message: the outcome carries
+// the text the swap-channels dialog shows, so the swap can be run and checked on its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "classlib/cstring.h"
+
+enum class ChannelSwapStatus {
+    kSwapped,         // every pass ran; the backup folder stays
+    kNoBackupFolder,  // no folder for the ID, leftovers of an interrupted swap, or the backup
+                      // folder could not be made: nothing was copied or renamed
+    kBackupFailed,    // a copy into the backup folder failed: nothing was renamed
+    kRenameFailed,    // a rename failed and every rename done before it was undone
+    kRestoreFailed,   // a rename failed and some renames could not be undone (the text says which)
+};
+
+struct ChannelSwapOutcome {
+    ChannelSwapStatus status = ChannelSwapStatus::kNoBackupFolder;
+    CString backupFolder;  // the backup folder made (empty when none was made)
+    CString message;       // the error text for the user; empty when swapped
+};
+
+// Renames a file; true only when it was renamed. The swap uses MoveFile (which never replaces
+// a file) unless given another.
+using SwapRenamer = std::function<bool(const char* from, const char* to)>;
+
+// Swaps the channel 1 and 2 data files of the location with this ID (7 characters) in its
+// folder below the data folder:
+// 1. the backup folder "12swapbackup_" + UTC hour, minute, second, day, month and two-digit year
+//    of the clock is made in the location folder ("_2", "_3", ... are added when a folder of
+//    that name exists already, so two swaps in one second never share one);
+// 2. every data file (IsSwapDataFileName) is copied into it under its upper-cased name;
+// 3. the names are collected, then the files of channel 1 ("01?") are renamed "XX?", those of
+//    channel 2 ("02?") become "01?", and the former channel 1 files become "02?". Names beginning
+//    with 'V' or 'v' keep their names.
+// A folder that still holds "XX?" files of an interrupted swap is refused before anything is
+// made. A failed rename undoes the renames done before it, in reverse order.
+ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& rename = {});
+
+// A data file name of the swap: exactly 12 characters with the dot at position 9
+// ("????????.???").
+bool IsSwapDataFileName(const char* name);
+
+// The backup folder's name for a time in seconds since 1970 UTC, without the "_2" of a second
+// swap in the same second.
+CString SwapBackupName(int64_t utcSeconds);
