@@ -166,10 +166,11 @@ MapMarker* CKelMap::FindMarker(const char* id) {
 
 MapMarker* CKelMap::SetMarkerPosition(const char* id, const char* name, uint8_t loggerType, double latitudeSeconds,
                                       double longitudeSeconds) {
+    if (!CanEdit() || !id || !*id) return nullptr;
     MapMarker* marker = FindMarker(id);
     if (!marker) {
         marker = &markers_.emplace_back();
-        marker->id = id ? id : "";
+        marker->id = id;
         marker->name = name ? name : "";
         marker->loggerType = loggerType;
         marker->changed = 1;
@@ -183,12 +184,6 @@ MapMarker* CKelMap::SetMarkerPosition(const char* id, const char* name, uint8_t 
     }
     changed_ = 1;
     return marker;
-}
-
-void CKelMap::PlaceLocationAtMenuPoint(const char* id, const char* name, uint8_t loggerType) {
-    const mapmath::LatLon at = PixelToLonLat(menuPoint_.x, menuPoint_.y);
-    SetMarkerPosition(id, name, loggerType, (at.latitude90 - 90) * 3600, (at.longitude180 - 180) * 3600);
-    PlaceMarkers();
 }
 
 // --- calibration and coordinates ---

@@ -5,6 +5,7 @@
 // folder with their map file; the maps opened are kept as a history to go back through.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -32,6 +33,17 @@ public:
     ~CKelMap() override;
 
     void SetEditable(int editable) { editable_ = editable; }
+    // What the dialog allows besides the editable flag (editing on, a database that may be
+    // written, the user's right); asked at every edit. Without one only the flag counts.
+    void SetEditGate(std::function<bool()> gate) { editGate_ = std::move(gate); }
+    // The one test of every edit path (menus, drags, commands, saving): an editable map the
+    // dialog lets edit, with a picture to edit on.
+    bool CanEdit() const;
+    // Confirms a calibration corner with the user: the map window and the corner's longitude
+    // and latitude in seconds of arc (east and north positive), replaced when confirmed;
+    // non-zero confirmed, 0 cancelled. Without one no corner can be set.
+    using CornerConfirm = std::function<int(CWnd* map, double* longitudeSeconds, double* latitudeSeconds)>;
+    void SetCornerConfirm(CornerConfirm confirm) { cornerConfirm_ = std::move(confirm); }
     void SetTipWindow(CHoverTipWnd* tip) { tip_ = tip; }
     void SetBars(CKelMapBar* left, CKelMapBar* right, CKelMapBar* top, CKelMapBar* bottom);
     CKelMapBar* BarAt(int bar) const { return bars_[bar]; }
@@ -60,13 +72,30 @@ public:
     int CentreOnPlace(const char* id);
     MapMarker* FindMarker(const char* id);
     // Moves the location's marker to the point (seconds of arc), or adds one; shown there.
+    // Null when the map may not be edited.
     MapMarker* SetMarkerPosition(const char* id, const char* name, uint8_t loggerType, double latitudeSeconds,
                                  double longitudeSeconds);
+    // Places a location at a client point (its marker moves there, or one is added).
+    void PlaceLocationAt(int x, int y, const char* id, const char* name, uint8_t loggerType);
     // Places a location at the client point where the last popup was opened.
     void PlaceLocationAtMenuPoint(const char* id, const char* name, uint8_t loggerType);
+    // Adds a map link of kind 5 or 6 at a client point to a map chosen in the map file dialog.
+    void ChooseMapLink(int x, int y, int kind);
+    // Adds a map link at a client point; false when the map holds 100 links already or the
+    // path is no usable path.
+    bool AddMapLink(int x, int y, int kind, const char* path);
+    // There is room for one more link in the map file.
+    bool HasRoomForLink() const { return LinkCount() < kLinkEntryCount; }
 
     // --- calibration and coordinates ---
     void ApplyCalibration();
+    // The two corners, set at the point where the last popup was opened.
+    void SetCorner1() { SetCorner(1); }
+    void SetCorner2() { SetCorner(2); }
+    // 1 with the two values (degrees) replaced by the confirmed corner, or 0 (cancelled).
+    virtual int CalibrateCorner(double* longitude, double* latitude);
+    int Corner1Set() const { return corner1Set_; }
+    int Corner2Set() const { return corner2Set_; }
     bool Calibrated() const { return corner1Set_ && corner2Set_; }
     const MapCalibration& Calibration() const { return calibration_; }
     mapmath::Point ClientToPicture(int x, int y) const;
@@ -95,8 +124,15 @@ public:
 
     // --- maps ---
     int LoadMap(CString name);
+    // The question about unsaved changes: 1 when the caller may go on (Yes and the save
+    // worked, or No), 0 when the user cancelled or the save failed.
     int AskSaveChanges();
+    // Writes the map file and the moved markers: 1 when both worked (the changed flag is
+    // cleared), else 0 with the flag kept.
     int SaveMap();
+    // Writes the map block of every changed marker into its location record; 1 when all of
+    // them were saved.
+    int SaveMovedMarkers();
     void SelectMapInCombo(const char* mapPath);
     int FindMapFor(double latitudeSeconds, double longitudeSeconds);
     void AddToHistory(const char* mapPath);
@@ -109,6 +145,10 @@ public:
     int Changed() const { return changed_; }
     void SetChanged() { changed_ = 1; }
     int EditMode() const { return editMode_; }
+    // Edit mode on or off; the bars follow.
+    void SetEditMode(int editMode);
+    // The Tools popup, right-aligned under a screen rectangle or at the cursor (null).
+    void ShowToolsMenu(const RECT* rect);
 
     // --- hover tip and mouse points ---
     int GetTipTexts();
@@ -137,7 +177,15 @@ private:
     void PaintLinks(CDC& dc);
     void DragPicture(int x, int y);
     void AddCoordinateItems(CMenu& menu, int x, int y);
+    void AddEditItems(CMenu& menu);
+    // Runs a command of the Tools or edit-mode popup; false for any other command.
+    bool RunEditCommand(UINT id);
     void Reload();
+    void SetCorner(int corner);
+    void SetLabelPosition(uint8_t position);
+    void HideMenuMarker();
+    void DeleteMenuLink();
+    bool HasLink(const MapLink* link) const;
     void FreePlacements();
     void FreeLinks();
     MapPlacement* Placed(MapPlacement* placement) const;
@@ -149,6 +197,8 @@ private:
 
     int editMode_ = 0;
     int editable_ = 0;
+    std::function<bool()> editGate_;
+    CornerConfirm cornerConfirm_;
     CWnd* dialog_;
     CString mapsFolder_;
     CHoverTipWnd* tip_;

@@ -9,15 +9,13 @@
 #include "map/hover_tip_wnd.h"
 #include "map/icon_list.h"
 #include "map/kel_map.h"
+#include "map/map_commands.h"
 #include "map/map_file_dialog.h"
 #include "map/map_geometry.h"
 #include "map/memory_dc.h"
 #include "storage/hostside/word_table.h"
 
 namespace {
-
-constexpr UINT kDeleteLinkCommand = 5034;
-constexpr UINT kAddLeftLinkCommand = 5039;  // 5040 right, 5041 top, 5042 bottom
 
 void UseCursor(LPCSTR cursor) { ::SetCursor(::LoadCursorA(nullptr, cursor)); }
 
@@ -74,13 +72,15 @@ MapLink* CKelMapBar::LinkAt(int x, int y) {
     return hit;
 }
 
+bool CKelMapBar::Editing() const { return editMode_ && map_ && map_->CanEdit(); }
+
 CSize CKelMapBar::MapClientSize() const {
     if (!map_ || !map_->m_hWnd) return {};
     return map_->GetClientRect().Size();
 }
 
 void CKelMapBar::ChooseLink(int x, int y, int kind) {
-    if (!map_ || map_->LinkCount() >= kLinkEntryCount) return;  // the map file holds 100 links
+    if (!Editing() || !map_->HasRoomForLink()) return;  // the map file holds 100 links
     const CSize size = MapClientSize();
     const std::optional<int32_t> px = mapmath::BarPositionFromPixel(x, size.cx);
     const std::optional<int32_t> py = mapmath::BarPositionFromPixel(y, size.cy);
@@ -214,7 +214,7 @@ void CKelMapBar::OnMouseMove(UINT flags, CPoint point) {
         if (LinkAt(point.x, point.y)) UseCursor(IDC_CROSS);
         return;
     }
-    if (!editMode_ || !pressedHere_) return;
+    if (!pressedHere_ || !Editing()) return;
     if (!dragging_) {
         dragging_ = 1;
         UseCursor(IDC_SIZEALL);
@@ -244,16 +244,17 @@ void CKelMapBar::OnLButtonDblClk(UINT flags, CPoint point) {
 
 void CKelMapBar::OnRButtonDown(UINT flags, CPoint point) {
     menuLink_ = LinkAt(point.x, point.y);
-    if (!editMode_) return;
+    if (!Editing()) return;
     menuPoint_ = point;
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
     if (menuLink_) {
-        menu.AppendMenu(MF_STRING, kDeleteLinkCommand, GetWord(2027));
+        menu.AppendMenu(MF_STRING, mapcmd::kDeleteLink, GetWord(2027));
     } else {
         static constexpr int kWords[] = {2036, 2037, 2034, 2035};
         const int index = kind_ >= 1 && kind_ <= 4 ? kind_ - 1 : 3;
-        menu.AppendMenu(MF_STRING, kAddLeftLinkCommand + static_cast<UINT>(index), GetWord(kWords[index]));
+        const UINT state = map_->HasRoomForLink() ? 0 : MF_GRAYED;
+        menu.AppendMenu(MF_STRING | state, mapcmd::kAddBarLink + static_cast<UINT>(index), GetWord(kWords[index]));
     }
     const DWORD at = ::GetMessagePos();
     menu.TrackPopupMenu(TPM_LEFTALIGN, static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)), this);
@@ -261,7 +262,9 @@ void CKelMapBar::OnRButtonDown(UINT flags, CPoint point) {
 
 BOOL CKelMapBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
-    if (id == kDeleteLinkCommand) {
+    const bool barCommand = id == mapcmd::kDeleteLink || (id >= mapcmd::kAddBarLink && id <= mapcmd::kAddBarLink + 3);
+    if (barCommand && !Editing()) return TRUE;
+    if (id == mapcmd::kDeleteLink) {
         links_.remove_if([this](const MapLink& l) { return &l == menuLink_; });
         if (grabbedLink_ == menuLink_) grabbedLink_ = nullptr;
         menuLink_ = nullptr;
@@ -269,8 +272,8 @@ BOOL CKelMapBar::OnCommand(WPARAM wParam, LPARAM lParam) {
         Invalidate(FALSE);
         return TRUE;
     }
-    if (id >= kAddLeftLinkCommand && id <= kAddLeftLinkCommand + 3) {
-        ChooseLink(menuPoint_.x, menuPoint_.y, static_cast<int>(id - kAddLeftLinkCommand) + 1);
+    if (id >= mapcmd::kAddBarLink && id <= mapcmd::kAddBarLink + 3) {
+        ChooseLink(menuPoint_.x, menuPoint_.y, static_cast<int>(id - mapcmd::kAddBarLink) + 1);
         Invalidate(FALSE);
         return TRUE;
     }

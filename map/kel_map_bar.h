@@ -50,6 +50,8 @@ private:
     void PaintBackground(CDC& dc, const CRect& client);
     void PaintWedges(CDC& dc, const CRect& client, bool fromTop);
     CSize MapClientSize() const;
+    // In edit mode on a map that may be edited.
+    bool Editing() const;
 
     int editMode_ = 0;
     CString mapsFolder_;

@@ -1,5 +1,5 @@
-// CKelMap: opening maps by name (with the question about unsaved changes), saving the map
-// file, the map chooser, the search for a map that holds a point, and the history of maps.
+// CKelMap: opening maps by name (with the question about unsaved changes), the map chooser,
+// the search for a map that holds a point, and the history of maps.
 #include <windows.h>
 
 #include <cmath>
@@ -18,37 +18,6 @@
 void CKelMap::SetMapCombo(CComboBoxEx* combo, const char* mapName) {
     combo_ = combo;
     if (combo_ && comboFiller_) comboFiller_(combo_, mapsFolder_, mapName);
-}
-
-int CKelMap::AskSaveChanges() {
-    if (!changed_) return 1;
-    const int answer = MessageBox(GetWord(2024), GetWord(2023), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDYES) {
-        SaveMap();
-        return 1;
-    }
-    if (answer == IDNO) return 1;
-    SelectMapInCombo(mapPath_);
-    return 0;
-}
-
-std::vector<MapLinkEntry> CKelMap::AllLinks() const {
-    std::vector<MapLinkEntry> all;
-    for (const MapLink& link : links_) all.push_back({link.kind, link.path.str(), link.x, link.y});
-    for (int bar : {kTop, kBottom, kLeft, kRight}) {
-        if (!bars_[bar]) continue;
-        for (const MapLink& link : bars_[bar]->Links()) all.push_back({link.kind, link.path.str(), link.x, link.y});
-    }
-    return all;
-}
-
-int CKelMap::SaveMap() {
-    CWaitCursor wait;
-    if (mapFile_.IsEmpty()) return 0;
-    const std::vector<MapLinkEntry> links = AllLinks();
-    const int written = WriteMapFile(mapFile_, calibration_, links, picturePath_);
-    if (written) changed_ = 0;
-    return written;
 }
 
 void CKelMap::LoadMapLinks(const std::vector<MapLinkEntry>& links) {

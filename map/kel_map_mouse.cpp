@@ -8,15 +8,13 @@
 #include "map/kel_map.h"
 #include "map/kel_map_bar.h"
 #include "map/lat_long_text.h"
+#include "map/map_commands.h"
 #include "map/scroll_code.h"
 #include "pick/dialog/pick_messages.h"
 #include "storage/hostside/word_table.h"
 #include "storage/recdb/local_db_copy.h"
 
 namespace {
-
-constexpr UINT kCoordinateCommand = 5038;
-constexpr UINT kReloadCommand = 5060;
 
 void UseCursor(LPCSTR cursor) { ::SetCursor(::LoadCursorA(nullptr, cursor)); }
 
@@ -64,9 +62,8 @@ void CKelMap::OnLButtonDown(UINT flags, CPoint point) {
         if (SelectMarker(grabbedPlacement_->marker, 1)) Invalidate(FALSE);
         dragOffset_ = {point.x + ReadBar(SB_HORZ).position - grabbedPlacement_->drawX - 8,
                        point.y + ReadBar(SB_VERT).position - grabbedPlacement_->drawY - 8};
-    } else {
-        grabbedLink_ = MapLinkAt(point.x, point.y);
     }
+    grabbedLink_ = grabbedPlacement_ ? nullptr : MapLinkAt(point.x, point.y);
 }
 
 void CKelMap::OnLButtonUp(UINT flags, CPoint point) {
@@ -103,7 +100,8 @@ void CKelMap::OnMouseMove(UINT flags, CPoint point) {
         dragPoint_ = point;
         if (editMode_) UseCursor(IDC_SIZEALL);
     } else if (held) {
-        if (editMode_ && Placed(grabbedPlacement_)) {
+        const bool editing = editMode_ && CanEdit();
+        if (editing && Placed(grabbedPlacement_)) {
             MapPlacement& placement = *grabbedPlacement_;
             const mapmath::Point p = ClientToPicture(point.x - dragOffset_.x, point.y - dragOffset_.y);
             placement.x = p.x;
@@ -120,7 +118,7 @@ void CKelMap::OnMouseMove(UINT flags, CPoint point) {
             }
             changed_ = 1;
             Invalidate(FALSE);
-        } else if (editMode_ && grabbedLink_) {
+        } else if (editing && HasLink(grabbedLink_)) {
             const mapmath::Point p = ClientToPicture(point.x - dragOffset_.x, point.y - dragOffset_.y);
             grabbedLink_->x = p.x;
             grabbedLink_->y = p.y;
@@ -168,9 +166,10 @@ void CKelMap::OnRButtonDown(UINT flags, CPoint point) {
         CWnd::OnRButtonDown(flags, point);
         return;
     }
+    const bool editing = editMode_ && CanEdit();
     menuPlacement_ = PlacementAt(point.x, point.y);
-    if (!menuPlacement_) menuLink_ = MapLinkAt(point.x, point.y);
-    if (menuPlacement_ && !editMode_) {
+    menuLink_ = menuPlacement_ ? nullptr : MapLinkAt(point.x, point.y);
+    if (menuPlacement_ && !editing) {
         if (dialog_ && dialog_->m_hWnd) dialog_->SendMessage(WM_MAP_MARKERMENU, 0, 0);
         return;
     }
@@ -178,6 +177,10 @@ void CKelMap::OnRButtonDown(UINT flags, CPoint point) {
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
     AddCoordinateItems(menu, point.x, point.y);
+    if (editing) {
+        menu.AppendMenu(MF_SEPARATOR);
+        AddEditItems(menu);
+    }
     const DWORD at = ::GetMessagePos();
     menu.TrackPopupMenu(TPM_LEFTALIGN, static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)), this);
 }
@@ -187,20 +190,20 @@ void CKelMap::AddCoordinateItems(CMenu& menu, int x, int y) {
         const mapmath::LatLon at = PixelToLonLat(x, y);
         LatLongText text;
         text.Set(at.longitude180 - 180, at.latitude90 - 90);
-        menu.AppendMenu(MF_STRING, kCoordinateCommand, text.LatitudeText());
-        menu.AppendMenu(MF_STRING, kCoordinateCommand, text.LongitudeText());
+        menu.AppendMenu(MF_STRING, mapcmd::kCoordinate, text.LatitudeText());
+        menu.AppendMenu(MF_STRING, mapcmd::kCoordinate, text.LongitudeText());
     } else {
-        menu.AppendMenu(MF_STRING, kCoordinateCommand, GetWord(2044));
+        menu.AppendMenu(MF_STRING, mapcmd::kCoordinate, GetWord(2044));
     }
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, kReloadCommand, GetWord(2073));
+    menu.AppendMenu(MF_STRING, mapcmd::kReload, GetWord(2073));
 }
 
 BOOL CKelMap::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-    case kCoordinateCommand: return TRUE;
-    case kReloadCommand: Reload(); return TRUE;
-    default: return CWnd::OnCommand(wParam, lParam);
+    case mapcmd::kCoordinate: return TRUE;
+    case mapcmd::kReload: Reload(); return TRUE;
+    default: return RunEditCommand(LOWORD(wParam)) ? TRUE : CWnd::OnCommand(wParam, lParam);
     }
 }
 
@@ -211,7 +214,8 @@ void CKelMap::Reload() {
         text += GetWord(2074);
         const int answer = MessageBox(text, GetWord(2023), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return;
-        if (answer == IDYES) SaveMap();
+        // A save that failed keeps the moved markers: the reload stops as on Cancel.
+        if (answer == IDYES && !SaveMap()) return;
     }
     CWaitCursor wait;
     DropLocalCopies("loggerdb");

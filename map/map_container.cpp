@@ -28,6 +28,8 @@ CMapContainer::CMapContainer(const PickMapContainerArgs& args)
       fillCombo_(args.fillMapCombo) {
     map_ = std::make_unique<CKelMap>(mapsFolder_, nullptr, loggerImages_, dialog_);
     map_->SetComboFiller(fillCombo_);
+    map_->SetEditGate(args.mayEdit);
+    map_->SetCornerConfirm(args.confirmCorner);
     for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), mapsFolder_, nullptr);
     map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
 }
@@ -133,10 +135,7 @@ int CMapContainer::AskSaveChanges() { return map_->AskSaveChanges(); }
 
 void CMapContainer::ScrollByWheel(UINT keyFlags, short delta, POINT) { map_->ScrollByWheel(keyFlags, delta); }
 
-void CMapContainer::ShowToolsMenu(const RECT&) {
-    // The map's tools (edit mode and saving) belong to its editing, which only an editable map
-    // offers; a map that is not editable has none.
-}
+void CMapContainer::ShowToolsMenu(const RECT& buttonRect) { map_->ShowToolsMenu(&buttonRect); }
 
 MapPlacement* CMapContainer::LastOpenedMarker() { return map_->OpenedPlacement(); }
 MapPlacement* CMapContainer::LastMenuMarker() { return map_->MenuPlacement(); }

@@ -56,6 +56,18 @@ int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::sp
     return WriteRecords(mapPath, calibrationBytes, linkBytes.data(), picturePath);
 }
 
+int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
+                const char* picturePath) {
+    if (!mapPath || !IsUsablePath(mapPath)) return 0;
+    if (FileExists(mapPath) && !ReadMapFile(mapPath).found) {
+        CRetryFile file;
+        if (!CRecordFile::CreateFile(file, mapPath)) return 0;
+        file.Close();
+    }
+    if (!WriteMapFile(mapPath, calibration, links, picturePath)) return 0;
+    return ReadMapCalibration(mapPath) ? 1 : 0;
+}
+
 int EnsureMapForPicture(const char* mapsFolder, const char* picturePath) {
     if (!mapsFolder || !*mapsFolder || !picturePath || !IsUsablePath(picturePath)) return 0;
     std::optional<std::string> mapPath = JoinMapsPath(mapsFolder, BaseNameOf(picturePath) + ".map");

@@ -62,6 +62,9 @@ public:
     const char* NewItem(int textOnly) override;
     CString& DeleteItem(CString& out, int textOnly) override;
     int CanEdit() override { return m_bEditing; }
+    // An editable map, editing on, a database of the current version and the user's right to
+    // change locations (1/2).
+    bool MayEditMap() override;
     void FillTreeRoot() override;
     void ExpandNode(HTREEITEM item) override;
     int IsPickableLevel(int image, DWORD_PTR data) override;

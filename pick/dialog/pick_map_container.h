@@ -28,6 +28,13 @@ struct PickMapContainerArgs {
     // Fills the map chooser with the maps of a folder (the dialogs' own filler).
     using ComboFiller = void (*)(CComboBoxEx* combo, const char* folder, const char* pickName);
     ComboFiller fillMapCombo = nullptr;
+    // Whether the dialog lets the map be edited now (editing on, a database that may be
+    // written, the user's right); none: the editable flag alone decides.
+    std::function<bool()> mayEdit;
+    // Confirms a calibration corner with the user (the map window, longitude and latitude in
+    // seconds of arc, replaced when confirmed): non-zero confirmed, 0 cancelled. None: no
+    // corner can be set.
+    std::function<int(CWnd* map, double* longitudeSeconds, double* latitudeSeconds)> confirmCorner;
 };
 
 class PickMapContainer {

@@ -126,6 +126,8 @@ public:
         return out;
     }
     virtual int CanEdit() { return 0; }
+    // The one test of every map edit: the map is editable and the dialog allows the edit.
+    virtual bool MayEditMap() { return m_bMapEditable != 0; }
     // The tab's tooltip: "Tab page = %d" for a tab, empty for none (-1).
     virtual void GetTabTipText(int tab, CString& out);
     virtual void SwapChannels() {}

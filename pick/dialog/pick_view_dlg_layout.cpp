@@ -61,6 +61,7 @@ BOOL CPickViewDlg::OnInitDialog() {
     mapArgs.mapFrame = &m_MapFrame;
     mapArgs.dialog = this;
     mapArgs.fillMapCombo = &FillMapCombo;
+    mapArgs.mayEdit = [this] { return MayEditMap(); };
     m_pMapContainer = CreatePickMapContainer(mapArgs);
     if (m_pMapContainer) m_pMapContainer->SetEditable(m_bMapEditable != 0);
 

@@ -1,0 +1,78 @@
+// CKelMap: the question about unsaved changes and saving: the map file (links, then the top,
+// bottom, left and right bars' links) and the map blocks of the moved markers' location
+// records.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "classlib/cwait_cursor.h"
+#include "map/kel_map.h"
+#include "map/kel_map_bar.h"
+#include "storage/hostside/host_database.h"
+#include "storage/hostside/word_table.h"
+#include "storage/locations/location_database.h"
+#include "storage/locations/location_record.h"
+#include "storage/locations/location_saver.h"
+#include "storage/recdb/local_db_copy.h"
+
+int CKelMap::AskSaveChanges() {
+    if (!changed_) return 1;
+    const int answer = MessageBox(GetWord(2024), GetWord(2023), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDNO) return 1;
+    // A save that failed counts as Cancel: the changes stay, and so does the map.
+    if (answer == IDYES && SaveMap()) return 1;
+    SelectMapInCombo(mapPath_);
+    return 0;
+}
+
+std::vector<MapLinkEntry> CKelMap::AllLinks() const {
+    std::vector<MapLinkEntry> all;
+    for (const MapLink& link : links_) all.push_back({link.kind, link.path.str(), link.x, link.y});
+    for (int bar : {kTop, kBottom, kLeft, kRight}) {
+        if (!bars_[bar]) continue;
+        for (const MapLink& link : bars_[bar]->Links()) all.push_back({link.kind, link.path.str(), link.x, link.y});
+    }
+    return all;
+}
+
+int CKelMap::SaveMap() {
+    CWaitCursor wait;
+    if (!CanEdit()) return 0;
+    // Without a map there is no file to write, and a map whose picture did not load has not
+    // read its links: its file is left as it is.
+    int written = 0;
+    if (!mapFile_.IsEmpty() && pictureLoaded_) written = SaveMapFile(mapFile_, calibration_, AllLinks(), picturePath_);
+    const int markersSaved = SaveMovedMarkers();
+    if (!written || !markersSaved) return 0;
+    changed_ = 0;
+    return 1;
+}
+
+int CKelMap::SaveMovedMarkers() {
+    if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return 1;
+    if (!CanEdit()) return 0;
+    const HostDatabase* database = CurrentDatabase();
+    if (!database) return 0;
+    std::unique_ptr<LocationDatabase> locations = OpenLocationDatabase(database->DataFolder(), true);
+    if (!locations) return 0;
+    CLocationSaver saver(this);
+    auto record = std::make_unique<LocationRecord>();
+    int all = 1;
+    for (MapMarker& marker : markers_) {
+        if (!marker.changed) continue;
+        if (locations->ReadLocation(marker.id, *record) != kDatabaseOk) {
+            all = 0;  // kept changed: the next save tries again
+            continue;
+        }
+        image::PutBytes(record->data(), LocationRecord::kMapBlock, marker.position.data(), marker.position.size());
+        if (saver.SaveLocation(*record, 0)) {
+            marker.changed = 0;
+        } else {
+            all = 0;
+        }
+    }
+    DropLocalCopies("loggerdb");
+    CloseLocationDatabase(*locations);
+    return all;
+}

@@ -1,0 +1,481 @@
+// CKelMap's editing on a real window: the Tools and edit-mode popups as a person sees them,
+// placing and moving markers, label positions, links and their limit, the two calibration
+// corners through a stand-in of the library that confirms them, and the map file as saved.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "map/kel_map.h"
+#include "map/kel_map_bar.h"
+#include "map/map_commands.h"
+#include "storage/hostside/word_table.h"
+#include "storage/recdb/byte_image.h"
+#include "tests/map/map_test_support.h"
+#include "testing/fake_clock.h"
+#include "testing/scripted_user.h"
+#include "testing/temp_folder_test.h"
+
+namespace {
+
+using maptest::DialogStandIn;
+using maptest::Located;
+using testkit::ScriptedUser;
+using testkit::ShownMenu;
+using testkit::WriteFileBytes;
+
+struct Word {
+    int number;
+    const char* text;
+};
+constexpr Word kWords[] = {
+    {2021, "Edit Map"},      {2022, "Save Map"},       {2023, "Map Changed"},
+    {2024, "Save?"},         {2025, "Hide Marker"},    {2027, "Delete Link"},
+    {2028, "Place Here"},    {2030, "Link Map"},       {2031, "Link Picture"},
+    {2032, "Corner 1"},      {2033, "Corner 2"},       {2044, "Not calibrated"},
+    {2045, "Corners differ"}, {2047, "Label Position"}, {2048, "Right"},
+    {2049, "Left"},          {2050, "Above"},          {2051, "Below"},
+    {2073, "Reload Markers"},
+};
+
+// The library's stand-in: records what it was offered and confirms the values it is given.
+struct CornerLibrary {
+    int calls = 0;
+    int answer = 1;
+    double offeredLongitude = 0, offeredLatitude = 0;
+    double longitude = 0, latitude = 0;  // seconds of arc handed back
+    int operator()(CWnd*, double* lon, double* lat) {
+        ++calls;
+        offeredLongitude = *lon;
+        offeredLatitude = *lat;
+        if (answer) {
+            *lon = longitude;
+            *lat = latitude;
+        }
+        return answer;
+    }
+};
+
+class KelMapEditTest : public testkit::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        words_.LoadWordTable({{"nosuchgroup", 0, 2200}});
+        for (const Word& word : kWords) {
+            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
+        }
+        SetCurrentWordTable(&words_);
+        ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
+        maps_ = PathOf("maps");
+        ASSERT_TRUE(WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
+        ASSERT_TRUE(WriteFileBytes(maps_ + "\\blank.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
+        ASSERT_EQ(WriteMapFile((maps_ + "\\coast.map").c_str(),
+                               maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
+                               std::vector<MapLinkEntry>{{kPlusLink, "inland.map", 350, 50}}, "coast.bmp"),
+                  1);
+        map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
+        for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
+        map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
+        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), &dialog_, 0));
+        map_->SetEditable(1);
+        map_->SetCornerConfirm([this](CWnd* w, double* lon, double* lat) { return library_(w, lon, lat); });
+        map_->ClearMarkers();
+        map_->AddLocationMarker(Located("NTH0001", "Middle", 52.0, -2.0));
+        ASSERT_EQ(map_->LoadMap("coast"), 1);
+        map_->SetEditMode(1);
+    }
+    void TearDown() override {
+        map_.reset();
+        for (auto& bar : bars_) bar.reset();
+        SetCurrentWordTable(nullptr);
+        TempFolderTest::TearDown();
+    }
+
+    // Right-clicks the map at a client point and chooses the entry (0: closes the popup);
+    // the popup as shown.
+    ShownMenu Popup(POINT at, UINT choose, std::function<void(ScriptedUser&)> more = nullptr) {
+        ScriptedUser user;
+        if (choose) {
+            user.ChooseMenuEntry(choose);
+        } else {
+            user.CancelActive();
+        }
+        if (more) more(user);
+        ScriptedUser::PostClick(map_->m_hWnd, at, WM_RBUTTONDOWN);
+        EXPECT_TRUE(maptest::PumpUntil([&] { return user.Done(); }));
+        maptest::PumpFor(50);
+        EXPECT_TRUE(user.Failures().empty());
+        EXPECT_EQ(user.Menus().size(), 1u);
+        boxes_ = user.MessageBoxes();
+        return user.Menus().empty() ? ShownMenu{} : user.Menus().front();
+    }
+    // The client point of a marker's icon.
+    POINT MarkerPoint(const char* id) {
+        map_->Invalidate(FALSE);
+        map_->UpdateWindow();
+        for (const MapPlacement& p : map_->Placements()) {
+            if (p.marker->id == id) {
+                const mapmath::Point icon = mapmath::LayoutCallout({p.drawX, p.drawY}, p.marker->LabelPosition()).icon;
+                return {icon.x + 8 - map_->GetScrollPos(SB_HORZ), icon.y + 8 - map_->GetScrollPos(SB_VERT)};
+            }
+        }
+        ADD_FAILURE() << "no marker " << id;
+        return {-1, -1};
+    }
+    static std::vector<std::string> Texts(const std::vector<testkit::ShownMenuEntry>& entries) {
+        std::vector<std::string> texts;
+        for (const auto& e : entries) texts.push_back(e.separator ? "-" : e.text);
+        return texts;
+    }
+
+    CWordTable words_;
+    DialogStandIn dialog_;
+    std::string maps_;
+    std::unique_ptr<CKelMap> map_;
+    std::unique_ptr<CKelMapBar> bars_[4];
+    CornerLibrary library_;
+    std::vector<testkit::ShownMessageBox> boxes_;
+    // Retried opens of files that cannot be opened give up at once.
+    testkit::FakeClock clock_;
+    ScopedClock scopedClock_{clock_};
+};
+
+TEST_F(KelMapEditTest, TheToolsPopupOffersEditModeAndSavingOnlyOnAnEditableMap) {
+    map_->SetEditMode(0);
+    const RECT button{100, 100, 180, 124};
+    ScriptedUser user;
+    user.ChooseMenuEntry(mapcmd::kEditMode);  // edit mode on
+    user.CancelActive();                      // the second popup, in edit mode
+    map_->ShowToolsMenu(&button);
+    maptest::PumpFor(50);  // the chosen command comes as a message
+    EXPECT_EQ(map_->EditMode(), 1);
+    EXPECT_EQ(bars_[0]->Links().size(), 0u);
+    map_->ShowToolsMenu(nullptr);
+    EXPECT_TRUE(user.Done());
+    ASSERT_EQ(user.Menus().size(), 2u);
+    EXPECT_EQ(Texts(user.Menus()[0].entries), std::vector<std::string>({"Edit Map"}));
+    EXPECT_FALSE(user.Menus()[0].entries[0].checked);
+    EXPECT_EQ(Texts(user.Menus()[1].entries), std::vector<std::string>({"Edit Map", "Save Map"}));
+    EXPECT_TRUE(user.Menus()[1].entries[0].checked);
+
+    // Not editable, or editable but the dialog says no: no popup, and the commands do nothing.
+    for (const bool flag : {false, true}) {
+        map_->SetEditable(flag ? 1 : 0);
+        map_->SetEditGate([] { return false; });
+        ScriptedUser none;
+        map_->ShowToolsMenu(&button);
+        EXPECT_TRUE(none.Menus().empty());
+        map_->SendMessage(WM_COMMAND, mapcmd::kEditMode, 0);
+        EXPECT_EQ(map_->EditMode(), 1);
+        EXPECT_FALSE(map_->CanEdit());
+    }
+}
+
+TEST_F(KelMapEditTest, TheEditPopupOnAnEmptySpotAMarkerAndALink) {
+    const ShownMenu empty = Popup({40, 250}, 0);
+    const std::vector<std::string> texts = Texts(empty.entries);
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
+              std::vector<std::string>({"-", "Reload Markers", "-", "Place Here", "Link Map", "Link Picture", "-",
+                                        "Corner 1", "Corner 2", "Save Map"}));
+    ASSERT_EQ(empty.entries.size(), 12u);
+    EXPECT_EQ(empty.entries[0].text.rfind("Lat: ", 0), 0u);
+    EXPECT_EQ(empty.entries[5].id, mapcmd::kPlaceLocation);
+    EXPECT_FALSE(empty.entries[5].grayed);  // calibrated
+    EXPECT_TRUE(empty.entries[9].checked && empty.entries[10].checked);
+    EXPECT_EQ(empty.entries[11].id, mapcmd::kSaveMap);
+
+    // A marker: the label positions read Above, Below, Left, Right; position 2 is checked.
+    MapMarker* marker = map_->FindMarker("nth0001");  // case does not matter
+    ASSERT_NE(marker, nullptr);
+    marker->position[17] = 2;
+    const ShownMenu onMarker = Popup(MarkerPoint("NTH0001"), mapcmd::kLabelRight);
+    ASSERT_EQ(onMarker.entries.size(), 8u);
+    EXPECT_EQ(onMarker.entries[5].text, "Label Position");
+    EXPECT_EQ(Texts(onMarker.entries[5].submenu), std::vector<std::string>({"Above", "Below", "Left", "Right"}));
+    for (UINT i = 0; i < 4; ++i) {
+        EXPECT_EQ(onMarker.entries[5].submenu[i].id, mapcmd::kLabelAbove + i);
+        EXPECT_EQ(onMarker.entries[5].submenu[i].checked, i == 2);
+    }
+    EXPECT_EQ(onMarker.entries[7].id, mapcmd::kHideMarker);
+    EXPECT_EQ(marker->LabelPosition(), 3);
+    EXPECT_EQ(marker->changed, 1);
+    EXPECT_EQ(map_->Changed(), 1);
+
+    // Hiding the marker takes it off the map.
+    Popup(MarkerPoint("NTH0001"), mapcmd::kHideMarker);
+    EXPECT_EQ(marker->Shown(), 0);
+    EXPECT_TRUE(map_->Placements().empty());
+
+    // The link: only Delete Link, which removes it.
+    map_->UpdateWindow();
+    const MapLink& link = map_->MapLinks().front();
+    const POINT linkPoint{link.drawX + 8 - map_->GetScrollPos(SB_HORZ), link.drawY + 8 - map_->GetScrollPos(SB_VERT)};
+    const ShownMenu onLink = Popup(linkPoint, mapcmd::kDeleteLink);
+    ASSERT_EQ(onLink.entries.size(), 6u);
+    EXPECT_EQ(onLink.entries[5].text, "Delete Link");
+    EXPECT_TRUE(map_->MapLinks().empty());
+}
+
+TEST_F(KelMapEditTest, OutsideEditModeOrWithoutCalibrationTheEditEntriesChange) {
+    map_->SetEditMode(0);
+    EXPECT_EQ(Popup({40, 250}, 0).entries.size(), 4u);  // the coordinates and the reload only
+
+    map_->SetEditMode(1);
+    ASSERT_EQ(WriteMapFile((maps_ + "\\blank.map").c_str(), MapCalibration{}, {}, "blank.bmp"), 1);
+    ASSERT_EQ(map_->LoadMap("blank"), 1);
+    const ShownMenu menu = Popup({40, 250}, 0);
+    ASSERT_EQ(menu.entries.size(), 11u);
+    EXPECT_EQ(menu.entries[0].text, "Not calibrated");
+    EXPECT_EQ(menu.entries[4].id, mapcmd::kPlaceLocation);
+    EXPECT_TRUE(menu.entries[4].grayed);
+    EXPECT_FALSE(menu.entries[8].checked || menu.entries[9].checked);
+}
+
+TEST_F(KelMapEditTest, AtAHundredLinksTheLinkEntriesAreGreyedAndNoLinkIsAdded) {
+    for (int i = 0; i < 99; ++i) bars_[i % 4]->AddLink(5000, 0, i % 4 + 1, "inland.map");
+    ASSERT_EQ(map_->LinkCount(), 100u);
+    const ShownMenu menu = Popup({40, 250}, 0);
+    ASSERT_EQ(menu.entries.size(), 12u);
+    EXPECT_TRUE(menu.entries[6].grayed);
+    EXPECT_TRUE(menu.entries[7].grayed);
+    EXPECT_FALSE(map_->AddMapLink(40, 250, kPlusLink, "inland.map"));
+    EXPECT_EQ(map_->LinkCount(), 100u);
+}
+
+TEST_F(KelMapEditTest, ALinkPathOfMaxPathOrMoreIsRefused) {
+    const std::string longPath = maps_ + "\\" + std::string(260, 'a') + ".map";
+    EXPECT_FALSE(map_->AddMapLink(40, 250, kMinusLink, longPath.c_str()));
+    EXPECT_FALSE(map_->AddMapLink(40, 250, 3, "inland.map"));  // a bar's kind is no map link
+    EXPECT_TRUE(map_->AddMapLink(40, 250, kMinusLink, "inland.map"));
+    EXPECT_EQ(map_->MapLinks().back().x, map_->ClientToPicture(40, 250).x);
+    EXPECT_EQ(map_->Changed(), 1);
+}
+
+TEST_F(KelMapEditTest, PlacingALocationAddsOneMarkerAndPlacingItAgainMovesIt) {
+    const mapmath::LatLon at = map_->PixelToLonLat(100, 80);
+    map_->PlaceLocationAt(100, 80, "NTH0009", "Ninth", 3);
+    MapMarker* placed = map_->FindMarker("NTH0009");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_DOUBLE_EQ(placed->LatitudeSeconds(), (at.latitude90 - 90) * 3600);
+    EXPECT_DOUBLE_EQ(placed->LongitudeSeconds(), (at.longitude180 - 180) * 3600);
+    EXPECT_EQ(placed->Shown(), 1);
+    EXPECT_EQ(placed->LabelPosition(), 0);
+    EXPECT_EQ(placed->loggerType, 3);
+    EXPECT_EQ(placed->changed, 1);
+    EXPECT_EQ(map_->Markers().size(), 2u);
+
+    map_->PlaceLocationAt(200, 150, "nth0009", "Ninth", 3);
+    EXPECT_EQ(map_->Markers().size(), 2u);
+    EXPECT_EQ(map_->FindMarker("NTH0009"), placed);
+    EXPECT_DOUBLE_EQ(placed->LongitudeSeconds(), (map_->PixelToLonLat(200, 150).longitude180 - 180) * 3600);
+
+    // Its own place again: only the map's changed flag is set.
+    placed->changed = 0;
+    const std::array<uint8_t, 40> before = placed->position;
+    EXPECT_EQ(map_->SetMarkerPosition("NTH0009", "Ninth", 3, placed->LatitudeSeconds(), placed->LongitudeSeconds()),
+              placed);
+    EXPECT_EQ(placed->changed, 0);
+    EXPECT_EQ(placed->position, before);
+
+    // A map that may not be edited places nothing.
+    map_->SetEditGate([] { return false; });
+    EXPECT_EQ(map_->SetMarkerPosition("NTH0010", "Tenth", 3, 0, 0), nullptr);
+    map_->PlaceLocationAt(100, 80, "NTH0011", "Eleventh", 3);
+    EXPECT_EQ(map_->Markers().size(), 2u);
+}
+
+TEST_F(KelMapEditTest, DraggingAMarkerInEditModeMovesItAndOutsideEditModeScrolls) {
+    MapMarker* marker = map_->FindMarker("NTH0001");
+    auto drag = [this](POINT from, POINT to) {
+        map_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        for (const POINT p : {from, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, to}) {
+            map_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        }
+        map_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        map_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(to.x, to.y));
+    };
+    // Outside edit mode the drag moves the picture, not the marker.
+    map_->SetEditMode(0);
+    POINT from = MarkerPoint("NTH0001");
+    drag(from, {from.x + 40, from.y + 30});
+    EXPECT_EQ(marker->changed, 0);
+    EXPECT_EQ(map_->Changed(), 0);
+
+    map_->SetEditMode(1);
+    from = MarkerPoint("NTH0001");
+    const POINT to{from.x + 40, from.y + 30};
+    drag(from, to);
+    EXPECT_EQ(marker->changed, 1);
+    EXPECT_EQ(map_->Changed(), 1);
+    // The marker's position is the place it was dropped, in seconds of arc.
+    const MapPlacement& placed = map_->Placements().front();
+    const mapmath::Point pixel{placed.x, placed.y};
+    const POINT now = MarkerPoint("NTH0001");
+    EXPECT_NEAR(now.x, to.x, 2);
+    EXPECT_NEAR(now.y, to.y, 2);
+    EXPECT_NEAR(marker->LongitudeSeconds(), (-2.5 + pixel.x / 400.0) * 3600, 3600.0 / 400 * 2);
+    EXPECT_NEAR(marker->LatitudeSeconds(), (52.5 - pixel.y / 300.0) * 3600, 3600.0 / 300 * 2);
+}
+
+TEST_F(KelMapEditTest, AnUncalibratedMapOffersTheDefaultCornerValuesAndTwoCornersCalibrateIt) {
+    ASSERT_EQ(WriteMapFile((maps_ + "\\blank.map").c_str(), MapCalibration{}, {}, "blank.bmp"), 1);
+    ASSERT_EQ(map_->LoadMap("blank"), 1);
+    ASSERT_FALSE(map_->Calibrated());
+    const POINT c1{40, 30}, c2{360, 270};
+    const mapmath::Point p1 = map_->ClientToPicture(c1.x, c1.y), p2 = map_->ClientToPicture(c2.x, c2.y);
+
+    // Cancelled: nothing changes.
+    library_.answer = 0;
+    Popup(c1, mapcmd::kCorner1);
+    EXPECT_EQ(library_.calls, 1);
+    EXPECT_DOUBLE_EQ(library_.offeredLongitude, -180.0 * 3600);
+    EXPECT_DOUBLE_EQ(library_.offeredLatitude, -90.0 * 3600);
+    EXPECT_EQ(map_->Corner1Set(), 0);
+    EXPECT_EQ(map_->Changed(), 0);
+
+    library_.answer = 1;
+    library_.longitude = -3.0 * 3600;
+    library_.latitude = 53.0 * 3600;
+    Popup(c1, mapcmd::kCorner1);
+    EXPECT_EQ(map_->Corner1Set(), 1);
+    EXPECT_FALSE(map_->Calibrated());
+    EXPECT_EQ(map_->Changed(), 1);
+    library_.longitude = -1.0 * 3600;
+    library_.latitude = 51.0 * 3600;
+    Popup(c2, mapcmd::kCorner2);
+    ASSERT_TRUE(map_->Calibrated());
+    const MapCalibration& c = map_->Calibration();
+    EXPECT_EQ(c.corner1X, p1.x);
+    EXPECT_EQ(c.corner1Y, p1.y);
+    EXPECT_EQ(c.corner2X, p2.x);
+    EXPECT_DOUBLE_EQ(c.corner1Lon, 177.0);
+    EXPECT_DOUBLE_EQ(c.corner2Lat, 141.0);
+    // Two degrees over p2.x - p1.x pixels, extended to the picture's edges.
+    const double perX = 2.0 / (p2.x - p1.x), perY = -2.0 / (p2.y - p1.y);
+    EXPECT_NEAR(c.edges.left, 177.0 - p1.x * perX, 1e-9);
+    EXPECT_NEAR(c.edges.right, 177.0 + (400 - p1.x) * perX, 1e-9);
+    EXPECT_NEAR(c.edges.top, 143.0 - p1.y * perY, 1e-9);
+    EXPECT_NEAR(c.edges.bottom, 143.0 + (300 - p1.y) * perY, 1e-9);
+    // The marker at 52 N, 2 W now lies on the map.
+    EXPECT_EQ(map_->Placements().size(), 1u);
+}
+
+TEST_F(KelMapEditTest, RefusedCornersChangeNothing) {
+    const MapCalibration before = map_->Calibration();
+    const POINT corner2Client{
+        static_cast<int>(before.corner2X * map_->ZoomX() / 100) - map_->GetScrollPos(SB_HORZ),
+        static_cast<int>(before.corner2Y * map_->ZoomY() / 100) - map_->GetScrollPos(SB_VERT)};
+    struct Case {
+        const char* what;
+        POINT at;
+        double longitude, latitude;  // degrees handed back
+    };
+    const Case cases[] = {
+        {"corner 2's longitude", {50, 40}, -1.5, 52.4},
+        {"corner 2's latitude", {50, 40}, -2.4, 51.5},
+        {"corner 2's pixel column", {corner2Client.x, 40}, -2.4, 52.4},
+        {"corner 2's pixel row", {50, corner2Client.y}, -2.4, 52.4},
+    };
+    for (const Case& test : cases) {
+        library_.longitude = test.longitude * 3600;
+        library_.latitude = test.latitude * 3600;
+        Popup(test.at, mapcmd::kCorner1, [](ScriptedUser& user) { user.AnswerMessageBox(IDOK); });
+        ASSERT_EQ(boxes_.size(), 1u) << test.what;
+        EXPECT_EQ(boxes_[0].text, "Corners differ") << test.what;
+        EXPECT_EQ(std::memcmp(&map_->Calibration(), &before, sizeof before), 0) << test.what;
+        EXPECT_EQ(map_->Changed(), 0) << test.what;
+    }
+    // A value that is no number counts as cancelled.
+    library_.longitude = std::numeric_limits<double>::quiet_NaN();
+    Popup({50, 40}, mapcmd::kCorner1);
+    EXPECT_EQ(map_->Changed(), 0);
+    EXPECT_TRUE(map_->Calibrated());
+}
+
+TEST_F(KelMapEditTest, SavingWritesTheMapLinksThenTheTopBottomLeftAndRightBarLinks) {
+    ASSERT_TRUE(map_->AddMapLink(10, 10, kMinusLink, "b.map"));
+    ASSERT_TRUE(map_->AddMapLink(20, 20, kPlusLink, "c.map"));
+    bars_[CKelMap::kRight]->AddLink(100, 3000, kRightBar, "east.map");
+    bars_[CKelMap::kLeft]->AddLink(100, 4000, kLeftBar, "west.map");
+    bars_[CKelMap::kBottom]->AddLink(6000, 100, kBottomBar, "south.map");
+    bars_[CKelMap::kTop]->AddLink(7000, 100, kTopBar, "north.map");
+    ASSERT_EQ(map_->SaveMap(), 1);
+    EXPECT_EQ(map_->Changed(), 0);
+
+    const MapFileContents read = ReadMapFile((maps_ + "\\coast.map").c_str());
+    ASSERT_TRUE(read.found);
+    ASSERT_EQ(read.links.size(), kLinksSize);
+    const mapmath::Point b = map_->ClientToPicture(10, 10);
+    struct Entry {
+        int32_t kind;
+        const char* path;
+        int32_t x, y;
+    };
+    const Entry expected[] = {{kPlusLink, "inland.map", 350, 50}, {kMinusLink, "b.map", b.x, b.y},
+                              {kPlusLink, "c.map", map_->ClientToPicture(20, 20).x, map_->ClientToPicture(20, 20).y},
+                              {kTopBar, "north.map", 7000, 100}, {kBottomBar, "south.map", 6000, 100},
+                              {kLeftBar, "west.map", 100, 4000}, {kRightBar, "east.map", 100, 3000}};
+    for (size_t i = 0; i < kLinkEntryCount; ++i) {
+        const uint8_t* entry = read.links.data() + i * kLinkEntrySize;
+        if (i >= std::size(expected)) {
+            EXPECT_TRUE(std::all_of(entry, entry + kLinkEntrySize, [](uint8_t v) { return v == 0; })) << i;
+            continue;
+        }
+        const Entry& e = expected[i];
+        EXPECT_EQ(image::Get<int32_t>(entry, 0), e.kind) << i;
+        EXPECT_STREQ(reinterpret_cast<const char*>(entry + 4), e.path) << i;
+        const size_t length = std::strlen(e.path);
+        EXPECT_TRUE(std::all_of(entry + 4 + length, entry + 264, [](uint8_t v) { return v == 0; })) << i;
+        EXPECT_EQ(image::Get<int32_t>(entry, 264), e.x) << i;
+        EXPECT_EQ(image::Get<int32_t>(entry, 268), e.y) << i;
+    }
+    ASSERT_TRUE(read.calibration);
+    EXPECT_EQ(read.calibration->corner2X, 400);
+    ASSERT_TRUE(read.picturePath);
+    EXPECT_EQ(*read.picturePath, maps_ + "\\coast.bmp");
+}
+
+TEST_F(KelMapEditTest, ASaveOntoADamagedFileWritesItAfresh) {
+    const std::string path = maps_ + "\\coast.map";
+    std::string bytes = testkit::ReadFileBytes(path);
+    bytes += std::string(40, '\x55');  // trailing bytes: the stored length and sum no longer hold
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ASSERT_FALSE(ReadMapFile(path.c_str()).found);
+    map_->SetChanged();
+    ASSERT_EQ(map_->SaveMap(), 1);
+    const MapFileContents read = ReadMapFile(path.c_str());
+    ASSERT_TRUE(read.found);
+    EXPECT_EQ(DecodeLinks(read.links).size(), 1u);
+    EXPECT_LT(testkit::ReadFileBytes(path).size(), bytes.size());
+}
+
+TEST_F(KelMapEditTest, ASaveWithoutAPictureOrWhereTheFileCannotBeWrittenFailsAndKeepsTheChanges) {
+    // The picture went missing: the map opens without it and its file keeps its links.
+    const std::string path = maps_ + "\\coast.map";
+    ASSERT_TRUE(DeleteFileA((maps_ + "\\coast.bmp").c_str()));
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    ASSERT_EQ(map_->PictureLoaded(), 0);
+    const std::string before = testkit::ReadFileBytes(path);
+    map_->SetChanged();
+    EXPECT_EQ(map_->SaveMap(), 0);
+    EXPECT_EQ(map_->Changed(), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(path), before);
+
+    // A map file that cannot be opened (a folder of its name): the question's Yes fails and
+    // the caller is stopped as by Cancel.
+    ScriptedUser discard;
+    discard.AnswerMessageBox(IDNO);
+    ASSERT_EQ(map_->LoadMap("blank.bmp"), 1);
+    EXPECT_TRUE(discard.Done());
+    ASSERT_TRUE(DeleteFileA((maps_ + "\\blank.map").c_str()));
+    ASSERT_TRUE(CreateDirectoryA((maps_ + "\\blank.map").c_str(), nullptr));
+    map_->SetChanged();
+    ScriptedUser user;
+    user.AnswerMessageBox(IDYES);
+    EXPECT_EQ(map_->AskSaveChanges(), 0);
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(map_->Changed(), 1);
+}
+
+}  // namespace
