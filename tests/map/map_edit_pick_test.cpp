@@ -72,10 +72,12 @@ protected:
     }
 
     ScopedPickMapContainerFactory RealMap() {
+        container_ = nullptr;
         return ScopedPickMapContainerFactory(
             [this](const PickMapContainerArgs& args) -> std::unique_ptr<PickMapContainer> {
                 auto made = std::make_unique<CMapContainer>(args);
-                container_ = made.get();
+                // The outer dialog's: the nested pick makes one of its own.
+                if (!container_) container_ = made.get();
                 return made;
             });
     }
@@ -240,7 +242,7 @@ TEST_F(MapEditPick, ALocationIsPlacedThroughTheNestedPickAndPlacingItAgainMovesI
     EXPECT_EQ(markers, 3u);  // Alpha, Bravo and the placed Charlie: one marker for Charlie
     EXPECT_NE(places[0], places[1]);
     ASSERT_GE(user.Dialogs().size(), 3u);
-    EXPECT_EQ(user.Dialogs()[0].caption, "Place a Location");
+    EXPECT_EQ(user.Dialogs()[1].caption, "Place a Location");
 }
 
 // Whether the map may be edited, for every switch of the dialog and the user's right 1/2.
