@@ -77,7 +77,7 @@ BOOL CPickViewDlg::OnToolTipText(NMHDR* header, LRESULT* result) {
 }
 
 LRESULT CPickViewDlg::OnPlaceLocation() {
-    if (!m_pMapContainer || !MayEditMap()) return 1;
+    if (!m_pMapContainer) return 1;
     const HostDatabase* database = CurrentDatabase();
     const CString dataFolder = database ? database->DataFolder() : CString();
     PickDialogArgs args;

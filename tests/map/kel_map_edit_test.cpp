@@ -9,9 +9,9 @@
 #include "map/kel_map.h"
 #include "map/kel_map_bar.h"
 #include "map/map_commands.h"
-#include "storage/hostside/word_table.h"
 #include "storage/recdb/byte_image.h"
 #include "tests/map/map_test_support.h"
+#include "tests/support/words_for_test.h"
 #include "testing/fake_clock.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
@@ -24,18 +24,12 @@ using testkit::ScriptedUser;
 using testkit::ShownMenu;
 using testkit::WriteFileBytes;
 
-struct Word {
-    int number;
-    const char* text;
-};
-constexpr Word kWords[] = {
-    {2021, "Edit Map"},      {2022, "Save Map"},       {2023, "Map Changed"},
-    {2024, "Save?"},         {2025, "Hide Marker"},    {2027, "Delete Link"},
-    {2028, "Place Here"},    {2030, "Link Map"},       {2031, "Link Picture"},
-    {2032, "Corner 1"},      {2033, "Corner 2"},       {2044, "Not calibrated"},
-    {2045, "Corners differ"}, {2047, "Label Position"}, {2048, "Right"},
-    {2049, "Left"},          {2050, "Above"},          {2051, "Below"},
-    {2073, "Reload Markers"},
+constexpr testwords::Word kWords[] = {
+    {2021, "Edit Map"},       {2022, "Save Map"},       {2023, "Map Changed"},    {2024, "Save?"},
+    {2025, "Hide Marker"},    {2027, "Delete Link"},    {2028, "Place Here"},     {2030, "Link Map"},
+    {2031, "Link Picture"},   {2032, "Corner 1"},       {2033, "Corner 2"},       {2044, "Not calibrated"},
+    {2045, "Corners differ"}, {2047, "Label Position"}, {2048, "Right"},          {2049, "Left"},
+    {2050, "Above"},          {2051, "Below"},          {2073, "Reload Markers"},
 };
 
 // The library's stand-in: records what it was offered and confirms the values it is given.
@@ -60,19 +54,15 @@ class KelMapEditTest : public testkit::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        words_.LoadWordTable({{"nosuchgroup", 0, 2200}});
-        for (const Word& word : kWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
-        SetCurrentWordTable(&words_);
+        words_.With(kWords);
         ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
         maps_ = PathOf("maps");
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\blank.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
-        ASSERT_EQ(WriteMapFile((maps_ + "\\coast.map").c_str(),
-                               maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
-                               std::vector<MapLinkEntry>{{kPlusLink, "inland.map", 350, 50}}, "coast.bmp"),
-                  1);
+        ASSERT_EQ(
+            WriteMapFile((maps_ + "\\coast.map").c_str(), maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
+                         std::vector<MapLinkEntry>{{kPlusLink, "inland.map", 350, 50}}, "coast.bmp"),
+            1);
         map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
         for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
         map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
@@ -87,7 +77,6 @@ protected:
     void TearDown() override {
         map_.reset();
         for (auto& bar : bars_) bar.reset();
-        SetCurrentWordTable(nullptr);
         TempFolderTest::TearDown();
     }
 
@@ -128,7 +117,7 @@ protected:
         return texts;
     }
 
-    CWordTable words_;
+    testwords::WordsForTest words_;
     DialogStandIn dialog_;
     std::string maps_;
     std::unique_ptr<CKelMap> map_;
@@ -363,9 +352,8 @@ TEST_F(KelMapEditTest, AnUncalibratedMapOffersTheDefaultCornerValuesAndTwoCorner
 
 TEST_F(KelMapEditTest, RefusedCornersChangeNothing) {
     const MapCalibration before = map_->Calibration();
-    const POINT corner2Client{
-        static_cast<int>(before.corner2X * map_->ZoomX() / 100) - map_->GetScrollPos(SB_HORZ),
-        static_cast<int>(before.corner2Y * map_->ZoomY() / 100) - map_->GetScrollPos(SB_VERT)};
+    const POINT corner2Client{static_cast<int>(before.corner2X * map_->ZoomX() / 100) - map_->GetScrollPos(SB_HORZ),
+                              static_cast<int>(before.corner2Y * map_->ZoomY() / 100) - map_->GetScrollPos(SB_VERT)};
     struct Case {
         const char* what;
         POINT at;
@@ -412,10 +400,13 @@ TEST_F(KelMapEditTest, SavingWritesTheMapLinksThenTheTopBottomLeftAndRightBarLin
         const char* path;
         int32_t x, y;
     };
-    const Entry expected[] = {{kPlusLink, "inland.map", 350, 50}, {kMinusLink, "b.map", b.x, b.y},
+    const Entry expected[] = {{kPlusLink, "inland.map", 350, 50},
+                              {kMinusLink, "b.map", b.x, b.y},
                               {kPlusLink, "c.map", map_->ClientToPicture(20, 20).x, map_->ClientToPicture(20, 20).y},
-                              {kTopBar, "north.map", 7000, 100}, {kBottomBar, "south.map", 6000, 100},
-                              {kLeftBar, "west.map", 100, 4000}, {kRightBar, "east.map", 100, 3000}};
+                              {kTopBar, "north.map", 7000, 100},
+                              {kBottomBar, "south.map", 6000, 100},
+                              {kLeftBar, "west.map", 100, 4000},
+                              {kRightBar, "east.map", 100, 3000}};
     for (size_t i = 0; i < kLinkEntryCount; ++i) {
         const uint8_t* entry = read.links.data() + i * kLinkEntrySize;
         if (i >= std::size(expected)) {

@@ -40,7 +40,7 @@ protected:
         for (const auto& [number, text] :
              {std::pair{2023, "Map Changed"}, std::pair{2024, "Save the changes?"}, std::pair{2021, "Edit Map"},
               std::pair{2028, "Place Here"}, std::pair{2038, "Place a Location"}}) {
-            words_.SetWord(text, static_cast<int>(std::strlen(text)) + 1, number);
+            words_.With(number, text);
         }
         BuildSite(picktest::kSiteZones, {});
         LocationDatabase locations;
@@ -225,8 +225,8 @@ TEST_F(MapEditPick, ALocationIsPlacedThroughTheNestedPickAndPlacingItAgainMovesI
                       ASSERT_NE(marker, nullptr);
                       places.emplace_back(marker->LatitudeSeconds(), marker->LongitudeSeconds());
                       markers = Map()->Markers().size();
-                      const mapmath::LatLon at = Map()->PixelToLonLat(places.size() == 1 ? 60 : 300,
-                                                                      places.size() == 1 ? 200 : 80);
+                      const mapmath::LatLon at =
+                          Map()->PixelToLonLat(places.size() == 1 ? 60 : 300, places.size() == 1 ? 200 : 80);
                       EXPECT_DOUBLE_EQ(marker->LatitudeSeconds(), (at.latitude90 - 90) * 3600);
                       EXPECT_DOUBLE_EQ(marker->LongitudeSeconds(), (at.longitude180 - 180) * 3600);
                   }));
@@ -265,7 +265,7 @@ TEST_F(MapEditPick, OneTestGatesEveryMapEdit) {
         BeginExportCall(rights.data(), nullptr);
         const bool allowed = dialog.MayEditMap();
         EndExportCall();
-        SetCurrentWordTable(&words_);
+        SetCurrentWordTable(&words_.Table());
         EXPECT_EQ(allowed, c.allowed) << c.mapEditable << c.editing << c.readOnly << c.right;
     }
 
