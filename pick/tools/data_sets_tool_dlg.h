@@ -19,13 +19,14 @@ public:
     CString LocationId() const { return location_.zoneCode + location_.locationNumber; }
     const DataSetListItems& Sets() const { return sets_; }
 
+    CListCtrl m_List;  // the chosen sets
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     // After the base: the zone and location lines, the list's columns and rows; then centres.
     // The derived dialog sets its own texts first.
     BOOL OnInitDialog() override;
 
-    CListCtrl m_List;
     CImageList* m_pImages;
     DataSetLocation location_;
     DataSetListItems& sets_;

@@ -89,8 +89,8 @@ TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopi
 TEST_F(CopyDeleteDataDlg, BrowseFillsTheFolderAndCancelOfTheBrowserLeavesIt) {
     DataSetListItems sets = Sets();
     CCopyDataDlg dialog(Location(), sets, images_.get(), nullptr);
-    const std::string chosen = PathOf("chosen");
-    ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+    // A folder the browser reaches from its root (it opens on none).
+    const std::string chosen = "C:\\windows";
     ScriptedUser user;
     std::string afterChoice, afterCancel;
     user.Click(IDC_COPY_BROWSE).FillFolderDialog(chosen);

@@ -10,6 +10,7 @@
 #include "pick/tools/data_set_list_item.h"
 #include "tests/pick/pick_test_support.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 
 namespace datatools {
@@ -60,6 +61,9 @@ protected:
     bool Exists(const std::string& name) const { return testkit::PathExists(folder_ + "\\" + name); }
 
     std::string folder_;
+    // A locked file's retried opens give up at once.
+    testkit::FakeClock clock_;
+    ScopedClock scopedClock_{clock_};
 };
 
 }  // namespace datatools

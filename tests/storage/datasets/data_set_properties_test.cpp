@@ -4,6 +4,7 @@
 // set; and the header texts bounded to their records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-class DataSetPropertyRows : public testkit::TempFolderTest {
+class PropertyRows : public testkit::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
@@ -45,7 +46,7 @@ protected:
     CWordTable words_;
 };
 
-TEST_F(DataSetPropertyRows, TheIntervalIsInHertzOnlyForMillisecondSetsOfAtLeastOne) {
+TEST_F(PropertyRows, TheIntervalIsInHertzOnlyForMillisecondSetsOfAtLeastOne) {
     const struct {
         int32_t interval;
         bool milliseconds;
@@ -69,7 +70,7 @@ TEST_F(DataSetPropertyRows, TheIntervalIsInHertzOnlyForMillisecondSetsOfAtLeastO
     }
 }
 
-TEST_F(DataSetPropertyRows, RowsComeInTheirOrderAndOptionalRowsOnlyWhenTheyHaveSomethingToShow) {
+TEST_F(PropertyRows, RowsComeInTheirOrderAndOptionalRowsOnlyWhenTheyHaveSomethingToShow) {
     DataSetProperties set;
     ChannelProperties one;
     one.channel = 1;
@@ -91,7 +92,7 @@ TEST_F(DataSetPropertyRows, RowsComeInTheirOrderAndOptionalRowsOnlyWhenTheyHaveS
     EXPECT_EQ(2u, Row(rows, 1957)->values.size());
 }
 
-TEST_F(DataSetPropertyRows, ValuesOfOneChannel) {
+TEST_F(PropertyRows, ValuesOfOneChannel) {
     DataSetProperties set;
     ChannelProperties c;
     c.channel = 3;
@@ -129,7 +130,7 @@ TEST_F(DataSetPropertyRows, ValuesOfOneChannel) {
     }
 }
 
-TEST_F(DataSetPropertyRows, TypeTexts) {
+TEST_F(PropertyRows, TypeTexts) {
     const std::pair<int, const char*> samples[] = {{5, "INT 4"}, {33, "IEEE SINGLE"}, {84, "INT 2 (long file)"},
                                                    {85, "INT 4 (long file)"}, {4, "INT 2"}, {0, "INT 2"}};
     for (auto [type, text] : samples) EXPECT_EQ(CString(text), SampleTypeText(static_cast<uint8_t>(type)));
@@ -140,7 +141,7 @@ TEST_F(DataSetPropertyRows, TypeTexts) {
     for (auto [type, word] : channelTypes) EXPECT_EQ(word, ChannelTypeWord(static_cast<uint8_t>(type)));
 }
 
-TEST_F(DataSetPropertyRows, HeaderTextsAreBoundedToTheirRecords) {
+TEST_F(PropertyRows, HeaderTextsAreBoundedToTheirRecords) {
     const std::string header = PathOf("A0001001.01H");
     char shortText[10] = {'S', 'h', 'o', 'r', 't', 'T', 'e', 'x', 't', 'X'};  // no terminator
     char longText[30] = "Notes of the set";

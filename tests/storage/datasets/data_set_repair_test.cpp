@@ -12,6 +12,7 @@
 #include "storage/datasets/data_set_repair.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/recdb/record_file.h"
+#include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 
@@ -23,6 +24,10 @@ const std::string kStartBytes("\x1E\x14\x0A\x0F\x03\x18", 6);
 
 class DataSetRepair : public testkit::TempFolderTest {
 protected:
+    // A locked file's retried opens give up at once.
+    testkit::FakeClock clock_;
+    ScopedClock scopedClock_{clock_};
+
     std::string Folder() const { return Dir() + "\\"; }
 
     // A header holding a wrong count and start.
