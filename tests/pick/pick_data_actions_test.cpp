@@ -111,6 +111,10 @@ protected:
         WriteChannel("A0001", 1, 10, 20);
         WriteChannel("A0001", 2, 10, 20);
         WriteChannel("A0002", 1, 10, 40);
+        // A0003: channel 1 as A0002, channel 2 holds no samples of its type: a repair cannot
+        // mend it.
+        WriteChannel("A0003", 1, 10, 40);
+        WriteChannel("A0003", 2, 10, 40, 5);
         for (const char* name : {"A0001.01D", "A0001001.01D.BAK", "A00010.01H"}) {
             ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\" + name, "decoy"));
         }
@@ -120,7 +124,7 @@ protected:
         PickDlgFixture::TearDown();
     }
 
-    void WriteChannel(const char* setId, int channel, int32_t headerCount, int sampleBytes) {
+    void WriteChannel(const char* setId, int channel, int32_t headerCount, int sampleBytes, uint8_t sampleId = 4) {
         const std::string base = folder_ + "\\" + setId + "001.0" + std::to_string(channel);
         int32_t count = headerCount;
         uint8_t interval[3] = {0, 1, 0};                  // one minute
@@ -132,7 +136,7 @@ protected:
         RecordDescriptor a{'A', 0, &count, 4, 1, 0, &i};
         ASSERT_EQ(1, CRecordFile::WriteRecordList((base + "H").c_str(), &a, false));
         std::vector<uint8_t> samples(static_cast<size_t>(sampleBytes), 7);
-        RecordDescriptor d{kDataRecordTag, 4, samples.data(), 1, sampleBytes};
+        RecordDescriptor d{kDataRecordTag, sampleId, samples.data(), 1, sampleBytes};
         ASSERT_EQ(1, CRecordFile::WriteRecordList((base + "D").c_str(), &d, false));
     }
     int32_t HeaderCount(const char* name) {
@@ -171,30 +175,38 @@ protected:
 };
 
 TEST_F(PickDataActions, PropertiesRepairADamagedSetAndItsIconFollowsTheFreshCheck) {
-    DataActionsPickDlg dialog(images_.get(), 1, 0);
-    ScriptedUser user;
-    int imageBefore = -1, imageAfter = -1;
-    bool repairShown = false;
-    ChooseSetAndCommand(user, dialog, "A0002", kPropertiesCommand);
-    user.Then("look at the properties", [&](HWND active) {
-        if (!GetDlgItem(active, IDC_PROPERTIES_LIST)) return false;
-        imageBefore = dialog.Image(dialog.Child(kLocation, "A0002"));
-        repairShown = IsWindowVisible(GetDlgItem(active, IDOK)) != FALSE;
-        return true;
-    });
-    user.Click(IDOK);
-    user.Then("the set's icon", [&](HWND active) {
-        if (GetDlgItem(active, IDC_PROPERTIES_LIST)) return false;
-        imageAfter = dialog.Image(dialog.Child(kLocation, "A0002"));
-        return true;
-    });
-    user.CancelActive();
-    RunDialog(dialog, user);
-    EXPECT_TRUE(Opened(user, IDD_DATA_FILE_PROPERTIES));
-    EXPECT_EQ(114, imageBefore);
-    EXPECT_TRUE(repairShown);
-    EXPECT_EQ(20, HeaderCount("A0002001.01H"));
-    EXPECT_EQ(20, imageAfter);
+    const struct {
+        const char* setId;
+        int iconAfter;  // the mended set is no longer damaged; the other keeps its damaged icon
+        int32_t firstCountAfter;
+    } cases[] = {{"A0002", 20, 20}, {"A0003", 114, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setId);
+        DataActionsPickDlg dialog(images_.get(), 1, 0);
+        ScriptedUser user;
+        int imageBefore = -1, imageAfter = -1;
+        bool repairShown = false;
+        ChooseSetAndCommand(user, dialog, c.setId, kPropertiesCommand);
+        user.Then("look at the properties", [&](HWND active) {
+            if (!GetDlgItem(active, IDC_PROPERTIES_LIST)) return false;
+            imageBefore = dialog.Image(dialog.Child(kLocation, c.setId));
+            repairShown = IsWindowVisible(GetDlgItem(active, IDOK)) != FALSE;
+            return true;
+        });
+        user.Click(IDOK);
+        user.Then("the set's icon", [&](HWND active) {
+            if (GetDlgItem(active, IDC_PROPERTIES_LIST)) return false;
+            imageAfter = dialog.Image(dialog.Child(kLocation, c.setId));
+            return true;
+        });
+        user.CancelActive();
+        RunDialog(dialog, user);
+        EXPECT_TRUE(Opened(user, IDD_DATA_FILE_PROPERTIES));
+        EXPECT_EQ(114, imageBefore);
+        EXPECT_TRUE(repairShown);
+        EXPECT_EQ(c.firstCountAfter, HeaderCount((std::string(c.setId) + "001.01H").c_str()));
+        EXPECT_EQ(c.iconAfter, imageAfter);
+    }
 }
 
 TEST_F(PickDataActions, WithoutRightOneFourThePropertiesOfferNoRepair) {
