@@ -110,8 +110,8 @@ bool CPickDlg::ReadDataSetLocation(DataSetLocation& location) {
     std::unique_ptr<LocationDatabase> locations = OpenLocationDatabase(m_pszFolder, false);
     ZoneRecord zone;
     LocationRecord record;
-    const bool found = zones->ReadZone(location.zoneCode, zone) == kDatabaseOk &&
-                       locations->ReadLocation(id, record) == kDatabaseOk;
+    const bool found =
+        zones->ReadZone(location.zoneCode, zone) == kDatabaseOk && locations->ReadLocation(id, record) == kDatabaseOk;
     CloseDatabase(*zones);
     CloseLocationDatabase(*locations);
     if (!found) return false;

@@ -50,8 +50,7 @@ void CCopyDataDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     DataSetCopyRequest request{m_strFolder, location_.zoneCode, location_.locationNumber, {}};
     for (const DataSetListItem& set : sets_) request.setIds.push_back(set.labelHead);
-    const bool copied =
-        CopyDataSetsToFolder(request, [this](const CString& text) { ShowErrorText(m_hWnd, text); });
+    const bool copied = CopyDataSetsToFolder(request, [this](const CString& text) { ShowErrorText(m_hWnd, text); });
     if (copied) EndDialog(IDOK);
 }
 

@@ -19,8 +19,7 @@ constexpr int kCancelWord = 1;
 constexpr int kHelpWord = 1826;
 constexpr int kParametersWord = 514;
 constexpr int kChannelColumnWord = 126;  // a format with the channel number
-constexpr char kRepairFailedText[] =
-    "Unable to write the header file:\n\n%s\n\nTHE DATA SET WAS NOT REPAIRED";
+constexpr char kRepairFailedText[] = "Unable to write the header file:\n\n%s\n\nTHE DATA SET WAS NOT REPAIRED";
 }  // namespace
 
 CDataFilePropertiesDlg::CDataFilePropertiesDlg(DataFilePropertiesInput input)

@@ -26,7 +26,8 @@ CString FolderWithoutBackslash(const char* folder) {
 std::unique_ptr<DataSetEntry> ReadDataSetForProperties(const char* folder, const char* setId) {
     DataSetList list;
     const DataSetReadOptions options{true};
-    for (const CString& name : ListDataSetFiles(FolderWithoutBackslash(folder), setId, DataSetFileScope::kHeaderFiles)) {
+    for (const CString& name :
+         ListDataSetFiles(FolderWithoutBackslash(folder), setId, DataSetFileScope::kHeaderFiles)) {
         // Only the first part's headers name the set's channels.
         if (IsFirstPartHeaderName(name)) BuildDataSetList(list, name, folder, options);
     }

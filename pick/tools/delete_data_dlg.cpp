@@ -48,8 +48,8 @@ int CDeleteDataDlg::DeleteDataSetFiles(const char* locationFolder, const char* s
 }
 
 void CDeleteDataDlg::OnOK() {
-    const CString question = FormatWord("%s\n%s\n%s", GetWord(kQuestionWords[0]), GetWord(kQuestionWords[1]),
-                                        GetWord(kQuestionWords[2]));
+    const CString question =
+        FormatWord("%s\n%s\n%s", GetWord(kQuestionWords[0]), GetWord(kQuestionWords[1]), GetWord(kQuestionWords[2]));
     if (ShowMessageBox(m_hWnd, question, GetWord(kQuestionCaptionWord), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         return;
     }

@@ -8,7 +8,7 @@ CFolderDialog::CFolderDialog(const char* title, const char* initialFolder, CWnd*
 CFolderDialog::~CFolderDialog() = default;
 
 int CFolderDialog::OnValidateFailed(const char* /*typedPath*/) {
-    const int answer = ShowMessageBox(BrowseWindow(), kInvalidPathQuestion, nullptr,
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    const int answer =
+        ShowMessageBox(BrowseWindow(), kInvalidPathQuestion, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? 0 : 1;
 }

@@ -103,7 +103,8 @@ std::vector<PropertyRow> DataSetPropertyRows(const DataSetProperties& properties
              text.Format("[%d] %s", static_cast<int>(c.entryClass), c.entryText.Left(30).GetString());
              return text;
          }},
-        {227, Shown::kAlways, [](const ChannelProperties& c) { return CString(GetWord(ChannelTypeWord(c.channelType))); }},
+        {227, Shown::kAlways,
+         [](const ChannelProperties& c) { return CString(GetWord(ChannelTypeWord(c.channelType))); }},
         {272, Shown::kAlways, [](const ChannelProperties& c) { return c.channelText.Left(40); }},
         {kHeadingWord, Shown::kWhenTimeAdjusted, nullptr},
         {1957, Shown::kWhenTimeAdjusted, [&](const ChannelProperties& c) { return dateTime(c.startBeforeAdjustment); }},

@@ -45,8 +45,7 @@ bool ReadsBack(const CString& header, const HeaderFix& fix) {
 
 CString FirstPartPath(const char* folderWithBackslash, const char* setId, int channel, char letter) {
     CString path;
-    path.Format("%s%s001.%02d%c", folderWithBackslash ? folderWithBackslash : "", setId ? setId : "", channel,
-                letter);
+    path.Format("%s%s001.%02d%c", folderWithBackslash ? folderWithBackslash : "", setId ? setId : "", channel, letter);
     return path;
 }
 

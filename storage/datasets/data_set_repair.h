@@ -17,8 +17,8 @@ struct ChannelRepair {
 };
 
 struct DataSetRepairResult {
-    int written = 0;                  // headers written and read back as written
-    std::vector<CString> failed;      // headers whose write failed or read back otherwise
+    int written = 0;              // headers written and read back as written
+    std::vector<CString> failed;  // headers whose write failed or read back otherwise
 };
 
 // The part 001 file of a channel: "<folder><setId>001.<cc><letter>"; the folder ends with its

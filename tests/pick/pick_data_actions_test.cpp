@@ -127,8 +127,8 @@ protected:
     void WriteChannel(const char* setId, int channel, int32_t headerCount, int sampleBytes, uint8_t sampleId = 4) {
         const std::string base = folder_ + "\\" + setId + "001.0" + std::to_string(channel);
         int32_t count = headerCount;
-        uint8_t interval[3] = {0, 1, 0};                  // one minute
-        uint8_t start[6] = {0, 0, 8, 1, 2, 24};           // 01/02/24 08:00:00
+        uint8_t interval[3] = {0, 1, 0};         // one minute
+        uint8_t start[6] = {0, 0, 8, 1, 2, 24};  // 01/02/24 08:00:00
         uint8_t type = 4;
         RecordDescriptor t{'A', 64, &type, 1, 1};
         RecordDescriptor b{'B', 0, start, 1, 6, 0, &t};

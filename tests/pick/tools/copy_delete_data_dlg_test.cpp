@@ -24,7 +24,9 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string ItemText(HWND dialog, int id) { return CWnd::FromHandle(GetDlgItem(dialog, id))->GetWindowText().GetString(); }
+std::string ItemText(HWND dialog, int id) {
+    return CWnd::FromHandle(GetDlgItem(dialog, id))->GetWindowText().GetString();
+}
 
 class CopyDeleteDataDlg : public datatools::DataToolsFixture {
 protected:

@@ -37,14 +37,14 @@ TEST(DataSetFileName, OnlyTheSetIdThreeCharactersAPointAndAnExtension) {
         {"A0001001.01H", "a0001", true, true},
         {"M0007XYZ.16S", "M0007", true, false},
         {"A0001001.R", "A0001", true, false},
-        {"A000101.01D", "A0001", false, false},   // two characters of part
-        {"A0001.01D", "A0001", false, false},     // none
-        {"A0001001", "A0001", false, false},      // no extension
-        {"A0001001.", "A0001", false, false},     // empty extension
+        {"A000101.01D", "A0001", false, false},  // two characters of part
+        {"A0001.01D", "A0001", false, false},    // none
+        {"A0001001", "A0001", false, false},     // no extension
+        {"A0001001.", "A0001", false, false},    // empty extension
         {"A0001001.01D.BAK", "A0001", false, false},
         {"A0001001.01DX", "A0001", false, false},  // four-character extension
         {"A00010011.01D", "A0001", false, false},
-        {"A0001.1.01D", "A0001", false, false},   // a point inside the part
+        {"A0001.1.01D", "A0001", false, false},  // a point inside the part
         {"A0002001.01D", "A0001", false, false},
         {"A0001001.01D", "X0001", false, false},  // X is no kind letter
         {"A0001001.01D", "A001", false, false},   // a four-character ID
@@ -69,9 +69,8 @@ protected:
     }
 
     static constexpr const char* kSetFiles[] = {"A0001001.01D", "A0001001.01H", "A0001002.02H", "a0001001.02s"};
-    static constexpr const char* kDecoys[] = {"A0001.01D",    "A000101.01H",       "A0001001",
-                                              "A0001001.01D.BAK", "A0001LONGNAME.TXT", "A0002001.01H",
-                                              "M0001001.01H"};
+    static constexpr const char* kDecoys[] = {"A0001.01D",         "A000101.01H",  "A0001001",    "A0001001.01D.BAK",
+                                              "A0001LONGNAME.TXT", "A0002001.01H", "M0001001.01H"};
 };
 
 TEST_F(DataSetFiles, ListsExactlyTheSetsFilesUpperCased) {

@@ -20,8 +20,12 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         words_.LoadWordTable({{"nosuchgroup", 0, 2000}});
-        for (auto [number, text] : {std::pair{177, "Standard"}, {178, "Other"}, {223, "Pulse"}, {224, "Analogue"},
-                                    {276, "Unknown"}, {15, "FP-2"}}) {
+        for (auto [number, text] : {std::pair{177, "Standard"},
+                                    {178, "Other"},
+                                    {223, "Pulse"},
+                                    {224, "Analogue"},
+                                    {276, "Unknown"},
+                                    {15, "FP-2"}}) {
             words_.SetWord(text, static_cast<int>(std::strlen(text)) + 1, number);
         }
         SetCurrentWordTable(&words_);
@@ -131,11 +135,12 @@ TEST_F(PropertyRows, ValuesOfOneChannel) {
 }
 
 TEST_F(PropertyRows, TypeTexts) {
-    const std::pair<int, const char*> samples[] = {{5, "INT 4"}, {33, "IEEE SINGLE"}, {84, "INT 2 (long file)"},
-                                                   {85, "INT 4 (long file)"}, {4, "INT 2"}, {0, "INT 2"}};
+    const std::pair<int, const char*> samples[] = {
+        {5, "INT 4"}, {33, "IEEE SINGLE"}, {84, "INT 2 (long file)"}, {85, "INT 4 (long file)"},
+        {4, "INT 2"}, {0, "INT 2"}};
     for (auto [type, text] : samples) EXPECT_EQ(CString(text), SampleTypeText(static_cast<uint8_t>(type)));
-    const std::pair<int, const char*> outputs[] = {{0, "Standard"}, {1, "Other"}, {2, "<420 FSD>"}, {3, "<420 UPP>"},
-                                                   {200, "Other"}};
+    const std::pair<int, const char*> outputs[] = {
+        {0, "Standard"}, {1, "Other"}, {2, "<420 FSD>"}, {3, "<420 UPP>"}, {200, "Other"}};
     for (auto [type, text] : outputs) EXPECT_EQ(CString(text), OutputTypeText(static_cast<uint8_t>(type)));
     const std::pair<int, int> channelTypes[] = {{0, 224}, {1, 225}, {2, 223}, {3, 226}, {4, 247}, {5, 270}, {6, 276}};
     for (auto [type, word] : channelTypes) EXPECT_EQ(word, ChannelTypeWord(static_cast<uint8_t>(type)));
