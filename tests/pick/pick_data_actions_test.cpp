@@ -164,12 +164,6 @@ protected:
         }
         return false;
     }
-    INT_PTR RunDialog(CDialog& dialog, ScriptedUser& user) {
-        const INT_PTR result = dialog.DoModal();
-        ExpectNoFailures(user);
-        EXPECT_TRUE(user.Done());
-        return result;
-    }
 
     std::string folder_;
 };
@@ -200,7 +194,7 @@ TEST_F(PickDataActions, PropertiesRepairADamagedSetAndItsIconFollowsTheFreshChec
             return true;
         });
         user.CancelActive();
-        RunDialog(dialog, user);
+        datatools::RunScripted(dialog, user);
         EXPECT_TRUE(Opened(user, IDD_DATA_FILE_PROPERTIES));
         EXPECT_EQ(114, imageBefore);
         EXPECT_TRUE(repairShown);
@@ -225,7 +219,7 @@ TEST_F(PickDataActions, WithoutRightOneFourThePropertiesOfferNoRepair) {
         return true;
     });
     user.PressKey(VK_RETURN).CancelActive().CancelActive();
-    RunDialog(dialog, user);
+    datatools::RunScripted(dialog, user);
     EXPECT_TRUE(Opened(user, IDD_DATA_FILE_PROPERTIES));
     EXPECT_FALSE(repairShown);
     EXPECT_EQ(10, HeaderCount("A0002001.01H"));
@@ -247,7 +241,7 @@ TEST_F(PickDataActions, DeleteOnlyWhereOfferedAndThenOnlyTheSetsFiles) {
             });
         }
         user.CancelActive();
-        RunDialog(dialog, user);
+        datatools::RunScripted(dialog, user);
         EXPECT_EQ(canDelete != 0, Opened(user, IDD_DELETE_DATA));
         EXPECT_EQ(canDelete != 0, itemGone);
         const std::string left = savetest::Listing(folder_);
@@ -267,7 +261,7 @@ TEST_F(PickDataActions, CopyOnlyWhileEditingIsOn) {
         ChooseSetAndCommand(user, dialog, "A0001", kCopyCommand);
         if (editing) user.Type(IDC_COPY_FOLDER, target).Click(IDOK);
         user.CancelActive();
-        RunDialog(dialog, user);
+        datatools::RunScripted(dialog, user);
         EXPECT_EQ(editing != 0, Opened(user, IDD_COPY_DATA));
         EXPECT_EQ(editing != 0, testkit::PathExists(target + "\\RNRTH___\\RNRTH001\\A0001002.02H") ||
                                     testkit::PathExists(target + "\\RNRTH___\\RNRTH001\\A0001001.02H"));

@@ -28,16 +28,7 @@ std::string ItemText(HWND dialog, int id) {
     return CWnd::FromHandle(GetDlgItem(dialog, id))->GetWindowText().GetString();
 }
 
-class CopyDeleteDataDlg : public datatools::DataToolsFixture {
-protected:
-    template <typename Dialog>
-    INT_PTR Run(Dialog& dialog, ScriptedUser& user) {
-        const INT_PTR result = dialog.DoModal();
-        ExpectNoFailures(user);
-        EXPECT_TRUE(user.Done());
-        return result;
-    }
-};
+using CopyDeleteDataDlg = datatools::DataToolsFixture;
 
 TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopiesIntoANewFolder) {
     DataSetListItems sets = Sets();
@@ -63,7 +54,7 @@ TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopi
     user.Type(IDC_COPY_FOLDER, Dir() + "\\").Click(IDOK).AnswerMessageBox(IDOK);
     const std::string target = PathOf("copied");
     user.Type(IDC_COPY_FOLDER, target).Click(IDOK);
-    EXPECT_EQ(IDOK, Run(dialog, user));
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
 
     EXPECT_EQ("Copy Data", caption);
     EXPECT_EQ("Zone: NORT North", zone);
@@ -107,7 +98,7 @@ TEST_F(CopyDeleteDataDlg, BrowseFillsTheFolderAndCancelOfTheBrowserLeavesIt) {
         return true;
     });
     user.CancelActive();
-    EXPECT_EQ(IDCANCEL, Run(dialog, user));
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     EXPECT_EQ(Upper(chosen), Upper(afterChoice));
     EXPECT_EQ(afterChoice, afterCancel);
 }
@@ -129,7 +120,7 @@ TEST_F(CopyDeleteDataDlg, DeleteAsksFirstThenRemovesOnlyTheSetsFiles) {
         return true;
     });
     user.Click(IDOK).AnswerMessageBox(IDOK);
-    EXPECT_EQ(IDOK, Run(dialog, user));
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
     EXPECT_EQ("Delete Data", caption);
     EXPECT_TRUE(keptAfterCancel);
     ASSERT_EQ(2u, user.MessageBoxes().size());
@@ -157,7 +148,7 @@ TEST_F(CopyDeleteDataDlg, ALockedFileIsReportedTheDialogStaysAndTheMirrorFollows
         return true;
     });
     user.CancelActive();
-    EXPECT_EQ(IDCANCEL, Run(dialog, user));
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(2u, user.MessageBoxes().size());
     EXPECT_EQ("Some files of the Data Set stayed. See " + folder_ + ".", user.MessageBoxes()[1].text);

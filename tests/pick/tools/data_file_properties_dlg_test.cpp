@@ -61,13 +61,6 @@ protected:
         ReadRecord(header.c_str(), 'A', 0, &count, 4, 1, true);
         return count;
     }
-    template <typename Dialog>
-    INT_PTR Run(Dialog& dialog, ScriptedUser& user) {
-        const INT_PTR result = dialog.DoModal();
-        ExpectNoFailures(user);
-        EXPECT_TRUE(user.Done());
-        return result;
-    }
 };
 
 std::vector<std::string> Headers(const CListCtrl& list) {
@@ -108,7 +101,7 @@ TEST_F(DataFilePropertiesDlg, ASetThatIsNotRepairableShowsItsRowsWithoutRepairAn
     });
     user.PressKey(VK_RETURN);
     user.CancelActive();
-    EXPECT_EQ(IDCANCEL, Run(dialog, user));
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     EXPECT_EQ("Properties", caption);
     EXPECT_EQ((std::vector<std::string>{"M0002", "Channel 2", "Channel 3"}), headers);
     EXPECT_FALSE(repairShown);
@@ -134,7 +127,7 @@ TEST_F(DataFilePropertiesDlg, ARepairWhoseCheckStillFindsDamageKeepsTheDamagedIc
         return true;
     });
     user.Click(IDOK);
-    EXPECT_EQ(IDOK, Run(dialog, user));
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
     EXPECT_FALSE(timeAdjustShown);
     EXPECT_EQ(1, rechecks);
     EXPECT_EQ(115, dialog.ResultIcon());
@@ -158,7 +151,7 @@ TEST_F(DataFilePropertiesDlg, ALockedHeaderIsReportedAndTheDialogStaysOpen) {
         return true;
     });
     user.CancelActive();
-    EXPECT_EQ(IDCANCEL, Run(dialog, user));
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     CloseHandle(handle);
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(1u, user.MessageBoxes().size());
@@ -176,7 +169,7 @@ TEST_F(DataFilePropertiesDlg, ParametersGetTheFirstPresentChannelsHeader) {
     CDataFilePropertiesDlg dialog(std::move(input));
     ScriptedUser user;
     user.Click(IDC_PROPERTIES_PARAMETERS).CancelActive();
-    EXPECT_EQ(IDCANCEL, Run(dialog, user));
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     EXPECT_EQ(std::vector<std::string>{folder_ + "\\M0002001.02H parent images"}, calls);
 }
 

@@ -15,6 +15,14 @@
 
 namespace datatools {
 
+// Runs a dialog modally under the scripted user's steps; every step must have run.
+inline INT_PTR RunScripted(CDialog& dialog, testkit::ScriptedUser& user) {
+    const INT_PTR result = dialog.DoModal();
+    for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
+    EXPECT_TRUE(user.Done());
+    return result;
+}
+
 inline constexpr picktest::Word kToolWords[] = {
     {0, "Okay"},
     {1, "Abandon"},
