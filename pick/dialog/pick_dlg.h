@@ -143,13 +143,13 @@ private:
     // The data-set actions' parts: the rule to change data files (editing on and right 1/4),
     // the chosen set's location ID (CurrentPick levels 0 and 1 joined, 7 characters), the
     // chosen sets' location by the mode, the chosen list rows as sets, the zone and location
-    // names (false when either record is missing), and a set's row and tree item image.
+    // names (false when either record is missing), and a set's tree item and list row image.
     bool MayChangeDataFiles();
     CString DataSetLocationIdOfPick() const;
     DataSetLocation DataSetLocationOfPick() const;
     DataSetListItems ChosenDataSets();
     bool ReadDataSetLocation(DataSetLocation& location);
-    void SetDataSetImage(int row, HTREEITEM item, int icon);
+    void SetDataSetImage(HTREEITEM item, int icon);
 
     // The fillers of ExpandNode; each fills an item once.
     void FillLookupTables(HTREEITEM item);

@@ -74,22 +74,27 @@ void CPickDlg::ShowDataFileProperties() {
         entry = ReadDataSetForProperties(folder, setId);
     }
     if (!entry) return;
-    SetDataSetImage(m_nChosenRow, m_hChosenItem, entry->icon);
+    SetDataSetImage(m_hChosenItem, entry->icon);
     const bool repairable = IsRepairableDataSet(*entry, folder);
     CDataFilePropertiesDlg dialog(MakeDataFilePropertiesInput(*entry, folder, locationId, repairable, m_pImageList));
     ConnectParameters(dialog);
-    if (dialog.DoModal() == IDOK) SetDataSetImage(m_nChosenRow, m_hChosenItem, dialog.ResultIcon());
+    if (dialog.DoModal() == IDOK) SetDataSetImage(m_hChosenItem, dialog.ResultIcon());
 }
 
-void CPickDlg::SetDataSetImage(int row, HTREEITEM item, int icon) {
-    if (row >= 0 && row < m_List.GetItemCount()) {
-        LVITEMA image{};
-        image.mask = LVIF_IMAGE;
-        image.iItem = row;
-        image.iImage = icon;
-        m_List.SetItem(&image);
-    }
-    if (item) m_Tree.SetItemImage(item, icon, icon);
+void CPickDlg::SetDataSetImage(HTREEITEM item, int icon) {
+    if (!item) return;
+    m_Tree.SetItemImage(item, icon, icon);
+    // The set's row, wherever the list shows it.
+    LVFINDINFOA find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(item);
+    const int row = m_List.FindItem(&find);
+    if (row < 0) return;
+    LVITEMA image{};
+    image.mask = LVIF_IMAGE;
+    image.iItem = row;
+    image.iImage = icon;
+    m_List.SetItem(&image);
 }
 
 DataSetListItems CPickDlg::ChosenDataSets() {

@@ -178,7 +178,7 @@ TEST_F(PickDataActions, PropertiesRepairADamagedSetAndItsIconFollowsTheFreshChec
         SCOPED_TRACE(c.setId);
         DataActionsPickDlg dialog(images_.get(), 1, 0);
         ScriptedUser user;
-        int imageBefore = -1, imageAfter = -1;
+        int imageBefore = -1, imageAfter = -1, rowImageAfter = -1;
         bool repairShown = false;
         ChooseSetAndCommand(user, dialog, c.setId, kPropertiesCommand);
         user.Then("look at the properties", [&](HWND active) {
@@ -190,7 +190,13 @@ TEST_F(PickDataActions, PropertiesRepairADamagedSetAndItsIconFollowsTheFreshChec
         user.Click(IDOK);
         user.Then("the set's icon", [&](HWND active) {
             if (GetDlgItem(active, IDC_PROPERTIES_LIST)) return false;
-            imageAfter = dialog.Image(dialog.Child(kLocation, c.setId));
+            const HTREEITEM set = dialog.Child(kLocation, c.setId);
+            imageAfter = dialog.Image(set);
+            for (int row = 0; row < dialog.m_List.GetItemCount(); ++row) {
+                if (reinterpret_cast<HTREEITEM>(dialog.m_List.GetItemData(row)) == set) {
+                    rowImageAfter = dialog.m_List.GetItemImage(row);
+                }
+            }
             return true;
         });
         user.CancelActive();
@@ -200,6 +206,7 @@ TEST_F(PickDataActions, PropertiesRepairADamagedSetAndItsIconFollowsTheFreshChec
         EXPECT_TRUE(repairShown);
         EXPECT_EQ(c.firstCountAfter, HeaderCount((std::string(c.setId) + "001.01H").c_str()));
         EXPECT_EQ(c.iconAfter, imageAfter);
+        EXPECT_EQ(c.iconAfter, rowImageAfter);
     }
 }
 
