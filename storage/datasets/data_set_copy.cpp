@@ -149,7 +149,7 @@ bool DataSetCopy::CopyRecordsAndFiles() {
 }  // namespace
 
 int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
-    if (!sourceFolder || !targetFolder) return 0xFF;
+    if (!sourceFolder || !*sourceFolder || !targetFolder || !*targetFolder) return 0xFF;
     for (const CString& name : ListDataSetFiles(sourceFolder, setId, DataSetFileScope::kAllFiles)) {
         int result = 0xFF;
         try {

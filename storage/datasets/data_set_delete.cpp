@@ -4,7 +4,7 @@
 #include "storage/files/file_helpers.h"
 
 int DeleteDataSetFiles(const char* locationFolder, const char* setId) {
-    if (!locationFolder || !IsDataSetId(setId)) return 0;
+    if (!locationFolder || !*locationFolder || !IsDataSetId(setId)) return 0;
     int result = 1;
     for (const CString& name : ListDataSetFiles(locationFolder, setId, DataSetFileScope::kAllFiles)) {
         const CString path = CString(locationFolder) + "\\" + name;

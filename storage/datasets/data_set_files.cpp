@@ -46,7 +46,7 @@ bool IsDataSetFileName(const char* name, const char* setId, DataSetFileScope sco
 
 std::vector<CString> ListDataSetFiles(const char* folder, const char* setId, DataSetFileScope scope) {
     std::vector<CString> names;
-    if (!folder || !IsDataSetId(setId)) return names;
+    if (!folder || !*folder || !IsDataSetId(setId)) return names;
     CString pattern;
     pattern.Format("%s\\%s???.*", folder, setId);
     CFileFinder finder;

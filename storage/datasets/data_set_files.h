@@ -24,5 +24,6 @@ bool IsDataSetFileName(const char* name, const char* setId, DataSetFileScope sco
 
 // The set's files in a folder (no closing backslash), names upper-cased, in the order the
 // search found them; the whole list is made before the caller acts on any file. Empty for a set
-// ID that is not IsDataSetId or a folder that does not exist.
+// ID that is not IsDataSetId, an empty folder text (never the current drive's root) or a
+// folder that does not exist.
 std::vector<CString> ListDataSetFiles(const char* folder, const char* setId, DataSetFileScope scope);

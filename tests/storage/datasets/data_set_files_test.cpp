@@ -88,6 +88,7 @@ TEST_F(DataSetFiles, ListsExactlyTheSetsFilesUpperCased) {
 
     EXPECT_TRUE(ListDataSetFiles(Dir().c_str(), "A00?1", DataSetFileScope::kAllFiles).empty());
     EXPECT_TRUE(ListDataSetFiles(PathOf("missing").c_str(), "A0001", DataSetFileScope::kAllFiles).empty());
+    EXPECT_TRUE(ListDataSetFiles("", "A0001", DataSetFileScope::kAllFiles).empty());
 }
 
 TEST_F(DataSetFiles, DeleteRemovesTheSetAndLeavesEveryDecoy) {
