@@ -78,7 +78,9 @@ void CPickDlg::ShowDataFileProperties() {
     const bool repairable = IsRepairableDataSet(*entry, folder);
     CDataFilePropertiesDlg dialog(MakeDataFilePropertiesInput(*entry, folder, locationId, repairable, m_pImageList));
     ConnectParameters(dialog);
-    if (dialog.DoModal() == IDOK) SetDataSetImage(m_hChosenItem, dialog.ResultIcon());
+    // A repair that failed part-way has still been checked again: its icon stands either way.
+    dialog.DoModal();
+    SetDataSetImage(m_hChosenItem, dialog.ResultIcon());
 }
 
 void CPickDlg::SetDataSetImage(HTREEITEM item, int icon) {
