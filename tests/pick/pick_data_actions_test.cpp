@@ -99,9 +99,7 @@ class PickDataActions : public picktest::PickDlgFixture {
 protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
-        for (const picktest::Word& word : datatools::kToolWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(datatools::kToolWords);
         BuildSite({{"NRTH", "North"}}, {{"NRTH001", "Alpha", 49, 0}});
         folder_ = Dir() + "\\RNRTH___\\RNRTH001";
         CString path(folder_.c_str());
@@ -215,7 +213,7 @@ TEST_F(PickDataActions, WithoutRightOneFourThePropertiesOfferNoRepair) {
     std::fill(std::begin(rights), std::end(rights), 1);
     rights[1 * UserRights::kItemsPerGroup + 4] = 0;
     BeginExportCall(rights, nullptr);
-    SetCurrentWordTable(&words_);
+    SetCurrentWordTable(&words_.Table());
     DataActionsPickDlg dialog(images_.get(), 1, 0);
     ScriptedUser user;
     bool repairShown = true;

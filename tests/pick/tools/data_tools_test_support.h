@@ -15,15 +15,16 @@
 
 namespace datatools {
 
-// Runs a dialog modally under the scripted user's steps; every step must have run.
+// Runs a dialog modally under the scripted user's steps; the dialog must open and every step
+// must have run.
 inline INT_PTR RunScripted(CDialog& dialog, testkit::ScriptedUser& user) {
-    const INT_PTR result = dialog.DoModal();
+    const INT_PTR result = user.RunModal(dialog);
+    user.Finish();
     for (const std::string& failure : user.Failures()) ADD_FAILURE() << failure;
-    EXPECT_TRUE(user.Done());
     return result;
 }
 
-inline constexpr picktest::Word kToolWords[] = {
+inline constexpr testwords::Word kToolWords[] = {
     {0, "Okay"},
     {1, "Abandon"},
     {119, "Ident"},
@@ -62,9 +63,7 @@ class DataToolsFixture : public picktest::PickFixture {
 protected:
     void SetUp() override {
         PickFixture::SetUp();
-        for (const picktest::Word& word : kToolWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kToolWords);
         host_.SetKeyLengths(4, 3);
         ASSERT_TRUE(dbtest::DatabaseBuilder("zonedb")
                         .Add("NORT", "North", dbtest::Field("NORT", 8) + dbtest::Field("North", 41))

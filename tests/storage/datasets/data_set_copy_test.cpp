@@ -62,16 +62,13 @@ class DataSetCopy : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        for (auto [number, text] : {std::pair{1185, "Folder name bad"},
-                                    {1186, "Drive bad"},
-                                    {1187, "Folder not made"},
-                                    {1188, "Zone-code length differs"},
-                                    {1189, "Not into the data folder"},
-                                    {1190, "Copy failed"},
-                                    {1846, "Target too old"},
-                                    {542, loctest::kWord542}}) {
-            words_.SetWord(text, static_cast<int>(std::strlen(text)) + 1, number);
-        }
+        words_.With({{1185, "Folder name bad"},
+                     {1186, "Drive bad"},
+                     {1187, "Folder not made"},
+                     {1188, "Zone-code length differs"},
+                     {1189, "Not into the data folder"},
+                     {1190, "Copy failed"},
+                     {1846, "Target too old"}});
         // A data folder whose name has a short form.
         data_ = PathOf("Data Folder Of The Site");
         ASSERT_TRUE(MakeFolder(data_));
