@@ -17,7 +17,9 @@
 #include "classlib/cstring.h"
 #include "pick/dialog/current_pick.h"
 #include "pick/dialog/pick_view_dlg.h"
+#include "pick/tools/data_set_list_item.h"
 
+class CDataFilePropertiesDlg;
 class CFtpSession;
 class CMenu;
 class COfficeTable;
@@ -104,6 +106,14 @@ public:
     // (pick/datasets/pick_dlg_data_sets.cpp).
     virtual void FillDataSetNode(HTREEITEM item, int mode);
 
+    // --- the data-set actions (pick_dlg_data_actions.cpp) ---
+    void ShowDataFileProperties() override;
+    void DeleteDataFiles() override;
+    void CopyDataFiles() override;
+    // Hands the properties dialog the call that shows a header's logger parameters; the dialog
+    // has none without it.
+    virtual void ConnectParameters(CDataFilePropertiesDlg& dialog) {}
+
     // --- operations ---
     // Throws the tree away and builds it again in a mode (see pick_dlg.cpp).
     void RebuildTree(int32_t mode, int keep);
@@ -133,6 +143,17 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
+    // The data-set actions' parts: the rule to change data files (editing on and right 1/4),
+    // the chosen set's location ID (CurrentPick levels 0 and 1 joined, 7 characters), the
+    // chosen sets' location by the mode, the chosen list rows as sets, the zone and location
+    // names (false when either record is missing), and a set's tree item and list row image.
+    bool MayChangeDataFiles();
+    CString DataSetLocationIdOfPick() const;
+    DataSetLocation DataSetLocationOfPick() const;
+    DataSetListItems ChosenDataSets();
+    bool ReadDataSetLocation(DataSetLocation& location);
+    void SetDataSetImage(HTREEITEM item, int icon);
+
     // The fillers of ExpandNode; each fills an item once.
     void FillLookupTables(HTREEITEM item);
     void FillFunctions(HTREEITEM item, int level);

@@ -1,0 +1,160 @@
+// CPickDlg: the actions on the chosen data sets of a location: their properties (with repair),
+// deleting and copying their files. Each first checks its own rule, so a button or a command
+// reaches no more than the item menu would offer: editing on and right 1/4 to change data
+// files, and CPickDlg::CanDeleteData as well to delete them.
+#include <memory>
+
+#include "classlib/cwait_cursor.h"
+#include "pick/dialog/pick_dlg.h"
+#include "pick/dialog/view_mode.h"
+#include "pick/entry/call_state.h"
+#include "pick/tools/copy_data_dlg.h"
+#include "pick/tools/data_file_properties_input.h"
+#include "pick/tools/delete_data_dlg.h"
+#include "storage/datasets/data_set_entry.h"
+#include "storage/hostside/host_database.h"
+#include "storage/hostside/user_rights.h"
+#include "storage/loggerdata/data_file_name.h"
+#include "storage/locations/location_database.h"
+#include "storage/locations/location_rules.h"
+#include "storage/locations/zone_database.h"
+
+namespace {
+
+constexpr int kRightGroup = 1;
+constexpr int kDataFilesRight = 4;
+constexpr int kLocationIdLength = 7;
+
+bool HasDataFilesRight() {
+    const UserRights* rights = CallUserRights();
+    return !rights || rights->IsAllowed(kRightGroup, kDataFilesRight);
+}
+
+}  // namespace
+
+bool CPickDlg::MayChangeDataFiles() { return m_bEditing && HasDataFilesRight(); }
+
+CString CPickDlg::DataSetLocationIdOfPick() const {
+    return (CString(CurrentPick().levels[0]) + CurrentPick().levels[1]).Left(kLocationIdLength);
+}
+
+DataSetLocation CPickDlg::DataSetLocationOfPick() const {
+    const CurrentPickRecord& pick = CurrentPick();
+    const HostDatabase* host = CurrentDatabase();
+    const int zoneLength = host ? host->ZoneCodeLength() : 0;
+    const int numberLength = host ? host->LocationNumberLength() : 0;
+    DataSetLocation location;
+    if (m_nMode == view_mode::kLocationsDataSets) {
+        const CString id = CString(pick.levels[0]).Left(kLocationIdLength);
+        location.zoneCode = id.Left(zoneLength);
+        location.locationNumber = id.Mid(zoneLength);
+    } else {
+        location.zoneCode = CString(pick.levels[0]).Left(zoneLength);
+        location.locationNumber = CString(pick.levels[1]).Left(numberLength);
+    }
+    return location;
+}
+
+void CPickDlg::ShowDataFileProperties() {
+    if (!m_hChosenItem) return;
+    CString head;
+    CString comment;
+    SplitItemText(m_Tree.GetItemText(m_hChosenItem), head, comment);
+    const int blank = head.Find(' ');
+    const CString setId = blank >= 0 ? head.Left(blank) : head;
+    if (setId.IsEmpty()) return;
+
+    const CString locationId = DataSetLocationIdOfPick();
+    CString folder;
+    if (!DataLocationFolderPath(nullptr, nullptr, locationId, folder)) return;
+    folder += "\\";
+    std::unique_ptr<DataSetEntry> entry;
+    {
+        CWaitCursor wait;
+        entry = ReadDataSetForProperties(folder, setId);
+    }
+    if (!entry) return;
+    SetDataSetImage(m_hChosenItem, entry->icon);
+    const bool repairable = IsRepairableDataSet(*entry, folder);
+    CDataFilePropertiesDlg dialog(MakeDataFilePropertiesInput(*entry, folder, locationId, repairable, m_pImageList));
+    ConnectParameters(dialog);
+    // A repair that failed part-way has still been checked again: its icon stands either way.
+    dialog.DoModal();
+    SetDataSetImage(m_hChosenItem, dialog.ResultIcon());
+}
+
+void CPickDlg::SetDataSetImage(HTREEITEM item, int icon) {
+    if (!item) return;
+    m_Tree.SetItemImage(item, icon, icon);
+    // The set's row, wherever the list shows it.
+    LVFINDINFOA find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(item);
+    const int row = m_List.FindItem(&find);
+    if (row < 0) return;
+    LVITEMA image{};
+    image.mask = LVIF_IMAGE;
+    image.iItem = row;
+    image.iImage = icon;
+    m_List.SetItem(&image);
+}
+
+DataSetListItems CPickDlg::ChosenDataSets() {
+    DataSetListItems sets;
+    for (int row = m_List.GetNextSelectedItem(-1); row >= 0; row = m_List.GetNextSelectedItem(row)) {
+        DataSetListItem set;
+        set.icon = m_List.GetItemImage(row);
+        set.treeItem = reinterpret_cast<HTREEITEM>(m_List.GetItemData(row));
+        if (set.treeItem) SplitItemText(m_Tree.GetItemText(set.treeItem), set.labelHead, set.comment);
+        sets.push_back(set);
+    }
+    return sets;
+}
+
+bool CPickDlg::ReadDataSetLocation(DataSetLocation& location) {
+    const CString id = location.zoneCode + location.locationNumber;
+    std::unique_ptr<ZoneDatabase> zones = OpenZoneDatabase(m_pszFolder, false);
+    std::unique_ptr<LocationDatabase> locations = OpenLocationDatabase(m_pszFolder, false);
+    ZoneRecord zone;
+    LocationRecord record;
+    const bool found =
+        zones->ReadZone(location.zoneCode, zone) == kDatabaseOk && locations->ReadLocation(id, record) == kDatabaseOk;
+    CloseDatabase(*zones);
+    CloseLocationDatabase(*locations);
+    if (!found) return false;
+    location.zoneName = zone.Name();
+    location.locationName = record.Name();
+    return true;
+}
+
+void CPickDlg::DeleteDataFiles() {
+    if (!MayChangeDataFiles() || !CanDeleteData()) return;
+    DataSetListItems sets = ChosenDataSets();
+    if (sets.empty()) return;
+    DataSetLocation location = DataSetLocationOfPick();
+    if (!ReadDataSetLocation(location)) return;
+    CDeleteDataDlg dialog(location, sets, m_pImageList, nullptr);
+    if (dialog.DoModal() != IDOK) return;
+
+    const HTREEITEM locationItem = sets.front().treeItem ? m_Tree.GetParentItem(sets.front().treeItem) : nullptr;
+    m_List.DeleteAllItems();
+    for (const DataSetListItem& set : sets) {
+        if (set.treeItem) m_Tree.DeleteItem(set.treeItem);
+    }
+    m_hChosenItem = nullptr;
+    if (!locationItem) return;
+    int image = 0;
+    int selected = 0;
+    m_Tree.GetItemImage(locationItem, image, selected);
+    ShowNodeInList(m_Tree.GetItemText(locationItem), image, locationItem, m_Tree.GetItemData(locationItem));
+}
+
+void CPickDlg::CopyDataFiles() {
+    if (!MayChangeDataFiles()) return;
+    DataSetListItems sets = ChosenDataSets();
+    if (sets.empty()) return;
+    DataSetLocation location = DataSetLocationOfPick();
+    if (!ReadDataSetLocation(location)) return;
+    CCopyDataDlg dialog(location, sets, m_pImageList, nullptr);
+    dialog.DoModal();
+}

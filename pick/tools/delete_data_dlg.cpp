@@ -1,0 +1,66 @@
+#include "pick/tools/delete_data_dlg.h"
+
+#include "classlib/message_box.h"
+#include "resources/resource_ids.h"
+#include "storage/datasets/data_set_delete.h"
+#include "storage/files/format_text.h"
+#include "storage/hostside/error_box.h"
+#include "storage/hostside/word_table.h"
+#include "storage/locations/location_rules.h"
+#include "storage/locations/location_transfer.h"
+
+namespace {
+constexpr int kCaptionWord = 1786;
+constexpr int kOkWord = 0;
+constexpr int kCancelWord = 1;
+constexpr int kGroupWord = 119;
+constexpr int kHelpWord = 1828;
+constexpr int kSetsGroupWord = 1787;
+constexpr int kQuestionCaptionWord = 827;
+constexpr int kQuestionWords[] = {828, 829, 830};
+constexpr int kNotDeletedWord = 739;  // a format with the kind of thing
+constexpr int kWhereWord = 740;       // a format with the folder
+constexpr int kDataSetWord = 1727;
+}  // namespace
+
+CDeleteDataDlg::CDeleteDataDlg(const DataSetLocation& location, DataSetListItems& sets, CImageList* images,
+                               CWnd* parent)
+    : CDataSetsToolDlg(IDD_DELETE_DATA, IDC_DELETE_LIST, location, sets, images, parent) {}
+
+CDeleteDataDlg::~CDeleteDataDlg() = default;
+
+BOOL CDeleteDataDlg::OnInitDialog() {
+    SetWindowText(GetWord(kCaptionWord));
+    SetDlgItemText(IDOK, GetWord(kOkWord));
+    SetDlgItemText(IDCANCEL, GetWord(kCancelWord));
+    SetDlgItemText(IDC_DELETE_GROUP, GetWord(kGroupWord));
+    SetDlgItemText(IDC_DELETE_HELP, GetWord(kHelpWord));
+    SetDlgItemText(IDC_DELETE_SETS_GROUP, GetWord(kSetsGroupWord));
+    return CDataSetsToolDlg::OnInitDialog();
+}
+
+int CDeleteDataDlg::DeleteDataSetFiles(const char* locationFolder, const char* setId) {
+    if (::DeleteDataSetFiles(locationFolder, setId)) return 1;
+    const CString text = FormatWord(GetWord(kNotDeletedWord), GetWord(kDataSetWord)) + " " +
+                         FormatWord(GetWord(kWhereWord), locationFolder);
+    ShowErrorText(m_hWnd, text);
+    return 0;
+}
+
+void CDeleteDataDlg::OnOK() {
+    const CString question =
+        FormatWord("%s\n%s\n%s", GetWord(kQuestionWords[0]), GetWord(kQuestionWords[1]), GetWord(kQuestionWords[2]));
+    if (ShowMessageBox(m_hWnd, question, GetWord(kQuestionCaptionWord), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+        return;
+    }
+    const CString id = LocationId();
+    CString folder;
+    bool deleted = DataLocationFolderPath(nullptr, nullptr, id, folder);
+    for (const DataSetListItem& set : sets_) {
+        if (!deleted) break;
+        deleted = DeleteDataSetFiles(folder, set.labelHead) == 1;
+    }
+    const CString mirror = ActiveMirrorFolder();
+    if (!mirror.IsEmpty()) CLocationTransferJob(mirror, id).Run();
+    if (deleted) EndDialog(IDOK);
+}

@@ -1,0 +1,12 @@
+// The comment of a data set: record (4, 0) of 41 bytes in every header file of the set (every
+// part and channel), at most 40 characters and zero-filled.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr size_t kDataSetCommentSize = 41;
+
+// Writes the comment (cut to 40 characters) into every header file of the set in the folder
+// (no closing backslash), replacing the record. True when every header took it; false when one
+// refused it or the set has no header file.
+bool WriteDataSetComment(const char* locationFolder, const char* setId, const char* comment);

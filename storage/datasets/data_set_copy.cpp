@@ -1,0 +1,170 @@
+#include "storage/datasets/data_set_copy.h"
+
+#include "classlib/cfile_exception.h"
+#include "storage/datasets/data_set_files.h"
+#include "storage/datasets/folder_identity.h"
+#include "storage/files/file_helpers.h"
+#include "storage/files/format_text.h"
+#include "storage/hostside/host_database.h"
+#include "storage/hostside/word_table.h"
+#include "storage/locations/location_database.h"
+#include "storage/locations/location_rules.h"
+#include "storage/locations/zone_database.h"
+#include "storage/recdb/record_database.h"
+
+namespace {
+
+class DataSetCopy {
+public:
+    DataSetCopy(const DataSetCopyRequest& request, const CopyMessageSink& show, const HostDatabase& host)
+        : request_(request), show_(show), dataFolder_(host.DataFolder()) {
+        host.GetKeyLengths(zoneCodeLength_, locationNumberLength_);
+    }
+
+    bool Run();
+
+private:
+    void Show(int word) const {
+        if (show_) show_(CString(GetWord(word)));
+    }
+    // The message of a write the target refused: its version when it is not the current one.
+    void ShowRefusedWrite() const {
+        if (locations_.StoredVersion() != locations_.CurrentVersion()) {
+            if (show_) show_(FormatWord(GetWord(kCopyTargetVersionWord), locations_.StoredVersion()));
+            return;
+        }
+        Show(kCopyFilesFailedWord);
+    }
+    // Makes the target folder and its two databases; false (message shown) when it cannot.
+    bool PrepareNewTarget();
+    bool CopyRecordsAndFiles();
+
+    const DataSetCopyRequest& request_;
+    const CopyMessageSink& show_;
+    CString dataFolder_;
+    CString target_;
+    int16_t zoneCodeLength_ = 0;
+    int16_t locationNumberLength_ = 0;
+    LocationDatabase locations_;
+    ZoneDatabase zones_;
+};
+
+bool DataSetCopy::Run() {
+    target_ = FullFolderPath(request_.targetFolder);
+    if (target_.IsEmpty()) {
+        Show(kCopyFolderBadWord);
+        return false;
+    }
+    if (SameFolder(target_, dataFolder_)) {
+        Show(kCopyIntoDataFolderWord);
+        return false;
+    }
+    // The target's databases as they are: no fetch, no local copy.
+    locations_.OpenPlain(target_, kLocationDatabaseName);
+    zones_.OpenPlain(target_, kZoneDatabaseName);
+    int targetZoneCodeLength = 0;
+    int targetNumberLength = 0;
+    locations_.ReadHeader(targetZoneCodeLength, targetNumberLength);
+    bool copied = false;
+    if (locations_.StoredVersion() == recdb::kNoDatabaseVersion) {
+        copied = PrepareNewTarget() && CopyRecordsAndFiles();
+    } else if (targetZoneCodeLength != zoneCodeLength_) {
+        Show(kCopyZoneLengthWord);
+    } else if (DatabaseNeedsConversion(target_)) {
+        Show(kCopyTargetOldWord);
+    } else {
+        copied = CopyRecordsAndFiles();
+    }
+    zones_.Close();
+    locations_.Close();
+    return copied;
+}
+
+bool DataSetCopy::PrepareNewTarget() {
+    CString folder = target_;
+    switch (MakeDirectoryPath(folder)) {
+    case kFolderMade: break;
+    case kFolderLevelFailed: Show(kCopyFolderNotMadeWord); return false;
+    case kFolderNoDrive: Show(kCopyDriveUnusableWord); return false;
+    default: Show(kCopyFolderBadWord); return false;
+    }
+    locations_.Records().Create(zoneCodeLength_, locationNumberLength_);
+    zones_.Records().Create(zoneCodeLength_, locationNumberLength_);
+    // The new databases' versions, so a refused write can say why.
+    locations_.ReadHeader();
+    return true;
+}
+
+bool DataSetCopy::CopyRecordsAndFiles() {
+    // The zone, with its folder in the target.
+    CString zoneCode = request_.zoneCode;
+    ZoneRecord zone;
+    if (LoadZone(zoneCode, &zone, dataFolder_) == kDatabaseOk) {
+        if (zones_.WriteZone(zone, zone.Code(), zone.Name(), true) != kDatabaseOk) {
+            ShowRefusedWrite();
+            return false;
+        }
+        CString code = zone.Code();
+        CString zoneFolder;
+        if (!ZoneFolderPath(target_, code, zoneFolder) || MakeDirectoryPath(zoneFolder) != kFolderMade) {
+            Show(kCopyFolderNotMadeWord);
+            return false;
+        }
+    }
+
+    const CString id = request_.zoneCode + request_.locationNumber;
+    CString targetLocationFolder;
+    CString sourceLocationFolder;
+    LocationFolderPath(target_, nullptr, nullptr, id, targetLocationFolder);
+    DataLocationFolderPath(nullptr, nullptr, id, sourceLocationFolder);
+
+    bool failed = false;
+    LocationDatabase sourceLocations;
+    sourceLocations.Open(dataFolder_, false);
+    LocationRecord location;
+    const bool read = sourceLocations.ReadLocation(id, location) == kDatabaseOk;
+    sourceLocations.Close();
+    if (read) {
+        CString folder = targetLocationFolder;
+        if (folder.IsEmpty() || MakeDirectoryPath(folder) != kFolderMade) {
+            Show(kCopyFolderNotMadeWord);
+            failed = true;
+        }
+        if (locations_.WriteLocation(location, location.Id(), location.Name(), true) != kDatabaseOk) {
+            ShowRefusedWrite();
+            return false;
+        }
+    }
+    if (failed) return false;
+
+    for (const CString& setId : request_.setIds) {
+        if (CopyDataSetFiles(sourceLocationFolder, targetLocationFolder, setId) != 0) {
+            Show(kCopyFilesFailedWord);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
+    if (!sourceFolder || !*sourceFolder || !targetFolder || !*targetFolder) return 0xFF;
+    for (const CString& name : ListDataSetFiles(sourceFolder, setId, DataSetFileScope::kAllFiles)) {
+        int result = 0xFF;
+        try {
+            result = CopyFileClearReadOnly(CString(sourceFolder) + "\\" + name, CString(targetFolder) + "\\" + name);
+        } catch (const CFileException&) {
+            // The copy is there but stays read-only: count it as failed.
+        }
+        if ((result & 0xFF) != 0) return result;
+    }
+    return 0;
+}
+
+bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show) {
+    const HostDatabase* host = CurrentDatabase();
+    if (!host) return false;
+    DataSetCopy copy(request, show, *host);
+    return copy.Run();
+}

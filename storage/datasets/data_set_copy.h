@@ -1,0 +1,40 @@
+// Copying data sets into another database folder: the location's zone record and location
+// record go into that folder's "zonedb" and "loggerdb" (created with the host's key lengths
+// when the folder has none), then the chosen sets' files into the location's folder there.
+// Refusals and failures are told through a message callback, each as the text to show.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "classlib/cstring.h"
+
+// Words of the messages.
+inline constexpr int kCopyFolderBadWord = 1185;
+inline constexpr int kCopyDriveUnusableWord = 1186;
+inline constexpr int kCopyFolderNotMadeWord = 1187;
+inline constexpr int kCopyZoneLengthWord = 1188;
+inline constexpr int kCopyIntoDataFolderWord = 1189;
+inline constexpr int kCopyFilesFailedWord = 1190;
+inline constexpr int kCopyTargetOldWord = 1846;
+inline constexpr int kCopyTargetVersionWord = 542;  // a format with the stored version (x 100)
+
+// 0 when every file of the set in the source folder was copied (under its upper-case name)
+// into the target folder, else the failing copy's result; the first failure stops the copy.
+// Only the set's exact file names are copied; folders have no closing backslash.
+int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId);
+
+struct DataSetCopyRequest {
+    CString targetFolder;  // as typed
+    CString zoneCode;
+    CString locationNumber;
+    std::vector<CString> setIds;
+};
+
+using CopyMessageSink = std::function<void(const CString& text)>;
+
+// Copies as the header describes, from the data folder of the call's host database. True when
+// everything was copied; false after a refusal (the target is the data folder itself however
+// written, cannot be made, keeps another zone-code length, is of an older version) or a failure
+// part-way (what was written stays). Each refusal or failure shows one message.
+bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show);

@@ -1,0 +1,166 @@
+// The copy and delete dialogs driven by the scripted user: what they show (texts from the word
+// table, the zone and location, one row per chosen set with its image and comment), the copy
+// refused into the data folder written with a trailing separator and carried out into a new
+// folder, Browse filling the folder edit, and the delete asked first, refused on Cancel,
+// carried out on OK leaving every decoy, and reporting a locked file while the mirror still
+// follows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pick/tools/copy_data_dlg.h"
+#include "pick/tools/delete_data_dlg.h"
+#include "resources/resource_ids.h"
+#include "storage/hostside/host_settings.h"
+#include "tests/pick/tools/data_tools_test_support.h"
+#include "tests/storage/locations/save_test_support.h"
+
+namespace {
+
+using testkit::ScriptedUser;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ItemText(HWND dialog, int id) {
+    return CWnd::FromHandle(GetDlgItem(dialog, id))->GetWindowText().GetString();
+}
+
+using CopyDeleteDataDlg = datatools::DataToolsFixture;
+
+TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopiesIntoANewFolder) {
+    DataSetListItems sets = Sets();
+    CCopyDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    ScriptedUser user;
+    std::string caption, zone, location, head0, comment0, head1, help;
+    int image0 = -1, rows = 0, columns = 0;
+    user.Then("look", [&](HWND active) {
+        caption = ScriptedUser::WindowText(active);
+        zone = ItemText(active, IDC_DATA_ZONE_LABEL) + " " + ItemText(active, IDC_DATA_ZONE_CODE) + " " +
+               ItemText(active, IDC_DATA_ZONE_NAME);
+        location = ItemText(active, IDC_DATA_LOCATION_LABEL) + " " + ItemText(active, IDC_DATA_LOCATION_NUMBER) + " " +
+                   ItemText(active, IDC_DATA_LOCATION_NAME);
+        help = ItemText(active, IDC_COPY_HELP);
+        rows = dialog.m_List.GetItemCount();
+        columns = dialog.m_List.GetHeaderCtrl() ? dialog.m_List.GetHeaderCtrl()->GetItemCount() : 0;
+        head0 = dialog.m_List.GetItemText(0, 0).GetString();
+        comment0 = dialog.m_List.GetItemText(0, 1).GetString();
+        head1 = dialog.m_List.GetItemText(1, 0).GetString();
+        image0 = dialog.m_List.GetItemImage(0);
+        return true;
+    });
+    user.Type(IDC_COPY_FOLDER, Dir() + "\\").Click(IDOK).AnswerMessageBox(IDOK);
+    const std::string target = PathOf("copied");
+    user.Type(IDC_COPY_FOLDER, target).Click(IDOK);
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
+
+    EXPECT_EQ("Copy Data", caption);
+    EXPECT_EQ("Zone: NORT North", zone);
+    EXPECT_EQ("Location: 001 Pump House", location);
+    EXPECT_EQ("Copied into the folder below.", help);
+    EXPECT_EQ(2, rows);
+    EXPECT_EQ(2, columns);
+    EXPECT_EQ("A0001  01/02/24     {01/02/24-03/02/24}", head0);
+    EXPECT_EQ("First run", comment0);
+    EXPECT_EQ("M0002  05/02/24     {05/02/24-10:00:00}", head1);
+    EXPECT_EQ(20, image0);
+    // The heads are the set IDs once listed.
+    EXPECT_EQ(CString("A0001"), sets[0].labelHead);
+    EXPECT_EQ(CString("M0002"), sets[1].labelHead);
+
+    ASSERT_EQ(1u, user.MessageBoxes().size());
+    EXPECT_EQ("Not into the data folder", user.MessageBoxes()[0].text);
+    EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[0].icon);
+    EXPECT_EQ("A0001001.01D A0001001.01H A0001002.02H M0002001.01D M0002001.01H",
+              savetest::Listing(target + "\\RNORT___\\RNORT001"));
+    EXPECT_TRUE(testkit::PathExists(target + "\\loggerdb.idx"));
+    EXPECT_TRUE(testkit::PathExists(target + "\\zonedb.idx"));
+}
+
+TEST_F(CopyDeleteDataDlg, BrowseFillsTheFolderAndCancelOfTheBrowserLeavesIt) {
+    DataSetListItems sets = Sets();
+    CCopyDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    // A folder the browser reaches from its root (it opens on none).
+    const std::string chosen = "C:\\windows";
+    ScriptedUser user;
+    std::string afterChoice, afterCancel;
+    user.Click(IDC_COPY_BROWSE).FillFolderDialog(chosen);
+    user.Then("read the folder", [&](HWND active) {
+        afterChoice = ItemText(active, IDC_COPY_FOLDER);
+        return true;
+    });
+    user.Click(IDC_COPY_BROWSE).CancelActive();
+    user.Then("read the folder again", [&](HWND active) {
+        if (!GetDlgItem(active, IDC_COPY_FOLDER)) return false;
+        afterCancel = ItemText(active, IDC_COPY_FOLDER);
+        return true;
+    });
+    user.CancelActive();
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
+    EXPECT_EQ(Upper(chosen), Upper(afterChoice));
+    EXPECT_EQ(afterChoice, afterCancel);
+}
+
+TEST_F(CopyDeleteDataDlg, DeleteAsksFirstThenRemovesOnlyTheSetsFiles) {
+    DataSetListItems sets = Sets();
+    CDeleteDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    ScriptedUser user;
+    bool keptAfterCancel = false;
+    std::string caption;
+    user.Then("look", [&](HWND active) {
+        caption = ScriptedUser::WindowText(active);
+        return true;
+    });
+    user.Click(IDOK).AnswerMessageBox(IDCANCEL);
+    user.Then("nothing deleted yet", [&](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        keptAfterCancel = Exists("A0001001.01D") && Exists("M0002001.01H");
+        return true;
+    });
+    user.Click(IDOK).AnswerMessageBox(IDOK);
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
+    EXPECT_EQ("Delete Data", caption);
+    EXPECT_TRUE(keptAfterCancel);
+    ASSERT_EQ(2u, user.MessageBoxes().size());
+    EXPECT_EQ("Files go.\nFor good.\nGo on?", user.MessageBoxes()[0].text);
+    EXPECT_EQ("Delete?", user.MessageBoxes()[0].caption);
+    EXPECT_EQ(testkit::BoxIcon::Exclamation, user.MessageBoxes()[0].icon);
+    EXPECT_EQ("A0001.01D A0001001 A0001001.01D.BAK", savetest::Listing(folder_));
+    EXPECT_FALSE(testkit::PathExists(PathOf("mirror")));
+}
+
+TEST_F(CopyDeleteDataDlg, ALockedFileIsReportedTheDialogStaysAndTheMirrorFollows) {
+    const std::string mirror = PathOf("mirror");
+    SetByte(HostSettings::kMirrorDatabase, 1);
+    SetText(HostSettings::kMirrorFolder, mirror);
+    DataSetListItems sets = Sets();
+    CDeleteDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    savetest::HeldFile held(folder_ + "\\A0001002.02H");
+    ASSERT_TRUE(held.ok());
+    ScriptedUser user;
+    bool stillOpen = false;
+    user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+    user.Then("the dialog is still there", [&](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
+        return true;
+    });
+    user.CancelActive();
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(2u, user.MessageBoxes().size());
+    EXPECT_EQ("Some files of the Data Set stayed. See " + folder_ + ".", user.MessageBoxes()[1].text);
+    EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
+    // The first set stopped the deletions: the second set's files are all still there.
+    EXPECT_TRUE(Exists("A0001002.02H"));
+    EXPECT_FALSE(Exists("A0001001.01D"));
+    EXPECT_TRUE(Exists("M0002001.01H"));
+    // The mirror was brought up to date all the same.
+    EXPECT_TRUE(testkit::PathExists(mirror + "\\loggerdb.idx"));
+    EXPECT_TRUE(testkit::PathExists(mirror + "\\RNORT___\\RNORT001\\A0001002.02H"));
+    EXPECT_FALSE(testkit::PathExists(mirror + "\\RNORT___\\RNORT001\\A0001001.01D"));
+}
+
+}  // namespace

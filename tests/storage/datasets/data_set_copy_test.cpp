@@ -1,0 +1,218 @@
+// Copying data sets into another database folder. The data folder written five other ways
+// (trailing separator, relative, other case, short name, drive alias) is refused with word 1189
+// and nothing anywhere changes; a new folder gets both databases with the host's key lengths,
+// the zone and location records and the sets' files (upper-case names, decoys left behind);
+// a target with another zone-code length, an older one and a newer one are refused, the newer
+// one when its write is refused, each with its message.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "storage/datasets/data_set_copy.h"
+#include "storage/datasets/folder_identity.h"
+#include "storage/locations/location_database.h"
+#include "storage/locations/zone_database.h"
+#include "tests/storage/locations/save_test_support.h"
+#include "tests/storage/recdb/database_file_builder.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using dbtest::DatabaseBuilder;
+using savetest::IsFolder;
+using savetest::Listing;
+using savetest::MakeFolder;
+
+// Every file below a folder with its bytes, by path relative to it.
+void Snapshot(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out) {
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out[prefix + name + "\\"] = "";
+            Snapshot(folder + "\\" + name, prefix + name + "\\", out);
+        } else {
+            out[prefix + name] = testkit::ReadFileBytes(folder + "\\" + name);
+        }
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    Snapshot(folder, "", out);
+    return out;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class DataSetCopy : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        words_.With({{1185, "Folder name bad"},
+                     {1186, "Drive bad"},
+                     {1187, "Folder not made"},
+                     {1188, "Zone-code length differs"},
+                     {1189, "Not into the data folder"},
+                     {1190, "Copy failed"},
+                     {1846, "Target too old"}});
+        // A data folder whose name has a short form.
+        data_ = PathOf("Data Folder Of The Site");
+        ASSERT_TRUE(MakeFolder(data_));
+        SetText(HostSettings::kDataFolder, data_);
+        ASSERT_TRUE(DatabaseBuilder("zonedb").Add("NORT", "North", ZoneBytes("NORT", "North")).WriteTo(data_));
+        location_ = savetest::RecordBuilder("NORT001", "Pump House").Byte(0, 49).Get();
+        const std::string locationBytes(reinterpret_cast<const char*>(location_.data()), LocationRecord::kSize);
+        ASSERT_TRUE(DatabaseBuilder("loggerdb").Add("NORT001", "Pump House", locationBytes).WriteTo(data_));
+        source_ = data_ + "\\RNORT___\\RNORT001";
+        ASSERT_TRUE(MakeFolder(data_ + "\\RNORT___") && MakeFolder(source_));
+        for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001002.02H", "a0001001.02s", "M0002001.01H"}) {
+            ASSERT_TRUE(testkit::WriteFileBytes(source_ + "\\" + name, std::string("bytes of ") + name));
+        }
+        for (const char* name : {"A0001.01D", "A0001001", "A0001001.01D.BAK", "A0001LONGNAME.TXT", "A0002001.01H"}) {
+            ASSERT_TRUE(testkit::WriteFileBytes(source_ + "\\" + name, "decoy"));
+        }
+    }
+
+    static std::string ZoneBytes(const std::string& code, const std::string& name) {
+        return dbtest::Field(code, 8) + dbtest::Field(name, 41);
+    }
+
+    bool Copy(const std::string& target, std::vector<CString> sets = {"A0001"}) {
+        DataSetCopyRequest request{target.c_str(), "NORT", "001", std::move(sets)};
+        return CopyDataSetsToFolder(request, [this](const CString& text) { shown_.emplace_back(text.GetString()); });
+    }
+
+    std::string data_;
+    std::string source_;
+    LocationRecord location_;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(DataSetCopy, TheDataFolderWrittenAnotherWayIsRefusedAndNothingIsWritten) {
+    char shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(data_.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(Upper(data_), Upper(shortName)) << "the data folder needs a short form";
+    const char* prefix = std::getenv("WINEPREFIX");
+    ASSERT_TRUE(prefix && *prefix);
+    // The same folder through drive Z:, which Wine maps to the Linux root.
+    char drivePath[MAX_PATH] = {};
+    ASSERT_TRUE(GetFullPathNameA(data_.c_str(), MAX_PATH, drivePath, nullptr));
+    ASSERT_EQ('C', std::toupper(drivePath[0]));
+    std::string alias = std::string("Z:") + prefix + "\\drive_c" + (drivePath + 2);
+    for (char& c : alias) c = c == '/' ? '\\' : c;
+    ASSERT_TRUE(IsFolder(alias + "\\RNORT___"));
+
+    const std::map<std::string, std::string> before = Snapshot(Dir());
+    const struct {
+        const char* way;
+        std::string target;
+    } ways[] = {
+        {"trailing separator", data_ + "\\"},
+        {"relative", ".\\Data Folder Of The Site"},
+        {"other case", Upper(data_)},
+        {"short name", shortName},
+        {"drive alias", alias},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        shown_.clear();
+        EXPECT_TRUE(SameFolder(way.target.c_str(), data_.c_str()));
+        EXPECT_FALSE(Copy(way.target));
+        EXPECT_EQ(std::vector<std::string>{"Not into the data folder"}, shown_);
+        EXPECT_EQ(before, Snapshot(Dir()));
+    }
+}
+
+TEST_F(DataSetCopy, ANewFolderGetsTheDatabasesTheRecordsAndTheSetsFiles) {
+    host_.SetKeyLengths(4, 3);
+    const std::string target = PathOf("copies\\deeper");
+    ASSERT_TRUE(Copy(target, {"A0001", "M0002"}));
+    EXPECT_TRUE(shown_.empty());
+
+    for (const char* name : {"loggerdb", "zonedb"}) {
+        SCOPED_TRACE(name);
+        CRecordDatabase database(target.c_str(), name, false, false);
+        int stored = 0, current = 0, zoneLength = 0, numberLength = 0;
+        ASSERT_TRUE(database.ReadHeader(stored, current, zoneLength, numberLength));
+        EXPECT_EQ(310, stored);
+        EXPECT_EQ(4, zoneLength);
+        EXPECT_EQ(3, numberLength);
+    }
+    ZoneDatabase zones;
+    zones.OpenPlain(target.c_str(), kZoneDatabaseName);
+    ZoneRecord zone;
+    ASSERT_EQ(0, zones.ReadZone("NORT", zone));
+    EXPECT_EQ(CString("North"), zone.Name());
+    zones.Close();
+    LocationDatabase locations;
+    locations.OpenPlain(target.c_str(), kLocationDatabaseName);
+    LocationRecord location;
+    ASSERT_EQ(0, locations.ReadLocation("NORT001", location));
+    EXPECT_EQ(CString("Pump House"), location.Name());
+    EXPECT_EQ(49, location.Byte(0));
+    locations.Close();
+
+    const std::string copied = target + "\\RNORT___\\RNORT001";
+    EXPECT_EQ("A0001001.01D A0001001.01H A0001001.02S A0001002.02H M0002001.01H", Listing(copied));
+    EXPECT_EQ("bytes of a0001001.02s", testkit::ReadFileBytes(copied + "\\A0001001.02S"));
+    EXPECT_EQ("bytes of A0001002.02H", testkit::ReadFileBytes(copied + "\\A0001002.02H"));
+}
+
+TEST_F(DataSetCopy, TargetsThatCannotTakeTheCopyAreRefusedWithTheirMessage) {
+    const struct {
+        const char* what;
+        uint8_t zoneLength;
+        std::string version;
+        std::string message;
+    } cases[] = {
+        {"zone-code length differs", 3, dbtest::kVersion310, "Zone-code length differs"},
+        {"older version", 4, dbtest::FloatBytes(3.0f), "Target too old"},
+        {"newer version, its write refused", 4, dbtest::FloatBytes(4.0f), "Database version 400 is not supported"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown_.clear();
+        const std::string target = PathOf("target" + std::to_string(n++));
+        ASSERT_TRUE(MakeFolder(target));
+        ASSERT_TRUE(DatabaseBuilder("zonedb", c.zoneLength, 3, c.version).WriteTo(target));
+        ASSERT_TRUE(DatabaseBuilder("loggerdb", c.zoneLength, 3, c.version).WriteTo(target));
+        const std::map<std::string, std::string> before = Snapshot(target);
+        EXPECT_FALSE(Copy(target));
+        EXPECT_EQ(std::vector<std::string>{c.message}, shown_);
+        EXPECT_EQ(before, Snapshot(target));
+    }
+}
+
+TEST_F(DataSetCopy, ACopyOfTheSetsFilesStopsAtTheFirstFailure) {
+    const std::string target = PathOf("plain");
+    ASSERT_TRUE(MakeFolder(target));
+    EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
+    EXPECT_EQ("A0001001.01D A0001001.01H A0001001.02S A0001002.02H", Listing(target));
+    EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), PathOf("missing").c_str(), "A0001"));
+}
+
+TEST(FolderIdentity, FullPathsDropTrailingSeparatorsButKeepADriveRoot) {
+    EXPECT_EQ(CString("C:\\"), FullFolderPath("C:\\"));
+    EXPECT_EQ(CString("C:\\windows"), FullFolderPath("C:\\windows\\\\"));
+    EXPECT_EQ(CString("C:\\a\\b"), FullFolderPath("C:/a/b/"));
+    EXPECT_TRUE(FullFolderPath("").IsEmpty());
+    EXPECT_FALSE(SameFolder("C:\\windows", "C:\\windows\\system32"));
+    EXPECT_FALSE(SameFolder("", ""));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// A data set's files by their exact names: the name rule as a table, listing, deleting and
+// writing the comment in a folder that also holds names a wildcard search would catch (shorter
+// parts, no extension, a second extension, a long name whose short form matches), and a locked
+// file that stops nothing but its own removal.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/datasets/data_set_comment.h"
+#include "storage/datasets/data_set_delete.h"
+#include "storage/datasets/data_set_files.h"
+#include "storage/recdb/record_file.h"
+#include "tests/storage/locations/save_test_support.h"
+#include "testing/temp_folder.h"
+#include "testing/temp_folder_test.h"
+
+namespace {
+
+using savetest::HeldFile;
+using savetest::Listing;
+
+struct NameCase {
+    const char* name;
+    const char* setId;
+    bool anyFile;
+    bool header;
+};
+
+TEST(DataSetFileName, OnlyTheSetIdThreeCharactersAPointAndAnExtension) {
+    const NameCase cases[] = {
+        {"A0001001.01D", "A0001", true, false},
+        {"A0001002.02H", "A0001", true, true},
+        {"a0001001.01h", "A0001", true, true},  // names compare without regard to case
+        {"A0001001.01H", "a0001", true, true},
+        {"M0007XYZ.16S", "M0007", true, false},
+        {"A0001001.R", "A0001", true, false},
+        {"A000101.01D", "A0001", false, false},  // two characters of part
+        {"A0001.01D", "A0001", false, false},    // none
+        {"A0001001", "A0001", false, false},     // no extension
+        {"A0001001.", "A0001", false, false},    // empty extension
+        {"A0001001.01D.BAK", "A0001", false, false},
+        {"A0001001.01DX", "A0001", false, false},  // four-character extension
+        {"A00010011.01D", "A0001", false, false},
+        {"A0001.1.01D", "A0001", false, false},  // a point inside the part
+        {"A0002001.01D", "A0001", false, false},
+        {"A0001001.01D", "X0001", false, false},  // X is no kind letter
+        {"A0001001.01D", "A001", false, false},   // a four-character ID
+        {"A0001001.01D", "A0?01", false, false},
+        {"A0001001.01D", "", false, false},
+        {"A0001001.01D", nullptr, false, false},
+        {nullptr, "A0001", false, false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name ? c.name : "(null)") + " / " + (c.setId ? c.setId : "(null)"));
+        EXPECT_EQ(c.anyFile, IsDataSetFileName(c.name, c.setId, DataSetFileScope::kAllFiles));
+        EXPECT_EQ(c.header, IsDataSetFileName(c.name, c.setId, DataSetFileScope::kHeaderFiles));
+    }
+}
+
+class DataSetFiles : public testkit::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        for (const char* name : kSetFiles) ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name), "data"));
+        for (const char* name : kDecoys) ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name), "decoy"));
+    }
+
+    static constexpr const char* kSetFiles[] = {"A0001001.01D", "A0001001.01H", "A0001002.02H", "a0001001.02s"};
+    static constexpr const char* kDecoys[] = {"A0001.01D",         "A000101.01H",  "A0001001",    "A0001001.01D.BAK",
+                                              "A0001LONGNAME.TXT", "A0002001.01H", "M0001001.01H"};
+};
+
+TEST_F(DataSetFiles, ListsExactlyTheSetsFilesUpperCased) {
+    std::vector<CString> all = ListDataSetFiles(Dir().c_str(), "A0001", DataSetFileScope::kAllFiles);
+    std::vector<std::string> names;
+    for (const CString& name : all) names.emplace_back(name.GetString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"A0001001.01D", "A0001001.01H", "A0001001.02S", "A0001002.02H"}), names);
+
+    std::vector<CString> headers = ListDataSetFiles(Dir().c_str(), "A0001", DataSetFileScope::kHeaderFiles);
+    names.clear();
+    for (const CString& name : headers) names.emplace_back(name.GetString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"A0001001.01H", "A0001002.02H"}), names);
+
+    EXPECT_TRUE(ListDataSetFiles(Dir().c_str(), "A00?1", DataSetFileScope::kAllFiles).empty());
+    EXPECT_TRUE(ListDataSetFiles(PathOf("missing").c_str(), "A0001", DataSetFileScope::kAllFiles).empty());
+    EXPECT_TRUE(ListDataSetFiles("", "A0001", DataSetFileScope::kAllFiles).empty());
+}
+
+TEST_F(DataSetFiles, DeleteRemovesTheSetAndLeavesEveryDecoy) {
+    EXPECT_EQ(1, DeleteDataSetFiles(Dir().c_str(), "A0001"));
+    EXPECT_EQ("A0001.01D A0001001 A0001001.01D.BAK A000101.01H A0001LONGNAME.TXT A0002001.01H M0001001.01H",
+              Listing(Dir()));
+}
+
+TEST_F(DataSetFiles, DeleteGoesOnPastALockedFileAndReportsIt) {
+    HeldFile held(PathOf("A0001001.01H"));
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(0, DeleteDataSetFiles(Dir().c_str(), "A0001"));
+    const std::string left = Listing(Dir());
+    EXPECT_NE(std::string::npos, left.find("A0001001.01H"));
+    EXPECT_EQ(std::string::npos, left.find("A0001001.01D "));
+    EXPECT_EQ(std::string::npos, left.find("A0001002.02H"));
+    EXPECT_EQ(std::string::npos, left.find("a0001001.02s"));
+}
+
+TEST_F(DataSetFiles, DeleteOfANameThatIsNoSetIdRemovesNothing) {
+    const std::string before = Listing(Dir());
+    EXPECT_EQ(0, DeleteDataSetFiles(Dir().c_str(), "A000"));
+    EXPECT_EQ(0, DeleteDataSetFiles(Dir().c_str(), "*"));
+    EXPECT_EQ(before, Listing(Dir()));
+}
+
+TEST_F(DataSetFiles, CommentGoesIntoEveryHeaderOfTheSetOnly) {
+    // The set's headers as record files holding a sample count.
+    for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+        ASSERT_TRUE(DeleteFileA(PathOf(header).c_str()));
+        int32_t count = 7;
+        RecordDescriptor item{'A', 0, &count, 4, 1};
+        ASSERT_EQ(1, CRecordFile::WriteRecordList(PathOf(header).c_str(), &item, false));
+    }
+    const std::string decoyBefore = testkit::ReadFileBytes(PathOf("A000101.01H"));
+    const std::string longComment(60, 'c');
+    ASSERT_TRUE(WriteDataSetComment(Dir().c_str(), "A0001", longComment.c_str()));
+    for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+        SCOPED_TRACE(header);
+        char comment[kDataSetCommentSize + 8] = {};
+        EXPECT_EQ(41, ReadRecord(PathOf(header).c_str(), 4, 0, comment, 1, sizeof comment, true));
+        EXPECT_EQ(std::string(40, 'c'), std::string(comment));
+        EXPECT_EQ('\0', comment[40]);
+        int32_t count = 0;
+        EXPECT_EQ(4, ReadRecord(PathOf(header).c_str(), 'A', 0, &count, 4, 1, true));
+        EXPECT_EQ(7, count);
+    }
+    EXPECT_EQ("data", testkit::ReadFileBytes(PathOf("A0001001.01D")));
+    EXPECT_EQ(decoyBefore, testkit::ReadFileBytes(PathOf("A000101.01H")));
+    EXPECT_FALSE(WriteDataSetComment(Dir().c_str(), "S0009", "none"));
+}
+
+}  // namespace
