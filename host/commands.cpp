@@ -13,6 +13,7 @@
 #include "host/result_printer.h"
 #include "host/sample_site.h"
 #include "host/script_driver.h"
+#include "host/sibling_call_log.h"
 #include "host/word_table_resource.h"
 #include "pick/entry/exports.h"
 
@@ -90,6 +91,10 @@ int RunCall(const HostCommand& command) {
         }
     }
 
+    // The stand-in sibling libraries beside the DLL take their configuration from the site's
+    // "siblings" folder (unless the environment names another) and log their calls there.
+    const SiblingCallLog siblingLog(UseSiblingsFolder(site));
+
     HostMainWindow window;
     if (!window.CreateMain("Dorvane host - " + site)) return Problem("cannot create the main window", kNotStarted);
 
@@ -105,6 +110,7 @@ int RunCall(const HostCommand& command) {
     CallExport(*info, function, *host, &window, input, output);
 
     PrintCallResult(stdout, *info, output, *host);
+    for (const std::string& line : siblingLog.NewLines()) std::printf("sibling: %s\n", line.c_str());
     int code = kDone;
     if (driver) {
         driver->Finish();

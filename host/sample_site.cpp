@@ -10,6 +10,7 @@
 #include "host/sample_functions.h"
 #include "host/sample_locations.h"
 #include "host/sample_maps.h"
+#include "host/sample_siblings.h"
 #include "host/word_compiler.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/office_table.h"
@@ -165,5 +166,5 @@ bool MakeSampleSite(const std::string& folder, std::string_view wordTable, std::
     }
     return WriteOffices(dataFolder, error) && WriteSampleMaps(JoinPath(dataFolder, "maps"), error) &&
            WriteSampleLocations(host.Database(), error) && WriteSampleDataSets(error) &&
-           WriteSampleFunctions(host.Database(), error);
+           WriteSampleFunctions(host.Database(), error) && WriteSampleSiblings(site, error);
 }

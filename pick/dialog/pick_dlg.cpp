@@ -115,9 +115,16 @@ void CPickDlg::ShowListRowOf(const char* text1, const char* text2) {
 
 BOOL CPickDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    // A deleted item is forgotten, so a new item that gets its handle is filled afresh.
+    // A deleted item is forgotten, so a new item that gets its handle is filled afresh (and
+    // is not taken for the chosen item).
     if (header && header->code == TVN_DELETEITEMA && m_Tree.m_hWnd && header->hwndFrom == m_Tree.m_hWnd) {
-        m_FilledItems.erase(reinterpret_cast<const NMTREEVIEWA*>(header)->itemOld.hItem);
+        const HTREEITEM deleted = reinterpret_cast<const NMTREEVIEWA*>(header)->itemOld.hItem;
+        m_FilledItems.erase(deleted);
+        // The chosen item goes with its tree item: no action may act on a deleted item.
+        if (deleted == m_hChosenItem) {
+            m_hChosenItem = nullptr;
+            m_nChosenRow = -1;
+        }
     }
     return CPickViewDlg::OnNotify(wParam, lParam, result);
 }

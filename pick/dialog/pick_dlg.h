@@ -22,8 +22,11 @@
 class CDataFilePropertiesDlg;
 class CFtpSession;
 class CMenu;
+class FunctionGroupRecord;
 class COfficeTable;
 class LocationRecord;
+class ZoneRecord;
+struct SiblingCaller;
 
 // The kinds a chosen item can be of; a chosen item has at most one.
 enum class ItemKind { None, Zone, Location, DataSet, FunctionGroup, Function, LookupTable };
@@ -99,8 +102,12 @@ public:
     virtual void ShowStatus(const char* text) {}
     virtual void HideStatus() {}
     virtual int CanDeleteData() { return 0; }
-    // The location menu at a rectangle or at the cursor (null); the item menus fill it.
-    virtual void ShowLocationMenu(const RECT* rect, int noItem) {}
+    // The location menu at a rectangle or at the cursor (null); noItem 1 leaves out the
+    // entries of the CurrentPick's location.
+    virtual void ShowLocationMenu(const RECT* rect, int noItem);
+    // Runs the dialog that saves the CurrentPick's location under a new zone and identity;
+    // IDOK when it saved. Without that dialog nothing is saved (IDCANCEL).
+    virtual INT_PTR RunSaveLocationAs(const CString& zoneCode, const CString& number) { return IDCANCEL; }
     // Fills a location item with its data sets, each with the item data given (1795 in mode
     // 1792, 2050 in 2048), once; on a remote site the location's header files are fetched first
     // (pick/datasets/pick_dlg_data_sets.cpp).
@@ -136,11 +143,91 @@ public:
     CString DeleteFunctionText();
     CString DeleteLookupTableText();
 
+    // --- item menus and actions (pick/actions/) ---
+    // The menu of the chosen item's kind, or of the view mode without a kind.
+    void ShowItemMenu(const RECT* buttonRect) override;
+    void ShowModeMenu(const RECT* rect);
+    void ShowZoneMenu(const RECT* rect, int noItem);
+    void ShowDataFileMenu(const RECT* rect);
+    void ShowFunctionGroupMenu(const RECT* rect, int noItem);
+    void ShowFunctionMenu(const RECT* rect, int noItem);
+    void ShowLookupTableMenu(const RECT* rect, int noItem);
+    // The action hooks: each checks its rule (action_rules.h) and its item first and does
+    // nothing when they fail.
+    void EditZone() override;
+    void NewZone() override;
+    void DeleteZone() override;
+    void NewLocation() override;
+    void NewFunction() override;
+    void EditLocation(ZoneRecord* zone, LocationRecord* location) override;
+    void NewLocationInGroup() override;
+    void DeleteLocation() override;
+    void GlobalLocationUpdate(int wholeZone) override;
+    void SaveAsDefaultLocation() override;
+    void SaveLocationAs() override;
+    void SearchFunctionsForLocation() override;
+    void EditFunction() override;
+    void NewFunctionInGroup() override;
+    void DeleteFunction() override;
+    void GlobalFunctionUpdate(int allFunctions) override;
+    void EditFunctionGroup() override;
+    void NewFunctionGroup() override;
+    void DeleteFunctionGroup() override;
+    void EditLookupTable() override;
+    void NewLookupTable() override;
+    void DeleteLookupTable() override;
+    void LocationWizardDownload() override;
+    void LocationWizardUpload() override;
+    void LocationAdvancedDownload() override;
+    void WizardDownload() override;
+    void WizardUpload() override;
+    void AdvancedDownload() override;
+    void DisplayLastKnownParams() override;
+    void LocationPowerWindows() override;
+    void ShowLocationOnMap() override;
+
+    // Editing on and a database of the current version (the menus' can-edit).
+    bool CanEditRecords() const { return m_bEditing && !m_bReadOnly; }
+    // The command's rule holds: the dialog's switches and the user's rights.
+    bool MayRun(UINT command) const;
+
     // How often a tree fill opened the location and zone databases (for the laziness checks).
     int TreeDatabaseOpens() const { return m_nTreeDatabaseOpens; }
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // --- what the actions share (pick/actions/pick_dlg_action_support.cpp) ---
+    // The calling dialog for a sibling call: this one, disabled while it runs.
+    SiblingCaller Caller();
+    // The ID and name parts of the chosen item's text; false without a chosen item.
+    bool ChosenParts(CString& id, CString& name) const;
+    // The list row whose item data is the chosen item, or -1.
+    int RowOfChosenItem() const;
+    // The chosen item's text becomes id and name, its row's second column the name.
+    void RetextChosen(const char* id, const char* name);
+    // Deletes the chosen item and its row.
+    void RemoveChosen();
+    // The tree again in the dialog's mode, reopened at the CurrentPick.
+    void RebuildAfterChange();
+    // The CurrentPick's location ID (levels 0 and 1, cut to 7) and zone code (level 0, cut to
+    // the zone-code length).
+    CString PickLocationId() const;
+    CString PickZoneCode() const;
+    // The group (in the group mode, else null) and the function of the CurrentPick.
+    const char* PickFunctionGroup() const;
+    const char* PickFunctionId() const;
+    // Records of the data folder's databases; a record that cannot be read is all zeros.
+    bool ReadZoneRecord(const char* code, ZoneRecord& zone);
+    bool ReadLocationRecord(const char* id, LocationRecord& location);
+    // The CurrentPick's location, when its zone and its record are both found.
+    bool ReadChosenLocation(LocationRecord& location);
+    void CreateLocation();
+    void AfterLocationCreated(const LocationRecord& location);
+    // Opens a built menu at a button's rectangle or at the cursor (nothing when it is empty).
+    void TrackItemMenu(CMenu& menu, const RECT* rect);
+    // The CurrentPick is valid and the text an item entry names is not empty.
+    bool PickHasItem(const char* text) const;
 
 private:
     // The data-set actions' parts: the rule to change data files (editing on and right 1/4),

@@ -160,7 +160,7 @@ BOOL CPickViewDlg::DispatchCommand(UINT id) {
     case kEditZone: EditZone(); return TRUE;
     case kNewZone: NewZone(); return TRUE;
     case kDeleteZone: DeleteZone(); return TRUE;
-    case kEditLocation: EditLocation(0, 0); return TRUE;
+    case kEditLocation: EditLocation(nullptr, nullptr); return TRUE;
     case kNewLocationInGroup: NewLocationInGroup(); return TRUE;
     case kDeleteLocation: DeleteLocation(); return TRUE;
     case kGlobalLocationUpdate: GlobalLocationUpdate(0); return TRUE;
@@ -268,6 +268,8 @@ BOOL CPickViewDlg::OnMouseWheel(UINT flags, short delta, CPoint point) {
 
 int CPickViewDlg::ValidatePick(int expand) {
     int accepted = 0;
+    m_hChosenItem = nullptr;  // a pick that finds no row leaves no chosen item behind
+    m_nChosenRow = -1;
     const int row = m_List.GetNextItem(-1, LVNI_SELECTED);
     if (row >= 0) {
         m_hChosenItem = reinterpret_cast<HTREEITEM>(m_List.GetItemData(row));

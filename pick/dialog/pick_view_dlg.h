@@ -26,6 +26,8 @@
 
 class CControlAnchor;
 class CImageList;
+class LocationRecord;
+class ZoneRecord;
 struct MapPlacement;
 
 namespace pick_view {
@@ -46,8 +48,10 @@ public:
     // --- fields the classes below this one and the exports use ---
     int m_bAcceptFromTree = 0;          // accepting does not select and expand the chosen tree item
     int m_bAccepted = 0;                // OK closed the dialog (or the chosen item was acceptable)
-    HTREEITEM m_hChosenItem = nullptr;  // tree item of the row the last ValidatePick took
-    int m_nChosenRow = 0;
+    // The tree item of the row the last ValidatePick took and that row's index; both are
+    // forgotten (null, -1) when that pick found no row and when the item is deleted.
+    HTREEITEM m_hChosenItem = nullptr;
+    int m_nChosenRow = -1;
     int m_nRedrawHold = 0;   // nesting count of SuspendTreeRedraw
     CEdit m_NameEdit;        // 1022
     CEdit m_IdEdit;          // 1049
@@ -88,7 +92,8 @@ public:
     virtual void DeleteZone() {}
     virtual void NewLocation() {}
     virtual void NewFunction() {}
-    virtual void EditLocation(int first, int second) {}
+    // The zone and location records to edit, or null for both: the CurrentPick's.
+    virtual void EditLocation(ZoneRecord* zone, LocationRecord* location) {}
     virtual void NewLocationInGroup() {}
     virtual void DeleteLocation() {}
     virtual void GlobalLocationUpdate(int wholeZone) {}

@@ -211,7 +211,9 @@ public:
     void DeleteZone() override { Log("DeleteZone"); }
     void NewLocation() override { Log("NewLocation"); }
     void NewFunction() override { Log("NewFunction"); }
-    void EditLocation(int a, int b) override { Log("EditLocation " + std::to_string(a) + "," + std::to_string(b)); }
+    void EditLocation(ZoneRecord* zone, LocationRecord* location) override {
+        Log(std::string("EditLocation ") + (zone ? "zone" : "null") + "," + (location ? "location" : "null"));
+    }
     void NewLocationInGroup() override { Log("NewLocationInGroup"); }
     void DeleteLocation() override { Log("DeleteLocation"); }
     void GlobalLocationUpdate(int whole) override { Log("GlobalLocationUpdate " + std::to_string(whole)); }

@@ -399,7 +399,7 @@ TEST_F(PickFrame, CommandDispatchTable) {
         {5000, "EditZone"},
         {5001, "NewZone"},
         {5002, "DeleteZone"},
-        {5003, "EditLocation 0,0"},
+        {5003, "EditLocation null,null"},
         {5004, "NewLocationInGroup"},
         {5005, "DeleteLocation"},
         {5006, "EditFunction"},

@@ -1,0 +1,66 @@
+// dorvane-host on the sample site with the stand-in sibling libraries: an item action chosen
+// from a menu calls kestrin.dll, whose sample configuration carries the change out on the
+// site, and the host prints the line the stand-in logged for the call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/temp_folder.h"
+#include "tests/host/sample_site_suite.h"
+
+namespace {
+
+using hosttest::OutputValue;
+using hosttest::RunHost;
+
+class HostSiblingCalls : public hosttest::SampleSiteSuite {
+protected:
+    static hosttest::HostRun Call(const std::string& exportName, const std::string& name,
+                                  const std::vector<std::string>& lines) {
+        const std::string script = temp->File(name + ".txt");
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        EXPECT_TRUE(testkit::WriteFileBytes(script, text));
+        return RunHost({"call", exportName, "--site", *site, "--script", script});
+    }
+    static std::vector<std::string> SiblingLines(const std::string& output) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        while ((at = output.find("sibling: ", at)) != std::string::npos) {
+            const size_t end = output.find_first_of("\r\n", at);
+            lines.push_back(output.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9));
+            at = end == std::string::npos ? output.size() : end;
+        }
+        return lines;
+    }
+};
+
+TEST_F(HostSiblingCalls, ANewZoneFromTheMenuAppearsAndTheCallIsPrinted) {
+    const hosttest::HostRun run = Call("DorvaneDLLViewZoneSelect", "new-zone",
+                                       {"rclick-tree ${SITE}/Zones/WST  :  West District", "menu 5001",
+                                        "choose-tree ${SITE}/Zones/CTR  :  Central District", "click 1"});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(OutputValue(run.output, "result"), "1") << run.output;
+    EXPECT_EQ(OutputValue(run.output, "text 0"), "CTR");
+    EXPECT_EQ(OutputValue(run.output, "text 1"), "Central District");
+    const std::vector<std::string> calls = SiblingLines(run.output);
+    ASSERT_EQ(calls.size(), 1u) << run.output;
+    EXPECT_EQ(calls[0].rfind("KestrinDLLCreateNewZone | parent=object window=0x", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find(" | out code=\"CTR\" | result=1 | dialogs=disabled"), std::string::npos) << calls[0];
+}
+
+TEST_F(HostSiblingCalls, EditingALocationRenamesIt) {
+    const hosttest::HostRun run =
+        Call("DorvaneDLLViewLocationSelect", "edit-location",
+             {"rclick-tree ${SITE}/Zones and Locations/EST  :  East District/0003  :  Booster Station", "menu 5003",
+              "click 1"});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(OutputValue(run.output, "text 3"), "Edited by the setup library") << run.output;
+    const std::vector<std::string> calls = SiblingLines(run.output);
+    ASSERT_EQ(calls.size(), 1u) << run.output;
+    EXPECT_NE(calls[0].find("KestrinDLLEditLocation | "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(":EST0003/\"Booster Station\"/#"), std::string::npos) << calls[0];
+}
+
+}  // namespace
