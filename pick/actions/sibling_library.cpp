@@ -37,7 +37,10 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> SiblingSearchFolders() {
-    if (FolderOverride()) return *FolderOverride();
+    return FolderOverride() ? *FolderOverride() : DefaultSiblingSearchFolders();
+}
+
+std::vector<std::string> DefaultSiblingSearchFolders() {
     std::vector<std::string> folders;
     const std::string own = FolderOfModule(ModuleOfThisCode());
     if (!own.empty()) folders.push_back(own);

@@ -40,6 +40,8 @@ SiblingLibrary& WelvorLibrary();
 
 // The folders searched for a sibling library, in order: the folder of the module holding this
 // code, then the host program's folder (once when they are the same).
+std::vector<std::string> DefaultSiblingSearchFolders();
+// The folders searched now: the default ones, or those a ScopedSiblingFolders put in place.
 std::vector<std::string> SiblingSearchFolders();
 
 // Puts other folders in place of the search folders for the life of the object and unloads

@@ -87,6 +87,26 @@ public:
         return saveAsAnswer;
     }
 
+    // Opens a node as choosing it in the tree does; the path gives the texts of the levels
+    // below the root, separated by '|'. Each level is filled and expanded on the way.
+    void OpenNode(const std::string& path) {
+        HTREEITEM item = m_Tree.GetRootItem();
+        size_t at = 0;
+        while (item && at <= path.size()) {
+            ExpandNode(item);
+            m_Tree.Expand(item, TVE_EXPAND);
+            size_t end = path.find('|', at);
+            if (end == std::string::npos) end = path.size();
+            const std::string text = path.substr(at, end - at);
+            HTREEITEM child = m_Tree.GetChildItem(item);
+            while (child && m_Tree.GetItemText(child).str() != text) child = m_Tree.GetNextSiblingItem(child);
+            ASSERT_NE(child, nullptr) << text;
+            item = child;
+            at = end + 1;
+        }
+        m_Tree.SelectItem(item);
+    }
+
     std::vector<std::string> ListColumn(int column) const {
         std::vector<std::string> texts;
         for (int row = 0; row < m_List.GetItemCount(); ++row) texts.push_back(m_List.GetItemText(row, column).str());

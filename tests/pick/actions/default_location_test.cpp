@@ -50,8 +50,8 @@ protected:
         LocationDatabase locations;
         locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
         ASSERT_EQ(locations.WriteLocation(record, "NRTH001", "Alpha", false), kDatabaseOk);
-        locations.Close();
         ASSERT_EQ(locations.ReadLocation("NRTH001", stored_), kDatabaseOk) << "the record as the dialog reads it";
+        locations.Close();
         // Its setup file, with a head only this location has.
         const CString setupPath = LoggerSetupFilePath("NRTH001");
         ASSERT_FALSE(setupPath.IsEmpty());
@@ -68,10 +68,9 @@ protected:
     // Saves the default through the location menu of NRTH001, answering the question.
     void SaveDefault(int answer) {
         ScopedExportCall call({}, words_);
-        ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+        ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
         testkit::ScriptedUser user;
-        user.ChooseTreeItem(Dir() + "/Zones and Locations/NRTH  :  North", IDC_PICK_TREE);
-        user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+        user.Then("open the zone", Check([&] { dialog.OpenNode("Zones and Locations|NRTH  :  North"); }));
         user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kSaveAsDefaultLocation);
         user.AnswerMessageBox(answer);
         if (answer == IDOK) user.AnswerMessageBox(IDOK);
@@ -101,6 +100,10 @@ TEST_F(DefaultLocation, BlanksExactlyThePerLocationFieldsOfAllSixteenChannels) {
     for (const Blank& blank : BlankedFields()) {
         for (size_t i = 0; i < blank.length; ++i) {
             expected[blank.offset + i] = blank.text && i < std::strlen(blank.text) ? blank.text[i] : 0;
+            // The fixture's record differs there, so a byte left unblanked shows.
+            if (!blank.text) {
+                ASSERT_NE(stored_.Byte(blank.offset + i), 0) << "byte " << blank.offset + i;
+            }
             blanked.insert(blank.offset + i);
         }
     }

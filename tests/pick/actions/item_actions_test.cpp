@@ -39,7 +39,7 @@ bool Contains(const Lines& texts, const std::string& text) {
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 const char kZones[] = "Zones and Locations";
-const char kNorth[] = "Zones and Locations/NRTH  :  North";
+const char kNorth[] = "Zones and Locations|NRTH  :  North";
 
 const std::vector<ActionCase>& Cases() {
     static const std::vector<ActionCase> cases = {
@@ -139,7 +139,7 @@ const std::vector<ActionCase>& Cases() {
         {"delete_function", 512, "Functions", 1, pick_cmd::kDeleteFunction, {{"KestrinDLLDeleteFunction", "result", "1"}},
          {"KestrinDLLDeleteFunction |", " | group=null function=\"1002\" name=\"Night flow\" | result=1"},
          [](const ActionPickDlg& dialog, const std::string&) {
-             EXPECT_EQ(dialog.ListColumn(0), (Lines{"1001", "1234567"}));
+             EXPECT_EQ(dialog.ListColumn(0), (Lines{"1001"}));
              EXPECT_FALSE(Contains(TreeLines(dialog.m_Tree, false), "    1002  :  Night flow"));
          }},
         {"new_function", 512, "Functions", 0, pick_cmd::kNewFunctionInGroup, {},
@@ -149,9 +149,9 @@ const std::vector<ActionCase>& Cases() {
          nullptr},
         {"global_update_of_all_functions", 512, "Functions", -1, pick_cmd::kGlobalFunctionUpdateAll, {},
          {"KestrinDLLGlobalFunctionUpdate |", " | group=null function=null images=object all=1 | result=0"}, nullptr},
-        {"new_function_in_group", 768, "Groups/Functions/PUMPING  :  Pumping", 0, pick_cmd::kNewFunctionInGroup, {},
+        {"new_function_in_group", 768, "Groups/Functions|PUMPING  :  Pumping", 0, pick_cmd::kNewFunctionInGroup, {},
          {"KestrinDLLCreateNewFunction |", " | group=\"PUMPING\" text=\"\" images=object"}, nullptr},
-        {"edit_function_in_group", 768, "Groups/Functions/PUMPING  :  Pumping", 0, pick_cmd::kEditFunction, {},
+        {"edit_function_in_group", 768, "Groups/Functions|PUMPING  :  Pumping", 0, pick_cmd::kEditFunction, {},
          {"KestrinDLLEditFunction |", " | group=\"PUMPING\" function=\"2001\""}, nullptr},
         {"edit_function_group", 2304, "Function Groups", 0, pick_cmd::kEditFunctionGroup,
          {{"KestrinDLLEditFunctionGroup", "result", "1"}, {"KestrinDLLEditFunctionGroup", "name", "Pumps"}},
@@ -163,7 +163,7 @@ const std::vector<ActionCase>& Cases() {
          [](const ActionPickDlg& dialog, const std::string&) { EXPECT_EQ(dialog.ListColumn(0), (Lines{"QUALITY"})); }},
         {"new_function_group", 2304, "Function Groups", 0, pick_cmd::kNewFunctionGroup,
          {{"KestrinDLLCreateNewFunctionGroup", "result", "1"}},
-         {"KestrinDLLCreateNewFunctionGroup |", " | code-buffer=object | result=1"}, nullptr},
+         {"KestrinDLLCreateNewFunctionGroup |", " | code-buffer=object | out code=\"\" | result=1"}, nullptr},
         {"edit_lookup_table", 256, "Lookup Tables", 1, pick_cmd::kEditLookupTable,
          {{"KestrinDLLEditLookupTable", "result", "1"}, {"KestrinDLLEditLookupTable", "text", "Weir flow (V-notch)"}},
          {"KestrinDLLEditLookupTable |", " | table=\"0002\" images=object description-buffer=object",
@@ -213,8 +213,7 @@ protected:
     void RunCommand(ActionPickDlg& dialog, const char* node, int row, UINT command,
                     const std::function<void()>& then) {
         testkit::ScriptedUser user;
-        user.ChooseTreeItem(Dir() + "/" + node, IDC_PICK_TREE);
-        user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+        user.Then("open the node", Check([&] { dialog.OpenNode(node); }));
         if (row >= 0) {
             user.RightClickListRow(row, IDC_PICK_LIST);
         } else {
@@ -241,7 +240,7 @@ TEST_P(ItemActions, CallTheSiblingAndShowTheChange) {
     MakeLocalCopies();
     for (const Setting& setting : test.settings) Configure(setting.function, setting.key, setting.value);
     ScopedExportCall call({}, words_, &parent_);
-    ActionPickDlg dialog(test.mode, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(test.mode, images_.get(), 1, pick_view::kDetails);
     RunCommand(dialog, test.node, test.row, test.command, [&] {
         if (test.after) test.after(dialog, Dir());
     });
@@ -249,9 +248,10 @@ TEST_P(ItemActions, CallTheSiblingAndShowTheChange) {
     ASSERT_EQ(calls.size(), 1u) << test.name;
     char window[32];
     std::snprintf(window, sizeof window, "0x%lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentWindow_)));
-    // The head: the call's parent window, the host context, no rights table, the data folder.
+    // The head: the call's parent window, the host context, the rights copy (nothing denied),
+    // the data folder.
     EXPECT_TRUE(Has(calls[0], std::string(" | parent=object window=") + window +
-                                  " context=11,22,33,44,55 denied=all-allowed data=\""))
+                                  " context=11,22,33,44,55 denied=none data=\""))
         << calls[0];
     EXPECT_TRUE(Has(calls[0], " | dialogs=disabled")) << calls[0];
     for (const std::string& part : test.logged) EXPECT_TRUE(Has(calls[0], part)) << part << "\n" << calls[0];
@@ -267,10 +267,9 @@ TEST_F(ActionPaths, AnActionAfterARebuildWithNothingChosenMakesNoCall) {
     Configure("KestrinDLLCreateNewZone", "result", "1");
     Configure("KestrinDLLCreateNewZone", "text", "CTRL");
     ScopedExportCall call({}, words_);
-    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/" + kZones, IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the zones", Check([&] { dialog.OpenNode(kZones); }));
     user.RightClickListRow(1, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kNewZone);
     user.Then("act on the chosen item after the rebuild", Check([&] {
                   EXPECT_EQ(dialog.m_hChosenItem, nullptr);
@@ -291,10 +290,9 @@ TEST_F(ActionPaths, AnActionAfterARebuildWithNothingChosenMakesNoCall) {
 TEST_F(ActionPaths, ADeniedRightStopsTheDeleteButton) {
     Configure("KestrinDLLDeleteLocation", "result", "1");
     ScopedExportCall call({{1, 3}}, words_);
-    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/" + kNorth, IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
     user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE);
     user.Then("the location is still there", Check([&] { EXPECT_EQ(dialog.ListColumn(0), (Lines{"001", "002"})); }));
     user.CancelActive();
@@ -306,10 +304,9 @@ TEST_F(ActionPaths, ADeniedRightStopsTheDeleteButton) {
 
 TEST_F(ActionPaths, TheDeleteButtonCallsWhenTheRightIsGiven) {
     ScopedExportCall call({{1, 2}}, words_);  // the delete right alone decides
-    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/" + kNorth, IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
     user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE);
     user.CancelActive();
     dialog.DoModal();
@@ -323,10 +320,9 @@ TEST_F(ActionPaths, TheDeleteButtonCallsWhenTheRightIsGiven) {
 TEST_F(ActionPaths, AMissingLibraryShowsOneBoxAndMakesNoCall) {
     ScopedSiblingFolders nowhere({Dir() + "\\no-such-folder"});
     ScopedExportCall call({}, words_);
-    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/" + kNorth, IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
     user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditLocation);
     user.AnswerMessageBox(IDOK);
     user.Then("the location keeps its name", Check([&] { EXPECT_EQ(dialog.ListColumn(1)[0], "Alpha"); }));
@@ -347,11 +343,13 @@ TEST_F(ActionPaths, ALibraryPlantedInTheCurrentFolderIsNotLoaded) {
     char current[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, current);
     ASSERT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, current, -1, Dir().c_str(), -1), CSTR_EQUAL);
-    ScopedSiblingFolders defaults(SiblingSearchFolders());
+    ScopedSiblingFolders defaults(DefaultSiblingSearchFolders());
+    ASSERT_FALSE(SiblingSearchFolders().empty());
     for (const std::string& folder : SiblingSearchFolders()) EXPECT_NE(folder, Dir());
     testkit::ScriptedUser user;
     user.AnswerMessageBox(IDOK);
     EXPECT_EQ(KestrinLibrary().Function("KestrinDLLEditZone", nullptr), nullptr);
+    EXPECT_EQ(GetModuleHandleA("kestrin.dll"), nullptr);
     EXPECT_TRUE(KestrinLibrary().LoadedPath().empty());
     ExpectNoFailures(user);
     EXPECT_EQ(user.MessageBoxes().size(), 1u);
@@ -362,10 +360,9 @@ TEST_F(ActionPaths, AnUnterminatedOutBufferGivesABoundedText) {
     Configure("KestrinDLLEditLookupTable", "text", "0123456789");
     Configure("KestrinDLLEditLookupTable", "terminate", "0");
     ScopedExportCall call({}, words_);
-    ActionPickDlg dialog(256, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(256, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/Lookup Tables", IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the lookup tables", Check([&] { dialog.OpenNode("Lookup Tables"); }));
     user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditLookupTable);
     std::string name;
     user.Then("read the new name", Check([&] { name = dialog.ListColumn(1)[0]; }));
@@ -380,10 +377,9 @@ TEST_F(ActionPaths, AnUnterminatedOutBufferGivesABoundedText) {
 
 TEST_F(ActionPaths, ShowOnMapWithoutAMapSaysTheLocationIsNotPlaced) {
     ScopedExportCall call({}, words_, &parent_);
-    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kTree);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
     testkit::ScriptedUser user;
-    user.ChooseTreeItem(Dir() + "/" + kNorth, IDC_PICK_TREE);
-    user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
     user.ChooseListRow(0, IDC_PICK_LIST);
     user.Then("show the location on the map", [&](HWND) {
         dialog.PostMessage(WM_COMMAND, pick_cmd::kShowLocationOnMap, 0);

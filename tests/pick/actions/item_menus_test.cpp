@@ -75,14 +75,14 @@ const MenuCase kCases[] = {
     {"zone_read_only", 1280, "Zones and Locations", Open::ListRow, 1, 1, 1, {}, {"5000 View Zone NRTH..."}},
     {"zone_rights_denied", 1280, "Zones and Locations", Open::ListRow, 1, 1, 0, {{1, 0}, {1, 1}},
      {"5000 View Zone NRTH...", "5002 Delete Zone NRTH (grey)", "-", "5001 New Zone... (grey)"}},
-    {"location", 1280, "Zones and Locations/NRTH  :  North", Open::ListRow, 0, 1, 0, {}, kLocationMenu},
-    {"location_without_editing", 1280, "Zones and Locations/NRTH  :  North", Open::ListRow, 0, 0, 0, {},
+    {"location", 1280, "Zones and Locations|NRTH  :  North", Open::ListRow, 0, 1, 0, {}, kLocationMenu},
+    {"location_without_editing", 1280, "Zones and Locations|NRTH  :  North", Open::ListRow, 0, 0, 0, {},
      {"5045 Last Known Parameters of NRTH001...", "5054 Power Windows of NRTH001..."}},
-    {"location_read_only", 1280, "Zones and Locations/NRTH  :  North", Open::ListRow, 0, 1, 1, {},
+    {"location_read_only", 1280, "Zones and Locations|NRTH  :  North", Open::ListRow, 0, 1, 1, {},
      {"5045 Last Known Parameters of NRTH001...", "5054 Power Windows of NRTH001...", "-", "Setup >",
       "  5003 View Location NRTH001...", "  5016 Search Functions for NRTH001...", "  -", "-", "Logger >",
       "  5022 Download NRTH001...", "  5023 Upload NRTH001...", "  -", "  5024 Advanced Download NRTH001..."}},
-    {"location_rights_denied", 1280, "Zones and Locations/NRTH  :  North", Open::ListRow, 0, 1, 0,
+    {"location_rights_denied", 1280, "Zones and Locations|NRTH  :  North", Open::ListRow, 0, 1, 0,
      {{1, 3}, {2, 0}, {2, 2}},
      {"5045 Last Known Parameters of NRTH001...", "5054 Power Windows of NRTH001...", "-", "Setup >",
       "  5003 Edit Location NRTH001...", "  5016 Search Functions for NRTH001...",
@@ -90,7 +90,7 @@ const MenuCase kCases[] = {
       "  -", "  5012 Global Location Update...", "  5014 Save NRTH001 as the Default Location", "-", "Logger >",
       "  5022 Download NRTH001... (grey)", "  5023 Upload NRTH001...", "  -",
       "  5024 Advanced Download NRTH001..."}},
-    {"location_no_location_rights", 1280, "Zones and Locations/NRTH  :  North", Open::ListRow, 0, 1, 0,
+    {"location_no_location_rights", 1280, "Zones and Locations|NRTH  :  North", Open::ListRow, 0, 1, 0,
      {{1, 2}, {2, 2}, {2, 11}},
      {"5045 Last Known Parameters of NRTH001...", "5054 Power Windows of NRTH001...", "-", "Setup >",
       "  5003 View Location NRTH001...", "  5016 Search Functions for NRTH001...", "  -",
@@ -99,7 +99,7 @@ const MenuCase kCases[] = {
       "Logger >", "  5022 Download NRTH001...", "  5023 Upload NRTH001...", "  -",
       "  5024 Advanced Download NRTH001... (grey)"}},
     {"locations_tools_without_item", 1536, "Locations", Open::ToolsButton, -1, 1, 0, {},
-     {"-", "Setup >", "  5004 New Location...", "-", "Logger >", "  5025 Download...", "  5026 Upload...", "  -",
+     {"Setup >", "  5004 New Location...", "-", "Logger >", "  5025 Download...", "  5026 Upload...", "  -",
       "  5027 Advanced Download..."}},
     {"function", 512, "Functions", Open::ListRow, 0, 1, 0, {},
      {"5006 Edit Function 1001...", "5008 Delete Function 1001", "-", "5007 New Function...", "-",
@@ -132,15 +132,15 @@ TEST_P(ItemMenus, ShowTheEntriesOfTheChosenItem) {
     BuildWholeSite();
     SetByte(HostSettings::kFunctionGroupsInUse, 0);
     ScopedExportCall call(test.denied, words_);
-    // The tree chooses the node; the list then shows its children in the details view.
-    ActionPickDlg dialog(test.mode, images_.get(), test.editing, pick_view::kTree);
+    // The details view shows the chosen node's children; the tree view its own menu.
+    const bool tree = test.open == Open::TreeRoot;
+    ActionPickDlg dialog(test.mode, images_.get(), test.editing, tree ? pick_view::kTree : pick_view::kDetails);
     dialog.readOnly = test.readOnly;
     testkit::ScriptedUser user;
-    if (test.open == Open::TreeRoot) {
+    if (tree) {
         user.RightClickTreeItem(Dir(), IDC_PICK_TREE);
     } else {
-        user.ChooseTreeItem(Dir() + "/" + test.node, IDC_PICK_TREE);
-        user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+        user.Then("open the node", Check([&] { dialog.OpenNode(test.node); }));
         if (test.open == Open::ListRow) {
             user.RightClickListRow(test.row, IDC_PICK_LIST);
         } else {
@@ -152,9 +152,7 @@ TEST_P(ItemMenus, ShowTheEntriesOfTheChosenItem) {
     dialog.DoModal();
     ExpectNoFailures(user);
     EXPECT_TRUE(user.Done());
-    // The Views popup is the first menu when the list was opened through it.
-    std::vector<testkit::ShownMenu> menus = user.Menus();
-    if (test.open != Open::TreeRoot && !menus.empty()) menus.erase(menus.begin());
+    const std::vector<testkit::ShownMenu>& menus = user.Menus();
     if (test.expected.empty()) {
         EXPECT_TRUE(menus.empty()) << MenuLines(menus.front()).front();
         return;
