@@ -287,6 +287,32 @@ TEST_F(ActionPaths, AnActionAfterARebuildWithNothingChosenMakesNoCall) {
     EXPECT_TRUE(Has(calls[0], "KestrinDLLCreateNewZone |"));
 }
 
+TEST_F(ActionPaths, RenamingFindsTheChosenRowByItsItemAfterTheListIsSorted) {
+    Configure("KestrinDLLEditZone", "result", "1");
+    Configure("KestrinDLLEditZone", "name", "Renamed");
+    ScopedExportCall call({}, words_);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
+    testkit::ScriptedUser user;
+    user.Then("open the zones", Check([&] { dialog.OpenNode(kZones); }));
+    // NRTH is row 1 when it is chosen; sorting by ID descending then moves it to row 2.
+    user.RightClickListRow(1, IDC_PICK_LIST).CancelActive();
+    user.Then("sort descending and edit the chosen zone", [&](HWND) {
+        dialog.SortList(0, 2);
+        dialog.PostMessage(WM_COMMAND, pick_cmd::kEditZone, 0);
+        return true;
+    });
+    user.Then("only NRTH is renamed", Check([&] {
+                  EXPECT_EQ(dialog.ListColumn(0), (Lines{"WEST", "SOUT", "NRTH", "EAST"}));
+                  EXPECT_EQ(dialog.ListColumn(1), (Lines{"West", "South", "Renamed", "East"}));
+              }));
+    user.CancelActive();
+    dialog.DoModal();
+    ExpectNoFailures(user);
+    EXPECT_TRUE(user.Done());
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_TRUE(Has(Calls()[0], " | code=\"NRTH\" "));
+}
+
 TEST_F(ActionPaths, ADeniedRightStopsTheDeleteButton) {
     Configure("KestrinDLLDeleteLocation", "result", "1");
     ScopedExportCall call({{1, 3}}, words_);
