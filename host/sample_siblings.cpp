@@ -50,5 +50,6 @@ constexpr char kSampleConfiguration[] =
 
 bool WriteSampleSiblings(const std::string& site, std::string& error) {
     const std::string folder = JoinPath(site, kSiteSiblingsFolder);
-    return MakeFolder(folder, error) && WriteWholeFile(JoinPath(folder, kStandInConfigFile), kSampleConfiguration, error);
+    return MakeFolder(folder, error) &&
+           WriteWholeFile(JoinPath(folder, kStandInConfigFile), kSampleConfiguration, error);
 }

@@ -13,10 +13,10 @@ class HostDatabase;
 
 // The head as one value, for code that passes it on or logs it.
 struct SiblingCallHead {
-    CWnd* parent = nullptr;             // the export call's parent window (the map window for calibration)
-    HostContext* context = nullptr;     // the library's copy of the host context
-    const uint8_t* rights = nullptr;    // 12 groups of 1000 flag bytes, or null: everything allowed
-    HostDatabase* database = nullptr;   // the host's database object of the call
+    CWnd* parent = nullptr;            // the export call's parent window (the map window for calibration)
+    HostContext* context = nullptr;    // the library's copy of the host context
+    const uint8_t* rights = nullptr;   // 12 groups of 1000 flag bytes, or null: everything allowed
+    HostDatabase* database = nullptr;  // the host's database object of the call
 };
 
 namespace sibling {

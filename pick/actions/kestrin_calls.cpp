@@ -64,8 +64,8 @@ int SearchFunctionsForLocation(const SiblingCaller& caller, const char* location
 }
 
 int LocationPowerWindows(const SiblingCaller& caller, CImageList* images, const char* locationId) {
-    return Call<decltype(&KestrinDLLLocationPowerWindows)>("KestrinDLLLocationPowerWindows", caller, images,
-                                                           locationId, 0, 0, 0);
+    return Call<decltype(&KestrinDLLLocationPowerWindows)>("KestrinDLLLocationPowerWindows", caller, images, locationId,
+                                                           0, 0, 0);
 }
 
 int CreateNewFunction(const SiblingCaller& caller, const char* groupCode, CImageList* images) {
@@ -75,8 +75,8 @@ int CreateNewFunction(const SiblingCaller& caller, const char* groupCode, CImage
 int EditFunction(const SiblingCaller& caller, const char* groupCode, const char* functionId, CString& description,
                  CImageList* images) {
     OutTextBuffer<kestrin::kFunctionDescriptionSize> text;
-    const int result = Call<decltype(&KestrinDLLEditFunction)>("KestrinDLLEditFunction", caller, groupCode,
-                                                               functionId, text.data(), images);
+    const int result = Call<decltype(&KestrinDLLEditFunction)>("KestrinDLLEditFunction", caller, groupCode, functionId,
+                                                               text.data(), images);
     text.Terminate();
     description = text.Text();
     return result;
@@ -88,8 +88,8 @@ int DeleteFunction(const SiblingCaller& caller, const char* groupCode, const cha
                                                      functionName);
 }
 
-int GlobalFunctionUpdate(const SiblingCaller& caller, const char* groupCode, const char* functionId,
-                         CImageList* images, int allFunctions) {
+int GlobalFunctionUpdate(const SiblingCaller& caller, const char* groupCode, const char* functionId, CImageList* images,
+                         int allFunctions) {
     return Call<decltype(&KestrinDLLGlobalFunctionUpdate)>("KestrinDLLGlobalFunctionUpdate", caller, groupCode,
                                                            functionId, images, allFunctions);
 }
@@ -104,8 +104,7 @@ int CreateNewFunctionGroup(const SiblingCaller& caller) {
 
 int EditFunctionGroup(const SiblingCaller& caller, const char* groupCode, FunctionGroupRecord& group) {
     group.Clear();
-    return Call<decltype(&KestrinDLLEditFunctionGroup)>("KestrinDLLEditFunctionGroup", caller, groupCode,
-                                                        group.data());
+    return Call<decltype(&KestrinDLLEditFunctionGroup)>("KestrinDLLEditFunctionGroup", caller, groupCode, group.data());
 }
 
 int DeleteFunctionGroup(const SiblingCaller& caller, const char* groupCode) {
@@ -118,8 +117,8 @@ int CreateNewLookupTable(const SiblingCaller& caller, CImageList* images) {
 
 int EditLookupTable(const SiblingCaller& caller, const char* tableId, CImageList* images, CString& description) {
     OutTextBuffer<kestrin::kLookupDescriptionSize> text;
-    const int result = Call<decltype(&KestrinDLLEditLookupTable)>("KestrinDLLEditLookupTable", caller, tableId,
-                                                                  images, text.data());
+    const int result =
+        Call<decltype(&KestrinDLLEditLookupTable)>("KestrinDLLEditLookupTable", caller, tableId, images, text.data());
     text.Terminate();
     description = text.Text();
     return result;
@@ -132,8 +131,8 @@ int DeleteLookupTable(const SiblingCaller& caller, const char* tableId, CImageLi
 int MapCalibration(const SiblingCaller& caller, double& longitude, double& latitude) {
     double newLongitude = longitude;
     double newLatitude = latitude;
-    const int result = Call<decltype(&KestrinDLLMapCalibration)>("KestrinDLLMapCalibration", caller, &newLongitude,
-                                                                 &newLatitude, 1);
+    const int result =
+        Call<decltype(&KestrinDLLMapCalibration)>("KestrinDLLMapCalibration", caller, &newLongitude, &newLatitude, 1);
     if (result) {
         longitude = newLongitude;
         latitude = newLatitude;

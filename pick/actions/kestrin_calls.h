@@ -34,8 +34,8 @@ int EditFunction(const SiblingCaller& caller, const char* groupCode, const char*
                  CImageList* images);
 int DeleteFunction(const SiblingCaller& caller, const char* groupCode, const char* functionId,
                    const char* functionName);
-int GlobalFunctionUpdate(const SiblingCaller& caller, const char* groupCode, const char* functionId,
-                         CImageList* images, int allFunctions);
+int GlobalFunctionUpdate(const SiblingCaller& caller, const char* groupCode, const char* functionId, CImageList* images,
+                         int allFunctions);
 int CreateNewFunctionGroup(const SiblingCaller& caller);
 int EditFunctionGroup(const SiblingCaller& caller, const char* groupCode, FunctionGroupRecord& group);
 int DeleteFunctionGroup(const SiblingCaller& caller, const char* groupCode);

@@ -71,8 +71,8 @@ void CPickDlg::NewLocation() {
 void CPickDlg::NewLocationInGroup() {
     if (!MayRun(kNewLocationInGroup)) return;
     if (ZonesInUse()) {
-        const auto node = m_LevelBar.GetItemCount() > 0 ? reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0))
-                                                        : nullptr;
+        const auto node =
+            m_LevelBar.GetItemCount() > 0 ? reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0)) : nullptr;
         CString code, name;
         if (node) SplitItemText(m_Tree.GetItemText(node), code, name);
         const int length = ZoneCodeLength();

@@ -24,13 +24,15 @@ bool CPickDlg::ReadChosenLocation(LocationRecord& location) {
 void CPickDlg::LocationWizardDownload() {
     LocationRecord location;
     if (!MayRun(kLocationWizardDownload) || !ReadChosenLocation(location)) return;
-    welvor_call::WizardDownload(Caller(), m_pImageList, reinterpret_cast<const char*>(location.data() + LocationRecord::kId));
+    welvor_call::WizardDownload(Caller(), m_pImageList,
+                                reinterpret_cast<const char*>(location.data() + LocationRecord::kId));
 }
 
 void CPickDlg::LocationWizardUpload() {
     LocationRecord location;
     if (!MayRun(kLocationWizardUpload) || !ReadChosenLocation(location)) return;
-    welvor_call::WizardUpload(Caller(), m_pImageList, reinterpret_cast<const char*>(location.data() + LocationRecord::kId));
+    welvor_call::WizardUpload(Caller(), m_pImageList,
+                              reinterpret_cast<const char*>(location.data() + LocationRecord::kId));
 }
 
 void CPickDlg::LocationAdvancedDownload() {

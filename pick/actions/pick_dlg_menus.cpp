@@ -91,9 +91,7 @@ void CPickDlg::TrackItemMenu(CMenu& menu, const RECT* rect) {
                         static_cast<short>(HIWORD(position)), this);
 }
 
-bool CPickDlg::PickHasItem(const char* text) const {
-    return CurrentPick().valid && text && *text;
-}
+bool CPickDlg::PickHasItem(const char* text) const { return CurrentPick().valid && text && *text; }
 
 void CPickDlg::ShowModeMenu(const RECT* rect) {
     CMenu menu;
@@ -107,10 +105,14 @@ void CPickDlg::ShowModeMenu(const RECT* rect) {
             UINT command;
         };
         static constexpr ModeEntry kEntries[] = {
-            {kLookupTables, 1750, kNewLookupTable},     {kFunctions, 1744, kNewFunctionInGroup},
-            {kGroupsThenFunctions, 1747, kNewFunctionGroup}, {kFunctionGroups, 1747, kNewFunctionGroup},
-            {kZones, 1741, kNewZone},                   {kZonesThenLocations, 1741, kNewZone},
-            {kZonesLocationsDataSets, 1741, kNewZone},  {kLocations, 1737, kNewLocationInGroup},
+            {kLookupTables, 1750, kNewLookupTable},
+            {kFunctions, 1744, kNewFunctionInGroup},
+            {kGroupsThenFunctions, 1747, kNewFunctionGroup},
+            {kFunctionGroups, 1747, kNewFunctionGroup},
+            {kZones, 1741, kNewZone},
+            {kZonesThenLocations, 1741, kNewZone},
+            {kZonesLocationsDataSets, 1741, kNewZone},
+            {kLocations, 1737, kNewLocationInGroup},
             {kLocationsDataSets, 1737, kNewLocationInGroup},
         };
         fill.Separator();

@@ -46,8 +46,8 @@ public:
     ~CPickViewDlg() override;
 
     // --- fields the classes below this one and the exports use ---
-    int m_bAcceptFromTree = 0;          // accepting does not select and expand the chosen tree item
-    int m_bAccepted = 0;                // OK closed the dialog (or the chosen item was acceptable)
+    int m_bAcceptFromTree = 0;  // accepting does not select and expand the chosen tree item
+    int m_bAccepted = 0;        // OK closed the dialog (or the chosen item was acceptable)
     // The tree item of the row the last ValidatePick took and that row's index; both are
     // forgotten (null, -1) when that pick found no row and when the item is deleted.
     HTREEITEM m_hChosenItem = nullptr;

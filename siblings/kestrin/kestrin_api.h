@@ -25,8 +25,8 @@ inline constexpr int kLocationRecordSize = 12476;
 
 extern "C" {
 // code: out, kCodeBufferSize bytes: the new zone's code.
-int __stdcall KestrinDLLCreateNewZone(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                      HostDatabase* database, char* code);
+int __stdcall KestrinDLLCreateNewZone(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                      char* code);
 // zone: out, the zone record after the edit (its name at byte 8).
 int __stdcall KestrinDLLEditZone(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
                                  const char* zoneCode, uint8_t* zone);
@@ -37,17 +37,15 @@ int __stdcall KestrinDLLCreateNewLocation(CWnd* parent, HostContext* context, co
                                           HostDatabase* database, CImageList* images, const uint8_t* zone,
                                           uint8_t* location);
 // location: in and out (logger type at byte 0, name at byte 9).
-int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, CImageList* images, const uint8_t* zone,
-                                     uint8_t* location);
+int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     CImageList* images, const uint8_t* zone, uint8_t* location);
 int __stdcall KestrinDLLDeleteLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
                                        HostDatabase* database, const char* locationId, CImageList* images);
 int __stdcall KestrinDLLGlobalLocationUpdate(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, CImageList* images, const uint8_t* zone,
                                              const uint8_t* location, int wholeZone);
 int __stdcall KestrinDLLSearchFunctionsForLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                                   HostDatabase* database, const char* locationId,
-                                                   CImageList* images);
+                                                   HostDatabase* database, const char* locationId, CImageList* images);
 int __stdcall KestrinDLLLocationPowerWindows(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, CImageList* images, const char* locationId,
                                              int reserved1, int reserved2, int reserved3);
@@ -56,16 +54,16 @@ int __stdcall KestrinDLLCreateNewFunction(CWnd* parent, HostContext* context, co
                                           HostDatabase* database, const char* groupCode, const char* text,
                                           CImageList* images);
 // description: out, kFunctionDescriptionSize bytes.
-int __stdcall KestrinDLLEditFunction(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, const char* groupCode, const char* functionId,
-                                     char* description, CImageList* images);
+int __stdcall KestrinDLLEditFunction(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     const char* groupCode, const char* functionId, char* description,
+                                     CImageList* images);
 int __stdcall KestrinDLLDeleteFunction(CWnd* parent, HostContext* context, const uint8_t* rights,
                                        HostDatabase* database, const char* groupCode, const char* functionId,
                                        const char* functionName);
 // functionId: null for every function (of the group).
 int __stdcall KestrinDLLGlobalFunctionUpdate(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                             HostDatabase* database, const char* groupCode,
-                                             const char* functionId, CImageList* images, int allFunctions);
+                                             HostDatabase* database, const char* groupCode, const char* functionId,
+                                             CImageList* images, int allFunctions);
 // code: out, kCodeBufferSize bytes (the caller does not read it).
 int __stdcall KestrinDLLCreateNewFunctionGroup(CWnd* parent, HostContext* context, const uint8_t* rights,
                                                HostDatabase* database, char* code);

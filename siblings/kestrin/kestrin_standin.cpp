@@ -52,8 +52,8 @@ bool Applies(const StandInCall& call) { return call.config.Apply() && call.datab
 
 extern "C" {
 
-int __stdcall KestrinDLLCreateNewZone(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                      HostDatabase* database, char* code) {
+int __stdcall KestrinDLLCreateNewZone(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                      char* code) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLCreateNewZone", Head(parent, context, rights, database));
         call.log.Pointer("code-buffer", code);
@@ -116,9 +116,8 @@ int __stdcall KestrinDLLCreateNewLocation(CWnd* parent, HostContext* context, co
     });
 }
 
-int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, CImageList* images, const uint8_t* zone,
-                                     uint8_t* location) {
+int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     CImageList* images, const uint8_t* zone, uint8_t* location) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditLocation", Head(parent, context, rights, database));
         call.log.Pointer("images", images).Arg("zone", CodeRecord(zone)).Arg("location", LocationRecordText(location));
@@ -158,8 +157,7 @@ int __stdcall KestrinDLLGlobalLocationUpdate(CWnd* parent, HostContext* context,
 }
 
 int __stdcall KestrinDLLSearchFunctionsForLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                                   HostDatabase* database, const char* locationId,
-                                                   CImageList* images) {
+                                                   HostDatabase* database, const char* locationId, CImageList* images) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLSearchFunctionsForLocation", Head(parent, context, rights, database));
         call.log.Text("id", locationId).Pointer("images", images);
@@ -191,9 +189,9 @@ int __stdcall KestrinDLLCreateNewFunction(CWnd* parent, HostContext* context, co
     });
 }
 
-int __stdcall KestrinDLLEditFunction(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, const char* groupCode, const char* functionId,
-                                     char* description, CImageList* images) {
+int __stdcall KestrinDLLEditFunction(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     const char* groupCode, const char* functionId, char* description,
+                                     CImageList* images) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditFunction", Head(parent, context, rights, database));
         call.log.Text("group", groupCode).Text("function", functionId).Pointer("description-buffer", description);
@@ -218,8 +216,8 @@ int __stdcall KestrinDLLDeleteFunction(CWnd* parent, HostContext* context, const
 }
 
 int __stdcall KestrinDLLGlobalFunctionUpdate(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                             HostDatabase* database, const char* groupCode,
-                                             const char* functionId, CImageList* images, int allFunctions) {
+                                             HostDatabase* database, const char* groupCode, const char* functionId,
+                                             CImageList* images, int allFunctions) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLGlobalFunctionUpdate", Head(parent, context, rights, database));
         call.log.Text("group", groupCode).Text("function", functionId).Pointer("images", images);
@@ -291,8 +289,8 @@ int __stdcall KestrinDLLEditLookupTable(CWnd* parent, HostContext* context, cons
         call.log.Text("table", tableId).Pointer("images", images).Pointer("description-buffer", description);
         WriteOutText(call.config, description, kestrin::kLookupDescriptionSize);
         if (description) {
-            call.log.Out("description", standin::QuoteField(reinterpret_cast<uint8_t*>(description),
-                                                            kestrin::kLookupDescriptionSize));
+            call.log.Out("description",
+                         standin::QuoteField(reinterpret_cast<uint8_t*>(description), kestrin::kLookupDescriptionSize));
         }
         return call.Finish();
     });

@@ -10,7 +10,10 @@
 namespace {
 
 constexpr DWORD kTextLimit = 4096;
-constexpr char kAbsent[] = "\x01" "absent" "\x01";
+constexpr char kAbsent[] =
+    "\x01"
+    "absent"
+    "\x01";
 
 std::string EnvironmentFolder() {
     char buffer[MAX_PATH + 1] = {};

@@ -169,8 +169,8 @@ void CallLogLine::Write(const std::string& folder, int result, const std::string
     if (!out_.empty()) line += " | out" + out_;
     line += " | result=" + std::to_string(result) + " | dialogs=" + dialogState + "\r\n";
     const std::string path = folder + "\\" + kStandInLogFile;
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

@@ -24,12 +24,11 @@ int __stdcall WelvorWizardDownload(CWnd* parent, HostContext* context, const uin
                                    CImageList* images, int reserved, const char* locationId);
 int __stdcall WelvorWizardUpload(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
                                  CImageList* images, int reserved, const char* locationId);
-int __stdcall WelvorAdvancedDownload(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, CImageList* images, int reserved,
-                                     const char* locationId, int advanced);
+int __stdcall WelvorAdvancedDownload(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     CImageList* images, int reserved, const char* locationId, int advanced);
 int __stdcall WelvorDisplayLastKnownParams(CWnd* parent, HostContext* context, const uint8_t* rights,
                                            HostDatabase* database, CImageList* images, CString locationId);
 int __stdcall WelvorDisplayParamsFromDataHeaderFile(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                                    HostDatabase* database, CImageList* images,
-                                                    CString headerPath, int reserved);
+                                                    HostDatabase* database, CImageList* images, CString headerPath,
+                                                    int reserved);
 }

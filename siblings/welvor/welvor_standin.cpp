@@ -40,9 +40,8 @@ int __stdcall WelvorWizardUpload(CWnd* parent, HostContext* context, const uint8
     });
 }
 
-int __stdcall WelvorAdvancedDownload(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                     HostDatabase* database, CImageList* images, int reserved,
-                                     const char* locationId, int advanced) {
+int __stdcall WelvorAdvancedDownload(CWnd* parent, HostContext* context, const uint8_t* rights, HostDatabase* database,
+                                     CImageList* images, int reserved, const char* locationId, int advanced) {
     return RunStandIn([&] {
         return LogWizard("WelvorAdvancedDownload", Head(parent, context, rights, database), images, reserved,
                          locationId, &advanced);
@@ -59,8 +58,8 @@ int __stdcall WelvorDisplayLastKnownParams(CWnd* parent, HostContext* context, c
 }
 
 int __stdcall WelvorDisplayParamsFromDataHeaderFile(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                                    HostDatabase* database, CImageList* images,
-                                                    CString headerPath, int reserved) {
+                                                    HostDatabase* database, CImageList* images, CString headerPath,
+                                                    int reserved) {
     return RunStandIn([&] {
         StandInCall call("WelvorDisplayParamsFromDataHeaderFile", Head(parent, context, rights, database));
         call.log.Pointer("images", images).Text("header", headerPath).Int("reserved", reserved);

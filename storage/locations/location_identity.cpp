@@ -22,8 +22,8 @@ void ClearLocationIdentity(LocationRecord& record) {
     record.SetByte(LocationRecord::kMobileNumber, 0);
     std::memset(record.data() + LocationRecord::kMapBlock, 0, LocationRecord::kMapBlockSize);
     for (int channel = 0; channel < LocationRecord::kChannels; ++channel) {
-        const size_t block = LocationRecord::kChannelBlocks2908 +
-                             LocationRecord::kChannelBlock2908Size * static_cast<size_t>(channel);
+        const size_t block =
+            LocationRecord::kChannelBlocks2908 + LocationRecord::kChannelBlock2908Size * static_cast<size_t>(channel);
         for (size_t text : kChannelTexts) record.SetByte(block + text, 0);
         record.Put<int32_t>(block + kChannelValue, 0);
     }

@@ -123,7 +123,8 @@ TEST_F(StandInCalls, LogTheHeadTheArgumentsTheOutBufferAndTheResult) {
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     char head[256];
-    std::snprintf(head, sizeof head, "KestrinDLLEditZone | parent=object window=0x%lX context=1,2,3,4,5 denied=1/3,2/11 data=",
+    std::snprintf(head, sizeof head,
+                  "KestrinDLLEditZone | parent=object window=0x%lX context=1,2,3,4,5 denied=1/3,2/11 data=",
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     EXPECT_EQ(calls[0].rfind(head, 0), 0u) << calls[0];
     std::string data = Dir();
@@ -152,8 +153,9 @@ TEST_F(StandInCalls, ReadTheConfigurationOnEveryCall) {
     EXPECT_EQ(remove(nullptr, nullptr, nullptr, nullptr, "NRTH"), 0);
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "KestrinDLLDeleteZone | parent=null window=0x0 context=null denied=all-allowed data=null | "
-                        "code=\"NRTH\" | result=0 | dialogs=none");
+    EXPECT_EQ(calls[0],
+              "KestrinDLLDeleteZone | parent=null window=0x0 context=null denied=all-allowed data=null | "
+              "code=\"NRTH\" | result=0 | dialogs=none");
     EXPECT_NE(calls[1].find(" | result=7 |"), std::string::npos);
     std::ifstream otherLog(other + "\\calls.log");
     std::string line;
@@ -190,7 +192,7 @@ TEST_F(StandInCalls, ApplyCarriesTheChangesOutOnTheSite) {
 
     char code[kestrin::kCodeBufferSize] = {};
     EXPECT_EQ(Find<decltype(&KestrinDLLCreateNewZone)>(kestrin_, "KestrinDLLCreateNewZone")(nullptr, nullptr, nullptr,
-                                                                                             &host_, code),
+                                                                                            &host_, code),
               1);
     EXPECT_STREQ(code, "CTRL");
     ZoneRecord zone;
@@ -233,7 +235,8 @@ TEST_F(StandInCalls, ApplyCarriesTheChangesOutOnTheSite) {
 
 TEST_F(StandInCalls, WelvorReceivesItsStringObjectsByValue) {
     auto display = Find<decltype(&WelvorDisplayLastKnownParams)>(welvor_, "WelvorDisplayLastKnownParams");
-    auto header = Find<decltype(&WelvorDisplayParamsFromDataHeaderFile)>(welvor_, "WelvorDisplayParamsFromDataHeaderFile");
+    auto header =
+        Find<decltype(&WelvorDisplayParamsFromDataHeaderFile)>(welvor_, "WelvorDisplayParamsFromDataHeaderFile");
     CString id("NRTH001");
     EXPECT_EQ(display(nullptr, &context_, nullptr, &host_, nullptr, id), 0);
     EXPECT_EQ(header(nullptr, &context_, nullptr, &host_, nullptr, CString("C:\\data\\A0001001.01H"), 0), 0);

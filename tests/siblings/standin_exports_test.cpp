@@ -50,8 +50,8 @@ TEST(StandInExports, KestrinExportsItsTwentyFunctions) {
 
 TEST(StandInExports, WelvorExportsItsFiveFunctions) {
     const std::vector<std::string> expected = {
-        "WelvorAdvancedDownload",         "WelvorDisplayLastKnownParams", "WelvorDisplayParamsFromDataHeaderFile",
-        "WelvorWizardDownload",           "WelvorWizardUpload",
+        "WelvorAdvancedDownload", "WelvorDisplayLastKnownParams", "WelvorDisplayParamsFromDataHeaderFile",
+        "WelvorWizardDownload",   "WelvorWizardUpload",
     };
     EXPECT_EQ(ExportsOf("welvor.dll"), expected);
 }

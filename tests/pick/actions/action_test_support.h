@@ -120,7 +120,8 @@ class ScopedExportCall {
 public:
     ScopedExportCall(const std::vector<std::pair<int, int>>& denied, CWordTable& words, CWnd* parent = nullptr) {
         std::vector<uint8_t> table(UserRights::kTableSize, 1);
-        for (const auto& [group, item] : denied) table[static_cast<size_t>(group * UserRights::kItemsPerGroup + item)] = 0;
+        for (const auto& [group, item] : denied)
+            table[static_cast<size_t>(group * UserRights::kItemsPerGroup + item)] = 0;
         BeginExportCall(denied.empty() ? nullptr : table.data(), parent);
         SetCurrentWordTable(&words);
     }
@@ -147,8 +148,8 @@ protected:
 
     // One setting of a stand-in function ("result", "text", "name", "apply", ...).
     void Configure(const char* function, const char* key, const std::string& value) {
-        ASSERT_TRUE(WritePrivateProfileStringA(function, key, value.c_str(),
-                                               (siblings_ + "\\" + kStandInConfigFile).c_str()));
+        ASSERT_TRUE(
+            WritePrivateProfileStringA(function, key, value.c_str(), (siblings_ + "\\" + kStandInConfigFile).c_str()));
     }
     // The lines the stand-ins logged so far.
     std::vector<std::string> Calls() const {

@@ -24,8 +24,7 @@ struct Blank {
 
 std::vector<Blank> BlankedFields() {
     std::vector<Blank> blanks = {
-        {1, 8, "_______"}, {9, 1},      {78, 1},   {316, 1}, {5564, 1},
-        {12418, 1},        {5576, 4},   {5580, 4}, {6120, 40},
+        {1, 8, "_______"}, {9, 1}, {78, 1}, {316, 1}, {5564, 1}, {12418, 1}, {5576, 4}, {5580, 4}, {6120, 40},
     };
     // All 16 channel blocks of 166 bytes from 2908: six texts and the value at 126.
     for (size_t channel = 0; channel < 16; ++channel) {
@@ -89,8 +88,9 @@ protected:
 TEST_F(DefaultLocation, BlanksExactlyThePerLocationFieldsOfAllSixteenChannels) {
     SaveDefault(IDOK);
     ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0].text, "Save location NRTH001 as the default for new locations?\n\n"
-                              "Every new location then starts with its settings.");
+    EXPECT_EQ(boxes_[0].text,
+              "Save location NRTH001 as the default for new locations?\n\n"
+              "Every new location then starts with its settings.");
     EXPECT_EQ(boxes_[0].caption, "Default Location");
     EXPECT_EQ(boxes_[0].icon, testkit::BoxIcon::Exclamation);
     EXPECT_EQ(boxes_[1].text, "The default location has been saved.");
