@@ -48,6 +48,48 @@ SiblingCallHead Head(CWnd* parent, HostContext* context, const uint8_t* rights, 
 
 bool Applies(const StandInCall& call) { return call.config.Apply() && call.database && call.config.Result() != 0; }
 
+// The database functions of one kind of code record (zones, function groups).
+template <typename Record>
+struct CodeRecordStore {
+    bool (*read)(const HostDatabase&, const char*, Record&);
+    bool (*write)(const HostDatabase&, const Record&, bool);
+};
+
+// A create of a code record: the new code into the 12-byte buffer, and the record (with the
+// configured name) into the database when the call applies.
+template <typename Record>
+void CreateCodeRecord(StandInCall& call, char* code, const CodeRecordStore<Record>& store) {
+    call.log.Pointer("code-buffer", code);
+    WriteOutText(call.config, code, kestrin::kCodeBufferSize);
+    if (!code) return;
+    call.log.Out("code", standin::QuoteField(reinterpret_cast<uint8_t*>(code), kestrin::kCodeBufferSize));
+    if (!Applies(call)) return;
+    Record record;
+    record.SetCode(std::string(code, strnlen(code, kestrin::kCodeBufferSize)).c_str());
+    record.SetName(call.config.Text("name").c_str());
+    store.write(*call.database, record, false);
+}
+
+// An edit of a code record: the stored record (or what the caller passed) with the configured
+// code and name goes back to the caller, and into the database when the call applies.
+template <typename Record>
+void EditCodeRecord(StandInCall& call, const char* name, const char* code, uint8_t* bytes,
+                    const CodeRecordStore<Record>& store) {
+    call.log.Text("code", code).Arg(name, CodeRecord(bytes));
+    if (!bytes) return;
+    Record record;
+    if (!call.database || !code || !store.read(*call.database, code, record)) {
+        std::memcpy(record.data(), bytes, Record::kSize);
+    }
+    ConfigureCodeRecord(call.config, record);
+    std::memcpy(bytes, record.data(), Record::kSize);
+    if (Applies(call)) store.write(*call.database, record, true);
+    call.log.Out(name, CodeRecord(bytes));
+}
+
+constexpr CodeRecordStore<ZoneRecord> kZones{standin::ReadZone, standin::WriteZone};
+constexpr CodeRecordStore<FunctionGroupRecord> kGroups{standin::ReadFunctionGroup, standin::WriteFunctionGroup};
+
 }  // namespace
 
 extern "C" {
@@ -56,15 +98,7 @@ int __stdcall KestrinDLLCreateNewZone(CWnd* parent, HostContext* context, const 
                                       char* code) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLCreateNewZone", Head(parent, context, rights, database));
-        call.log.Pointer("code-buffer", code);
-        WriteOutText(call.config, code, kestrin::kCodeBufferSize);
-        if (code) call.log.Out("code", standin::QuoteField(reinterpret_cast<uint8_t*>(code), kestrin::kCodeBufferSize));
-        if (Applies(call) && code) {
-            ZoneRecord zone;
-            zone.SetCode(std::string(code, strnlen(code, kestrin::kCodeBufferSize)).c_str());
-            zone.SetName(call.config.Text("name").c_str());
-            standin::WriteZone(*call.database, zone, false);
-        }
+        CreateCodeRecord(call, code, kZones);
         return call.Finish();
     });
 }
@@ -73,17 +107,7 @@ int __stdcall KestrinDLLEditZone(CWnd* parent, HostContext* context, const uint8
                                  const char* zoneCode, uint8_t* zone) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditZone", Head(parent, context, rights, database));
-        call.log.Text("code", zoneCode).Arg("zone", CodeRecord(zone));
-        if (zone) {
-            ZoneRecord record;
-            if (!call.database || !zoneCode || !standin::ReadZone(*call.database, zoneCode, record)) {
-                std::memcpy(record.data(), zone, ZoneRecord::kSize);
-            }
-            ConfigureCodeRecord(call.config, record);
-            std::memcpy(zone, record.data(), ZoneRecord::kSize);
-            if (Applies(call)) standin::WriteZone(*call.database, record, true);
-            call.log.Out("zone", CodeRecord(zone));
-        }
+        EditCodeRecord(call, "zone", zoneCode, zone, kZones);
         return call.Finish();
     });
 }
@@ -230,15 +254,7 @@ int __stdcall KestrinDLLCreateNewFunctionGroup(CWnd* parent, HostContext* contex
                                                HostDatabase* database, char* code) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLCreateNewFunctionGroup", Head(parent, context, rights, database));
-        call.log.Pointer("code-buffer", code);
-        WriteOutText(call.config, code, kestrin::kCodeBufferSize);
-        if (code) call.log.Out("code", standin::QuoteField(reinterpret_cast<uint8_t*>(code), kestrin::kCodeBufferSize));
-        if (Applies(call) && code) {
-            FunctionGroupRecord group;
-            group.SetCode(std::string(code, strnlen(code, kestrin::kCodeBufferSize)).c_str());
-            group.SetName(call.config.Text("name").c_str());
-            standin::WriteFunctionGroup(*call.database, group, false);
-        }
+        CreateCodeRecord(call, code, kGroups);
         return call.Finish();
     });
 }
@@ -247,17 +263,7 @@ int __stdcall KestrinDLLEditFunctionGroup(CWnd* parent, HostContext* context, co
                                           HostDatabase* database, const char* groupCode, uint8_t* group) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditFunctionGroup", Head(parent, context, rights, database));
-        call.log.Text("code", groupCode).Arg("group", CodeRecord(group));
-        if (group) {
-            FunctionGroupRecord record;
-            if (!call.database || !groupCode || !standin::ReadFunctionGroup(*call.database, groupCode, record)) {
-                std::memcpy(record.data(), group, FunctionGroupRecord::kSize);
-            }
-            ConfigureCodeRecord(call.config, record);
-            std::memcpy(group, record.data(), FunctionGroupRecord::kSize);
-            if (Applies(call)) standin::WriteFunctionGroup(*call.database, record, true);
-            call.log.Out("group", CodeRecord(group));
-        }
+        EditCodeRecord(call, "group", groupCode, group, kGroups);
         return call.Finish();
     });
 }

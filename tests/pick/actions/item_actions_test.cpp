@@ -360,23 +360,30 @@ protected:
             CloseHandle(file);
         }
     }
-    // Opens the node in the tree, turns to the details view and opens the menu of a row (or
-    // the Tools menu) to choose the command; `then` runs on the dialog after the action.
-    void RunCommand(ActionPickDlg& dialog, const char* node, int row, UINT command, const std::function<void()>& then) {
+    // Runs the dialog on a node: opens it as the tree does, takes the steps, then Cancel;
+    // every step must have run.
+    void RunOnNode(ActionPickDlg& dialog, const char* node, const std::function<void(testkit::ScriptedUser&)>& steps) {
         testkit::ScriptedUser user;
         user.Then("open the node", Check([&] { dialog.OpenNode(node); }));
-        if (row >= 0) {
-            user.RightClickListRow(row, IDC_PICK_LIST);
-        } else {
-            user.Click(IDC_PICK_TOOLS);
-        }
-        user.ChooseMenuEntry(command);
-        user.Then("check the dialog after the action", Check(then));
+        steps(user);
         user.CancelActive();
         dialog.DoModal();
         ExpectNoFailures(user);
         EXPECT_TRUE(user.Done());
         boxes_ = user.MessageBoxes();
+    }
+    // Chooses the command from the menu of a row (or the Tools menu, row -1); `then` runs on
+    // the dialog after the action.
+    void RunCommand(ActionPickDlg& dialog, const char* node, int row, UINT command, const std::function<void()>& then) {
+        RunOnNode(dialog, node, [&](testkit::ScriptedUser& user) {
+            if (row >= 0) {
+                user.RightClickListRow(row, IDC_PICK_LIST);
+            } else {
+                user.Click(IDC_PICK_TOOLS);
+            }
+            user.ChooseMenuEntry(command);
+            user.Then("check the dialog after the action", Check(then));
+        });
     }
 
     HWND parentWindow_ = nullptr;
@@ -420,20 +427,16 @@ TEST_F(ActionPaths, AnActionAfterARebuildWithNothingChosenMakesNoCall) {
     Configure("KestrinDLLCreateNewZone", "text", "CTRL");
     ScopedExportCall call({}, words_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zones", Check([&] { dialog.OpenNode(kZones); }));
-    user.RightClickListRow(1, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kNewZone);
-    user.Then("act on the chosen item after the rebuild", Check([&] {
-                  EXPECT_EQ(dialog.m_hChosenItem, nullptr);
-                  dialog.EditZone();
-                  dialog.DeleteZone();
-                  dialog.EditFunction();
-                  dialog.DeleteLookupTable();
-              }));
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
-    EXPECT_TRUE(user.Done());
+    RunOnNode(dialog, kZones, [&](testkit::ScriptedUser& user) {
+        user.RightClickListRow(1, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kNewZone);
+        user.Then("act on the chosen item after the rebuild", Check([&] {
+                      EXPECT_EQ(dialog.m_hChosenItem, nullptr);
+                      dialog.EditZone();
+                      dialog.DeleteZone();
+                      dialog.EditFunction();
+                      dialog.DeleteLookupTable();
+                  }));
+    });
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(Has(calls[0], "KestrinDLLCreateNewZone |"));
@@ -444,23 +447,19 @@ TEST_F(ActionPaths, RenamingFindsTheChosenRowByItsItemAfterTheListIsSorted) {
     Configure("KestrinDLLEditZone", "name", "Renamed");
     ScopedExportCall call({}, words_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zones", Check([&] { dialog.OpenNode(kZones); }));
-    // NRTH is row 1 when it is chosen; sorting by ID descending then moves it to row 2.
-    user.RightClickListRow(1, IDC_PICK_LIST).CancelActive();
-    user.Then("sort descending and edit the chosen zone", [&](HWND) {
-        dialog.SortList(0, 2);
-        dialog.PostMessage(WM_COMMAND, pick_cmd::kEditZone, 0);
-        return true;
+    RunOnNode(dialog, kZones, [&](testkit::ScriptedUser& user) {
+        // NRTH is row 1 when it is chosen; sorting by ID descending then moves it to row 2.
+        user.RightClickListRow(1, IDC_PICK_LIST).CancelActive();
+        user.Then("sort descending and edit the chosen zone", [&](HWND) {
+            dialog.SortList(0, 2);
+            dialog.PostMessage(WM_COMMAND, pick_cmd::kEditZone, 0);
+            return true;
+        });
+        user.Then("only NRTH is renamed", Check([&] {
+                      EXPECT_EQ(dialog.ListColumn(0), (Lines{"WEST", "SOUT", "NRTH", "EAST"}));
+                      EXPECT_EQ(dialog.ListColumn(1), (Lines{"West", "South", "Renamed", "East"}));
+                  }));
     });
-    user.Then("only NRTH is renamed", Check([&] {
-                  EXPECT_EQ(dialog.ListColumn(0), (Lines{"WEST", "SOUT", "NRTH", "EAST"}));
-                  EXPECT_EQ(dialog.ListColumn(1), (Lines{"West", "South", "Renamed", "East"}));
-              }));
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
-    EXPECT_TRUE(user.Done());
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_TRUE(Has(Calls()[0], " | code=\"NRTH\" "));
 }
@@ -469,26 +468,20 @@ TEST_F(ActionPaths, ADeniedRightStopsTheDeleteButton) {
     Configure("KestrinDLLDeleteLocation", "result", "1");
     ScopedExportCall call({{1, 3}}, words_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
-    user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE);
-    user.Then("the location is still there", Check([&] { EXPECT_EQ(dialog.ListColumn(0), (Lines{"001", "002"})); }));
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
-    EXPECT_TRUE(user.Done());
+    RunOnNode(dialog, kNorth, [&](testkit::ScriptedUser& user) {
+        user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE);
+        user.Then("the location is still there", Check([&] {
+                      EXPECT_EQ(dialog.ListColumn(0), (Lines{"001", "002"}));
+                  }));
+    });
     EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(ActionPaths, TheDeleteButtonCallsWhenTheRightIsGiven) {
     ScopedExportCall call({{1, 2}}, words_);  // the delete right alone decides
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
-    user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE);
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
+    RunOnNode(dialog, kNorth,
+              [&](testkit::ScriptedUser& user) { user.ChooseListRow(0, IDC_PICK_LIST).Click(IDC_PICK_DELETE); });
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(Has(calls[0], "KestrinDLLDeleteLocation |")) << calls[0];
@@ -499,19 +492,14 @@ TEST_F(ActionPaths, AMissingLibraryShowsOneBoxAndMakesNoCall) {
     ScopedSiblingFolders nowhere({Dir() + "\\no-such-folder"});
     ScopedExportCall call({}, words_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
-    user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditLocation);
-    user.AnswerMessageBox(IDOK);
-    user.Then("the location keeps its name", Check([&] { EXPECT_EQ(dialog.ListColumn(1)[0], "Alpha"); }));
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
-    EXPECT_TRUE(user.Done());
-    ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text,
-              "kestrin.dll could not be loaded, so KestrinDLLEditLocation cannot be called.");
-    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error");
+    RunOnNode(dialog, kNorth, [&](testkit::ScriptedUser& user) {
+        user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditLocation);
+        user.AnswerMessageBox(IDOK);
+        user.Then("the location keeps its name", Check([&] { EXPECT_EQ(dialog.ListColumn(1)[0], "Alpha"); }));
+    });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "kestrin.dll could not be loaded, so KestrinDLLEditLocation cannot be called.");
+    EXPECT_EQ(boxes_[0].caption, "Error");
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -540,14 +528,8 @@ TEST_F(ActionPaths, AnUnterminatedOutBufferGivesABoundedText) {
     Configure("KestrinDLLEditLookupTable", "terminate", "0");
     ScopedExportCall call({}, words_);
     ActionPickDlg dialog(256, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the lookup tables", Check([&] { dialog.OpenNode("Lookup Tables"); }));
-    user.RightClickListRow(0, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditLookupTable);
     std::string name;
-    user.Then("read the new name", Check([&] { name = dialog.ListColumn(1)[0]; }));
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
+    RunCommand(dialog, "Lookup Tables", 0, pick_cmd::kEditLookupTable, [&] { name = dialog.ListColumn(1)[0]; });
     // The stand-in filled all 32 bytes; the dialog reads 31 of them.
     EXPECT_EQ(name, "0123456789012345678901234567890");
     ASSERT_EQ(Calls().size(), 1u);
@@ -557,21 +539,18 @@ TEST_F(ActionPaths, AnUnterminatedOutBufferGivesABoundedText) {
 TEST_F(ActionPaths, ShowOnMapWithoutAMapSaysTheLocationIsNotPlaced) {
     ScopedExportCall call({}, words_, &parent_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
-    testkit::ScriptedUser user;
-    user.Then("open the zone", Check([&] { dialog.OpenNode(kNorth); }));
-    user.ChooseListRow(0, IDC_PICK_LIST);
-    user.Then("show the location on the map", [&](HWND) {
-        dialog.PostMessage(WM_COMMAND, pick_cmd::kShowLocationOnMap, 0);
-        return true;
+    RunOnNode(dialog, kNorth, [&](testkit::ScriptedUser& user) {
+        user.ChooseListRow(0, IDC_PICK_LIST);
+        user.Then("show the location on the map", [&](HWND) {
+            dialog.PostMessage(WM_COMMAND, pick_cmd::kShowLocationOnMap, 0);
+            return true;
+        });
+        user.AnswerMessageBox(IDOK);
     });
-    user.AnswerMessageBox(IDOK);
-    user.CancelActive();
-    dialog.DoModal();
-    ExpectNoFailures(user);
-    ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text, "Location NRTH001 is not placed on any map.");
-    EXPECT_EQ(user.MessageBoxes()[0].caption, "Show on Map");
-    EXPECT_EQ(user.MessageBoxes()[0].owner, parentWindow_);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Location NRTH001 is not placed on any map.");
+    EXPECT_EQ(boxes_[0].caption, "Show on Map");
+    EXPECT_EQ(boxes_[0].owner, parentWindow_);
 }
 
 }  // namespace
