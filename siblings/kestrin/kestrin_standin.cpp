@@ -90,6 +90,39 @@ void EditCodeRecord(StandInCall& call, const char* name, const char* code, uint8
 constexpr CodeRecordStore<ZoneRecord> kZones{standin::ReadZone, standin::WriteZone};
 constexpr CodeRecordStore<FunctionGroupRecord> kGroups{standin::ReadFunctionGroup, standin::WriteFunctionGroup};
 
+// A create or edit of a location: the record the caller passed, with the configured ID, name
+// and logger type, goes back to it, and into the database when the call applies (replacing
+// the stored one on an edit).
+void HandBackLocation(StandInCall& call, CImageList* images, const uint8_t* zone, uint8_t* location, bool replace) {
+    call.log.Pointer("images", images).Arg("zone", CodeRecord(zone)).Arg("location", LocationRecordText(location));
+    if (!location) return;
+    LocationRecord record;
+    std::memcpy(record.data(), location, LocationRecord::kSize);
+    ConfigureLocation(call.config, zone, record);
+    std::memcpy(location, record.data(), LocationRecord::kSize);
+    if (Applies(call)) standin::WriteLocation(*call.database, record, replace);
+    call.log.Out("location", LocationRecordText(location));
+}
+
+// A function that only logs its arguments (fill) and returns its configured result.
+template <typename Fill>
+int LogOnly(const char* function, const SiblingCallHead& head, Fill fill) {
+    return RunStandIn([&] {
+        StandInCall call(function, head);
+        fill(call.log);
+        return call.Finish();
+    });
+}
+
+// A description out-buffer of `size` bytes, written as configured and logged after.
+void WriteDescription(StandInCall& call, char* description, int size) {
+    WriteOutText(call.config, description, size);
+    if (description) {
+        call.log.Out("description",
+                     standin::QuoteField(reinterpret_cast<uint8_t*>(description), static_cast<size_t>(size)));
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,15 +160,7 @@ int __stdcall KestrinDLLCreateNewLocation(CWnd* parent, HostContext* context, co
                                           uint8_t* location) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLCreateNewLocation", Head(parent, context, rights, database));
-        call.log.Pointer("images", images).Arg("zone", CodeRecord(zone)).Arg("location", LocationRecordText(location));
-        if (location) {
-            LocationRecord record;
-            std::memcpy(record.data(), location, LocationRecord::kSize);
-            ConfigureLocation(call.config, zone, record);
-            std::memcpy(location, record.data(), LocationRecord::kSize);
-            if (Applies(call)) standin::WriteLocation(*call.database, record, false);
-            call.log.Out("location", LocationRecordText(location));
-        }
+        HandBackLocation(call, images, zone, location, false);
         return call.Finish();
     });
 }
@@ -144,15 +169,7 @@ int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const u
                                      CImageList* images, const uint8_t* zone, uint8_t* location) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditLocation", Head(parent, context, rights, database));
-        call.log.Pointer("images", images).Arg("zone", CodeRecord(zone)).Arg("location", LocationRecordText(location));
-        if (location) {
-            LocationRecord record;
-            std::memcpy(record.data(), location, LocationRecord::kSize);
-            ConfigureLocation(call.config, zone, record);
-            std::memcpy(location, record.data(), LocationRecord::kSize);
-            if (Applies(call)) standin::WriteLocation(*call.database, record, true);
-            call.log.Out("location", LocationRecordText(location));
-        }
+        HandBackLocation(call, images, zone, location, true);
         return call.Finish();
     });
 }
@@ -170,46 +187,37 @@ int __stdcall KestrinDLLDeleteLocation(CWnd* parent, HostContext* context, const
 int __stdcall KestrinDLLGlobalLocationUpdate(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, CImageList* images, const uint8_t* zone,
                                              const uint8_t* location, int wholeZone) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLGlobalLocationUpdate", Head(parent, context, rights, database));
-        call.log.Pointer("images", images)
+    return LogOnly("KestrinDLLGlobalLocationUpdate", Head(parent, context, rights, database), [&](CallLogLine& log) {
+        log.Pointer("images", images)
             .Arg("zone", CodeRecord(zone))
             .Arg("location", LocationRecordText(location))
             .Int("whole-zone", wholeZone);
-        return call.Finish();
     });
 }
 
 int __stdcall KestrinDLLSearchFunctionsForLocation(CWnd* parent, HostContext* context, const uint8_t* rights,
                                                    HostDatabase* database, const char* locationId, CImageList* images) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLSearchFunctionsForLocation", Head(parent, context, rights, database));
-        call.log.Text("id", locationId).Pointer("images", images);
-        return call.Finish();
-    });
+    return LogOnly("KestrinDLLSearchFunctionsForLocation", Head(parent, context, rights, database),
+                   [&](CallLogLine& log) { log.Text("id", locationId).Pointer("images", images); });
 }
 
 int __stdcall KestrinDLLLocationPowerWindows(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, CImageList* images, const char* locationId,
                                              int reserved1, int reserved2, int reserved3) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLLocationPowerWindows", Head(parent, context, rights, database));
-        call.log.Pointer("images", images)
+    return LogOnly("KestrinDLLLocationPowerWindows", Head(parent, context, rights, database), [&](CallLogLine& log) {
+        log.Pointer("images", images)
             .Text("id", locationId)
             .Int("a", reserved1)
             .Int("b", reserved2)
             .Int("c", reserved3);
-        return call.Finish();
     });
 }
 
 int __stdcall KestrinDLLCreateNewFunction(CWnd* parent, HostContext* context, const uint8_t* rights,
                                           HostDatabase* database, const char* groupCode, const char* text,
                                           CImageList* images) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLCreateNewFunction", Head(parent, context, rights, database));
-        call.log.Text("group", groupCode).Text("text", text).Pointer("images", images);
-        return call.Finish();
+    return LogOnly("KestrinDLLCreateNewFunction", Head(parent, context, rights, database), [&](CallLogLine& log) {
+        log.Text("group", groupCode).Text("text", text).Pointer("images", images);
     });
 }
 
@@ -232,21 +240,17 @@ int __stdcall KestrinDLLEditFunction(CWnd* parent, HostContext* context, const u
 int __stdcall KestrinDLLDeleteFunction(CWnd* parent, HostContext* context, const uint8_t* rights,
                                        HostDatabase* database, const char* groupCode, const char* functionId,
                                        const char* functionName) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLDeleteFunction", Head(parent, context, rights, database));
-        call.log.Text("group", groupCode).Text("function", functionId).Text("name", functionName);
-        return call.Finish();
+    return LogOnly("KestrinDLLDeleteFunction", Head(parent, context, rights, database), [&](CallLogLine& log) {
+        log.Text("group", groupCode).Text("function", functionId).Text("name", functionName);
     });
 }
 
 int __stdcall KestrinDLLGlobalFunctionUpdate(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, const char* groupCode, const char* functionId,
                                              CImageList* images, int allFunctions) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLGlobalFunctionUpdate", Head(parent, context, rights, database));
-        call.log.Text("group", groupCode).Text("function", functionId).Pointer("images", images);
-        call.log.Int("all", allFunctions);
-        return call.Finish();
+    return LogOnly("KestrinDLLGlobalFunctionUpdate", Head(parent, context, rights, database), [&](CallLogLine& log) {
+        log.Text("group", groupCode).Text("function", functionId).Pointer("images", images);
+        log.Int("all", allFunctions);
     });
 }
 
@@ -280,11 +284,8 @@ int __stdcall KestrinDLLDeleteFunctionGroup(CWnd* parent, HostContext* context, 
 
 int __stdcall KestrinDLLCreateNewLookupTable(CWnd* parent, HostContext* context, const uint8_t* rights,
                                              HostDatabase* database, CImageList* images) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLCreateNewLookupTable", Head(parent, context, rights, database));
-        call.log.Pointer("images", images);
-        return call.Finish();
-    });
+    return LogOnly("KestrinDLLCreateNewLookupTable", Head(parent, context, rights, database),
+                   [&](CallLogLine& log) { log.Pointer("images", images); });
 }
 
 int __stdcall KestrinDLLEditLookupTable(CWnd* parent, HostContext* context, const uint8_t* rights,
@@ -293,22 +294,15 @@ int __stdcall KestrinDLLEditLookupTable(CWnd* parent, HostContext* context, cons
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditLookupTable", Head(parent, context, rights, database));
         call.log.Text("table", tableId).Pointer("images", images).Pointer("description-buffer", description);
-        WriteOutText(call.config, description, kestrin::kLookupDescriptionSize);
-        if (description) {
-            call.log.Out("description",
-                         standin::QuoteField(reinterpret_cast<uint8_t*>(description), kestrin::kLookupDescriptionSize));
-        }
+        WriteDescription(call, description, kestrin::kLookupDescriptionSize);
         return call.Finish();
     });
 }
 
 int __stdcall KestrinDLLDeleteLookupTable(CWnd* parent, HostContext* context, const uint8_t* rights,
                                           HostDatabase* database, const char* tableId, CImageList* images) {
-    return RunStandIn([&] {
-        StandInCall call("KestrinDLLDeleteLookupTable", Head(parent, context, rights, database));
-        call.log.Text("table", tableId).Pointer("images", images);
-        return call.Finish();
-    });
+    return LogOnly("KestrinDLLDeleteLookupTable", Head(parent, context, rights, database),
+                   [&](CallLogLine& log) { log.Text("table", tableId).Pointer("images", images); });
 }
 
 int __stdcall KestrinDLLMapCalibration(CWnd* parent, HostContext* context, const uint8_t* rights,
