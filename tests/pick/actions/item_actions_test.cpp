@@ -503,6 +503,23 @@ TEST_F(ActionPaths, AMissingLibraryShowsOneBoxAndMakesNoCall) {
     EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(ActionPaths, AMissingFunctionShowsOneBoxNamingItAndTheLibrary) {
+    // A "kestrin.dll" that is really the logger-parameter stand-in has none of the functions.
+    const std::string folder = Dir() + "\\impostor";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((SiblingsDir() + "\\welvor.dll").c_str(), (folder + "\\kestrin.dll").c_str(), FALSE));
+    ScopedSiblingFolders impostor({folder});
+    ScopedExportCall call({}, words_);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
+    RunOnNode(dialog, kZones, [&](testkit::ScriptedUser& user) {
+        user.RightClickListRow(1, IDC_PICK_LIST).ChooseMenuEntry(pick_cmd::kEditZone).AnswerMessageBox(IDOK);
+        user.Then("the zone keeps its name", Check([&] { EXPECT_EQ(dialog.ListColumn(1)[1], "North"); }));
+    });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "kestrin.dll has no function KestrinDLLEditZone.");
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(ActionPaths, ALibraryPlantedInTheCurrentFolderIsNotLoaded) {
     // The current folder (the site) holds a copy of the stand-in; the search folders (this
     // program's folder) hold none, so the library is missing.
