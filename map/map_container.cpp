@@ -151,6 +151,8 @@ bool CMapContainer::MarkerLocation(const MapPlacement* placement, CString& id, C
 }
 
 int CMapContainer::CentreOnPlace(const char* id) { return map_->CentreOnPlace(id); }
+
+int CMapContainer::LocationMarkerCount() { return map_ ? static_cast<int>(map_->Markers().size()) : 0; }
 void CMapContainer::ClearMarkers() { map_->ClearMarkers(); }
 void CMapContainer::AddLocationMarker(const LocationRecord& record) { map_->AddLocationMarker(record); }
 void CMapContainer::UpdateMarkers() { map_->UpdateMarkers(); }

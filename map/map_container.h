@@ -42,6 +42,7 @@ public:
     void ClearMarkers() override;
     void AddLocationMarker(const LocationRecord& record) override;
     void UpdateMarkers() override;
+    int LocationMarkerCount() override;
 
     CKelMap* Map() const { return map_.get(); }
     CKelMapBar* Bar(int index) const { return bars_[index].get(); }

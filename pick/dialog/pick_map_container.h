@@ -82,9 +82,6 @@ public:
     // How many location markers the map window holds (the location menu offers Show on Map
     // only when it holds one). A container that does not say holds none.
     virtual int LocationMarkerCount() { return 0; }
-    // Opens the map that shows the location and centres it on its marker; false when no map
-    // shows it. A container that cannot centre shows none.
-    virtual bool CentreOnPlace(const char* locationId) { return false; }
 };
 
 // The container of a pick dialog: the map view's own unless a factory was put in its place.

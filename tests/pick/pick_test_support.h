@@ -305,6 +305,7 @@ public:
         MapPlacement* marker = nullptr;  // an opaque handle: the fake never reads it
         std::string markerId;            // what MarkerLocation gives for it
         std::string markerName;
+        int markerCount = 0;  // what LocationMarkerCount gives
     };
     explicit FakeMapContainer(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
@@ -341,6 +342,7 @@ public:
     void ClearMarkers() override { Call("ClearMarkers"); }
     void AddLocationMarker(const LocationRecord& record) override { Call("AddLocationMarker " + record.Id().str()); }
     void UpdateMarkers() override { Call("UpdateMarkers"); }
+    int LocationMarkerCount() override { return shared_->markerCount; }
 
 private:
     void Call(std::string call) { shared_->calls.push_back(std::move(call)); }

@@ -553,6 +553,18 @@ TEST_F(ActionPaths, AnUnterminatedOutBufferGivesABoundedText) {
     EXPECT_TRUE(Has(Calls()[0], " | out description=\"01234567890123456789012345678901\" | "));
 }
 
+TEST_F(ActionPaths, ShowOnMapCentresTheMapOnTheLocationAndTurnsToTheMap) {
+    auto map = std::make_shared<FakeMapContainer::Shared>();
+    map->markerCount = 1;
+    ScopedPickMapContainerFactory factory(
+        [map](const PickMapContainerArgs&) { return std::make_unique<FakeMapContainer>(map); });
+    ScopedExportCall call({}, words_, &parent_);
+    ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
+    RunCommand(dialog, kNorth, 0, pick_cmd::kShowLocationOnMap, [&] { EXPECT_EQ(dialog.m_nView, pick_view::kMap); });
+    EXPECT_TRUE(std::find(map->calls.begin(), map->calls.end(), "CentreOnPlace NRTH001") != map->calls.end());
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(ActionPaths, ShowOnMapWithoutAMapSaysTheLocationIsNotPlaced) {
     ScopedExportCall call({}, words_, &parent_);
     ActionPickDlg dialog(1280, images_.get(), 1, pick_view::kDetails);
