@@ -91,9 +91,9 @@ int RunCall(const HostCommand& command) {
         }
     }
 
-    // The stand-in sibling libraries beside the DLL take their configuration from the site's
-    // "siblings" folder (unless the environment names another) and log their calls there.
-    const SiblingCallLog siblingLog(UseSiblingsFolder(site));
+    // The stand-in sibling libraries beside the DLL take their configuration from the folder
+    // the settings name (else the environment's, else the site's "siblings") and log there.
+    const SiblingCallLog siblingLog(UseSiblingsFolder(site, host->Options().siblingsFolder));
 
     HostMainWindow window;
     if (!window.CreateMain("Dorvane host - " + site)) return Problem("cannot create the main window", kNotStarted);

@@ -11,6 +11,7 @@
 #include "host/sample_locations.h"
 #include "host/sample_maps.h"
 #include "host/sample_siblings.h"
+#include "host/sibling_call_log.h"
 #include "host/word_compiler.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/office_table.h"
@@ -57,6 +58,7 @@ std::map<std::string, std::string> SampleSettings() {
         {"ftp-port", "21"},
         {"passive-ftp", "1"},
         {"host-context", "1 0 0 0 0"},
+        {"siblings-folder", kSiteSiblingsFolder},
     };
 }
 

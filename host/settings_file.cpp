@@ -96,6 +96,10 @@ public:
             options_.configFolder = ResolveFolder(value, base_);
             if (options_.configFolder.size() >= key.width) return Fail(reason, "folder too long");
             return true;
+        case KeyKind::SiblingsFolder:
+            options_.siblingsFolder = ResolveFolder(value, base_);
+            if (options_.siblingsFolder.size() >= key.width) return Fail(reason, "folder too long");
+            return true;
         case KeyKind::LoadStoredText:
             if (!ReadInteger(value, 0, 1, number)) return Fail(reason, "expected 0 or 1");
             options_.loadStoredText = static_cast<uint8_t>(number);

@@ -16,6 +16,7 @@ inline constexpr char kSettingsFileName[] = "host-settings.ini";
 // What the settings file says besides the settings block.
 struct HostOptions {
     std::string configFolder;                       // template folder of the database object; empty: none
+    std::string siblingsFolder;                     // the stand-in sibling libraries' folder; empty: none
     uint8_t loadStoredText = 0;                     // byte 479 of the host's second block
     uint32_t context[5] = {};                       // the host context's five words
     bool rightsTable = false;                       // false: no rights table (everything allowed)

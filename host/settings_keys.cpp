@@ -92,6 +92,9 @@ constexpr std::array kKeys{
     SettingsKey{"proxy-password", KeyKind::Text, S::kProxy + P::kPassword, P::kTextWidth, "proxy password"},
     SettingsKey{"config-folder", KeyKind::ConfigFolder, 0, 260,
                 "folder of the location template defloctn.cfg (empty: the current folder)"},
+    SettingsKey{"siblings-folder", KeyKind::SiblingsFolder, 0, 260,
+                "folder of siblings.ini and calls.log of the stand-in kestrin.dll and welvor.dll, named to "
+                "them in DORVANE_SIBLINGS (empty: the environment's, else the site's siblings folder)"},
     SettingsKey{"load-stored-text", KeyKind::LoadStoredText, 0, kNoWidth,
                 "1: the data view's Load Stored Text starts checked"},
     SettingsKey{"host-context", KeyKind::HostContext, 0, kNoWidth,

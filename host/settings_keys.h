@@ -22,6 +22,7 @@ enum class KeyKind {
     Address,       // an IPv4 address a.b.c.d; the first number is stored 3 bytes on
     // Host objects beside the settings block:
     ConfigFolder,    // the database object's template folder (a folder, may be empty)
+    SiblingsFolder,  // the stand-in sibling libraries' folder (a folder, may be empty)
     LoadStoredText,  // byte 479 of the host's second block, 0 or 1
     HostContext,     // the five numbers of the host context
     DeniedRights,    // group/item pairs the user may not do; none: no rights table at all

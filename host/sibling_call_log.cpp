@@ -18,11 +18,13 @@ uint64_t FileSize(const std::string& path) {
 
 }  // namespace
 
-std::string UseSiblingsFolder(const std::string& site) {
-    char named[MAX_PATH + 1] = {};
-    const DWORD length = GetEnvironmentVariableA(kStandInFolderVariable, named, sizeof named);
-    if (length > 0 && length < sizeof named) return std::string(named, length);
-    const std::string folder = JoinPath(site, kSiteSiblingsFolder);
+std::string UseSiblingsFolder(const std::string& site, const std::string& settingsFolder) {
+    std::string folder = settingsFolder;
+    if (folder.empty()) {
+        char named[MAX_PATH + 1] = {};
+        const DWORD length = GetEnvironmentVariableA(kStandInFolderVariable, named, sizeof named);
+        folder = length > 0 && length < sizeof named ? std::string(named, length) : JoinPath(site, kSiteSiblingsFolder);
+    }
     SetEnvironmentVariableA(kStandInFolderVariable, folder.c_str());
     return folder;
 }

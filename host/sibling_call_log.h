@@ -10,9 +10,9 @@
 
 inline constexpr char kSiteSiblingsFolder[] = "siblings";
 
-// The folder the stand-ins use for a site: the environment's, else "<site>\siblings", which
-// then becomes the environment's for this process.
-std::string UseSiblingsFolder(const std::string& site);
+// The folder the stand-ins use for a site: the settings' (when they name one), else the
+// environment's, else "<site>\siblings"; it becomes the environment's for this process.
+std::string UseSiblingsFolder(const std::string& site, const std::string& settingsFolder);
 
 // Remembers how long the call log is when made; NewLines gives the lines added since.
 class SiblingCallLog {

@@ -133,7 +133,7 @@ TEST_F(SettingsFile, AWrittenFileReadsBackToTheSameBlock) {
         {"data-folder", "."},         {"zones-in-use", "0"},         {"function-groups", "1"},
         {"functions-folder", "FUNC"}, {"default-period-days", "14"}, {"chosen-offices", "3 4"},
         {"new-location-text", "New"}, {"host-context", "1 2 3 4 5"}, {"denied-rights", "1/3 2/0"},
-        {"load-stored-text", "1"},    {"config-folder", "cfg"},
+        {"load-stored-text", "1"},    {"config-folder", "cfg"},      {"siblings-folder", "stand-ins"},
     };
     ASSERT_TRUE(WriteSettingsFile(Path(), values, error)) << error;
     ASSERT_TRUE(ReadSettingsFile(Path(), *settings, options, error)) << error;
@@ -145,6 +145,7 @@ TEST_F(SettingsFile, AWrittenFileReadsBackToTheSameBlock) {
     EXPECT_EQ(Byte(24378 + 4), 1);
     EXPECT_EQ(Text(15097), "New");
     EXPECT_EQ(options.configFolder, folder + "\\cfg");
+    EXPECT_EQ(options.siblingsFolder, folder + "\\stand-ins");
     EXPECT_EQ(options.loadStoredText, 1);
     EXPECT_EQ(options.context[4], 5u);
     ASSERT_TRUE(options.rightsTable);
