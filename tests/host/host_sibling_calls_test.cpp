@@ -63,4 +63,28 @@ TEST_F(HostSiblingCalls, EditingALocationRenamesIt) {
     EXPECT_NE(calls[0].find(":EST0003/\"Booster Station\"/#"), std::string::npos) << calls[0];
 }
 
+TEST_F(HostSiblingCalls, EditingAFunctionOfAGroupRenamesItAndTheWizardGetsTheLocation) {
+    const hosttest::HostRun function = Call("DorvaneDLLViewFunctionSelect", "edit-function",
+                                            {"click 3010", "menu 3008", "dblclick-row @1020 0", "dblclick-row @1020 0",
+                                             "rclick-row @1020 0", "menu 5006", "click 1"});
+    EXPECT_EQ(function.exitCode, 0u) << function.output;
+    EXPECT_EQ(OutputValue(function.output, "text 2"), "2001");
+    EXPECT_EQ(OutputValue(function.output, "text 3"), "Described by the setup library");
+    std::vector<std::string> calls = SiblingLines(function.output);
+    ASSERT_EQ(calls.size(), 1u) << function.output;
+    EXPECT_NE(calls[0].find(" | group=\"PUMPING\" function=\"2001\" "), std::string::npos) << calls[0];
+
+    const hosttest::HostRun wizard =
+        Call("DorvaneDLLViewLocationSelect", "download-wizard",
+             {"rclick-tree ${SITE}/Zones and Locations/NTH  :  North District/0002  :  Hill Top Pump Station",
+              "menu 5022", "cancel"});
+    EXPECT_EQ(wizard.exitCode, 0u) << wizard.output;
+    calls = SiblingLines(wizard.output);
+    ASSERT_EQ(calls.size(), 1u) << wizard.output;
+    EXPECT_EQ(calls[0].rfind("WelvorWizardDownload | ", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find(" | images=object reserved=0 id=\"NTH0002\" | result=1 | dialogs=disabled"),
+              std::string::npos)
+        << calls[0];
+}
+
 }  // namespace
