@@ -118,12 +118,13 @@ public:
 // table, everything allowed) and puts the test's word table back in place of the call's.
 class ScopedExportCall {
 public:
-    ScopedExportCall(const std::vector<std::pair<int, int>>& denied, CWordTable& words, CWnd* parent = nullptr) {
+    ScopedExportCall(const std::vector<std::pair<int, int>>& denied, testwords::WordsForTest& words,
+                     CWnd* parent = nullptr) {
         std::vector<uint8_t> table(UserRights::kTableSize, 1);
         for (const auto& [group, item] : denied)
             table[static_cast<size_t>(group * UserRights::kItemsPerGroup + item)] = 0;
         BeginExportCall(denied.empty() ? nullptr : table.data(), parent);
-        SetCurrentWordTable(&words);
+        SetCurrentWordTable(&words.Table());
     }
     ~ScopedExportCall() { EndExportCall(); }
     ScopedExportCall(const ScopedExportCall&) = delete;
@@ -134,9 +135,7 @@ class ActionFixture : public PickDlgFixture {
 protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
-        for (const Word& word : kMenuWords) {
-            words_.SetWord(word.text, static_cast<int>(std::strlen(word.text)) + 1, word.number);
-        }
+        words_.With(kMenuWords);
         siblings_ = Dir() + "\\siblings";
         ASSERT_TRUE(CreateDirectoryA(siblings_.c_str(), nullptr));
         SetEnvironmentVariableA(kStandInFolderVariable, siblings_.c_str());
