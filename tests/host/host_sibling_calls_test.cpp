@@ -12,17 +12,12 @@
 namespace {
 
 using hosttest::OutputValue;
-using hosttest::RunHost;
 
 class HostSiblingCalls : public hosttest::SampleSiteSuite {
 protected:
     static hosttest::HostRun Call(const std::string& exportName, const std::string& name,
                                   const std::vector<std::string>& lines) {
-        const std::string script = temp->File(name + ".txt");
-        std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
-        EXPECT_TRUE(testkit::WriteFileBytes(script, text));
-        return RunHost({"call", exportName, "--site", *site, "--script", script});
+        return CallWithScript(exportName, name, lines);
     }
     static std::vector<std::string> SiblingLines(const std::string& output) {
         std::vector<std::string> lines;

@@ -13,18 +13,13 @@
 namespace {
 
 using hosttest::OutputValue;
-using hosttest::RunHost;
 
 class HostPicks : public hosttest::SampleSiteSuite {
 protected:
     // Runs an export on the sample site with a script of these lines.
     static hosttest::HostRun Pick(const std::string& exportName, const std::string& name,
                                   const std::vector<std::string>& lines) {
-        const std::string script = temp->File(name + ".txt");
-        std::string text;
-        for (const std::string& line : lines) text += line + "\r\n";
-        EXPECT_TRUE(testkit::WriteFileBytes(script, text));
-        return RunHost({"call", exportName, "--site", *site, "--caption", "Host pick", "--script", script});
+        return CallWithScript(exportName, name, lines, {"--caption", "Host pick"});
     }
 };
 

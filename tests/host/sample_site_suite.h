@@ -30,6 +30,19 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(sampleRun->exitCode, 0u) << sampleRun->output; }
 
+    // Calls an export on the site with a script of these lines (written to "<name>.txt") and
+    // the further arguments.
+    static HostRun CallWithScript(const std::string& exportName, const std::string& name,
+                                  const std::vector<std::string>& lines, const std::vector<std::string>& more = {}) {
+        const std::string script = temp->File(name + ".txt");
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        EXPECT_TRUE(testkit::WriteFileBytes(script, text));
+        std::vector<std::string> arguments = {"call", exportName, "--site", *site, "--script", script};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunHost(arguments);
+    }
+
     static inline testkit::TempFolder* temp = nullptr;
     static inline std::string* site = nullptr;
     static inline HostRun* sampleRun = nullptr;
