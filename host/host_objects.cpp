@@ -1,7 +1,6 @@
 #include "host/host_objects.h"
 
 #include "host/host_files.h"
-#include "storage/locations/location_database.h"
 
 HostObjects::HostObjects()
     : settings_(std::make_unique<HostSettings>()),
@@ -28,19 +27,5 @@ bool HostObjects::Load(const std::string& siteFolder, std::string& error) {
         for (const auto& [group, item] : options_.deniedRights) rights_[static_cast<size_t>(group) * 1000 + item] = 0;
     }
     for (CString& text : texts_) text.Empty();
-    ReadKeyLengths();
     return true;
-}
-
-void HostObjects::ReadKeyLengths() {
-    // As the host's own database check does: the key lengths of the site's location database
-    // (left at 0 when it has none).
-    LocationDatabase locations;
-    locations.OpenPlain(database_.DataFolder(), kLocationDatabaseName);
-    int zoneCodeLength = 0;
-    int numberLength = 0;
-    if (locations.ReadHeader(zoneCodeLength, numberLength)) {
-        database_.SetKeyLengths(static_cast<int16_t>(zoneCodeLength), static_cast<int16_t>(numberLength));
-    }
-    locations.Close();
 }

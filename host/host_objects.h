@@ -25,9 +25,7 @@ public:
     HostObjects(const HostObjects&) = delete;
     HostObjects& operator=(const HostObjects&) = delete;
 
-    // Reads "<site>\host-settings.ini" and builds every object from it, with the key lengths
-    // of the site's location database, as the host's database check leaves them. False with
-    // the reason.
+    // Reads "<site>\host-settings.ini" and builds every object from it. False with the reason.
     bool Load(const std::string& siteFolder, std::string& error);
 
     HostDatabase& Database() { return database_; }
@@ -40,9 +38,6 @@ public:
     const HostOptions& Options() const { return options_; }
 
 private:
-    // The database object's key lengths from the site's location database header.
-    void ReadKeyLengths();
-
     std::unique_ptr<HostSettings> settings_;
     std::vector<uint8_t> auxBlock_;
     std::vector<uint8_t> templateLocation_;

@@ -13,6 +13,7 @@
 namespace {
 
 using hosttest::OutputValue;
+using hosttest::RunHost;
 
 class HostPicks : public hosttest::SampleSiteSuite {
 protected:
