@@ -9,7 +9,7 @@
 #include "storage/hostside/host_database.h"
 #include "storage/hostside/word_table.h"
 #include "storage/locations/location_defaults.h"
-#include "storage/locations/location_identity.h"
+#include "storage/locations/location_copy.h"
 #include "storage/loggerdata/logger_setup.h"
 
 void CPickDlg::SaveAsDefaultLocation() {

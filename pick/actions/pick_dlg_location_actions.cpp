@@ -9,6 +9,7 @@
 #include "pick/dialog/pick_dlg.h"
 #include "pick/dialog/pick_messages.h"
 #include "pick/entry/call_state.h"
+#include "pick/tools/save_location_as_dlg.h"
 #include "storage/files/format_text.h"
 #include "storage/hostside/host_database.h"
 #include "storage/hostside/word_table.h"
@@ -148,6 +149,10 @@ void CPickDlg::SaveLocationAs() {
     if (RunSaveLocationAs(CurrentPick().levels[0], CurrentPick().levels[1]) != IDOK) return;
     if (!ZonesInUse()) CurrentPick().valid = 0;
     RebuildAfterChange();
+}
+
+INT_PTR CPickDlg::RunSaveLocationAs(const CString& zoneCode, const CString& number) {
+    return RunSaveLocationAsDialog(zoneCode, number, m_pImageList, m_pOfficeTable, nullptr) ? IDOK : IDCANCEL;
 }
 
 void CPickDlg::SearchFunctionsForLocation() {

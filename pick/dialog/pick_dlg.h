@@ -105,9 +105,9 @@ public:
     // The location menu at a rectangle or at the cursor (null); noItem 1 leaves out the
     // entries of the CurrentPick's location.
     virtual void ShowLocationMenu(const RECT* rect, int noItem);
-    // Runs the dialog that saves the CurrentPick's location under a new zone and identity;
-    // IDOK when it saved. Without that dialog nothing is saved (IDCANCEL).
-    virtual INT_PTR RunSaveLocationAs(const CString& zoneCode, const CString& number) { return IDCANCEL; }
+    // Runs the dialog that saves the CurrentPick's location under a new zone and identity
+    // (CSaveLocationAsDlg, with no parent); IDOK when it saved a location, else IDCANCEL.
+    virtual INT_PTR RunSaveLocationAs(const CString& zoneCode, const CString& number);
     // Fills a location item with its data sets, each with the item data given (1795 in mode
     // 1792, 2050 in 2048), once; on a remote site the location's header files are fetched first
     // (pick/datasets/pick_dlg_data_sets.cpp).

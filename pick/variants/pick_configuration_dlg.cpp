@@ -209,8 +209,7 @@ int CPickConfigurationDlg::StoreResult(const char* code1, const char* /*name1*/,
         }
         StorePickLevel(0, zoneCode);
         StorePickLevel(1, number);
-        // The edit action reads the zone and location of the pick levels itself.
-        EditLocation(0, 0);
+        EditLocation(&zone, location.get());
         break;
     }
     case kZonesLocationsDataSets:

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr size_t kText316 = LocationRecord::kSettingText316;
-constexpr int kClearedChannelBlocks = 10;
+constexpr int kClearedChannelBlocks = LocationRecord::kChannels;  // all 16, not only the first 10
 constexpr size_t kClearedBlockBytes[] = {0, 11, 22, 63, 74, 85};
 constexpr size_t kClearedBlockValue = 126;  // int32
 
@@ -15,6 +15,12 @@ void PrepareLocationCopy(LocationRecord& record, const char* newId, const char* 
     record.SetId(newId);
     record.SetName(name);
     if (!sameLocation) ClearLoggerFields(record);
+}
+
+void MakeTemplateLocation(LocationRecord& record) {
+    ClearLoggerFields(record);
+    record.SetId("_______");
+    record.SetByte(LocationRecord::kName, 0);
 }
 
 void ClearLoggerFields(LocationRecord& record) {

@@ -74,8 +74,9 @@ public:
     void EditLookupTable() override { Log("EditLookupTable"); }
     void EditFunction() override { Log("EditFunction"); }
     void EditZone() override { Log("EditZone"); }
-    void EditLocation(int first, int second) override {
-        Log("EditLocation(" + std::to_string(first) + "," + std::to_string(second) + ")");
+    void EditLocation(ZoneRecord* zone, LocationRecord* location) override {
+        Log("EditLocation(" + (zone ? zone->Code().str() : std::string("null")) + "," +
+            (location ? location->Id().str() : std::string("null")) + ")");
     }
     void ShowDataFileProperties() override { Log("ShowDataFileProperties"); }
     void EditFunctionGroup() override { Log("EditFunctionGroup"); }
@@ -319,8 +320,8 @@ TEST_F(PickConfiguration, AnAcceptStoresThePickAndOpensItsActionWhileTheDialogSt
         {kGroupsThenFunctions, "PUMPING", "2001", "EditFunction PUMPING/2001"},
         {kZones, "NRTH", nullptr, "EditZone NRTH/"},
         {kZones, "NONE", nullptr, ""},
-        {kZonesThenLocations, "NRTH", "001", "EditLocation(0,0) NRTH/001"},
-        {kLocations, "EAST", "005", "EditLocation(0,0) EAST/005"},
+        {kZonesThenLocations, "NRTH", "001", "EditLocation(NRTH,NRTH001) NRTH/001"},
+        {kLocations, "EAST", "005", "EditLocation(EAST,EAST005) EAST/005"},
         {kZonesThenLocations, "LOST", "004", ""},  // the location's zone is not in the zone database
         {kZonesThenLocations, "NRTH", "009", ""},  // no such location
         {kZonesLocationsDataSets, "NRTH", "001", "ShowDataFileProperties NRTH/001"},
@@ -367,7 +368,7 @@ TEST_F(PickConfiguration, OkOnALocationOpensItsEditAndTheDialogStaysOpen) {
     });
     EXPECT_EQ(ended, IDCANCEL);
     EXPECT_TRUE(open);
-    EXPECT_EQ(dialog.actions, std::vector<std::string>{"EditLocation(0,0) NRTH/001"});
+    EXPECT_EQ(dialog.actions, std::vector<std::string>{"EditLocation(NRTH,NRTH001) NRTH/001"});
 }
 
 // A session that only counts how often a database fetch began.

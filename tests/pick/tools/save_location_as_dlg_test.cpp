@@ -58,7 +58,7 @@ std::string CopyOf(LocationRecord r, const char* id, const char* name) {
     r.Put<int32_t>(5576, 0);
     r.Put<int32_t>(5580, 0);
     for (size_t i = 0; i < 40; ++i) r.SetByte(6120 + i, 0);
-    for (size_t block = 0; block < 10; ++block) {
+    for (size_t block = 0; block < 16; ++block) {  // every channel block, not only the first 10
         const size_t at = 2908 + 166 * block;
         for (size_t k : {0, 11, 22, 63, 74, 85}) r.SetByte(at + k, 0);
         r.Put<int32_t>(at + 126, 0);
