@@ -3,9 +3,11 @@
 // reaches no more than the item menu would offer: editing on and right 1/4 to change data
 // files, and CPickDlg::CanDeleteData as well to delete them.
 #include <memory>
+#include <utility>
 
 #include "classlib/cwait_cursor.h"
 #include "pick/dialog/pick_dlg.h"
+#include "pick/actions/welvor_calls.h"
 #include "pick/dialog/view_mode.h"
 #include "pick/entry/call_state.h"
 #include "pick/tools/copy_data_dlg.h"
@@ -76,7 +78,13 @@ void CPickDlg::ShowDataFileProperties() {
     if (!entry) return;
     SetDataSetImage(m_hChosenItem, entry->icon);
     const bool repairable = IsRepairableDataSet(*entry, folder);
-    CDataFilePropertiesDlg dialog(MakeDataFilePropertiesInput(*entry, folder, locationId, repairable, m_pImageList));
+    DataFilePropertiesInput input = MakeDataFilePropertiesInput(*entry, folder, locationId, repairable, m_pImageList);
+    // Logger Parameters: the logger-parameter library shows the header's parameters, the
+    // properties dialog its parent.
+    input.showParameters = [](CWnd* parent, CImageList* images, const char* headerPath) {
+        welvor_call::DisplayParamsFromDataHeaderFile(SiblingCaller{parent, parent}, images, CString(headerPath));
+    };
+    CDataFilePropertiesDlg dialog(std::move(input));
     ConnectParameters(dialog);
     // A repair that failed part-way has still been checked again: its icon stands either way.
     dialog.DoModal();

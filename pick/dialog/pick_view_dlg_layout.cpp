@@ -4,6 +4,7 @@
 
 #include "classlib/cimage_list.h"
 #include "classlib/cwin_app.h"
+#include "pick/actions/kestrin_calls.h"
 #include "pick/helpers/control_anchor.h"
 #include "pick/helpers/dialog_helpers.h"
 #include "pick/helpers/remembered_placement.h"
@@ -62,6 +63,10 @@ BOOL CPickViewDlg::OnInitDialog() {
     mapArgs.dialog = this;
     mapArgs.fillMapCombo = &FillMapCombo;
     mapArgs.mayEdit = [this] { return MayEditMap(); };
+    // A calibration corner is confirmed through the location-setup library, the map window its parent.
+    mapArgs.confirmCorner = [this](CWnd* map, double* longitude, double* latitude) {
+        return kestrin_call::MapCalibration(SiblingCaller{this, map}, *longitude, *latitude);
+    };
     m_pMapContainer = CreatePickMapContainer(mapArgs);
     if (m_pMapContainer) m_pMapContainer->SetEditable(m_bMapEditable != 0);
 
