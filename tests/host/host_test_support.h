@@ -50,10 +50,20 @@ inline HostRun RunProgram(const std::string& program, const std::vector<std::str
         CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
+        // Drain the pipe until the host has exited and nothing is left in it. Reading to the end
+        // of the pipe instead would wait on any process the host started that inherited its
+        // output and lives on.
         char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) run.output.append(buffer, read);
-        WaitForSingleObject(process.hProcess, INFINITE);
+        for (;;) {
+            const bool exited = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
+            DWORD available = 0;
+            while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+                DWORD read = 0;
+                if (!ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) || read == 0) break;
+                run.output.append(buffer, read);
+            }
+            if (exited) break;
+        }
         GetExitCodeProcess(process.hProcess, &run.exitCode);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
