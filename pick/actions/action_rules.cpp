@@ -53,6 +53,7 @@ constexpr ActionRule kRules[] = {
     {kEditFileComment, kEditing, {{1, 4}, kNone}},
     {kDeleteDataFiles, kEditing, {{1, 4}, kNone}},
     {kCopyDataFiles, kEditing, {{1, 4}, kNone}},
+    {kSwapChannels, kEditing, {{1, 4}, kNone}},
 };
 
 constexpr ActionRule kNoRule{0, kAlways, {kNone, kNone}};

@@ -21,7 +21,6 @@ constexpr int kDataSetImage = 0;
 constexpr int kLocationImage = 2;
 constexpr int kFunctionImage = 4;
 
-bool IsDataSetMode(int32_t mode) { return mode == kZonesLocationsDataSets || mode == kLocationsDataSets; }
 bool IsLocationMode(int32_t mode) { return mode == kZonesThenLocations || mode == kLocations; }
 bool IsFunctionMode(int32_t mode) { return mode == kFunctions || mode == kGroupsThenFunctions; }
 

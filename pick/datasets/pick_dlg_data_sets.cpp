@@ -59,3 +59,37 @@ void CPickDlg::FillDataSetNode(HTREEITEM item, int mode) {
     }
     SuspendTreeRedraw(1);
 }
+
+void CPickDlg::RefillDataSetNode(HTREEITEM location, const char* setId) {
+    if (!location || !m_Tree.m_hWnd) return;
+    const DWORD_PTR data = m_Tree.GetItemData(location);
+    const int32_t mode = ModePartOf(data);
+    if (!IsDataSetMode(mode)) return;
+    const HTREEITEM selected = m_Tree.GetSelectedItem();
+    const bool setSelected = selected && m_Tree.GetParentItem(selected) == location;
+    // A chosen set gives its selection to the location first, so deleting the sets moves no
+    // selection through them; the list lets go of their items before they go.
+    if (setSelected) m_Tree.SelectItem(location);
+    const bool listed =
+        m_LevelBar.GetItemCount() > 0 && reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0)) == location;
+    if (listed) m_List.DeleteAllItems();
+    DeleteChildItems(location);
+    m_FilledItems.erase(location);
+    FillDataSetNode(location, mode + PickableLevelOf(mode));
+
+    HTREEITEM again = nullptr;
+    const CString id = setId ? setId : "";
+    for (HTREEITEM child = m_Tree.GetChildItem(location); child && !id.IsEmpty() && !again;
+         child = m_Tree.GetNextSiblingItem(child)) {
+        if (m_Tree.GetItemText(child).Left(id.GetLength()) == id) again = child;
+    }
+    if (setSelected && again) {
+        m_Tree.SelectItem(again);  // its selection notice lists the location with the set's row chosen
+        m_hChosenItem = again;
+    } else if (listed) {
+        int image = 0;
+        int selectedImage = 0;
+        m_Tree.GetItemImage(location, image, selectedImage);
+        ShowNodeInList(m_Tree.GetItemText(location), image, location, data);
+    }
+}

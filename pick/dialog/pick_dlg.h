@@ -115,8 +115,10 @@ public:
 
     // --- the data-set actions (pick_dlg_data_actions.cpp) ---
     void ShowDataFileProperties() override;
+    void EditFileComment() override;
     void DeleteDataFiles() override;
     void CopyDataFiles() override;
+    void SwapChannels() override;
     // Hands the properties dialog the call that shows a header's logger parameters; the dialog
     // has none without it.
     virtual void ConnectParameters(CDataFilePropertiesDlg& dialog) {}
@@ -230,16 +232,23 @@ protected:
     bool PickHasItem(const char* text) const;
 
 private:
-    // The data-set actions' parts: the rule to change data files (editing on and right 1/4),
-    // the chosen set's location ID (CurrentPick levels 0 and 1 joined, 7 characters), the
-    // chosen sets' location by the mode, the chosen list rows as sets, the zone and location
-    // names (false when either record is missing), and a set's tree item and list row image.
-    bool MayChangeDataFiles();
+    // The data-set actions' parts: the chosen set's location ID (CurrentPick levels 0 and 1
+    // joined, 7 characters), the chosen sets' location by the mode, the chosen list rows as
+    // sets, the zone and location names (false when either record is missing), and a set's
+    // tree item and list row image.
     CString DataSetLocationIdOfPick() const;
     DataSetLocation DataSetLocationOfPick() const;
     DataSetListItems ChosenDataSets();
     bool ReadDataSetLocation(DataSetLocation& location);
     void SetDataSetImage(HTREEITEM item, int icon);
+    // The chosen tree item's label parts and set ID when it is a data-set item whose label
+    // names a set (false otherwise); the location item of the chosen data set or location in
+    // the data-set modes (null otherwise).
+    bool ChosenDataSet(CString& head, CString& comment, CString& setId) const;
+    HTREEITEM ChosenDataSetLocation() const;
+    // Lists a filled location item's data sets afresh after its files changed; the set with
+    // this ID (when still there) becomes the chosen item again (pick_dlg_data_sets.cpp).
+    void RefillDataSetNode(HTREEITEM location, const char* setId);
 
     // The fillers of ExpandNode; each fills an item once.
     void FillLookupTables(HTREEITEM item);

@@ -1,21 +1,29 @@
 // CPickDlg: the actions on the chosen data sets of a location: their properties (with repair),
-// deleting and copying their files. Each first checks its own rule, so a button or a command
-// reaches no more than the item menu would offer: editing on and right 1/4 to change data
-// files, and CPickDlg::CanDeleteData as well to delete them.
+// their comment, deleting and copying their files, and swapping the data of channels 1 and 2.
+// Each first checks its own rule (action_rules.h), so a button or a command reaches no more than
+// the item menu would offer: editing on and right 1/4 to change data files, and
+// CPickDlg::CanDeleteData as well to delete them.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "classlib/cwait_cursor.h"
 #include "pick/dialog/pick_dlg.h"
 #include "pick/actions/welvor_calls.h"
+#include "pick/dialog/pick_messages.h"
 #include "pick/dialog/view_mode.h"
 #include "pick/entry/call_state.h"
 #include "pick/tools/copy_data_dlg.h"
 #include "pick/tools/data_file_properties_input.h"
 #include "pick/tools/delete_data_dlg.h"
+#include "pick/tools/swap_channels_dlg.h"
+#include "pick/tools/update_name_dlg.h"
+#include "storage/datasets/data_set_comment.h"
 #include "storage/datasets/data_set_entry.h"
+#include "storage/datasets/data_set_files.h"
+#include "storage/hostside/error_box.h"
 #include "storage/hostside/host_database.h"
-#include "storage/hostside/user_rights.h"
+#include "storage/loggerdata/channel_swap.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/locations/location_database.h"
 #include "storage/locations/location_rules.h"
@@ -23,18 +31,11 @@
 
 namespace {
 
-constexpr int kRightGroup = 1;
-constexpr int kDataFilesRight = 4;
 constexpr int kLocationIdLength = 7;
-
-bool HasDataFilesRight() {
-    const UserRights* rights = CallUserRights();
-    return !rights || rights->IsAllowed(kRightGroup, kDataFilesRight);
-}
+constexpr char kCommentNotWrittenText[] =
+    "Unable to write the comment into the header file:\n\n%s\n\nTHE COMMENT WAS NOT SAVED IN EVERY HEADER";
 
 }  // namespace
-
-bool CPickDlg::MayChangeDataFiles() { return m_bEditing && HasDataFilesRight(); }
 
 CString CPickDlg::DataSetLocationIdOfPick() const {
     return (CString(CurrentPick().levels[0]) + CurrentPick().levels[1]).Left(kLocationIdLength);
@@ -57,14 +58,34 @@ DataSetLocation CPickDlg::DataSetLocationOfPick() const {
     return location;
 }
 
-void CPickDlg::ShowDataFileProperties() {
-    if (!m_hChosenItem) return;
-    CString head;
-    CString comment;
+bool CPickDlg::ChosenDataSet(CString& head, CString& comment, CString& setId) const {
+    head.Empty();
+    comment.Empty();
+    setId.Empty();
+    if (!m_hChosenItem || !m_Tree.m_hWnd) return false;
+    const int32_t mode = ModePartOf(m_Tree.GetItemData(m_hChosenItem));
+    if (!IsDataSetMode(mode) || LevelOf(m_Tree.GetItemData(m_hChosenItem)) != PickableLevelOf(mode)) return false;
     SplitItemText(m_Tree.GetItemText(m_hChosenItem), head, comment);
     const int blank = head.Find(' ');
-    const CString setId = blank >= 0 ? head.Left(blank) : head;
-    if (setId.IsEmpty()) return;
+    setId = blank >= 0 ? head.Left(blank) : head;
+    return IsDataSetId(setId);
+}
+
+HTREEITEM CPickDlg::ChosenDataSetLocation() const {
+    if (!m_hChosenItem || !m_Tree.m_hWnd) return nullptr;
+    const DWORD_PTR data = m_Tree.GetItemData(m_hChosenItem);
+    const int32_t mode = ModePartOf(data);
+    if (!IsDataSetMode(mode)) return nullptr;
+    const int level = LevelOf(data);
+    if (level == PickableLevelOf(mode)) return m_Tree.GetParentItem(m_hChosenItem);
+    return level == PickableLevelOf(mode) - 1 ? m_hChosenItem : nullptr;
+}
+
+void CPickDlg::ShowDataFileProperties() {
+    CString head;
+    CString comment;
+    CString setId;
+    if (!ChosenDataSet(head, comment, setId)) return;
 
     const CString locationId = DataSetLocationIdOfPick();
     CString folder;
@@ -89,6 +110,49 @@ void CPickDlg::ShowDataFileProperties() {
     // A repair that failed part-way has still been checked again: its icon stands either way.
     dialog.DoModal();
     SetDataSetImage(m_hChosenItem, dialog.ResultIcon());
+}
+
+void CPickDlg::EditFileComment() {
+    if (!MayRun(pick_cmd::kEditFileComment)) return;
+    CString head;
+    CString comment;
+    CString setId;
+    if (!ChosenDataSet(head, comment, setId)) return;
+    CString folder;
+    if (!DataLocationFolderPath(nullptr, nullptr, DataSetLocationIdOfPick(), folder)) return;
+    CString edited;
+    if (!RunCommentDialog(comment, edited, nullptr)) return;
+    // The label shows what the headers hold: the comment within its field.
+    edited = edited.Left(static_cast<int>(kDataSetCommentSize) - 1);
+    CString failed;
+    if (!WriteDataSetComment(folder, setId, edited, &failed)) {
+        // The label keeps the old comment; a set without headers names its files' pattern.
+        ErrorBox(this, kCommentNotWrittenText, failed.IsEmpty() ? folder + "\\" + setId + "???.??H" : failed);
+        return;
+    }
+    RetextChosen(head, edited);
+    OnListRowChosen();  // the name edit shows the chosen row's new comment
+}
+
+void CPickDlg::SwapChannels() {
+    if (!MayRun(pick_cmd::kSwapChannels)) return;
+    const CString locationId = DataSetLocationIdOfPick();
+    CString folder;
+    if (!IsValidLocationId(locationId) || !DataLocationFolderPath(nullptr, nullptr, locationId, folder)) return;
+    CString head;
+    CString comment;
+    CString setId;
+    ChosenDataSet(head, comment, setId);
+    // The location item shown for the chosen set, when it is the one whose files are swapped.
+    HTREEITEM location = ChosenDataSetLocation();
+    if (location && DataSetLocationId(location, static_cast<int>(m_Tree.GetItemData(location))) != locationId) {
+        location = nullptr;
+    }
+    const std::vector<CString> before = SwapDataFileNames(folder);
+    // A swap that stopped part-way and could not undo every rename has changed names too.
+    const bool swapped = RunSwapChannelsDialog(locationId, nullptr);
+    if (!swapped && SwapDataFileNames(folder) == before) return;
+    if (location) RefillDataSetNode(location, setId);
 }
 
 void CPickDlg::SetDataSetImage(HTREEITEM item, int icon) {
@@ -136,7 +200,7 @@ bool CPickDlg::ReadDataSetLocation(DataSetLocation& location) {
 }
 
 void CPickDlg::DeleteDataFiles() {
-    if (!MayChangeDataFiles() || !CanDeleteData()) return;
+    if (!MayRun(pick_cmd::kDeleteDataFiles) || !CanDeleteData()) return;
     DataSetListItems sets = ChosenDataSets();
     if (sets.empty()) return;
     DataSetLocation location = DataSetLocationOfPick();
@@ -158,7 +222,7 @@ void CPickDlg::DeleteDataFiles() {
 }
 
 void CPickDlg::CopyDataFiles() {
-    if (!MayChangeDataFiles()) return;
+    if (!MayRun(pick_cmd::kCopyDataFiles)) return;
     DataSetListItems sets = ChosenDataSets();
     if (sets.empty()) return;
     DataSetLocation location = DataSetLocationOfPick();

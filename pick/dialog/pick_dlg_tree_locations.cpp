@@ -28,7 +28,6 @@ bool GroupsByZone(int32_t mode) {
     return mode == kZones || mode == kZonesThenLocations || mode == kZonesLocationsDataSets;
 }
 bool HasLocationItems(int32_t mode) { return mode != kZones; }
-bool HasDataSets(int32_t mode) { return mode == kZonesLocationsDataSets || mode == kLocationsDataSets; }
 
 // Zone codes compare as the database keys do: over the zone-code length, ignoring case.
 bool SameZone(const CString& a, const CString& b, int length) {
@@ -140,7 +139,7 @@ void CPickDlg::FillZonesAndLocations(HTREEITEM item, int level) {
         const int image = LoggerTypeIcon(record->LoggerType(), iconFlag);
         HTREEITEM location =
             m_Tree.InsertItem(kItemMask, text, image, image, 0, 0, mode + locationLevel, parent, TVI_LAST);
-        if (location && HasDataSets(mode)) {
+        if (location && IsDataSetMode(mode)) {
             m_Tree.InsertItem(kItemMask, kPlaceholderText, kLocationPlaceholderImage, kLocationPlaceholderImage, 0, 0,
                               0, location, TVI_LAST);
         }

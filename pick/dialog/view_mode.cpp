@@ -82,6 +82,8 @@ bool IsLocationFamily(int32_t mode) {
            mode == kLocationsDataSets;
 }
 
+bool IsDataSetMode(int32_t mode) { return mode == kZonesLocationsDataSets || mode == kLocationsDataSets; }
+
 bool IsMaplessMode(int32_t mode) {
     return mode == kLookupTables || mode == kFunctions || mode == kGroupsThenFunctions || mode == kZones ||
            mode == kFunctionGroups;

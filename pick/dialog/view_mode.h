@@ -55,6 +55,8 @@ int PickableLevelOf(int32_t mode);
 CString ModeNodeText(int32_t mode);
 // 1024, 1280, 1536, 1792 and 2048.
 bool IsLocationFamily(int32_t mode);
+// 1792 and 2048: the modes whose location items hold data sets.
+bool IsDataSetMode(int32_t mode);
 // 256, 512, 768, 1024 and 2304: modes whose dialogs never show the map view.
 bool IsMaplessMode(int32_t mode);
 // The mode part and the level of a tree item's data.

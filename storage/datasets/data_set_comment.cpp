@@ -9,7 +9,8 @@ constexpr uint8_t kCommentTag = 4;
 constexpr uint8_t kCommentId = 0;
 }  // namespace
 
-bool WriteDataSetComment(const char* locationFolder, const char* setId, const char* comment) {
+bool WriteDataSetComment(const char* locationFolder, const char* setId, const char* comment, CString* firstFailed) {
+    if (firstFailed) firstFailed->Empty();
     uint8_t record[kDataSetCommentSize] = {};
     image::PutText(record, 0, kDataSetCommentSize, comment ? comment : "");
     const std::vector<CString> headers = ListDataSetFiles(locationFolder, setId, DataSetFileScope::kHeaderFiles);
@@ -17,7 +18,9 @@ bool WriteDataSetComment(const char* locationFolder, const char* setId, const ch
     for (const CString& name : headers) {
         RecordDescriptor item{kCommentTag, kCommentId, record, 1, static_cast<int32_t>(kDataSetCommentSize)};
         const CString path = CString(locationFolder) + "\\" + name;
-        if (!CRecordFile::WriteRecordList(path, &item, true)) allWritten = false;
+        if (CRecordFile::WriteRecordList(path, &item, true)) continue;
+        if (allWritten && firstFailed) *firstFailed = path;
+        allWritten = false;
     }
     return allWritten;
 }

@@ -68,22 +68,6 @@ CString WithChannelPart(const CString& name, const char* part) {
     return CString(renamed.c_str());
 }
 
-// The data file names of the folder, sorted without regard to case.
-std::vector<CString> DataFileNames(const CString& folder) {
-    std::vector<CString> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA(folder + "\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSwapDataFileName(found.cFileName)) {
-            names.emplace_back(found.cFileName);
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-    return names;
-}
-
 // Makes the location folder and a backup folder in it that no other swap uses; false when
 // either cannot be made.
 bool MakeBackupFolder(const CString& locationFolder, CString& backup) {
@@ -110,6 +94,21 @@ bool CopyIntoBackup(const CString& from, const CString& to) {
 
 }  // namespace
 
+std::vector<CString> SwapDataFileNames(const char* folder) {
+    std::vector<CString> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(CString(folder) + "\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSwapDataFileName(found.cFileName)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    return names;
+}
+
 bool IsSwapDataFileName(const char* name) {
     return name && std::strlen(name) == kSwapNameLength && name[kExtensionStart - 1] == '.';
 }
@@ -130,7 +129,7 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& r
         outcome.message = Formatted(kBackupPathMessage, SwapBackupName(CurrentClock().NowUtcSeconds()));
         return outcome;
     }
-    std::vector<CString> names = DataFileNames(folder);
+    std::vector<CString> names = SwapDataFileNames(folder);
     for (const CString& name : names) {
         if (!IsVariantName(name) && ChannelPart(name) == "XX") {
             outcome.message = Formatted(kLeftoverMessage, folder + "\\" + name);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "classlib/cstring.h"
 
@@ -44,6 +45,9 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& r
 // A data file name of the swap: exactly 12 characters with the dot at position 9
 // ("????????.???").
 bool IsSwapDataFileName(const char* name);
+// The data file names of the swap (IsSwapDataFileName) in a folder, sorted without regard to
+// case; empty when the folder cannot be read.
+std::vector<CString> SwapDataFileNames(const char* folder);
 
 // The backup folder's name for a time in seconds since 1970 UTC, without the "_2" of a second
 // swap in the same second.

@@ -1,0 +1,368 @@
+// The data-set actions of the data view end to end: DorvaneDLLViewDataSelect on the test site,
+// the scripted user choosing a set of NRTH001 and its action as a person would. The comment
+// goes into the header of every part and channel of the set and the tree label and list row
+// show it; a header that refuses it is reported and the label keeps the old comment. The
+// channel swap exchanges the channel 1 and 2 files on disk and the location's sets are listed
+// afresh; both actions do nothing without editing or right 1/4. The properties dialog's Logger
+// Parameters button hands the logger-parameter library the first present channel's header.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pick/actions/sibling_library.h"
+#include "pick/dialog/pick_messages.h"
+#include "pick/helpers/remembered_placement.h"
+#include "siblings/standin/standin_config.h"
+#include "storage/hostside/user_rights.h"
+#include "testing/pe_exports.h"
+#include "tests/pick/datasets/data_view_test_support.h"
+
+#ifndef DORVANE_SIBLINGS_DIR
+#error "the build names the folder of the stand-in sibling libraries in DORVANE_SIBLINGS_DIR"
+#endif
+
+namespace {
+
+using namespace dataviewtest;
+using namespace view_mode;
+using testkit::ScriptedUser;
+
+constexpr char kSetLabelHead[] = "A0001  02/03/2024     {01/03/2024-02/03/2024}";
+
+// The comment record (4, 0) as a header holds it: 41 bytes, zero-filled.
+std::string CommentRecord(const std::string& comment) {
+    std::string payload = comment;
+    payload.resize(41, '\0');
+    return recordfile::Record(4, 0, payload);
+}
+
+// The rows of the pick list: column 0 and 1 of each row, "first|second".
+std::vector<std::string> ListRows(HWND dialog) {
+    const HWND list = GetDlgItem(dialog, IDC_PICK_LIST);
+    std::vector<std::string> rows;
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        std::string texts;
+        for (int column = 0; column < 2; ++column) {
+            char text[128] = {};
+            LVITEMA item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+            texts += (column ? "|" : "") + std::string(text);
+        }
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+// Column 0 of the first chosen row of the pick list (empty without one).
+std::string ChosenRow(HWND dialog) {
+    const HWND list = GetDlgItem(dialog, IDC_PICK_LIST);
+    const int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (row < 0) return std::string();
+    char text[128] = {};
+    LVITEMA item{};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// The labels of the chosen location's sets (the chosen item is the location or one of its sets).
+std::vector<std::string> SetLabels(HWND dialog) {
+    const HWND tree = GetDlgItem(dialog, IDC_PICK_TREE);
+    HTREEITEM location = Next(tree, nullptr, TVGN_CARET);
+    if (ItemText(tree, location).rfind("001  :  ", 0) != 0) location = Next(tree, location, TVGN_PARENT);
+    std::vector<std::string> labels;
+    for (HTREEITEM set = Next(tree, location, TVGN_CHILD); set; set = Next(tree, set, TVGN_NEXT)) {
+        labels.push_back(ItemText(tree, set));
+    }
+    return labels;
+}
+
+// Sends an item-menu command to the pick dialog as its menu entry would.
+ScriptedUser& Command(ScriptedUser& user, UINT command) {
+    return user.Then("command " + std::to_string(command), [command](HWND active) {
+        if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
+        PostMessageA(active, WM_COMMAND, command, 0);
+        return true;
+    });
+}
+
+class DataViewActions : public DataView {
+protected:
+    void SetUp() override {
+        DataView::SetUp();
+        SetByte(HostSettings::kEditingAllowed, 1);
+        folder_ = LocationFolder("NRTH", "001");
+        datasettest::Header header;
+        header.comment = "Alarm capture";
+        PutFile(folder_, "A0001002.01H", datasettest::HeaderFile(header));  // a second part
+        PutFile(folder_, "A0001001.01D", "samples of channel one");
+        PutFile(folder_, "A0001001.02D", "samples of channel two");
+        // Names of another set and of no set at all that a loose wildcard would also take.
+        PutFile(folder_, "A00010.01H", "decoy");
+        PutFile(folder_, "A0001001.01H.BAK", "decoy");
+    }
+
+    // One data view call; each opens in the settings' view (the tree view), not in the view the
+    // call before it was left in.
+    int Run(const std::function<void(ScriptedUser&)>& steps, const uint8_t* rights = nullptr) {
+        ForgetRememberedPlacement();
+        int tabs[3] = {1, 1, 1};
+        return CallDataView(steps, kZonesLocationsDataSets, tabs, 0, rights);
+    }
+    std::string File(const std::string& name) const { return testkit::ReadFileBytes(folder_ + "\\" + name); }
+    bool HoldsComment(const std::string& name, const std::string& comment) const {
+        return File(name).find(CommentRecord(comment)) != std::string::npos;
+    }
+    // A rights table with right 1/4 taken away.
+    static std::vector<uint8_t> WithoutDataFilesRight() {
+        std::vector<uint8_t> rights(UserRights::kTableSize, 1);
+        rights[1 * UserRights::kItemsPerGroup + 4] = 0;
+        return rights;
+    }
+
+    std::string folder_;
+};
+
+TEST_F(DataViewActions, TheCommentGoesIntoEveryPartAndTheLabelAndRowShowIt) {
+    std::string shownComment, label;
+    std::vector<std::string> rows;
+    const int result = Run([&](ScriptedUser& user) {
+        ChooseDataSet(user, Dir());
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kEditFileComment);
+        user.Then("the comment dialog with the set's comment", [&](HWND active) {
+            if (!GetDlgItem(active, IDC_UPDATE_NAME_TEXT)) return false;
+            shownComment = ScriptedUser::WindowText(GetDlgItem(active, IDC_UPDATE_NAME_TEXT));
+            return true;
+        });
+        user.Type(IDC_UPDATE_NAME_TEXT, "Pump test").Click(IDOK);
+        user.Then("the label and the row", [&](HWND active) {
+            if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
+            const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
+            label = ItemText(tree, Next(tree, nullptr, TVGN_CARET));
+            rows = ListRows(active);
+            return true;
+        });
+        user.CancelActive();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Opened(IDD_UPDATE_NAME));
+    EXPECT_EQ(shownComment, "Alarm capture");
+    EXPECT_EQ(label, std::string(kSetLabelHead) + "  :  Pump test");
+    EXPECT_EQ(rows, std::vector<std::string>{std::string(kSetLabelHead) + "|Pump test"});
+    for (const char* name : {"A0001001.01H", "A0001001.02H", "A0001002.01H"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HoldsComment(name, "Pump test"));
+        EXPECT_FALSE(HoldsComment(name, "Alarm capture"));
+    }
+    EXPECT_EQ(File("A00010.01H"), "decoy");
+    EXPECT_EQ(File("A0001001.01H.BAK"), "decoy");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(DataViewActions, ALockedHeaderIsReportedAndTheLabelKeepsTheOldComment) {
+    const std::string locked = folder_ + "\\A0001001.02H";
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    std::string label;
+    std::vector<std::string> rows;
+    Run([&](ScriptedUser& user) {
+        ChooseDataSet(user, Dir());
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kEditFileComment);
+        user.Type(IDC_UPDATE_NAME_TEXT, "Pump test");
+        // Another program holds channel 2's header while the comment is written.
+        user.Then("lock a header", [&](HWND) {
+            lock = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            return lock != INVALID_HANDLE_VALUE;
+        });
+        user.Click(IDOK).AnswerMessageBox(IDOK);
+        user.Then("the label and the row", [&](HWND active) {
+            if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
+            const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
+            label = ItemText(tree, Next(tree, nullptr, TVGN_CARET));
+            rows = ListRows(active);
+            return true;
+        });
+        user.CancelActive();
+    });
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    CloseHandle(lock);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Error");
+    EXPECT_NE(boxes_[0].text.find(locked), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(label, std::string(kSetLabelHead) + "  :  Alarm capture");
+    EXPECT_EQ(rows, std::vector<std::string>{std::string(kSetLabelHead) + "|Alarm capture"});
+    EXPECT_TRUE(HoldsComment("A0001001.02H", "Alarm capture"));
+}
+
+TEST_F(DataViewActions, TheSwapExchangesTheChannelFilesAndListsTheSetsAfresh) {
+    const std::string header1 = File("A0001001.01H");
+    // Channel 2 ends earlier: the set's label stays, its bytes differ.
+    datasettest::Header shorter;
+    shorter.comment = "Alarm capture";
+    shorter.count = 100;
+    const std::string header2 = datasettest::HeaderFile(shorter);
+    ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\A0001001.02H", header2));
+    const struct {
+        const char* name;
+        int answer;
+        bool swapped;
+    } cases[] = {{"OK swaps", IDOK, true}, {"Cancel leaves all", IDCANCEL, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> labels, rows;
+        std::string chosen;
+        Run([&](ScriptedUser& user) {
+            ChooseDataSet(user, Dir());
+            // A set that appears after the location was listed: only a fresh listing shows it.
+            user.Then("a set arrives", [&](HWND) {
+                return testkit::WriteFileBytes(folder_ + "\\A0002001.01H",
+                                               datasettest::HeaderFile(datasettest::Header{}));
+            });
+            Command(user, pick_cmd::kSwapChannels);
+            user.Then("the swap dialog", [](HWND active) {
+                return ScriptedUser::WindowText(active) == "Swap Data Channels";
+            });
+            if (c.answer == IDOK) {
+                user.Click(IDOK);
+            } else {
+                user.CancelActive();
+            }
+            user.Then("the location's sets", [&](HWND active) {
+                if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
+                labels = SetLabels(active);
+                rows = ListRows(active);
+                chosen = ChosenRow(active);
+                return true;
+            });
+            user.CancelActive();
+        });
+        EXPECT_TRUE(Opened(IDD_SWAP_CHANNELS));
+        EXPECT_EQ(File("A0001001.01H"), c.swapped ? header2 : header1);
+        EXPECT_EQ(File("A0001001.02H"), c.swapped ? header1 : header2);
+        EXPECT_EQ(File("A0001001.01D"), c.swapped ? "samples of channel two" : "samples of channel one");
+        EXPECT_EQ(File("A0001001.02D"), c.swapped ? "samples of channel one" : "samples of channel two");
+        // Swapped: listed afresh, with the set that arrived; cancelled: nothing was read again.
+        const bool arrivedShown = std::any_of(labels.begin(), labels.end(),
+                                              [](const std::string& label) { return label.rfind("A0002", 0) == 0; });
+        EXPECT_EQ(arrivedShown, c.swapped);
+        EXPECT_EQ(labels.size(), c.swapped ? 2u : 1u);
+        EXPECT_EQ(rows.size(), labels.size());
+        // The set stays chosen.
+        EXPECT_EQ(chosen, kSetLabelHead);
+        EXPECT_TRUE(boxes_.empty());
+        // The next round starts from the files as they were.
+        ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\A0001001.01H", header1));
+        ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\A0001001.02H", header2));
+        ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\A0001001.01D", "samples of channel one"));
+        ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\A0001001.02D", "samples of channel two"));
+        // The arrived set's channel 1 became channel 2 in the swap.
+        ASSERT_TRUE(DeleteFileA((folder_ + (c.swapped ? "\\A0002001.02H" : "\\A0002001.01H")).c_str()));
+    }
+}
+
+TEST_F(DataViewActions, CommentAndSwapNeedEditingAndRightOneFour) {
+    const std::vector<uint8_t> denied = WithoutDataFilesRight();
+    const struct {
+        const char* name;
+        uint8_t editing;
+        const uint8_t* rights;
+        bool opens;
+    } cases[] = {
+        {"allowed", 1, nullptr, true},
+        {"editing off", 0, nullptr, false},
+        {"right 1/4 denied", 1, denied.data(), false},
+    };
+    const struct {
+        UINT command;
+        UINT dialog;
+    } actions[] = {{pick_cmd::kEditFileComment, IDD_UPDATE_NAME}, {pick_cmd::kSwapChannels, IDD_SWAP_CHANNELS}};
+    const std::string before = testkit::ReadFileBytes(folder_ + "\\A0001001.01H");
+    for (const auto& action : actions) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(action.command));
+            SetByte(HostSettings::kEditingAllowed, c.editing);
+            Run(
+                [&](ScriptedUser& user) {
+                    ChooseDataSet(user, Dir());
+                    // In the details view a right-click chooses the set's row (and opens the
+                    // data-file menu while editing is on).
+                    Command(user, pick_cmd::kDetailsView);
+                    user.RightClickListRow(0, IDC_PICK_LIST);
+                    if (c.editing) user.CancelActive();
+                    Command(user, action.command);
+                    if (c.opens) {
+                        user.Then("the action's dialog", [&](HWND active) {
+                            return !GetDlgItem(active, IDC_PICK_TREE) && !ScriptedUser::IsMenu(active);
+                        });
+                        user.CancelActive();
+                    }
+                    user.CancelActive();
+                },
+                c.rights);
+            EXPECT_EQ(Opened(action.dialog), c.opens);
+            EXPECT_EQ(File("A0001001.01H"), before);
+            EXPECT_TRUE(HoldsComment("A0001001.02H", "Alarm capture"));
+            EXPECT_TRUE(boxes_.empty());
+        }
+    }
+}
+
+class DataViewParameters : public DataViewActions {
+protected:
+    void SetUp() override {
+        DataViewActions::SetUp();
+        siblings_ = Dir() + "\\siblings";
+        ASSERT_TRUE(CreateDirectoryA(siblings_.c_str(), nullptr));
+        SetEnvironmentVariableA(kStandInFolderVariable, siblings_.c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA(kStandInFolderVariable, nullptr);
+        DataViewActions::TearDown();
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> lines;
+        std::ifstream log(siblings_ + "\\" + kStandInLogFile);
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string siblings_;
+    ScopedSiblingFolders folders_{{testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR)}};
+};
+
+TEST_F(DataViewParameters, LoggerParametersGetTheFirstPresentChannelsHeader) {
+    // A0003 has no channel 1: its first present channel is 2.
+    datasettest::Header header;
+    header.comment = "No channel one";
+    const std::string folder = LocationFolder("NRTH", "001");
+    PutFile(folder, "A0003001.02H", datasettest::HeaderFile(header));
+    PutFile(folder, "A0003001.03H", datasettest::HeaderFile(header));
+    Run([&](ScriptedUser& user) {
+        ChooseSet(user, Dir(), "A0003");
+        Command(user, pick_cmd::kDataFileProperties);
+        user.Click(IDC_PROPERTIES_PARAMETERS);
+        user.Then("back in the properties", [](HWND active) { return GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr; });
+        user.CancelActive().CancelActive();
+    });
+    EXPECT_TRUE(Opened(IDD_DATA_FILE_PROPERTIES));
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    std::string quoted;
+    for (char c : folder + "\\A0003001.02H") quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_EQ(calls[0].rfind("WelvorDisplayParamsFromDataHeaderFile |", 0), 0u) << calls[0];
+    EXPECT_NE(calls[0].find(" header=\"" + quoted + "\" "), std::string::npos) << calls[0];
+}
+
+}  // namespace
