@@ -35,6 +35,7 @@
 //                                 move the focus in and on (the picker cannot be typed into)
 //   check-row [@ID] N on|off      check or clear the check box of list row N
 //   menu ID                       click the entry with this command id in the open popup menu
+//   command ID                    send the active dialog this command, as its host would
 //   answer BUTTON                 answer the message box (ok, cancel, yes, no, retry, abort, ignore or an id)
 //   file PATH                     type PATH into the open file dialog and press its OK
 //   folder PATH                   choose PATH in the open folder browser and press its OK
@@ -142,6 +143,9 @@ public:
     // the space key on the row where the box cannot be hit.
     ScriptedUser& CheckListRow(int row, bool checked, int listId = 0);
     ScriptedUser& ChooseMenuEntry(UINT commandId);
+    // Posts a command to the active dialog (not to a message box or a menu), as the host or a
+    // shortcut sends a command that no menu offers.
+    ScriptedUser& SendCommand(UINT commandId);
     ScriptedUser& FillFileDialog(std::string path);
     ScriptedUser& FillFolderDialog(std::string path);
     // Cancel on a dialog or message box (Escape on a menu).

@@ -192,6 +192,8 @@ ScriptedUser& ScriptedUser::Line(const std::string& line) {
                (CheckListRow(number, state == "on", id), true);
     } else if (command == "menu") {
         read = ReadNumber(rest, number) && (ChooseMenuEntry(static_cast<UINT>(number)), true);
+    } else if (command == "command") {
+        read = ReadNumber(rest, number) && (SendCommand(static_cast<UINT>(number)), true);
     } else if (command == "answer") {
         read = ReadButton(rest, number) && (AnswerMessageBox(number), true);
     } else if (command == "file") {

@@ -500,6 +500,14 @@ ScriptedUser& ScriptedUser::CheckListRow(int row, bool checked, int listId) {
     });
 }
 
+ScriptedUser& ScriptedUser::SendCommand(UINT commandId) {
+    return Add("send command " + std::to_string(commandId), [this, commandId](HWND active) {
+        if (IsMessageBox(active) || IsMenu(active)) return NotYet("a message box or menu is open");
+        PostMessageA(active, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+        return true;
+    });
+}
+
 ScriptedUser& ScriptedUser::ChooseMenuEntry(UINT commandId) {
     return Add("choose menu entry " + std::to_string(commandId), [this, commandId](HWND active) {
         if (!IsMenu(active)) return NotYet("no popup menu is open");

@@ -5,6 +5,10 @@
 #   DORVANE_DEMO=initialise-database  checks the sample's location database
 #   DORVANE_DEMO=configuration        opens the configuration dialog, chooses its functions tab
 #                                     with a script and saves a screenshot
+#   DORVANE_DEMO=data-set-comment     the data view: edits a data set's comment (screenshot of the
+#                                     comment dialog)
+#   DORVANE_DEMO=channel-swap         the data view: swaps channels 1 and 2 of a location
+#                                     (screenshot of the question)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +37,11 @@ case "$demo" in
         call=(call DorvaneDLLConfiguration --site "$site" --mode 1280
               --script "$(windows "$PWD/host/demo/configuration.txt")"
               --screenshot "$(windows "$out/configuration.png")") ;;
+    data-set-comment | channel-swap)
+        script=${demo//-/_}
+        call=(call DorvaneDLLViewDataSelect --site "$site" --mode 1792
+              --script "$(windows "$PWD/host/demo/$script.txt")"
+              --screenshot "$(windows "$out/$script.png")") ;;
     *)
         echo "unknown DORVANE_DEMO: $demo" >&2; exit 2 ;;
 esac

@@ -83,6 +83,7 @@ TEST(ScriptLinesTest, EveryFormIsRead) {
                            "tab @4083 0",
                            "combo 4061 TOWN",
                            "menu 5043",
+                           "command 5061",
                            "datetime 1064 2024-03-10",
                            "datetime 1067 1970-01-11 06:30:00",
                            "check-row 1 on",

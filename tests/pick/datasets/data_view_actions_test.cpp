@@ -87,15 +87,6 @@ std::vector<std::string> SetLabels(HWND dialog) {
     return labels;
 }
 
-// Sends an item-menu command to the pick dialog as its menu entry would.
-ScriptedUser& Command(ScriptedUser& user, UINT command) {
-    return user.Then("command " + std::to_string(command), [command](HWND active) {
-        if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
-        PostMessageA(active, WM_COMMAND, command, 0);
-        return true;
-    });
-}
-
 class DataViewActions : public DataView {
 protected:
     void SetUp() override {
@@ -227,10 +218,9 @@ TEST_F(DataViewActions, TheSwapExchangesTheChannelFilesAndListsTheSetsAfresh) {
                 return testkit::WriteFileBytes(folder_ + "\\A0002001.01H",
                                                datasettest::HeaderFile(datasettest::Header{}));
             });
-            Command(user, pick_cmd::kSwapChannels);
-            user.Then("the swap dialog", [](HWND active) {
-                return ScriptedUser::WindowText(active) == "Swap Data Channels";
-            });
+            user.SendCommand(pick_cmd::kSwapChannels);
+            user.Then("the swap dialog",
+                      [](HWND active) { return ScriptedUser::WindowText(active) == "Swap Data Channels"; });
             if (c.answer == IDOK) {
                 user.Click(IDOK);
             } else {
@@ -295,10 +285,10 @@ TEST_F(DataViewActions, CommentAndSwapNeedEditingAndRightOneFour) {
                     ChooseDataSet(user, Dir());
                     // In the details view a right-click chooses the set's row (and opens the
                     // data-file menu while editing is on).
-                    Command(user, pick_cmd::kDetailsView);
+                    user.SendCommand(pick_cmd::kDetailsView);
                     user.RightClickListRow(0, IDC_PICK_LIST);
                     if (c.editing) user.CancelActive();
-                    Command(user, action.command);
+                    user.SendCommand(action.command);
                     if (c.opens) {
                         user.Then("the action's dialog", [&](HWND active) {
                             return !GetDlgItem(active, IDC_PICK_TREE) && !ScriptedUser::IsMenu(active);
@@ -351,9 +341,10 @@ TEST_F(DataViewParameters, LoggerParametersGetTheFirstPresentChannelsHeader) {
     PutFile(folder, "A0003001.03H", datasettest::HeaderFile(header));
     Run([&](ScriptedUser& user) {
         ChooseSet(user, Dir(), "A0003");
-        Command(user, pick_cmd::kDataFileProperties);
+        user.SendCommand(pick_cmd::kDataFileProperties);
         user.Click(IDC_PROPERTIES_PARAMETERS);
-        user.Then("back in the properties", [](HWND active) { return GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr; });
+        user.Then("back in the properties",
+                  [](HWND active) { return GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr; });
         user.CancelActive().CancelActive();
     });
     EXPECT_TRUE(Opened(IDD_DATA_FILE_PROPERTIES));

@@ -14,6 +14,7 @@
 #include "storage/datasets/data_set_files.h"
 #include "storage/recdb/record_file.h"
 #include "tests/storage/locations/save_test_support.h"
+#include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 
@@ -138,7 +139,32 @@ TEST_F(DataSetFiles, CommentGoesIntoEveryHeaderOfTheSetOnly) {
     }
     EXPECT_EQ("data", testkit::ReadFileBytes(PathOf("A0001001.01D")));
     EXPECT_EQ(decoyBefore, testkit::ReadFileBytes(PathOf("A000101.01H")));
-    EXPECT_FALSE(WriteDataSetComment(Dir().c_str(), "S0009", "none"));
+    CString failed("stale");
+    EXPECT_FALSE(WriteDataSetComment(Dir().c_str(), "S0009", "none", &failed));
+    EXPECT_TRUE(failed.IsEmpty());
+}
+
+TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedAndStopsNoOtherHeader) {
+    for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+        int32_t count = 7;
+        RecordDescriptor item{'A', 0, &count, 4, 1};
+        ASSERT_EQ(1, CRecordFile::WriteRecordList(PathOf(header).c_str(), &item, false));
+    }
+    // Another program holds the first header whole; its retried opens give up at once.
+    testkit::FakeClock clock;
+    ScopedClock scopedClock(clock);
+    const HANDLE held =
+        CreateFileA(PathOf("A0001001.01H").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CString failed;
+    const bool written = WriteDataSetComment(Dir().c_str(), "A0001", "Pump test", &failed);
+    CloseHandle(held);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::string(failed), PathOf("A0001001.01H"));
+    char comment[kDataSetCommentSize] = {};
+    EXPECT_EQ(41, ReadRecord(PathOf("A0001002.02H").c_str(), 4, 0, comment, 1, sizeof comment, true));
+    EXPECT_EQ(std::string("Pump test"), comment);
+    EXPECT_EQ(0, ReadRecord(PathOf("A0001001.01H").c_str(), 4, 0, comment, 1, sizeof comment, true));
 }
 
 }  // namespace
