@@ -28,6 +28,18 @@ namespace picktest {
 // The build's folder of the stand-in DLLs, as Wine sees it.
 inline std::string SiblingsDir() { return testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR); }
 
+// The lines the stand-ins logged so far into their folder's call log.
+inline std::vector<std::string> StandInCalls(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::ifstream log(folder + "\\" + kStandInLogFile);
+    std::string line;
+    while (std::getline(log, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 inline constexpr Word kMenuWords[] = {
     {861, "Last Known Parameters of"},
     {1669, "Data File Properties..."},
@@ -151,16 +163,7 @@ protected:
             WritePrivateProfileStringA(function, key, value.c_str(), (siblings_ + "\\" + kStandInConfigFile).c_str()));
     }
     // The lines the stand-ins logged so far.
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::ifstream log(siblings_ + "\\" + kStandInLogFile);
-        std::string line;
-        while (std::getline(log, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> Calls() const { return StandInCalls(siblings_); }
     static bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
     std::string siblings_;

@@ -10,21 +10,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "pick/actions/sibling_library.h"
 #include "pick/dialog/pick_messages.h"
 #include "pick/helpers/remembered_placement.h"
-#include "siblings/standin/standin_config.h"
 #include "storage/hostside/user_rights.h"
-#include "testing/pe_exports.h"
+#include "tests/pick/actions/action_test_support.h"
 #include "tests/pick/datasets/data_view_test_support.h"
-
-#ifndef DORVANE_SIBLINGS_DIR
-#error "the build names the folder of the stand-in sibling libraries in DORVANE_SIBLINGS_DIR"
-#endif
+#include "tests/pick/tools/tool_dlg_test_support.h"
 
 namespace {
 
@@ -44,22 +38,24 @@ std::string CommentRecord(const std::string& comment) {
 // The rows of the pick list: column 0 and 1 of each row, "first|second".
 std::vector<std::string> ListRows(HWND dialog) {
     const HWND list = GetDlgItem(dialog, IDC_PICK_LIST);
+    const std::vector<tooltest::ListRow> first = tooltest::ListRows(list, 0);
+    const std::vector<tooltest::ListRow> second = tooltest::ListRows(list, 1);
     std::vector<std::string> rows;
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        std::string texts;
-        for (int column = 0; column < 2; ++column) {
-            char text[128] = {};
-            LVITEMA item{};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-            texts += (column ? "|" : "") + std::string(text);
-        }
-        rows.push_back(texts);
+    for (size_t row = 0; row < first.size() && row < second.size(); ++row) {
+        rows.push_back(first[row].text + "|" + second[row].text);
     }
     return rows;
+}
+
+// A step that reads the chosen set's label and the list rows once the pick is active again.
+ScriptedUser& ReadLabelAndRows(ScriptedUser& user, std::string& label, std::vector<std::string>& rows) {
+    return user.Then("the label and the row", [&label, &rows](HWND active) {
+        if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
+        const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
+        label = ItemText(tree, Next(tree, nullptr, TVGN_CARET));
+        rows = ListRows(active);
+        return true;
+    });
 }
 
 // Column 0 of the first chosen row of the pick list (empty without one).
@@ -136,13 +132,7 @@ TEST_F(DataViewActions, TheCommentGoesIntoEveryPartAndTheLabelAndRowShowIt) {
             return true;
         });
         user.Type(IDC_UPDATE_NAME_TEXT, "Pump test").Click(IDOK);
-        user.Then("the label and the row", [&](HWND active) {
-            if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
-            const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
-            label = ItemText(tree, Next(tree, nullptr, TVGN_CARET));
-            rows = ListRows(active);
-            return true;
-        });
+        ReadLabelAndRows(user, label, rows);
         user.CancelActive();
     });
     EXPECT_EQ(result, 0);
@@ -175,13 +165,7 @@ TEST_F(DataViewActions, ALockedHeaderIsReportedAndTheLabelKeepsTheOldComment) {
             return lock != INVALID_HANDLE_VALUE;
         });
         user.Click(IDOK).AnswerMessageBox(IDOK);
-        user.Then("the label and the row", [&](HWND active) {
-            if (!GetDlgItem(active, IDC_PICK_TREE)) return false;
-            const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
-            label = ItemText(tree, Next(tree, nullptr, TVGN_CARET));
-            rows = ListRows(active);
-            return true;
-        });
+        ReadLabelAndRows(user, label, rows);
         user.CancelActive();
     });
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -318,18 +302,10 @@ protected:
         SetEnvironmentVariableA(kStandInFolderVariable, nullptr);
         DataViewActions::TearDown();
     }
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::ifstream log(siblings_ + "\\" + kStandInLogFile);
-        for (std::string line; std::getline(log, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> Calls() const { return picktest::StandInCalls(siblings_); }
 
     std::string siblings_;
-    ScopedSiblingFolders folders_{{testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR)}};
+    ScopedSiblingFolders folders_{{picktest::SiblingsDir()}};
 };
 
 TEST_F(DataViewParameters, LoggerParametersGetTheFirstPresentChannelsHeader) {
