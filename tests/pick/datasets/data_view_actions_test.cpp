@@ -3,8 +3,9 @@
 // goes into the header of every part and channel of the set and the tree label and list row
 // show it; a header that refuses it is reported and the label keeps the old comment. The
 // channel swap exchanges the channel 1 and 2 files on disk and the location's sets are listed
-// afresh; both actions do nothing without editing or right 1/4. The properties dialog's Logger
-// Parameters button hands the logger-parameter library the first present channel's header.
+// afresh; both actions do nothing without editing or right 1/4. Copy takes the set's files
+// only. The properties dialog's Logger Parameters button hands the logger-parameter library the
+// first present channel's header.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -288,6 +289,25 @@ TEST_F(DataViewActions, CommentAndSwapNeedEditingAndRightOneFour) {
             EXPECT_TRUE(boxes_.empty());
         }
     }
+}
+
+TEST_F(DataViewActions, CopyFromTheToolsMenuTakesTheSetsFilesOnly) {
+    const std::string target = PathOf("copy");
+    Run([&](ScriptedUser& user) {
+        ChooseDataSet(user, Dir());
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kCopyDataFiles);
+        user.Type(IDC_COPY_FOLDER, target).Click(IDOK);
+        user.CancelActive();
+    });
+    EXPECT_TRUE(Opened(IDD_COPY_DATA));
+    const std::string copied = target + "\\RNRTH___\\RNRTH001\\";
+    for (const char* name : {"A0001001.01H", "A0001001.02H", "A0001002.01H", "A0001001.01D", "A0001001.02D"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testkit::ReadFileBytes(copied + name), File(name));
+    }
+    EXPECT_FALSE(testkit::PathExists(copied + "A00010.01H"));
+    EXPECT_FALSE(testkit::PathExists(copied + "A0001001.01H.BAK"));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 class DataViewParameters : public DataViewActions {
