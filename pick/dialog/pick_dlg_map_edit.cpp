@@ -1,10 +1,8 @@
 // CPickDlg: whether its map may be edited.
+#include "pick/actions/action_rules.h"
 #include "pick/dialog/pick_dlg.h"
-#include "pick/entry/call_state.h"
-#include "storage/hostside/user_rights.h"
 
-bool CPickDlg::MayEditMap() {
-    if (!m_bMapEditable || !m_bEditing || m_bReadOnly) return false;
-    const UserRights* rights = CallUserRights();
-    return !rights || rights->IsAllowed(1, 2) != 0;
-}
+// Map edits write location records: the map must be editable, the dialog must allow record
+// edits (editing on, a database of the current version) and the user must hold the location
+// right, as for every other location edit.
+bool CPickDlg::MayEditMap() { return m_bMapEditable != 0 && CanEditRecords() && RightGiven(1, 2); }

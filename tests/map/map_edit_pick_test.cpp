@@ -2,20 +2,31 @@
 // user: a dragged marker and the question on leaving (Cancel stays, No discards, Yes writes the
 // location record's map block), a save that fails keeps the dialog open, a location placed
 // through the nested pick (and placed again, the same marker moves), and the one test that
-// gates every edit (editing, a read-only database, the user's right 1/2).
+// gates every edit (editing, a read-only database, the user's right 1/2). The configuration
+// dialog sets the calibration corners of a new map through the build's stand-in location-setup
+// library and saves them into the map file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "map/kel_map.h"
 #include "map/map_commands.h"
 #include "map/map_container.h"
 #include "map/last_map.h"
+#include "pick/actions/sibling_library.h"
+#include "pick/dialog/view_mode.h"
 #include "pick/entry/call_state.h"
+#include "pick/variants/pick_configuration_dlg.h"
 #include "pick/variants/pick_location_dlg.h"
+#include "siblings/standin/standin_config.h"
+#include "testing/pe_exports.h"
 #include "tests/map/map_test_support.h"
 #include "tests/pick/pick_dlg_test_support.h"
 
@@ -296,6 +307,177 @@ TEST_F(MapEditPick, OneTestGatesEveryMapEdit) {
     EXPECT_TRUE(user.Done());
     ASSERT_EQ(user.Menus().size(), 1u);  // the right-click's popup only
     EXPECT_EQ(rightClickEntries, 4u);
+}
+
+// The configuration dialog on a map picture without a map file, its corners confirmed by the
+// build's stand-in location-setup library; what the library hands back is its configuration,
+// which the test writes before each corner as a person would type the values.
+class MapCalibrationPick : public MapEditPick {
+protected:
+    void SetUp() override {
+        MapEditPick::SetUp();
+        for (const auto& [number, text] : {std::pair{2022, "Save Map"}, std::pair{2032, "Corner 1"},
+                                           std::pair{2033, "Corner 2"}, std::pair{2045, "Corners differ"}}) {
+            words_.With(number, text);
+        }
+        ASSERT_TRUE(
+            testkit::WriteFileBytes(Dir() + "\\maps\\blank.bmp", maptest::BmpBytes(400, 300, RGB(200, 200, 160))));
+        SetText(HostSettings::kDefaultMap, "blank");
+        siblings_ = Dir() + "\\siblings";
+        ASSERT_TRUE(CreateDirectoryA(siblings_.c_str(), nullptr));
+        SetEnvironmentVariableA(kStandInFolderVariable, siblings_.c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA(kStandInFolderVariable, nullptr);
+        MapEditPick::TearDown();
+    }
+
+    // What the library does on its next call: result 0 cancels; otherwise it confirms the
+    // corner at these degrees.
+    void Library(int result, double longitude = 0, double latitude = 0) {
+        const std::string file = siblings_ + "\\" + kStandInConfigFile;
+        const auto put = [&](const char* key, const std::string& value) {
+            EXPECT_TRUE(WritePrivateProfileStringA("KestrinDLLMapCalibration", key, value.c_str(), file.c_str()));
+        };
+        put("result", std::to_string(result));
+        put("longitude", std::to_string(longitude * 3600));
+        put("latitude", std::to_string(latitude * 3600));
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> lines;
+        std::ifstream log(siblings_ + "\\" + kStandInLogFile);
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string siblings_;
+    ScopedSiblingFolders folders_{{testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR)}};
+};
+
+TEST_F(MapCalibrationPick, TwoCornersSetThroughTheLibraryCalibrateTheMapAndAreSavedRefusedOnesChangeNothing) {
+    const auto map = RealMap();
+    CPickConfigurationDlg dialog(images_.get(), nullptr, view_mode::kLocations, 1, 1, 1, 1);
+    // Client points of the corners, taken in the map window as the dialog laid it out.
+    POINT c1{}, c2{};
+    HWND mapWindow = nullptr;
+    int corner1AfterCancel = -1, changedAfterCancel = -1;
+    size_t placedBefore = 99, placedAfter = 0;
+    MapCalibration calibrated{};
+    std::vector<std::string> refused;  // what went wrong in the refused cases
+    int changedAfterSave = -1;
+    ScriptedUser user;
+    user.SetPatienceMs(8000);
+    user.Then("take the corner points", Check([&] {
+                  ASSERT_FALSE(Map()->Calibrated());
+                  mapWindow = Map()->m_hWnd;
+                  const CRect client = Map()->GetClientRect();
+                  c1 = {client.Width() / 5, client.Height() / 5};
+                  c2 = {client.Width() * 3 / 5, client.Height() * 3 / 5};
+                  placedBefore = Map()->Placements().size();
+              }));
+    user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kEditMode);
+
+    // Cancelled in the library: the uncalibrated map offered -180 and -90 degrees.
+    user.Then("the library cancels", Check([&] { Library(0); }));
+    user.MapRightClick([&] { return c1; }).ChooseMenuEntry(mapcmd::kCorner1);
+    user.Then("nothing was set", Check([&] {
+                  corner1AfterCancel = Map()->Corner1Set();
+                  changedAfterCancel = Map()->Changed();
+              }));
+
+    user.Then("the library confirms 53 N 3 W", Check([&] { Library(1, -3.0, 53.0); }));
+    user.MapRightClick([&] { return c1; }).ChooseMenuEntry(mapcmd::kCorner1);
+    user.Then("the library confirms 51 N 1 W", Check([&] { Library(1, -1.0, 51.0); }));
+    user.MapRightClick([&] { return c2; }).ChooseMenuEntry(mapcmd::kCorner2);
+    user.Then("note the calibration", Check([&] {
+                  ASSERT_TRUE(Map()->Calibrated());
+                  calibrated = Map()->Calibration();
+                  placedAfter = Map()->Placements().size();
+              }));
+
+    // Refused: a pixel column or row shared with corner 2, corner 2's longitude, or cancelled.
+    struct Refusal {
+        const char* what;
+        int result;
+        double longitude, latitude;
+        bool box;
+        std::function<POINT()> at;
+    };
+    const Refusal refusals[] = {
+        {"corner 2's pixel column", 1, -2.9, 52.9, true, [&] { return POINT{c2.x, c1.y + 15}; }},
+        {"corner 2's pixel row", 1, -2.9, 52.9, true, [&] { return POINT{c1.x + 15, c2.y}; }},
+        {"corner 2's longitude", 1, -1.0, 52.9, true, [&] { return POINT{c1.x + 15, c1.y + 15}; }},
+        {"cancelled", 0, -2.9, 52.9, false, [&] { return POINT{c1.x + 15, c1.y + 15}; }},
+    };
+    for (const Refusal& refusal : refusals) {
+        user.Then(std::string("the library answers for ") + refusal.what,
+                  Check([&] { Library(refusal.result, refusal.longitude, refusal.latitude); }));
+        user.MapRightClick(refusal.at).ChooseMenuEntry(mapcmd::kCorner1);
+        if (refusal.box) user.AnswerMessageBox(IDOK);
+        user.Then(std::string("unchanged after ") + refusal.what, Check([&] {
+                      const MapCalibration& now = Map()->Calibration();
+                      if (std::memcmp(&now, &calibrated, sizeof now) != 0 || !Map()->Calibrated()) {
+                          refused.push_back(refusal.what);
+                      }
+                  }));
+    }
+
+    user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kSaveMap);
+    user.Then("saved", Check([&] { changedAfterSave = Map()->Changed(); }));
+    user.CancelActive();
+    EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
+    ExpectNoFailures(user);
+    EXPECT_TRUE(user.Done());
+
+    EXPECT_EQ(corner1AfterCancel, 0);
+    EXPECT_EQ(changedAfterCancel, 0);
+    // Markers need a calibration: none before, Alpha and Bravo (52 N 2 W, 51.75 N 1.75 W) after.
+    EXPECT_EQ(placedBefore, 0u);
+    EXPECT_EQ(placedAfter, 2u);
+    EXPECT_TRUE(refused.empty()) << refused.front();
+    EXPECT_EQ(changedAfterSave, 0);
+
+    // The library was called once per corner command, with the map window as its parent and
+    // the pick dialog disabled meanwhile; the first call was offered the uncalibrated map's
+    // -180 and -90 degrees in seconds of arc.
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 7u);
+    char parent[64];
+    std::snprintf(parent, sizeof parent, "KestrinDLLMapCalibration | parent=object window=0x%lX ",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(mapWindow)));
+    for (const std::string& call : calls) {
+        EXPECT_EQ(call.rfind(parent, 0), 0u) << call;
+        EXPECT_NE(call.find(" mode=1 "), std::string::npos) << call;
+        EXPECT_NE(call.find("dialogs=disabled"), std::string::npos) << call;
+    }
+    EXPECT_NE(calls[0].find(" longitude=-648000.000000 latitude=-324000.000000 "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("result=0"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find("out longitude=-10800.000000 latitude=190800.000000 | result=1"), std::string::npos)
+        << calls[1];
+
+    // Corner 1 at 53 N 3 W, corner 2 at 51 N 1 W (stored + 180 and + 90), the edges extended
+    // from them to the picture's sides.
+    const double perX = 2.0 / (calibrated.corner2X - calibrated.corner1X);
+    const double perY = -2.0 / (calibrated.corner2Y - calibrated.corner1Y);
+    EXPECT_DOUBLE_EQ(calibrated.corner1Lon, 177.0);
+    EXPECT_DOUBLE_EQ(calibrated.corner1Lat, 143.0);
+    EXPECT_DOUBLE_EQ(calibrated.corner2Lon, 179.0);
+    EXPECT_DOUBLE_EQ(calibrated.corner2Lat, 141.0);
+    EXPECT_NEAR(calibrated.edges.left, 177.0 - calibrated.corner1X * perX, 1e-9);
+    EXPECT_NEAR(calibrated.edges.right, 177.0 + (400 - calibrated.corner1X) * perX, 1e-9);
+    EXPECT_NEAR(calibrated.edges.top, 143.0 - calibrated.corner1Y * perY, 1e-9);
+    EXPECT_NEAR(calibrated.edges.bottom, 143.0 + (300 - calibrated.corner1Y) * perY, 1e-9);
+    // The corners lie where they were set: a fifth and three fifths of the way across.
+    EXPECT_LT(calibrated.corner1X, calibrated.corner2X);
+    EXPECT_LT(calibrated.corner1Y, calibrated.corner2Y);
+
+    // The map file made for the picture holds the calibration, no links and the picture.
+    const MapFileContents saved = ReadMapFile((Dir() + "\\maps\\blank.map").c_str());
+    ASSERT_TRUE(saved.found);
+    ASSERT_TRUE(saved.calibration.has_value());
+    EXPECT_EQ(std::memcmp(&*saved.calibration, &calibrated, sizeof calibrated), 0);
+    EXPECT_TRUE(std::all_of(saved.links.begin(), saved.links.end(), [](uint8_t b) { return b == 0; }));
+    ASSERT_TRUE(saved.picturePath.has_value());
+    EXPECT_NE(saved.picturePath->find("blank.bmp"), std::string::npos) << *saved.picturePath;
 }
 
 }  // namespace
