@@ -6,13 +6,8 @@
 
 namespace {
 
-// The window's pixels as 32-bit BGR rows, top row first.
-bool CapturePixels(HWND window, int& width, int& height, std::vector<uint8_t>& pixels, std::string& error) {
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) {
-        error = "the window is gone";
-        return false;
-    }
+// The screen rectangle's pixels as 32-bit BGR rows, top row first.
+bool CapturePixels(const RECT& rect, int& width, int& height, std::vector<uint8_t>& pixels, std::string& error) {
     width = rect.right - rect.left;
     height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) {
@@ -51,14 +46,37 @@ bool CapturePixels(HWND window, int& width, int& height, std::vector<uint8_t>& p
 }  // namespace
 
 bool SaveWindowPng(HWND window, const std::string& path, std::string& error) {
-    if (!window || !IsWindow(window)) {
+    return SaveWindowsPng(std::vector<HWND>{window}, path, error);
+}
+
+bool SaveWindowsPng(const std::vector<HWND>& windows, const std::string& path, std::string& error) {
+    RECT all{};
+    bool any = false;
+    for (const HWND window : windows) {
+        if (!window || !IsWindow(window)) {
+            error = "there is no window to capture";
+            return false;
+        }
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        RECT rect;
+        if (!GetWindowRect(window, &rect)) {
+            error = "the window is gone";
+            return false;
+        }
+        if (any) {
+            UnionRect(&all, &all, &rect);
+        } else {
+            all = rect;
+            any = true;
+        }
+    }
+    if (!any) {
         error = "there is no window to capture";
         return false;
     }
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
-    if (!CapturePixels(window, width, height, pixels, error)) return false;
+    if (!CapturePixels(all, width, height, pixels, error)) return false;
     return WriteImageFile(width, height, pixels, path, ImageKind::Png, error);
 }

@@ -5,7 +5,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Repaints the window, copies its screen rectangle and writes it to `path` as a PNG. False
 // with the reason in `error`.
 bool SaveWindowPng(HWND window, const std::string& path, std::string& error);
+// The same for several windows at once (a dialog with its open popup menu): the smallest
+// screen rectangle that holds them all, each repainted first.
+bool SaveWindowsPng(const std::vector<HWND>& windows, const std::string& path, std::string& error);

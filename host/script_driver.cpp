@@ -37,6 +37,26 @@ bool IsScreenshotStep(const std::string& text, std::string& file) {
     return true;
 }
 
+BOOL CALLBACK CollectOpenMenu(HWND window, LPARAM list) {
+    if (!IsWindowVisible(window) || !testkit::ScriptedUser::IsMenu(window)) return TRUE;
+    try {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;  // no exception leaves the callback; the shot shows what was found
+    }
+}
+
+// What a screenshot shows: the active window; with a popup menu open, the window the menu
+// belongs to (which stays active) together with every open menu and submenu.
+std::vector<HWND> WindowsToCapture(HWND active) {
+    if (!testkit::ScriptedUser::IsMenu(active)) return {active};
+    std::vector<HWND> windows;
+    if (const HWND owner = GetActiveWindow(); owner && IsWindowVisible(owner)) windows.push_back(owner);
+    EnumThreadWindows(GetCurrentThreadId(), &CollectOpenMenu, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 }  // namespace
 
 bool ScriptDriver::Load(const std::string& scriptPath, const std::string& screenshotPath, const std::string& siteFolder,
@@ -87,7 +107,7 @@ void ScriptDriver::AddScreenshot(const std::string& file) {
     user_.Then("screenshot " + file, [this, file](HWND active) {
         if (!active) return user_.NotYet("no window is active");
         std::string error;
-        if (SaveWindowPng(active, file, error)) {
+        if (SaveWindowsPng(WindowsToCapture(active), file, error)) {
             screenshots_.push_back(file);
         } else {
             screenshotErrors_.push_back("screenshot " + file + ": " + error);

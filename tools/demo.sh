@@ -9,6 +9,8 @@
 #                                     comment dialog)
 #   DORVANE_DEMO=channel-swap         the data view: swaps channels 1 and 2 of a location
 #                                     (screenshot of the question)
+#   DORVANE_DEMO=map-editing          opens the configuration dialog's map, moves a marker, sets
+#                                     a calibration corner, saves the map and saves three screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +44,10 @@ case "$demo" in
         call=(call DorvaneDLLViewDataSelect --site "$site" --mode 1792
               --script "$(windows "$PWD/host/demo/$script.txt")"
               --screenshot "$(windows "$out/$script.png")") ;;
+    map-editing)
+        # The script saves its own screenshots beside the site folder.
+        call=(call DorvaneDLLConfiguration --site "$site" --mode 1280
+              --script "$(windows "$PWD/host/demo/map_editing.txt")") ;;
     *)
         echo "unknown DORVANE_DEMO: $demo" >&2; exit 2 ;;
 esac

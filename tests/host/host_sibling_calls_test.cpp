@@ -1,11 +1,15 @@
 // dorvane-host on the sample site with the stand-in sibling libraries: an item action chosen
 // from a menu calls kestrin.dll, whose sample configuration carries the change out on the
-// site, and the host prints the line the stand-in logged for the call.
+// site, and the host prints the line the stand-in logged for the call. The demo of map editing
+// moves a marker, sets a corner through the stand-in and saves the map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "map/map_file.h"
+#include "storage/locations/location_database.h"
 #include "testing/temp_folder.h"
 #include "tests/host/sample_site_suite.h"
 
@@ -80,6 +84,64 @@ TEST_F(HostSiblingCalls, EditingAFunctionOfAGroupRenamesItAndTheWizardGetsTheLoc
     EXPECT_NE(calls[0].find(" | images=object reserved=0 id=\"NTH0002\" | result=1 | dialogs=disabled"),
               std::string::npos)
         << calls[0];
+}
+
+// The demo's script as tools/demo.sh runs it: the Hill Top Pump Station marker is dragged
+// left and down, corner 1 of the district map is set at the coordinates the map offers, and
+// Save Map writes the location record and the map file, so Cancel asks nothing.
+TEST_F(HostSiblingCalls, TheMapEditingDemoMovesAMarkerSetsACornerAndSavesTheMap) {
+    const auto position = [] {
+        LocationDatabase locations;
+        locations.OpenPlain(site->c_str(), kLocationDatabaseName);
+        LocationRecord record;
+        EXPECT_EQ(locations.ReadLocation("NTH0002", record), kDatabaseOk);
+        locations.Close();
+        return std::pair{record.Get<double>(LocationRecord::kLatitude), record.Get<double>(LocationRecord::kLongitude)};
+    };
+    const std::string mapPath = *site + "\\maps\\district.map";
+    const std::optional<MapCalibration> before = ReadMapCalibration(mapPath.c_str());
+    ASSERT_TRUE(before.has_value());
+    const auto [latitude, longitude] = position();
+
+    const hosttest::HostRun run =
+        hosttest::RunHost({"call", "DorvaneDLLConfiguration", "--site", *site, "--mode", "1280", "--script",
+                           hosttest::WindowsPath(DORVANE_DEMO_DIR "/map_editing.txt")});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(OutputValue(run.output, "result"), "0") << run.output;
+    EXPECT_EQ(OutputValue(run.output, "dialog"), "template 3099 \"Locations\" ended with 2") << run.output;
+    const std::vector<std::string> calls = SiblingLines(run.output);
+    ASSERT_EQ(calls.size(), 1u) << run.output;
+    EXPECT_EQ(calls[0].rfind("KestrinDLLMapCalibration | parent=object window=0x", 0), 0u) << calls[0];
+    // Confirmed as offered: the out values are the values the map passed in.
+    const size_t in = calls[0].find(" | longitude=");
+    const size_t out = calls[0].find(" | out longitude=");
+    ASSERT_NE(in, std::string::npos) << calls[0];
+    ASSERT_NE(out, std::string::npos) << calls[0];
+    const std::string offered = calls[0].substr(in + 3, calls[0].find(" mode=", in) - in - 3);
+    EXPECT_EQ(calls[0].substr(out + 7, offered.size()), offered) << calls[0];
+    EXPECT_NE(calls[0].find(" mode=1 | "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(" | result=1 | dialogs=disabled"), std::string::npos) << calls[0];
+
+    // The marker went west and south; the record holds where it was dropped.
+    const auto [newLatitude, newLongitude] = position();
+    EXPECT_LT(newLatitude, latitude - 60);
+    EXPECT_LT(newLongitude, longitude - 60);
+    // Corner 1 moved to the clicked pixel at the coordinates that pixel had: the map keeps its
+    // place on the ground (to a pixel's worth), and its links.
+    const MapFileContents saved = ReadMapFile(mapPath.c_str());
+    ASSERT_TRUE(saved.found);
+    ASSERT_TRUE(saved.calibration.has_value());
+    const MapCalibration& after = *saved.calibration;
+    EXPECT_NE(after.corner1X, before->corner1X);
+    EXPECT_EQ(after.corner2X, before->corner2X);
+    const double pixel = 0.01;  // degrees: more than a pixel of the sample's district picture
+    EXPECT_NEAR(after.edges.left, before->edges.left, pixel);
+    EXPECT_NEAR(after.edges.right, before->edges.right, pixel);
+    EXPECT_NEAR(after.edges.top, before->edges.top, pixel);
+    EXPECT_NEAR(after.edges.bottom, before->edges.bottom, pixel);
+    ASSERT_GE(saved.links.size(), 2 * kLinkEntrySize);
+    EXPECT_EQ(saved.links[0], kPlusLink);
+    EXPECT_EQ(saved.links[kLinkEntrySize], kTopBar);
 }
 
 }  // namespace

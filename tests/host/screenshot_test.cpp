@@ -105,6 +105,36 @@ TEST_F(Screenshot, SavesThePixelsOfTheWindowAsPng) {
     EXPECT_EQ(pixels[middle + 2], GetRValue(kFill));
 }
 
+// A dialog with its popup menu: one picture of the rectangle that holds both windows.
+TEST_F(Screenshot, SavesSeveralWindowsInTheRectangleThatHoldsThemAll) {
+    // The second window lies right of and below the first (50, 60, 160 x 90), overlapping it.
+    const HWND second = CreateWindowExA(WS_EX_TOPMOST, "ScreenshotTestWindow", "menu", WS_POPUP | WS_VISIBLE, 150, 120,
+                                        100, 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::string path = folder.File("both.png");
+    std::string error;
+    const bool saved = SaveWindowsPng({window, second}, path, error);
+    DestroyWindow(second);
+    ASSERT_TRUE(saved) << error;
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(Decode(path, width, height, pixels));
+    EXPECT_EQ(width, 200u);   // 50 to 250
+    EXPECT_EQ(height, 140u);  // 60 to 200
+    // Inside each window its colour; the corner that neither covers is not theirs to check.
+    for (const auto& [x, y] : {std::pair{10u, 10u}, std::pair{190u, 130u}}) {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+        EXPECT_EQ(pixels[at + 0], GetBValue(kFill)) << x << "," << y;
+        EXPECT_EQ(pixels[at + 2], GetRValue(kFill)) << x << "," << y;
+    }
+
+    EXPECT_FALSE(SaveWindowsPng({}, folder.File("none.png"), error));
+    EXPECT_EQ(error, "there is no window to capture");
+    EXPECT_FALSE(SaveWindowsPng({window, nullptr}, folder.File("none.png"), error));
+    EXPECT_EQ(error, "there is no window to capture");
+}
+
 TEST_F(Screenshot, ReportsWhatCannotBeSaved) {
     std::string error;
     EXPECT_FALSE(SaveWindowPng(nullptr, folder.File("none.png"), error));
