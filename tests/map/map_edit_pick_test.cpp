@@ -403,10 +403,22 @@ TEST_F(MapCalibrationPick, TwoCornersSetThroughTheLibraryCalibrateTheMapAndAreSa
         std::function<POINT()> at;
     };
     const Refusal refusals[] = {
-        {"corner 2's pixel column", 1, -2.9, 52.9, true, [&] { return POINT{c2.x, c1.y + 15}; }},
-        {"corner 2's pixel row", 1, -2.9, 52.9, true, [&] { return POINT{c1.x + 15, c2.y}; }},
-        {"corner 2's longitude", 1, -1.0, 52.9, true, [&] { return POINT{c1.x + 15, c1.y + 15}; }},
-        {"cancelled", 0, -2.9, 52.9, false, [&] { return POINT{c1.x + 15, c1.y + 15}; }},
+        {"corner 2's pixel column", 1, -2.9, 52.9, true,
+         [&] {
+             return POINT{c2.x, c1.y + 15};
+         }},
+        {"corner 2's pixel row", 1, -2.9, 52.9, true,
+         [&] {
+             return POINT{c1.x + 15, c2.y};
+         }},
+        {"corner 2's longitude", 1, -1.0, 52.9, true,
+         [&] {
+             return POINT{c1.x + 15, c1.y + 15};
+         }},
+        {"cancelled", 0, -2.9, 52.9, false,
+         [&] {
+             return POINT{c1.x + 15, c1.y + 15};
+         }},
     };
     for (const Refusal& refusal : refusals) {
         user.Then(std::string("the library answers for ") + refusal.what,
