@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <tuple>
 
 #include "map/kel_map.h"
@@ -400,30 +399,21 @@ TEST_F(MapCalibrationPick, TwoCornersSetThroughTheLibraryCalibrateTheMapAndAreSa
         int result;
         double longitude, latitude;
         bool box;
-        std::function<POINT()> at;
+        bool column2, row2;  // at corner 2's pixel column or row (else a little inside corner 1)
     };
     const Refusal refusals[] = {
-        {"corner 2's pixel column", 1, -2.9, 52.9, true,
-         [&] {
-             return POINT{c2.x, c1.y + 15};
-         }},
-        {"corner 2's pixel row", 1, -2.9, 52.9, true,
-         [&] {
-             return POINT{c1.x + 15, c2.y};
-         }},
-        {"corner 2's longitude", 1, -1.0, 52.9, true,
-         [&] {
-             return POINT{c1.x + 15, c1.y + 15};
-         }},
-        {"cancelled", 0, -2.9, 52.9, false,
-         [&] {
-             return POINT{c1.x + 15, c1.y + 15};
-         }},
+        {"corner 2's pixel column", 1, -2.9, 52.9, true, true, false},
+        {"corner 2's pixel row", 1, -2.9, 52.9, true, false, true},
+        {"corner 2's longitude", 1, -1.0, 52.9, true, false, false},
+        {"cancelled", 0, -2.9, 52.9, false, false, false},
     };
     for (const Refusal& refusal : refusals) {
         user.Then(std::string("the library answers for ") + refusal.what,
                   Check([&] { Library(refusal.result, refusal.longitude, refusal.latitude); }));
-        user.MapRightClick(refusal.at).ChooseMenuEntry(mapcmd::kCorner1);
+        user.MapRightClick([&] {
+                return POINT{refusal.column2 ? c2.x : c1.x + 15, refusal.row2 ? c2.y : c1.y + 15};
+            })
+            .ChooseMenuEntry(mapcmd::kCorner1);
         if (refusal.box) user.AnswerMessageBox(IDOK);
         user.Then(std::string("unchanged after ") + refusal.what, Check([&] {
                       const MapCalibration& now = Map()->Calibration();
