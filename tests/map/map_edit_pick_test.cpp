@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <tuple>
 
 #include "map/kel_map.h"
@@ -24,10 +24,10 @@
 #include "pick/entry/call_state.h"
 #include "pick/variants/pick_configuration_dlg.h"
 #include "pick/variants/pick_location_dlg.h"
-#include "siblings/standin/standin_config.h"
 #include "testing/pe_exports.h"
 #include "tests/map/map_test_support.h"
 #include "tests/pick/pick_dlg_test_support.h"
+#include "tests/support/standin_folder.h"
 
 namespace {
 
@@ -322,33 +322,25 @@ protected:
         ASSERT_TRUE(
             testkit::WriteFileBytes(Dir() + "\\maps\\blank.bmp", maptest::BmpBytes(400, 300, RGB(200, 200, 160))));
         SetText(HostSettings::kDefaultMap, "blank");
-        siblings_ = Dir() + "\\siblings";
-        ASSERT_TRUE(CreateDirectoryA(siblings_.c_str(), nullptr));
-        SetEnvironmentVariableA(kStandInFolderVariable, siblings_.c_str());
+        standIn_ = std::make_unique<StandInFolder>(Dir() + "\\siblings");
+        ASSERT_TRUE(standIn_->Made());
     }
     void TearDown() override {
-        SetEnvironmentVariableA(kStandInFolderVariable, nullptr);
+        standIn_.reset();
         MapEditPick::TearDown();
     }
 
     // What the library does on its next call: result 0 cancels; otherwise it confirms the
     // corner at these degrees.
     void Library(int result, double longitude = 0, double latitude = 0) {
-        const std::string file = siblings_ + "\\" + kStandInConfigFile;
-        const auto put = [&](const char* key, const std::string& value) {
-            EXPECT_TRUE(WritePrivateProfileStringA("KestrinDLLMapCalibration", key, value.c_str(), file.c_str()));
-        };
-        put("result", std::to_string(result));
-        put("longitude", std::to_string(longitude * 3600));
-        put("latitude", std::to_string(latitude * 3600));
+        for (const auto& [key, value] :
+             {std::pair{"result", std::to_string(result)}, std::pair{"longitude", std::to_string(longitude * 3600)},
+              std::pair{"latitude", std::to_string(latitude * 3600)}}) {
+            EXPECT_TRUE(standIn_->Configure("KestrinDLLMapCalibration", key, value));
+        }
     }
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::ifstream log(siblings_ + "\\" + kStandInLogFile);
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
-    }
-    std::string siblings_;
+
+    std::unique_ptr<StandInFolder> standIn_;
     ScopedSiblingFolders folders_{{testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR)}};
 };
 
@@ -441,7 +433,7 @@ TEST_F(MapCalibrationPick, TwoCornersSetThroughTheLibraryCalibrateTheMapAndAreSa
     // The library was called once per corner command, with the map window as its parent and
     // the pick dialog disabled meanwhile; the first call was offered the uncalibrated map's
     // -180 and -90 degrees in seconds of arc.
-    const std::vector<std::string> calls = Calls();
+    const std::vector<std::string> calls = standIn_->Calls();
     ASSERT_EQ(calls.size(), 7u);
     char parent[64];
     std::snprintf(parent, sizeof parent, "KestrinDLLMapCalibration | parent=object window=0x%lX ",

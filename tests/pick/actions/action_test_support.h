@@ -8,16 +8,16 @@
 
 #include <windows.h>
 
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pick/actions/sibling_library.h"
 #include "pick/entry/call_state.h"
-#include "siblings/standin/standin_config.h"
 #include "storage/hostside/user_rights.h"
 #include "testing/pe_exports.h"
 #include "tests/pick/pick_dlg_test_support.h"
+#include "tests/support/standin_folder.h"
 
 #ifndef DORVANE_SIBLINGS_DIR
 #error "the build names the folder of the stand-in sibling libraries in DORVANE_SIBLINGS_DIR"
@@ -29,16 +29,7 @@ namespace picktest {
 inline std::string SiblingsDir() { return testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR); }
 
 // The lines the stand-ins logged so far into their folder's call log.
-inline std::vector<std::string> StandInCalls(const std::string& folder) {
-    std::vector<std::string> lines;
-    std::ifstream log(folder + "\\" + kStandInLogFile);
-    std::string line;
-    while (std::getline(log, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using ::StandInCalls;
 
 inline constexpr Word kMenuWords[] = {
     {861, "Last Known Parameters of"},
@@ -148,25 +139,23 @@ protected:
     void SetUp() override {
         PickDlgFixture::SetUp();
         words_.With(kMenuWords);
-        siblings_ = Dir() + "\\siblings";
-        ASSERT_TRUE(CreateDirectoryA(siblings_.c_str(), nullptr));
-        SetEnvironmentVariableA(kStandInFolderVariable, siblings_.c_str());
+        standIn_ = std::make_unique<StandInFolder>(Dir() + "\\siblings");
+        ASSERT_TRUE(standIn_->Made());
     }
     void TearDown() override {
-        SetEnvironmentVariableA(kStandInFolderVariable, nullptr);
+        standIn_.reset();
         PickDlgFixture::TearDown();
     }
 
     // One setting of a stand-in function ("result", "text", "name", "apply", ...).
     void Configure(const char* function, const char* key, const std::string& value) {
-        ASSERT_TRUE(
-            WritePrivateProfileStringA(function, key, value.c_str(), (siblings_ + "\\" + kStandInConfigFile).c_str()));
+        ASSERT_TRUE(standIn_->Configure(function, key, value));
     }
     // The lines the stand-ins logged so far.
-    std::vector<std::string> Calls() const { return StandInCalls(siblings_); }
+    std::vector<std::string> Calls() const { return standIn_->Calls(); }
     static bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
-    std::string siblings_;
+    std::unique_ptr<StandInFolder> standIn_;
     ScopedSiblingFolders folders_{{SiblingsDir()}};
 };
 
