@@ -472,6 +472,24 @@ TEST_F(MapCalibrationPick, TwoCornersSetThroughTheLibraryCalibrateTheMapAndAreSa
     EXPECT_TRUE(std::all_of(saved.links.begin(), saved.links.end(), [](uint8_t b) { return b == 0; }));
     ASSERT_TRUE(saved.picturePath.has_value());
     EXPECT_NE(saved.picturePath->find("blank.bmp"), std::string::npos) << *saved.picturePath;
+
+    // Opened again, the map reads the corners back and places the markers.
+    const auto mapAgain = RealMap();
+    CPickConfigurationDlg again(images_.get(), nullptr, view_mode::kLocations, 1, 1, 1, 1);
+    MapCalibration reread{};
+    size_t placedAgain = 0;
+    ScriptedUser reopen;
+    reopen.Then("note the map", Check([&] {
+                    ASSERT_TRUE(Map()->Calibrated());
+                    reread = Map()->Calibration();
+                    placedAgain = Map()->Placements().size();
+                }));
+    reopen.CancelActive();
+    EXPECT_EQ(reopen.RunModal(again), IDCANCEL);
+    ExpectNoFailures(reopen);
+    EXPECT_TRUE(reopen.Done());
+    EXPECT_EQ(std::memcmp(&reread, &calibrated, sizeof calibrated), 0);
+    EXPECT_EQ(placedAgain, 2u);
 }
 
 }  // namespace
