@@ -231,7 +231,7 @@ void CPickDlg::ShowLocationMenu(const RECT* rect, int noItem) {
         CMenu setup;
         if (setup.CreatePopupMenu()) {
             MenuFiller entry(setup);
-            const bool mayEdit = canEdit && RightGiven(1, 2);
+            const bool mayEdit = MayEditLocations();
             if (item) {
                 entry.Entry(kEditLocation, WordWith(mayEdit ? 1732 : 1862, id));
                 entry.Entry(kSearchFunctionsForLocation, WordWith(1735, id));

@@ -190,6 +190,8 @@ public:
 
     // Editing on and a database of the current version (the menus' can-edit).
     bool CanEditRecords() const { return m_bEditing && !m_bReadOnly; }
+    // Location records may be changed: can-edit and the user's location right (1/2).
+    bool MayEditLocations() const;
     // The command's rule holds: the dialog's switches and the user's rights.
     bool MayRun(UINT command) const;
 
