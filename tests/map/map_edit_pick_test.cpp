@@ -111,17 +111,27 @@ protected:
             const POINT from = MarkerPoint(id);
             const POINT to{from.x + 60, from.y + 40};
             CKelMap* map = Map();
-            map->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-            for (const POINT p : {from, to}) map->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-            map->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
             const MapMarker* marker = map->FindMarker(id);
-            dropped = {marker->LatitudeSeconds(), marker->LongitudeSeconds()};
-            // The drop point converted as the map converts a pixel to latitude and longitude.
             const MapPlacement* placement = nullptr;
             for (const MapPlacement& p : map->Placements()) {
                 if (p.marker == marker) placement = &p;
             }
-            EXPECT_NE(placement, nullptr);
+            if (!placement) {
+                ADD_FAILURE() << "no placement of " << id;
+                return true;
+            }
+            // The location's client point: its marker is drawn 8 pixels left of and above it.
+            const POINT location{placement->drawX + 8 - map->GetScrollPos(SB_HORZ),
+                                 placement->drawY + 8 - map->GetScrollPos(SB_VERT)};
+            map->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+            for (const POINT p : {from, to}) map->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+            map->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+            // The location moved as far as the mouse, converted as the map converts a pixel to
+            // latitude and longitude, in seconds of arc.
+            const mapmath::LatLon at = map->PixelToLonLat(location.x + 60, location.y + 40);
+            dropped = {(at.latitude90 - 90) * 3600, (at.longitude180 - 180) * 3600};
+            EXPECT_DOUBLE_EQ(marker->LatitudeSeconds(), dropped.first);
+            EXPECT_DOUBLE_EQ(marker->LongitudeSeconds(), dropped.second);
             return true;
         });
     }
