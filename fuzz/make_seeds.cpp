@@ -10,6 +10,7 @@
 
 #include "tests/storage/hostside/word_file_builder.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
@@ -159,6 +160,32 @@ void ConversionSeeds() {
          std::string(1, '\0') + std::string("Z001\0North", 10) + std::string(36, '\0'));
 }
 
+// Journals of an in-place replacement: a zone-sized record, and a location-sized one in data
+// file 2 with a key that changes its spelling; then one cut short.
+void JournalSeeds() {
+    using namespace dbtest;
+    JournalParts zone;
+    zone.oldIndex = IndexEntry("Z1", 49, 0, 132, 49, 0);
+    zone.newIndex = zone.oldIndex;
+    zone.oldName = NameEntry("North", 49, 0, 132, 49, 0);
+    zone.newName = NameEntry("North and east", 49, 0, 132, 49, 0);
+    zone.oldPlace = RecordHeader(49, 49, 132, 132, 0, Checksum(Payload(49, 1))) + Payload(49, 1);
+    Seed("rollback_journal", "zone", Journal(zone));
+    JournalParts location;
+    location.file = 2;
+    location.headerOffset = 132 + 2 * (20 + 12476);
+    location.indexOffset = 132 + 24 * 170;
+    location.nameOffset = 132 + 68 * 170;
+    location.oldIndex = IndexEntry("0001001", 12476, 2, location.headerOffset, 12476, 1);
+    location.newIndex = IndexEntry("0002001", 12476, 2, location.headerOffset, 12476, 0);
+    location.oldPlace = RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 1,
+                                     Checksum(Payload(12476, 2))) +
+                        Payload(12476, 2);
+    const std::string whole = Journal(location);
+    Seed("rollback_journal", "location", whole);
+    Seed("rollback_journal", "cut", whole.substr(0, whole.size() / 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,5 +200,6 @@ int main(int argc, char** argv) {
     TextSeeds();
     ConversionSeeds();
     MapSeeds();
+    JournalSeeds();
     return 0;
 }

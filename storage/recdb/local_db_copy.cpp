@@ -5,6 +5,7 @@
 #include "classlib/cfile_exception.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
+#include "storage/recdb/rollback_journal_file.h"
 
 namespace {
 
@@ -116,6 +117,11 @@ int MakeLocalCopy(const char* sourceFolder, const char* name, CString& workingFo
         ClearReadOnlyQuietly(stale);
         DeleteFileChecked(stale, true);
     }
+    // A journal of a replacement in the copy that never finished refers to files about to be
+    // copied afresh: it goes with them.
+    if (std::any_of(sources.begin(), sources.end(), [](const DatabaseFileInfo& f) { return f.copyNeeded; })) {
+        RemoveRollbackJournal(RollbackJournalPath(local, name));
+    }
     if (!CopyNeeded(source, local, sources)) return 0xFF;
 
     locals = ListDatabaseFiles(local, name);
@@ -133,6 +139,7 @@ int DropLocalCopies(const char* name) {
         ClearReadOnlyQuietly(path);
         DeleteFileChecked(path, true);
     }
+    RemoveRollbackJournal(RollbackJournalPath(local, name));
     CString pattern;
     pattern.Format("%s\\%s.*", local.GetString(), name ? name : "");
     return FindsAny(pattern) ? 0 : 1;

@@ -1,7 +1,8 @@
 // Local copies of a record database: when a database lies on another drive than the current
 // folder (a network share, say), its files are copied into "localdbs" under the current folder
 // and used from there; a copy is refreshed whenever a source file's size or time differs.
-// DropLocalCopies throws a database's copies away so that the next open copies afresh.
+// DropLocalCopies throws a database's copies (and the rollback journal of the copy) away so that
+// the next open copies afresh.
 #pragma once
 
 #include <windows.h>

@@ -13,6 +13,7 @@
 #include "storage/hostside/host_database.h"
 #include "storage/recdb/local_db_copy.h"
 #include "storage/recdb/record_walk.h"
+#include "storage/recdb/rollback_journal_file.h"
 #include "storage/files/retry_file.h"
 
 using namespace recdb;
@@ -96,18 +97,20 @@ struct CRecordDatabase::Place {
 
 CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
-    if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
+    SettleJournalOnOpen();
+    if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
 }
 
 void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
+    SettleJournalOnOpen();
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
         // The site's copy is fetched into the data folder itself, which is used as it is.
         if (host->UseFtp()) FetchDatabaseFiles(*host, sourceFolder_, name_);
         return;
     }
-    if (localCopy) UseLocalCopy(sourceFolder_, workingFolder_, force);
+    if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
 }
 
 void CRecordDatabase::Setup(const char* sourceFolder, const char* name) {
@@ -135,6 +138,7 @@ CString CRecordDatabase::FilePath(const char* extension) const {
 CString CRecordDatabase::IndexPath() const { return FilePath("idx"); }
 CString CRecordDatabase::NamePath() const { return FilePath("nmx"); }
 CString CRecordDatabase::MarkerPath() const { return FilePath("upd"); }
+CString CRecordDatabase::JournalPath() const { return RollbackJournalPath(workingFolder_, name_); }
 
 CString CRecordDatabase::DataPath(int number) const {
     CString path;
@@ -156,6 +160,21 @@ void CRecordDatabase::TouchUpdateMarker() {
     if (marker.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
         marker.Abort();
     }
+}
+
+JournalSettled CRecordDatabase::SettleJournal(CFile& index, CFile& names) {
+    return SettleRollbackJournal(JournalPath(), index, names, [this](int number) { return DataPath(number); });
+}
+
+void CRecordDatabase::SettleJournalOnOpen() {
+    if (!FileExists(JournalPath())) return;
+    CRetryFile index;
+    CRetryFile names;
+    if (!index.Open(IndexPath(), kWriteFlags) || !names.Open(NamePath(), kWriteFlags)) return;
+    const JournalSettled settled = SettleJournal(index, names);
+    index.Abort();
+    names.Abort();
+    if (settled == JournalSettled::RolledBack) TouchUpdateMarker();
 }
 
 int CRecordDatabase::UseLocalCopy(const char* sourceFolder, CString& workingFolder, bool force) {
@@ -315,35 +334,55 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
         if (ownKey) superseded = {offset, false};
         return ReplaceOutcome::Append;
     }
-    if (size > place.header.allocated) {
-        // Larger than its space: writing it here would run into the next record.
+    if (size > place.header.allocated || size > kMostJournaledRecord) {
+        // Larger than its space (written here it would run into the next record), or too large
+        // for a journal: appended, and the old place let go once the new record is stored.
         place.data.Close();
         if (ownKey) superseded = {offset, true};
         return ReplaceOutcome::Append;
     }
 
+    RollbackJournal journal;
+    journal.fileNumber = place.entry.fileNumber;
+    journal.headerOffset = place.entry.headerOffset;
+    journal.indexOffset = static_cast<int32_t>(offset);
+    journal.nameOffset = place.header.nameOffset;
+    std::memcpy(journal.oldIndexEntry, bytes, kIndexEntrySize);
+    journal.oldPlace.resize(static_cast<size_t>(kRecordHeaderSize) + static_cast<size_t>(size));
+    if (!ReadAt(names, place.header.nameOffset, journal.oldNameEntry, kNameEntrySize) ||
+        !ReadAt(place.data, place.entry.headerOffset, journal.oldPlace.data(), journal.oldPlace.size())) {
+        return ReplaceOutcome::Failed;
+    }
+
     place.entry.key = key;
     place.entry.size = size;
     place.entry.deleted = 0;
-    EncodeIndexEntry(place.entry, bytes);
-    WriteAt(index, offset, bytes, kIndexEntrySize);
-
-    place.header.size = size;
-    place.header.deleted = 0;
-    place.header.checksum = ::RecordChecksum(record, size);
-    if (size > 0) WriteAt(place.data, place.entry.headerOffset + kRecordHeaderSize, record, size);
-    uint8_t header[kRecordHeaderSize];
-    EncodeRecordHeader(place.header, header);
-    WriteAt(place.data, place.entry.headerOffset, header, kRecordHeaderSize);
-    place.data.Close();
-
+    EncodeIndexEntry(place.entry, journal.newIndexEntry);
     NameEntry name;
     name.description = description ? description : "";
     name.place = place.entry;
     name.place.key.clear();
-    uint8_t nameBytes[kNameEntrySize];
-    EncodeNameEntry(name, nameBytes);
-    WriteAt(names, place.header.nameOffset, nameBytes, kNameEntrySize);
+    EncodeNameEntry(name, journal.newNameEntry);
+    place.header.size = size;
+    place.header.deleted = 0;
+    place.header.checksum = ::RecordChecksum(record, size);
+    uint8_t header[kRecordHeaderSize];
+    EncodeRecordHeader(place.header, header);
+
+    const CString journalPath = JournalPath();
+    if (!WriteRollbackJournal(journalPath, journal)) return ReplaceOutcome::Failed;
+    // The record's bytes first and its header last: until the header is written the record is
+    // torn (its checksum fails) and the journal rolls it back; once it is written the record is
+    // whole and its entries already point at it.
+    if (size > 0) WriteAt(place.data, place.entry.headerOffset + kRecordHeaderSize, record, size);
+    WriteAt(index, offset, journal.newIndexEntry, kIndexEntrySize);
+    WriteAt(names, place.header.nameOffset, journal.newNameEntry, kNameEntrySize);
+    WriteAt(place.data, place.entry.headerOffset, header, kRecordHeaderSize);
+    place.data.Flush();
+    index.Flush();
+    names.Flush();
+    place.data.Close();
+    RemoveRollbackJournal(journalPath);
     return ReplaceOutcome::Replaced;
 }
 
@@ -444,6 +483,7 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
     }
     const auto* bytes = static_cast<const uint8_t*>(record);
     int result = kDatabaseFailed;
+    bool rolledBack = false;
     CRetryFile index;
     CRetryFile names;
     try {
@@ -454,6 +494,10 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
             return kDatabaseFailed;
         }
         if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
+        const JournalSettled settled = SettleJournal(index, names);
+        // A replacement that did not finish is settled first; while it cannot be, nothing is written.
+        if (settled == JournalSettled::Blocked) return kDatabaseFailed;
+        rolledBack = settled == JournalSettled::RolledBack;
         ReplaceOutcome outcome = ReplaceOutcome::Append;
         Superseded superseded;
         if (replace) outcome = Replace(index, names, bytes, size, key, description, superseded);
@@ -470,9 +514,9 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
     } catch (const CFileException&) {
         index.Abort();
         names.Abort();
-        return kDatabaseFailed;
+        result = kDatabaseFailed;
     }
-    if (result == kDatabaseOk) TouchUpdateMarker();
+    if (result == kDatabaseOk || rolledBack) TouchUpdateMarker();
     return result;
 }
 
@@ -480,24 +524,28 @@ int CRecordDatabase::Delete(const char* key) {
     CRetryFile index;
     CRetryFile names;
     bool flagged = false;
+    bool rolledBack = false;
     try {
         if (!index.Open(IndexPath(), kWriteFlags)) return kDatabaseFailed;
         if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
+        const JournalSettled settled = SettleJournal(index, names);
+        if (settled == JournalSettled::Blocked) return kDatabaseFailed;
+        rolledBack = settled == JournalSettled::RolledBack;
         const int64_t offset = FindKey(index, key);
-        if (offset < 0) return kDatabaseFailed;
-        WriteFlag(index, offset + kIndexDeletedFlag, 1);
-        flagged = true;
-        FlagPlaceDeleted(index, names, offset);
+        if (offset >= 0) {
+            WriteFlag(index, offset + kIndexDeletedFlag, 1);
+            flagged = true;
+            FlagPlaceDeleted(index, names, offset);
+        }
         index.Close();
         names.Close();
     } catch (const CFileException&) {
+        // Once the index entry is flagged the key is deleted, whatever followed.
         index.Abort();
         names.Abort();
-        // Once the index entry is flagged the key is deleted, whatever followed.
-        if (!flagged) return kDatabaseFailed;
     }
-    TouchUpdateMarker();
-    return kDatabaseOk;
+    if (flagged || rolledBack) TouchUpdateMarker();
+    return flagged ? kDatabaseOk : kDatabaseFailed;
 }
 
 int CRecordDatabase::ReadRecord(CFile& index, const char* key, void* buffer, int capacity) {

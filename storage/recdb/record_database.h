@@ -21,12 +21,15 @@ inline constexpr int kDatabaseFailed = 0xFF;
 // Walk results: a record was delivered.
 inline constexpr int kWalkRecord = 1;
 
+enum class JournalSettled;
+
 class CRecordDatabase {
 public:
     // An object without a database; Open gives it one.
     CRecordDatabase() = default;
     // Works in the source folder, or with the local-copy flag in a copy under "localdbs" when
-    // the folder lies on another drive (see UseLocalCopy). Never fetches.
+    // the folder lies on another drive (see UseLocalCopy). Never fetches. A rewrite in place
+    // that a killed writer left unfinished is settled first, in each folder used (see Write).
     CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force);
     ~CRecordDatabase() { Close(); }
     CRecordDatabase(const CRecordDatabase&) = delete;
@@ -52,10 +55,14 @@ public:
     // Stores a record under a key (at most 7 characters) with a description (at most 51).
     // With `replace` the key's live record is rewritten in place when it fits its space, or the
     // space of a deleted record of the same size is reused; a record larger than its space is
-    // flagged deleted and the new one appended. `currentOnly` refuses a database whose
-    // stored version is not 310.
+    // flagged deleted and the new one appended. A rewrite in place is crash-safe: the bytes it
+    // covers are kept in a rollback journal until it is on the disk (rollback_journal_file.h),
+    // so a writer killed during it leaves the old record or the new one, never a torn one.
+    // `currentOnly` refuses a database whose stored version is not 310. An earlier rewrite that
+    // did not finish is settled first; while it cannot be, nothing is written.
     int Write(const void* record, int size, const char* key, const char* description, bool replace, bool currentOnly);
-    // Flags the key's live record deleted; 0 once its index entry is flagged.
+    // Flags the key's live record deleted; 0 once its index entry is flagged. Settles an earlier
+    // rewrite that did not finish first, as Write does.
     int Delete(const char* key);
     // Reads the key's live record when it fits the capacity and its checksum is good.
     int ReadAnyVersion(const char* key, void* buffer, int capacity);
@@ -96,6 +103,8 @@ public:
     CString NamePath() const;
     CString DataPath(int number) const;
     CString MarkerPath() const;
+    // The rollback journal an in-place replacement keeps while it writes ("<name>-journal").
+    CString JournalPath() const;
 
 private:
     struct Place;
@@ -108,6 +117,10 @@ private:
     };
 
     void Setup(const char* sourceFolder, const char* name);
+    // Settles the journal of a replacement that did not finish (rollback_journal_file.h): before
+    // every change, with ".idx" and ".nmx" open for writing, and when the database is opened.
+    JournalSettled SettleJournal(CFile& index, CFile& names);
+    void SettleJournalOnOpen();
     CString FilePath(const char* extension) const;
     ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
                            const char* description, Superseded& superseded);

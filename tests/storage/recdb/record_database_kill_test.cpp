@@ -1,11 +1,14 @@
 // A writer process killed in the middle of database writes: after each kill the database still
 // opens, takes further records, and every record whose write had returned before the kill reads
-// back by its key and in the walk. The test program runs itself as the writer.
+// back by its key and in the walk. A writer killed while it replaces records in place leaves
+// every key readable with its old or its new value, the records it never touched as they were,
+// and the files no larger. The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,12 +77,12 @@ TEST(RecordDatabaseKill, WriterProcess) {
 
 class KilledWriter {
 public:
-    KilledWriter(const std::string& folder, int round) {
+    KilledWriter(const std::string& folder, int round, const char* test = "WriterProcess") {
         ::SetEnvironmentVariableA(kFolderVariable, folder.c_str());
         ::SetEnvironmentVariableA(kRoundVariable, std::to_string(round).c_str());
         char self[MAX_PATH] = {};
         ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-        std::string command = std::string("\"") + self + "\" --gtest_filter=RecordDatabaseKill.WriterProcess";
+        std::string command = std::string("\"") + self + "\" --gtest_filter=RecordDatabaseKill." + test;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -144,6 +147,148 @@ TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
             walked.insert(std::string(buffer.data(), buffer.size()));
         }
         for (const std::string& key : keys) EXPECT_TRUE(walked.count(RecordOf(key))) << key << " not walked";
+    }
+}
+
+// Replacements: a few keys rewritten in place over and over, and keys that are never touched.
+constexpr char kReplaceName[] = "replacedb";
+constexpr int kReplaceSize = 100000;  // large, so that a kill often lands inside a record's write
+constexpr int kReplaceRounds = 24;
+const char* const kReplacedKeys[] = {"R0", "R1", "R2", "R3"};
+const char* const kUntouchedKeys[] = {"S0", "S1"};
+constexpr int kReplacedCount = 4;
+
+// The value of `key` written at `step` of `round` (round -1: the first value).
+std::string ReplacementOf(const std::string& key, int round, int step) {
+    std::string bytes = RecordOf(key + "/" + std::to_string(round) + "/" + std::to_string(step));
+    bytes.resize(kReplaceSize, static_cast<char>(step * 13 + round));
+    return bytes;
+}
+
+std::string ReplaceLog(const std::string& folder, int round) {
+    return folder + "\\replaced-" + std::to_string(round) + ".txt";
+}
+
+std::string DataFile(const std::string& base, int number) {
+    char extension[8];
+    std::snprintf(extension, sizeof extension, ".%03d", number);
+    return base + extension;
+}
+
+int64_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// The writer: step s of the round replaces key s mod 4 in place; after each write that returned
+// 0 it logs the step, and "failed" for a write that did not.
+TEST(RecordDatabaseKill, ReplacingWriterProcess) {
+    const char* folder = std::getenv(kFolderVariable);
+    const char* round = std::getenv(kRoundVariable);
+    if (!folder || !round) GTEST_SKIP() << "run by KilledReplacementsLeaveOldOrNewValues";
+    CRecordDatabase db(folder, kReplaceName, false, false);
+    const HANDLE log = ::CreateFileA(ReplaceLog(folder, std::atoi(round)).c_str(), FILE_APPEND_DATA,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr);
+    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    for (int step = 0; step < kMostPerRound; ++step) {
+        const std::string key = kReplacedKeys[step % kReplacedCount];
+        const std::string record = ReplacementOf(key, std::atoi(round), step);
+        const bool written = db.Write(record.data(), kReplaceSize, key.c_str(), "replaced", true, false) == 0;
+        const std::string line = (written ? std::to_string(step) : std::string("failed")) + "\n";
+        DWORD done = 0;
+        ::WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+    }
+    ::CloseHandle(log);
+}
+
+// Busy-waits `micros` microseconds.
+void Spin(int micros) {
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    const LONGLONG ticks = frequency.QuadPart * micros / 1000000;
+    do {
+        ::QueryPerformanceCounter(&now);
+    } while (now.QuadPart - start.QuadPart < ticks);
+}
+
+TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
+    testkit::TempFolder folder;
+    const std::string base = folder.File(kReplaceName);
+    std::map<std::string, std::string> values;  // what each key holds
+    {
+        CRecordDatabase db(folder.path().c_str(), kReplaceName, false, false);
+        ASSERT_EQ(db.Create(4, 3), kDatabaseOk);
+        std::vector<std::string> keys(std::begin(kUntouchedKeys), std::end(kUntouchedKeys));
+        keys.insert(keys.end(), std::begin(kReplacedKeys), std::end(kReplacedKeys));
+        for (const std::string& key : keys) {
+            values[key] = ReplacementOf(key, -1, -1);
+            ASSERT_EQ(db.Write(values[key].data(), kReplaceSize, key.c_str(), "first", true, false), kDatabaseOk);
+        }
+    }
+    // Replacements in place never make a file grow.
+    std::vector<int64_t> sizes = {FileSize(base + ".idx"), FileSize(base + ".nmx")};
+    for (int n = 0; FileSize(DataFile(base, n)) >= 0; ++n) sizes.push_back(FileSize(DataFile(base, n)));
+    const auto currentSizes = [&] {
+        std::vector<int64_t> now = {FileSize(base + ".idx"), FileSize(base + ".nmx")};
+        for (int n = 0; FileSize(DataFile(base, n)) >= 0; ++n) now.push_back(FileSize(DataFile(base, n)));
+        return now;
+    };
+
+    for (int round = 0; round < kReplaceRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string logPath = ReplaceLog(folder.path(), round);
+        {
+            KilledWriter writer(folder.path(), round, "ReplacingWriterProcess");
+            ASSERT_TRUE(writer.Started());
+            const size_t wanted = 1 + static_cast<size_t>(round % 3);
+            for (int waited = 0; LogLines(logPath).size() < wanted && writer.Running() && waited < 60000; ++waited) {
+                ::Sleep(1);
+            }
+            ASSERT_TRUE(writer.Running()) << "the writer ended by itself";
+            if (round % 2 == 0) {
+                ::Sleep(static_cast<DWORD>((round * 7) % 13));
+            } else {
+                // Kill while a replacement is under way: once its journal is there, after a pause
+                // that differs from round to round (up to 3 ms).
+                const std::string journal = base + "-journal";
+                for (int spins = 0; ::GetFileAttributesA(journal.c_str()) == INVALID_FILE_ATTRIBUTES && spins < 1000000;
+                     ++spins) {
+                }
+                Spin((round * 379) % 3000);
+            }
+            writer.Kill();
+        }
+        const std::vector<std::string> steps = LogLines(logPath);
+        for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], std::to_string(i)) << "a write failed";
+        for (size_t step = 0; step < steps.size(); ++step) {
+            const std::string key = kReplacedKeys[step % kReplacedCount];
+            values[key] = ReplacementOf(key, round, static_cast<int>(step));
+        }
+        // The write under way when the writer was killed may or may not have happened.
+        const int pending = static_cast<int>(steps.size());
+        const std::string pendingKey = kReplacedKeys[pending % kReplacedCount];
+        const std::string pendingValue = ReplacementOf(pendingKey, round, pending);
+
+        CRecordDatabase db(folder.path().c_str(), kReplaceName, false, false);
+        EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
+        std::vector<char> buffer(kReplaceSize);
+        for (auto& [key, value] : values) {
+            ASSERT_EQ(db.ReadAnyVersion(key.c_str(), buffer.data(), kReplaceSize), kDatabaseOk) << key << " unreadable";
+            const std::string read(buffer.data(), buffer.size());
+            if (key == pendingKey && read == pendingValue) value = pendingValue;
+            ASSERT_TRUE(read == value) << key << " holds neither its old nor its new value";
+        }
+        std::multiset<std::string> walked;
+        for (int r = db.First(buffer.data(), kReplaceSize); r == kWalkRecord; r = db.Next(buffer.data(), kReplaceSize)) {
+            walked.insert(std::string(buffer.data(), buffer.size()));
+        }
+        std::multiset<std::string> expected;
+        for (const auto& [key, value] : values) expected.insert(value);
+        EXPECT_TRUE(walked == expected) << "the walk does not deliver each key's value once";
+        EXPECT_EQ(currentSizes(), sizes);
     }
 }
 

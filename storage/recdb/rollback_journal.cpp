@@ -1,0 +1,106 @@
+#include "storage/recdb/rollback_journal.h"
+
+#include <array>
+#include <cstring>
+
+#include "storage/recdb/byte_image.h"
+
+namespace recdb {
+namespace {
+
+constexpr char kMagic[] = "DVRBJNL1";  // 8 bytes, no terminator stored
+constexpr size_t kMagicSize = 8;
+
+// Positions in the journal.
+constexpr size_t kLength = 8;  // int32: the journal's whole length
+constexpr size_t kFileNumber = 12;
+constexpr size_t kHeaderOffset = 14;
+constexpr size_t kIndexOffset = 18;
+constexpr size_t kNameOffset = 22;
+constexpr size_t kPlaceLength = 26;
+constexpr size_t kOldIndex = 30;
+constexpr size_t kNewIndex = kOldIndex + kIndexEntrySize;
+constexpr size_t kOldName = kNewIndex + kIndexEntrySize;
+constexpr size_t kNewName = kOldName + kNameEntrySize;
+constexpr size_t kOldPlace = kNewName + kNameEntrySize;
+constexpr size_t kCrcSize = 4;  // behind the old place: CRC-32 of everything before it
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+constexpr size_t kMostPlace = kRecordHeaderSize + static_cast<size_t>(kMostJournaledRecord);
+
+}  // namespace
+
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+size_t MostJournalBytes() { return kOldPlace + kMostPlace + kCrcSize; }
+
+std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
+    std::vector<uint8_t> bytes(kOldPlace + journal.oldPlace.size() + kCrcSize);
+    uint8_t* out = bytes.data();
+    image::PutBytes(out, 0, kMagic, kMagicSize);
+    image::Put<int32_t>(out, kLength, static_cast<int32_t>(bytes.size()));
+    image::Put<int16_t>(out, kFileNumber, journal.fileNumber);
+    image::Put<int32_t>(out, kHeaderOffset, journal.headerOffset);
+    image::Put<int32_t>(out, kIndexOffset, journal.indexOffset);
+    image::Put<int32_t>(out, kNameOffset, journal.nameOffset);
+    image::Put<int32_t>(out, kPlaceLength, static_cast<int32_t>(journal.oldPlace.size()));
+    image::PutBytes(out, kOldIndex, journal.oldIndexEntry, kIndexEntrySize);
+    image::PutBytes(out, kNewIndex, journal.newIndexEntry, kIndexEntrySize);
+    image::PutBytes(out, kOldName, journal.oldNameEntry, kNameEntrySize);
+    image::PutBytes(out, kNewName, journal.newNameEntry, kNameEntrySize);
+    if (!journal.oldPlace.empty()) image::PutBytes(out, kOldPlace, journal.oldPlace.data(), journal.oldPlace.size());
+    const size_t crcAt = bytes.size() - kCrcSize;
+    image::Put<uint32_t>(out, crcAt, Crc32(std::span<const uint8_t>(bytes.data(), crcAt)));
+    return bytes;
+}
+
+std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kOldPlace + kRecordHeaderSize + kCrcSize || bytes.size() > MostJournalBytes()) {
+        return std::nullopt;
+    }
+    const uint8_t* in = bytes.data();
+    if (std::memcmp(in, kMagic, kMagicSize) != 0) return std::nullopt;
+    if (image::Get<int32_t>(in, kLength) != static_cast<int64_t>(bytes.size())) return std::nullopt;
+    const int32_t placeLength = image::Get<int32_t>(in, kPlaceLength);
+    if (placeLength < kRecordHeaderSize || static_cast<size_t>(placeLength) != bytes.size() - kOldPlace - kCrcSize) {
+        return std::nullopt;
+    }
+    const size_t crcAt = bytes.size() - kCrcSize;
+    if (image::Get<uint32_t>(in, crcAt) != Crc32(bytes.first(crcAt))) return std::nullopt;
+
+    RollbackJournal journal;
+    journal.fileNumber = image::Get<int16_t>(in, kFileNumber);
+    journal.headerOffset = image::Get<int32_t>(in, kHeaderOffset);
+    journal.indexOffset = image::Get<int32_t>(in, kIndexOffset);
+    journal.nameOffset = image::Get<int32_t>(in, kNameOffset);
+    const auto onBoundary = [](int32_t offset, int entrySize) {
+        return offset >= kHeaderSize && (offset - kHeaderSize) % entrySize == 0;
+    };
+    if (journal.fileNumber < 0 || journal.fileNumber > kLastDataFile || journal.headerOffset < kHeaderSize ||
+        int64_t{journal.headerOffset} + placeLength > INT32_MAX || !onBoundary(journal.indexOffset, kIndexEntrySize) ||
+        !onBoundary(journal.nameOffset, kNameEntrySize)) {
+        return std::nullopt;
+    }
+    image::GetBytes(in, kOldIndex, journal.oldIndexEntry, kIndexEntrySize);
+    image::GetBytes(in, kNewIndex, journal.newIndexEntry, kIndexEntrySize);
+    image::GetBytes(in, kOldName, journal.oldNameEntry, kNameEntrySize);
+    image::GetBytes(in, kNewName, journal.newNameEntry, kNameEntrySize);
+    journal.oldPlace.assign(in + kOldPlace, in + crcAt);
+    return journal;
+}
+
+}  // namespace recdb

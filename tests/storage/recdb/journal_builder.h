@@ -1,0 +1,49 @@
+// Test-side builder of the rollback journal that a record database keeps while it replaces a
+// record in place, written byte by byte from the journal's layout with a CRC-32 of its own
+// (independent of the production encoder): a magic text, the journal's length, where the
+// record and its entries lie, the entries before and after, the bytes the replacement covers,
+// then the CRC-32 of everything before it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/storage/recdb/database_file_builder.h"
+
+namespace dbtest {
+
+inline uint32_t Crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+struct JournalParts {
+    int16_t file = 0;
+    int32_t headerOffset = 132;
+    int32_t indexOffset = 132;
+    int32_t nameOffset = 132;
+    std::string oldIndex = std::string(24, '\0');
+    std::string newIndex = std::string(24, '\0');
+    std::string oldName = std::string(68, '\0');
+    std::string newName = std::string(68, '\0');
+    std::string oldPlace = std::string(20, '\0');  // the record header and the bytes covered
+};
+
+// The journal's bytes up to its CRC.
+inline std::string JournalBody(const JournalParts& p) {
+    const uint32_t length = static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + p.oldPlace.size() + 4);
+    return std::string("DVRBJNL1", 8) + Le32(length) + Le16(static_cast<uint16_t>(p.file)) +
+           Le32(static_cast<uint32_t>(p.headerOffset)) + Le32(static_cast<uint32_t>(p.indexOffset)) +
+           Le32(static_cast<uint32_t>(p.nameOffset)) + Le32(static_cast<uint32_t>(p.oldPlace.size())) + p.oldIndex +
+           p.newIndex + p.oldName + p.newName + p.oldPlace;
+}
+
+inline std::string WithCrc(const std::string& body) { return body + Le32(Crc32Of(body)); }
+
+inline std::string Journal(const JournalParts& p) { return WithCrc(JournalBody(p)); }
+
+}  // namespace dbtest

@@ -1,0 +1,307 @@
+// The rollback journal of in-place replacements: its bytes against a builder of the layout, the
+// journals it refuses, and what opening or writing a database does with a journal left by a
+// replacement that was cut short at each of its writes, by a damaged journal, and when another
+// writer has changed the record since.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <span>
+
+#include "storage/recdb/rollback_journal.h"
+#include "tests/storage/recdb/journal_builder.h"
+#include "tests/storage/recdb/record_database_test_support.h"
+
+namespace dbtest {
+namespace {
+
+std::span<const uint8_t> Span(const std::string& bytes) {
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+JournalParts SampleParts() {
+    JournalParts p;
+    p.file = 3;
+    p.headerOffset = 5000;
+    p.indexOffset = 132 + 24 * 7;
+    p.nameOffset = 132 + 68 * 7;
+    p.oldIndex = IndexEntry("K7", 30, 3, 5000, 30, 0);
+    p.newIndex = IndexEntry("k7", 30, 3, 5000, 30, 0);
+    p.oldName = NameEntry("old name", 30, 3, 5000, 30, 0);
+    p.newName = NameEntry("new name", 30, 3, 5000, 30, 0);
+    p.oldPlace = RecordHeader(30, 30, p.indexOffset, p.nameOffset, 0, Checksum(Payload(30, 4))) + Payload(30, 4);
+    return p;
+}
+
+recdb::RollbackJournal FromParts(const JournalParts& p) {
+    recdb::RollbackJournal j;
+    j.fileNumber = p.file;
+    j.headerOffset = p.headerOffset;
+    j.indexOffset = p.indexOffset;
+    j.nameOffset = p.nameOffset;
+    std::memcpy(j.oldIndexEntry, p.oldIndex.data(), 24);
+    std::memcpy(j.newIndexEntry, p.newIndex.data(), 24);
+    std::memcpy(j.oldNameEntry, p.oldName.data(), 68);
+    std::memcpy(j.newNameEntry, p.newName.data(), 68);
+    j.oldPlace.assign(p.oldPlace.begin(), p.oldPlace.end());
+    return j;
+}
+
+std::string Text(const uint8_t* bytes, size_t n) { return std::string(reinterpret_cast<const char*>(bytes), n); }
+
+TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
+    const JournalParts parts = SampleParts();
+    const std::vector<uint8_t> encoded = recdb::EncodeRollbackJournal(FromParts(parts));
+    EXPECT_EQ(std::string(encoded.begin(), encoded.end()), Journal(parts));
+
+    const auto decoded = recdb::DecodeRollbackJournal(Span(Journal(parts)));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->fileNumber, 3);
+    EXPECT_EQ(decoded->headerOffset, 5000);
+    EXPECT_EQ(decoded->indexOffset, parts.indexOffset);
+    EXPECT_EQ(decoded->nameOffset, parts.nameOffset);
+    EXPECT_EQ(Text(decoded->oldIndexEntry, 24), parts.oldIndex);
+    EXPECT_EQ(Text(decoded->newIndexEntry, 24), parts.newIndex);
+    EXPECT_EQ(Text(decoded->oldNameEntry, 68), parts.oldName);
+    EXPECT_EQ(Text(decoded->newNameEntry, 68), parts.newName);
+    EXPECT_EQ(std::string(decoded->oldPlace.begin(), decoded->oldPlace.end()), parts.oldPlace);
+}
+
+TEST(RollbackJournalCodec, Crc32OfTheCheckText) {
+    const std::string text = "123456789";
+    EXPECT_EQ(recdb::Crc32(Span(text)), 0xCBF43926u);
+    EXPECT_EQ(recdb::Crc32({}), 0u);
+}
+
+TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
+    const std::string whole = Journal(SampleParts());
+    // A journal body changed by `change`, with its CRC put right afterwards unless `keepCrc`.
+    const auto changed = [](const std::function<void(JournalParts&)>& change) {
+        JournalParts p = SampleParts();
+        change(p);
+        return Journal(p);
+    };
+    const auto patched = [&whole](size_t at, const std::string& bytes) {
+        std::string body = whole.substr(0, whole.size() - 4);
+        body.replace(at, bytes.size(), bytes);
+        return WithCrc(body);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"cut after the magic", whole.substr(0, 8)},
+        {"cut inside the old place", whole.substr(0, whole.size() - 20)},
+        {"cut before the CRC's last byte", whole.substr(0, whole.size() - 1)},
+        {"one byte of the old place flipped", [&] {
+             std::string s = whole;
+             s[whole.size() - 10] ^= 0x40;
+             return s;
+         }()},
+        {"longer than it says", whole + "x"},
+        {"another magic", patched(0, "DVRBJNL2")},
+        {"length field off by one", patched(8, Le32(static_cast<uint32_t>(whole.size() + 1)))},
+        {"place length off by one", patched(26, Le32(static_cast<uint32_t>(SampleParts().oldPlace.size() - 1)))},
+        {"place shorter than a record header", changed([](JournalParts& p) { p.oldPlace.resize(19); })},
+        {"data file 1000", changed([](JournalParts& p) { p.file = 1000; })},
+        {"data file -1", changed([](JournalParts& p) { p.file = -1; })},
+        {"record header inside the file header", changed([](JournalParts& p) { p.headerOffset = 131; })},
+        {"index entry off its boundary", changed([](JournalParts& p) { p.indexOffset += 1; })},
+        {"index entry inside the file header", changed([](JournalParts& p) { p.indexOffset = 132 - 24; })},
+        {"name entry off its boundary", changed([](JournalParts& p) { p.nameOffset += 24; })},
+        {"place past 2 GB", changed([](JournalParts& p) { p.headerOffset = 0x7FFFFFF0; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(recdb::DecodeRollbackJournal(Span(c.bytes)).has_value());
+    }
+    EXPECT_TRUE(recdb::DecodeRollbackJournal(Span(whole)).has_value());
+}
+
+// A database of three 40-byte records, whose second (K2, "two") a replacement rewrites as k2,
+// "renamed", with other bytes; the replacement's writes in the order the database makes them.
+class RecordDatabaseJournal : public RecordDatabaseTest {
+protected:
+    static constexpr int kSize = 40;
+    const std::string oldRecord_ = Record(kSize, 2);
+    const std::string newRecord_ = Record(kSize, 9);
+
+    DatabaseBuilder Before() const {
+        DatabaseBuilder built("testdb");
+        built.Add("K1", "one", Record(kSize, 1)).Add("K2", "two", oldRecord_).Add("K3", "three", Record(kSize, 3));
+        return built;
+    }
+    DatabaseBuilder After() const {
+        DatabaseBuilder built("testdb");
+        built.Add("K1", "one", Record(kSize, 1)).Add("k2", "renamed", newRecord_).Add("K3", "three", Record(kSize, 3));
+        return built;
+    }
+    int32_t RecordAt() const { return Before().RecordOffset(1); }
+    static int32_t IndexAt() { return DatabaseBuilder::IndexOffset(1); }
+    static int32_t NameAt() { return DatabaseBuilder::NameOffset(1); }
+    std::string NewHeader() const {
+        return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_));
+    }
+
+    JournalParts Parts() const {
+        JournalParts p;
+        p.headerOffset = RecordAt();
+        p.indexOffset = IndexAt();
+        p.nameOffset = NameAt();
+        p.oldIndex = IndexEntry("K2", kSize, 0, RecordAt(), kSize, 0);
+        p.newIndex = IndexEntry("k2", kSize, 0, RecordAt(), kSize, 0);
+        p.oldName = NameEntry("two", kSize, 0, RecordAt(), kSize, 0);
+        p.newName = NameEntry("renamed", kSize, 0, RecordAt(), kSize, 0);
+        p.oldPlace = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(oldRecord_)) + oldRecord_;
+        return p;
+    }
+    std::string JournalFile() const { return PathOf("testdb-journal"); }
+
+    // The files as a writer killed after `writes` of the replacement's writes leaves them (its
+    // journal written): 1 half the record's bytes, 2 all of them, 3 the index entry, 4 the name
+    // entry, 5 the record header.
+    void KilledAfter(int writes) {
+        ASSERT_TRUE(Before().WriteTo(Dir()));
+        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(Parts())));
+        if (writes >= 1) Patch("000", RecordAt() + 20, newRecord_.substr(0, writes == 1 ? kSize / 2 : kSize));
+        if (writes >= 3) Patch("idx", IndexAt(), Parts().newIndex);
+        if (writes >= 4) Patch("nmx", NameAt(), Parts().newName);
+        if (writes >= 5) Patch("000", RecordAt(), NewHeader());
+    }
+
+    void ExpectFiles(const DatabaseBuilder& built) {
+        EXPECT_EQ(Bytes("idx"), built.Index());
+        EXPECT_EQ(Bytes("nmx"), built.Names());
+        EXPECT_EQ(Bytes("000"), built.Data());
+    }
+    void Reopen() { db_.Open(Dir().c_str(), "testdb", false, false); }
+};
+
+TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) {
+    const struct {
+        int writes;
+        bool rolledBack;  // else the record was readable and is kept as it is
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("writes done: " + std::to_string(c.writes));
+        DeleteFileA(File("upd").c_str());
+        KilledAfter(c.writes);
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(testkit::PathExists(File("upd")), c.rolledBack);
+        const bool replaced = c.writes == 5;
+        ExpectFiles(replaced ? After() : Before());
+        EXPECT_EQ(ReadAny("K2"), replaced ? newRecord_ : oldRecord_);
+        EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_,
+                                                    Record(kSize, 3)}));
+    }
+}
+
+TEST_F(RecordDatabaseJournal, ChangesSettleAnInterruptedReplacementFirst) {
+    const struct {
+        const char* what;
+        std::function<int()> change;
+        std::string k3;
+    } cases[] = {
+        {"replace K3", [this] { return WriteRecord("K3", Record(kSize, 7)); }, Record(kSize, 7)},
+        {"delete K3", [this] { return db_.Delete("K3"); }, "<failed>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KilledAfter(3);
+        EXPECT_EQ(c.change(), kDatabaseOk);
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(Bytes("idx").substr(0, IndexAt() + 24), Before().Index().substr(0, IndexAt() + 24));
+        EXPECT_EQ(ReadAny("K2"), oldRecord_);
+        EXPECT_EQ(ReadAny("K3"), c.k3);
+    }
+}
+
+TEST_F(RecordDatabaseJournal, DamagedJournalIsRemovedWithoutBeingApplied) {
+    // The files as a journal would roll back; a damaged journal means its replacement never
+    // began, so whatever the files hold is not its doing and stays.
+    const std::string whole = Journal(Parts());
+    const struct {
+        const char* what;
+        std::string journal;
+    } cases[] = {
+        {"empty", ""},
+        {"cut inside its entries", whole.substr(0, 100)},
+        {"cut before its CRC", whole.substr(0, whole.size() - 4)},
+        {"a bit of its CRC flipped", whole.substr(0, whole.size() - 1) + static_cast<char>(whole.back() ^ 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KilledAfter(4);
+        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), c.journal));
+        const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(Bytes("idx"), index);
+        EXPECT_EQ(Bytes("nmx"), names);
+        EXPECT_EQ(Bytes("000"), data);
+    }
+}
+
+TEST_F(RecordDatabaseJournal, RecordRewrittenByAnotherWriterIsNeverRolledBack) {
+    // After the kill, a writer that knows nothing of the journal replaced K2 whole.
+    KilledAfter(2);
+    const std::string peer = Record(kSize, 5);
+    Patch("000", RecordAt(), RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(peer)) + peer);
+    Patch("nmx", NameAt(), NameEntry("peer", kSize, 0, RecordAt(), kSize, 0));
+    const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
+    Reopen();
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    EXPECT_EQ(Bytes("idx"), index);
+    EXPECT_EQ(Bytes("nmx"), names);
+    EXPECT_EQ(Bytes("000"), data);
+    EXPECT_EQ(ReadAny("K2"), peer);
+}
+
+TEST_F(RecordDatabaseJournal, KeyDeletedByAnotherWriterSinceStaysDeleted) {
+    // After the kill (the record still torn), a writer that knows nothing of the journal deleted
+    // the key: its index entry, record header and name entry are flagged.
+    KilledAfter(4);
+    Patch("idx", IndexAt() + 22, std::string(1, '\1'));
+    Patch("000", RecordAt() + 16, std::string(1, '\1'));
+    Patch("nmx", NameAt() + 66, std::string(1, '\1'));
+    Reopen();
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    DatabaseBuilder deleted("testdb");
+    deleted.Add("K1", "one", Record(kSize, 1)).Add("K2", "two", oldRecord_, 1).Add("K3", "three", Record(kSize, 3));
+    EXPECT_EQ(Bytes("000"), deleted.Data());
+    EXPECT_EQ(Bytes("idx"), Before().Index().replace(IndexAt(), 24, IndexEntry("k2", kSize, 0, RecordAt(), kSize, 1)));
+    EXPECT_EQ(ReadAny("K2"), "<failed>");
+    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), Record(kSize, 3)}));
+}
+
+TEST_F(RecordDatabaseJournal, JournalThatCannotBeReadStopsChangesUntilItCan) {
+    KilledAfter(2);
+    const std::string data = Bytes("000");
+    // Another process holds the journal open and lets nobody read it.
+    const HANDLE held =
+        CreateFileA(JournalFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WriteRecord("K3", Record(kSize, 7)), kDatabaseFailed);
+    EXPECT_EQ(db_.Delete("K1"), kDatabaseFailed);
+    Reopen();
+    CloseHandle(held);
+    EXPECT_EQ(Bytes("000"), data);
+    EXPECT_EQ(ReadAny("K1"), Record(kSize, 1));
+
+    EXPECT_EQ(WriteRecord("K3", Record(kSize, 7)), kDatabaseOk);
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    EXPECT_EQ(ReadAny("K2"), oldRecord_);
+    EXPECT_EQ(ReadAny("K3"), Record(kSize, 7));
+}
+
+TEST_F(RecordDatabaseJournal, ReplacementInPlaceLeavesNoJournal) {
+    ASSERT_TRUE(Before().WriteTo(Dir()));
+    ASSERT_EQ(WriteRecord("k2", newRecord_, true, "renamed"), kDatabaseOk);
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    ExpectFiles(After());
+}
+
+}  // namespace
+}  // namespace dbtest
