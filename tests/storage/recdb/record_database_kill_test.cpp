@@ -152,7 +152,7 @@ TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
 
 // Replacements: a few keys rewritten in place over and over, and keys that are never touched.
 constexpr char kReplaceName[] = "replacedb";
-constexpr int kReplaceSize = 100000;  // large, so that a kill often lands inside a record's write
+constexpr int kReplaceSize = 2000000;  // large, so that kills often land inside a record's write
 constexpr int kReplaceRounds = 24;
 const char* const kReplacedKeys[] = {"R0", "R1", "R2", "R3"};
 const char* const kUntouchedKeys[] = {"S0", "S1"};
@@ -237,6 +237,7 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         return now;
     };
 
+    int killedInsideReplacement = 0;  // kills that left a replacement's journal behind
     for (int round = 0; round < kReplaceRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = ReplaceLog(folder.path(), round);
@@ -251,11 +252,11 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
             if (round % 2 == 0) {
                 ::Sleep(static_cast<DWORD>((round * 7) % 13));
             } else {
-                // Kill while a replacement is under way: once its journal is there, after a pause
-                // that differs from round to round (up to 3 ms).
+                // Kill while a replacement is under way: once its journal has been written (the
+                // record's own write follows), after a pause that differs from round to round.
                 const std::string journal = base + "-journal";
-                for (int spins = 0; ::GetFileAttributesA(journal.c_str()) == INVALID_FILE_ATTRIBUTES && spins < 1000000;
-                     ++spins) {
+                const ULONGLONG deadline = ::GetTickCount64() + 5000;
+                while (FileSize(journal) < kReplaceSize && ::GetTickCount64() < deadline) {
                 }
                 Spin((round * 379) % 3000);
             }
@@ -272,6 +273,7 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         const std::string pendingKey = kReplacedKeys[pending % kReplacedCount];
         const std::string pendingValue = ReplacementOf(pendingKey, round, pending);
 
+        if (FileSize(base + "-journal") >= 0) ++killedInsideReplacement;
         CRecordDatabase db(folder.path().c_str(), kReplaceName, false, false);
         EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
         std::vector<char> buffer(kReplaceSize);
@@ -290,6 +292,7 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         EXPECT_TRUE(walked == expected) << "the walk does not deliver each key's value once";
         EXPECT_EQ(currentSizes(), sizes);
     }
+    EXPECT_GT(killedInsideReplacement, 0) << "no kill landed inside a replacement";
 }
 
 }  // namespace
