@@ -15,6 +15,7 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "tests/storage/recdb/journal_builder.h"
 
 namespace {
 
@@ -191,6 +192,54 @@ TEST_F(LocalCopyTest, DropLocalCopiesDeletesOnlyThatDatabase) {
     EXPECT_FALSE(testkit::PathExists(Local("testdb.000")));
     EXPECT_TRUE(testkit::PathExists(Local("otherdb.idx")));
     EXPECT_TRUE(testkit::PathExists(Source("testdb.idx")));
+}
+
+TEST_F(LocalCopyTest, TheCopysJournalGoesWithTheFilesItWasWrittenOver) {
+    ASSERT_TRUE(built_.WriteTo(source_));
+    CString working;
+    ASSERT_EQ(MakeLocalCopy(source_.c_str(), "testdb", working, false), 0);
+    const std::string journal = Local("testdb-journal");
+    ASSERT_TRUE(testkit::WriteFileBytes(journal, "a journal"));
+    ASSERT_EQ(MakeLocalCopy(source_.c_str(), "testdb", working, false), 0);
+    EXPECT_TRUE(testkit::PathExists(journal)) << "the copy's files stay, and so does their journal";
+
+    DatabaseBuilder changed("testdb");
+    changed.Add("K1", "one", Record(30, 1)).Add("K2", "two", Record(40, 2)).Add("K3", "three", Record(20, 3));
+    ASSERT_TRUE(changed.WriteTo(source_));
+    ASSERT_EQ(MakeLocalCopy(source_.c_str(), "testdb", working, false), 0);
+    EXPECT_FALSE(testkit::PathExists(journal)) << "copied afresh";
+
+    ASSERT_TRUE(testkit::WriteFileBytes(journal, "a journal"));
+    EXPECT_EQ(DropLocalCopies("testdb"), 1);
+    EXPECT_FALSE(testkit::PathExists(journal));
+}
+
+TEST_F(LocalCopyTest, AnInterruptedRewriteAtTheSourceIsRolledBackBeforeTheCopy) {
+    // A writer at the source was killed while it rewrote K2 in place: half its bytes written.
+    ASSERT_TRUE(built_.WriteTo(source_));
+    dbtest::JournalParts parts;
+    parts.headerOffset = built_.RecordOffset(1);
+    parts.indexOffset = DatabaseBuilder::IndexOffset(1);
+    parts.nameOffset = DatabaseBuilder::NameOffset(1);
+    parts.oldIndex = dbtest::IndexEntry("K2", 40, 0, parts.headerOffset, 40, 0);
+    parts.newIndex = parts.oldIndex;
+    parts.oldName = dbtest::NameEntry("two", 40, 0, parts.headerOffset, 40, 0);
+    parts.newName = parts.oldName;
+    parts.oldPlace = dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0, dbtest::Checksum(Record(40, 2))) +
+                     Record(40, 2);
+    ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb-journal"), dbtest::Journal(parts)));
+    std::string data = built_.Data();
+    data.replace(static_cast<size_t>(parts.headerOffset) + 20, 20, Record(20, 9));
+    ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb.000"), data));
+
+    CRecordDatabase db(source_.c_str(), "testdb", true, false);
+    EXPECT_STREQ(db.WorkingFolder(), local_.c_str());
+    EXPECT_FALSE(testkit::PathExists(Source("testdb-journal")));
+    EXPECT_EQ(testkit::ReadFileBytes(Source("testdb.000")), built_.Data());
+    EXPECT_EQ(testkit::ReadFileBytes(Local("testdb.000")), built_.Data());
+    char buffer[64];
+    ASSERT_EQ(db.ReadAnyVersion("K2", buffer, sizeof buffer), 0);
+    EXPECT_EQ(std::string(buffer, 40), Record(40, 2));
 }
 
 TEST_F(LocalCopyTest, ListDatabaseFilesGivesUpperCaseNamesAndSizes) {
