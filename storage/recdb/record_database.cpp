@@ -374,13 +374,17 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
     // The record's bytes first and its header last: until the header is written the record is
     // torn (its checksum fails) and the journal rolls it back; once it is written the record is
     // whole and its entries already point at it.
+    // Entries that stay as they were (the same key and description) are neither written nor
+    // flushed.
+    const bool indexChanged = std::memcmp(journal.oldIndexEntry, journal.newIndexEntry, kIndexEntrySize) != 0;
+    const bool nameChanged = std::memcmp(journal.oldNameEntry, journal.newNameEntry, kNameEntrySize) != 0;
     if (size > 0) WriteAt(place.data, place.entry.headerOffset + kRecordHeaderSize, record, size);
-    WriteAt(index, offset, journal.newIndexEntry, kIndexEntrySize);
-    WriteAt(names, place.header.nameOffset, journal.newNameEntry, kNameEntrySize);
+    if (indexChanged) WriteAt(index, offset, journal.newIndexEntry, kIndexEntrySize);
+    if (nameChanged) WriteAt(names, place.header.nameOffset, journal.newNameEntry, kNameEntrySize);
     WriteAt(place.data, place.entry.headerOffset, header, kRecordHeaderSize);
     place.data.Flush();
-    index.Flush();
-    names.Flush();
+    if (indexChanged) index.Flush();
+    if (nameChanged) names.Flush();
     place.data.Close();
     RemoveRollbackJournal(journalPath);
     return ReplaceOutcome::Replaced;
