@@ -178,9 +178,9 @@ void JournalSeeds() {
     location.nameOffset = 132 + 68 * 170;
     location.oldIndex = IndexEntry("0001001", 12476, 2, location.headerOffset, 12476, 1);
     location.newIndex = IndexEntry("0002001", 12476, 2, location.headerOffset, 12476, 0);
-    location.oldPlace = RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 1,
-                                     Checksum(Payload(12476, 2))) +
-                        Payload(12476, 2);
+    location.oldPlace =
+        RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 1, Checksum(Payload(12476, 2))) +
+        Payload(12476, 2);
     const std::string whole = Journal(location);
     Seed("rollback_journal", "location", whole);
     Seed("rollback_journal", "cut", whole.substr(0, whole.size() / 2));

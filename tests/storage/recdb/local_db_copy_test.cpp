@@ -225,8 +225,9 @@ TEST_F(LocalCopyTest, AnInterruptedRewriteAtTheSourceIsRolledBackBeforeTheCopy) 
     parts.newIndex = parts.oldIndex;
     parts.oldName = dbtest::NameEntry("two", 40, 0, parts.headerOffset, 40, 0);
     parts.newName = parts.oldName;
-    parts.oldPlace = dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0, dbtest::Checksum(Record(40, 2))) +
-                     Record(40, 2);
+    parts.oldPlace =
+        dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0, dbtest::Checksum(Record(40, 2))) +
+        Record(40, 2);
     ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb-journal"), dbtest::Journal(parts)));
     std::string data = built_.Data();
     data.replace(static_cast<size_t>(parts.headerOffset) + 20, 20, Record(20, 9));

@@ -188,9 +188,9 @@ TEST(RecordDatabaseKill, ReplacingWriterProcess) {
     const char* round = std::getenv(kRoundVariable);
     if (!folder || !round) GTEST_SKIP() << "run by KilledReplacementsLeaveOldOrNewValues";
     CRecordDatabase db(folder, kReplaceName, false, false);
-    const HANDLE log = ::CreateFileA(ReplaceLog(folder, std::atoi(round)).c_str(), FILE_APPEND_DATA,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
+    const HANDLE log =
+        ::CreateFileA(ReplaceLog(folder, std::atoi(round)).c_str(), FILE_APPEND_DATA,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(log, INVALID_HANDLE_VALUE);
     for (int step = 0; step < kMostPerRound; ++step) {
         const std::string key = kReplacedKeys[step % kReplacedCount];
@@ -284,7 +284,8 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
             ASSERT_TRUE(read == value) << key << " holds neither its old nor its new value";
         }
         std::multiset<std::string> walked;
-        for (int r = db.First(buffer.data(), kReplaceSize); r == kWalkRecord; r = db.Next(buffer.data(), kReplaceSize)) {
+        for (int r = db.First(buffer.data(), kReplaceSize); r == kWalkRecord;
+             r = db.Next(buffer.data(), kReplaceSize)) {
             walked.insert(std::string(buffer.data(), buffer.size()));
         }
         std::multiset<std::string> expected;

@@ -75,7 +75,7 @@ TEST(RollbackJournalCodec, Crc32OfTheCheckText) {
 
 TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
     const std::string whole = Journal(SampleParts());
-    // A journal body changed by `change`, with its CRC put right afterwards unless `keepCrc`.
+    // Journals whose parts, or whose bytes at a position, are changed, with the CRC put right.
     const auto changed = [](const std::function<void(JournalParts&)>& change) {
         JournalParts p = SampleParts();
         change(p);
@@ -94,7 +94,8 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
         {"cut after the magic", whole.substr(0, 8)},
         {"cut inside the old place", whole.substr(0, whole.size() - 20)},
         {"cut before the CRC's last byte", whole.substr(0, whole.size() - 1)},
-        {"one byte of the old place flipped", [&] {
+        {"one byte of the old place flipped",
+         [&] {
              std::string s = whole;
              s[whole.size() - 10] ^= 0x40;
              return s;
@@ -140,9 +141,7 @@ protected:
     int32_t RecordAt() const { return Before().RecordOffset(1); }
     static int32_t IndexAt() { return DatabaseBuilder::IndexOffset(1); }
     static int32_t NameAt() { return DatabaseBuilder::NameOffset(1); }
-    std::string NewHeader() const {
-        return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_));
-    }
+    std::string NewHeader() const { return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_)); }
 
     JournalParts Parts() const {
         JournalParts p;
@@ -193,8 +192,8 @@ TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) 
         const bool replaced = c.writes == 5;
         ExpectFiles(replaced ? After() : Before());
         EXPECT_EQ(ReadAny("K2"), replaced ? newRecord_ : oldRecord_);
-        EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_,
-                                                    Record(kSize, 3)}));
+        EXPECT_EQ(Walk(),
+                  (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_, Record(kSize, 3)}));
     }
 }
 
