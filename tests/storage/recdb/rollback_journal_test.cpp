@@ -47,6 +47,12 @@ recdb::RollbackJournal FromParts(const JournalParts& p) {
     return j;
 }
 
+// A named case of a table: bytes that stand for a journal file.
+struct JournalCase {
+    const char* what;
+    std::string bytes;
+};
+
 std::string Text(const uint8_t* bytes, size_t n) { return std::string(reinterpret_cast<const char*>(bytes), n); }
 
 TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
@@ -86,10 +92,7 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
         body.replace(at, bytes.size(), bytes);
         return WithCrc(body);
     };
-    const struct {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
+    const JournalCase cases[] = {
         {"empty", ""},
         {"cut after the magic", whole.substr(0, 8)},
         {"cut inside the old place", whole.substr(0, whole.size() - 20)},
@@ -221,10 +224,7 @@ TEST_F(RecordDatabaseJournal, DamagedJournalIsRemovedWithoutBeingApplied) {
     // The files as a journal would roll back; a damaged journal means its replacement never
     // began, so whatever the files hold is not its doing and stays.
     const std::string whole = Journal(Parts());
-    const struct {
-        const char* what;
-        std::string journal;
-    } cases[] = {
+    const JournalCase cases[] = {
         {"empty", ""},
         {"cut inside its entries", whole.substr(0, 100)},
         {"cut before its CRC", whole.substr(0, whole.size() - 4)},
@@ -233,7 +233,7 @@ TEST_F(RecordDatabaseJournal, DamagedJournalIsRemovedWithoutBeingApplied) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KilledAfter(4);
-        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), c.journal));
+        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), c.bytes));
         const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
         Reopen();
         EXPECT_FALSE(testkit::PathExists(JournalFile()));
