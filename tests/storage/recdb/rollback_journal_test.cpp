@@ -178,6 +178,15 @@ protected:
         EXPECT_EQ(Bytes("000"), built.Data());
     }
     void Reopen() { db_.Open(Dir().c_str(), "testdb", false, false); }
+    // Opens the database again and checks that its files are as they were, the journal gone.
+    void ReopenRemovesOnlyTheJournal() {
+        const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(Bytes("idx"), index);
+        EXPECT_EQ(Bytes("nmx"), names);
+        EXPECT_EQ(Bytes("000"), data);
+    }
 };
 
 TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) {
@@ -234,12 +243,7 @@ TEST_F(RecordDatabaseJournal, DamagedJournalIsRemovedWithoutBeingApplied) {
         SCOPED_TRACE(c.what);
         KilledAfter(4);
         ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), c.bytes));
-        const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
-        Reopen();
-        EXPECT_FALSE(testkit::PathExists(JournalFile()));
-        EXPECT_EQ(Bytes("idx"), index);
-        EXPECT_EQ(Bytes("nmx"), names);
-        EXPECT_EQ(Bytes("000"), data);
+        ReopenRemovesOnlyTheJournal();
     }
 }
 
@@ -249,12 +253,7 @@ TEST_F(RecordDatabaseJournal, RecordRewrittenByAnotherWriterIsNeverRolledBack) {
     const std::string peer = Record(kSize, 5);
     Patch("000", RecordAt(), RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(peer)) + peer);
     Patch("nmx", NameAt(), NameEntry("peer", kSize, 0, RecordAt(), kSize, 0));
-    const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
-    Reopen();
-    EXPECT_FALSE(testkit::PathExists(JournalFile()));
-    EXPECT_EQ(Bytes("idx"), index);
-    EXPECT_EQ(Bytes("nmx"), names);
-    EXPECT_EQ(Bytes("000"), data);
+    ReopenRemovesOnlyTheJournal();
     EXPECT_EQ(ReadAny("K2"), peer);
 }
 
