@@ -301,5 +301,25 @@ TEST_F(RecordDatabaseJournal, ReplacementInPlaceLeavesNoJournal) {
     ExpectFiles(After());
 }
 
+TEST_F(RecordDatabaseJournal, RecordTooLargeForAJournalIsAppendedInstead) {
+    // The journal's reader takes at most a 16 MB record; a larger one is never rewritten in
+    // place but appended, and its old place let go once it is stored.
+    const int size = recdb::kMostJournaledRecord + 1;
+    std::string first(static_cast<size_t>(size), 'a');
+    std::string second(static_cast<size_t>(size), 'b');
+    ASSERT_EQ(db_.Create(4, 3), kDatabaseOk);
+    ASSERT_EQ(WriteRecord("BIG", first), kDatabaseOk);
+    const size_t indexSize = Bytes("idx").size();
+    ASSERT_EQ(WriteRecord("BIG", second), kDatabaseOk);
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    const std::string index = Bytes("idx");
+    ASSERT_EQ(index.size(), indexSize + 24);
+    EXPECT_EQ(index[132 + 22], '\1') << "the old entry is let go";
+    EXPECT_EQ(index[132 + 24 + 22], '\0');
+    std::vector<char> buffer(static_cast<size_t>(size));
+    ASSERT_EQ(db_.ReadAnyVersion("BIG", buffer.data(), size), kDatabaseOk);
+    EXPECT_TRUE(std::string(buffer.data(), buffer.size()) == second);
+}
+
 }  // namespace
 }  // namespace dbtest
