@@ -498,8 +498,8 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
             return kDatabaseFailed;
         }
         if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
-        const JournalSettled settled = SettleJournal(index, names);
         // A replacement that did not finish is settled first; while it cannot be, nothing is written.
+        const JournalSettled settled = SettleJournal(index, names);
         if (settled == JournalSettled::Blocked) return kDatabaseFailed;
         rolledBack = settled == JournalSettled::RolledBack;
         ReplaceOutcome outcome = ReplaceOutcome::Append;
