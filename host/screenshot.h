@@ -1,5 +1,5 @@
-// Saves what a window shows on the screen, child windows and frame included, as a PNG file
-// through the Windows Imaging Component's PNG encoder.
+// Saves what a window has painted, child windows, frame and the popups it owns included, as a PNG
+// file through the Windows Imaging Component's PNG encoder.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// Repaints the window, copies its screen rectangle and writes it to `path` as a PNG. False
-// with the reason in `error`.
+// Repaints the window, copies it (testkit::CaptureWindow) and writes it to `path` as a PNG.
+// False with the reason in `error`.
 bool SaveWindowPng(HWND window, const std::string& path, std::string& error);
 // The same for several windows at once (a dialog with its open popup menu): the smallest
-// screen rectangle that holds them all, each repainted first.
+// screen rectangle that holds them all (testkit::CaptureWindows).
 bool SaveWindowsPng(const std::vector<HWND>& windows, const std::string& path, std::string& error);

@@ -1,5 +1,6 @@
 // The screenshot: a window of a known colour is saved as a PNG file that WIC's own decoder
-// reads back with the window's size and colour.
+// reads back with the window's size and colour, with the popups it owns and without other
+// windows that cover it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,14 +15,16 @@
 namespace {
 
 constexpr COLORREF kFill = RGB(200, 40, 90);
+constexpr COLORREF kCoverFill = RGB(20, 160, 60);
 
+template <COLORREF fill>
 LRESULT CALLBACK FillProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         RECT client;
         GetClientRect(window, &client);
-        HBRUSH brush = CreateSolidBrush(kFill);
+        HBRUSH brush = CreateSolidBrush(fill);
         FillRect(dc, &client, brush);
         DeleteObject(brush);
         EndPaint(window, &paint);
@@ -35,11 +38,14 @@ protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         WNDCLASSA wc{};
-        wc.lpfnWndProc = FillProc;
+        wc.lpfnWndProc = FillProc<kFill>;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "ScreenshotTestWindow";
         RegisterClassA(&wc);
-        window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "shot", WS_POPUP | WS_VISIBLE, 50, 60, 160, 90,
+        wc.lpfnWndProc = FillProc<kCoverFill>;
+        wc.lpszClassName = "ScreenshotTestCover";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(WS_EX_TOPMOST, "ScreenshotTestWindow", "shot", WS_POPUP | WS_VISIBLE, 50, 60, 160, 90,
                                  nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         UpdateWindow(window);
@@ -81,6 +87,26 @@ protected:
         return ok;
     }
 
+    struct Picture {
+        UINT width = 0;
+        UINT height = 0;
+        std::vector<uint8_t> pixels;  // 32-bit BGRA rows
+
+        COLORREF At(UINT x, UINT y) const {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            return RGB(pixels[at + 2], pixels[at + 1], pixels[at]);
+        }
+    };
+    // Saves the windows' picture as a PNG file, destroys `shown` (the window made for the shot)
+    // and decodes the file.
+    void Shoot(const std::vector<HWND>& windows, HWND shown, const std::string& name, Picture& picture) {
+        std::string error;
+        const bool saved = SaveWindowsPng(windows, folder.File(name), error);
+        DestroyWindow(shown);
+        ASSERT_TRUE(saved) << error;
+        ASSERT_TRUE(Decode(folder.File(name), picture.width, picture.height, picture.pixels));
+    }
+
     HWND window = nullptr;
     testkit::TempFolder folder;
 };
@@ -111,28 +137,41 @@ TEST_F(Screenshot, SavesSeveralWindowsInTheRectangleThatHoldsThemAll) {
     const HWND second = CreateWindowExA(WS_EX_TOPMOST, "ScreenshotTestWindow", "menu", WS_POPUP | WS_VISIBLE, 150, 120,
                                         100, 80, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(second, nullptr);
-    const std::string path = folder.File("both.png");
-    std::string error;
-    const bool saved = SaveWindowsPng({window, second}, path, error);
-    DestroyWindow(second);
-    ASSERT_TRUE(saved) << error;
-    UINT width = 0;
-    UINT height = 0;
-    std::vector<uint8_t> pixels;
-    ASSERT_TRUE(Decode(path, width, height, pixels));
-    EXPECT_EQ(width, 200u);   // 50 to 250
-    EXPECT_EQ(height, 140u);  // 60 to 200
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(Shoot({window, second}, second, "both.png", picture));
+    EXPECT_EQ(picture.width, 200u);   // 50 to 250
+    EXPECT_EQ(picture.height, 140u);  // 60 to 200
     // Inside each window its colour; the corner that neither covers is not theirs to check.
     for (const auto& [x, y] : {std::pair{10u, 10u}, std::pair{190u, 130u}}) {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-        EXPECT_EQ(pixels[at + 0], GetBValue(kFill)) << x << "," << y;
-        EXPECT_EQ(pixels[at + 2], GetRValue(kFill)) << x << "," << y;
+        EXPECT_EQ(picture.At(x, y), kFill) << x << "," << y;
     }
 
+    std::string error;
     EXPECT_FALSE(SaveWindowsPng({}, folder.File("none.png"), error));
     EXPECT_EQ(error, "there is no window to capture");
     EXPECT_FALSE(SaveWindowsPng({window, nullptr}, folder.File("none.png"), error));
     EXPECT_EQ(error, "there is no window to capture");
+}
+
+TEST_F(Screenshot, APopupOfTheWindowIsInThePictureAWindowOfAnotherOwnerIsNot) {
+    // A popup over the middle of the window (screen 90,90 to 170,130: picture 40,30 to 120,70),
+    // owned by the window or by nobody.
+    struct Case {
+        bool owned;
+        COLORREF middle;
+    };
+    for (const Case& c : {Case{true, kCoverFill}, Case{false, kFill}}) {
+        SCOPED_TRACE(c.owned ? "owned" : "not owned");
+        HWND cover = CreateWindowExA(WS_EX_TOPMOST, "ScreenshotTestCover", "", WS_POPUP | WS_VISIBLE, 90, 90, 80, 40,
+                                     c.owned ? window : nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(cover, nullptr);
+        UpdateWindow(cover);
+        Picture picture;
+        ASSERT_NO_FATAL_FAILURE(Shoot({window}, cover, "covered.png", picture));
+        ASSERT_EQ(picture.width, 160u);
+        EXPECT_EQ(picture.At(80, 45), c.middle);
+        EXPECT_EQ(picture.At(20, 45), kFill);  // beside the popup
+    }
 }
 
 TEST_F(Screenshot, ReportsWhatCannotBeSaved) {
