@@ -9,6 +9,7 @@
 #include "classlib/cfile_find.h"
 #include "classlib/clist_ctrl.h"
 #include "classlib/ctab_ctrl.h"
+#include "classlib/cwnd.h"
 #include "storage/files/format_text.h"
 #include "storage/hostside/host_settings.h"
 #include "storage/loggerdata/logger_time_helper.h"
@@ -29,6 +30,16 @@ CDateTimeCtrl* PickerOf(CWnd* dialog, int id) {
 }
 
 }  // namespace
+
+// --- word texts ---
+
+void SetDialogWords(CWnd& dialog, std::span<const DialogWord> words) {
+    for (const DialogWord& word : words) dialog.SetDlgItemText(word.id, GetWord(word.word));
+}
+
+void SetDialogWords(CWnd& dialog, std::initializer_list<DialogWord> words) {
+    SetDialogWords(dialog, std::span<const DialogWord>(words.begin(), words.size()));
+}
 
 // --- comparisons ---
 

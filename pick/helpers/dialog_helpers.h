@@ -1,12 +1,15 @@
-// Small helpers that several dialogs share: the two comparisons behind the pick list's column
-// sorting, moving time values into and out of date-time pickers, the four-item check list and
-// the half-hour combo box of the data period dialogs, the tab under the mouse (for tab
-// tooltips) and the filler of the map chooser. None keeps state between calls.
+// Small helpers that several dialogs share: the word texts of a dialog's controls, the two
+// comparisons behind the pick list's column sorting, moving time values into and out of
+// date-time pickers, the four-item check list and the half-hour combo box of the data period
+// dialogs, the tab under the mouse (for tab tooltips) and the filler of the map chooser. None
+// keeps state between calls.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 #include "storage/loggerdata/local_seconds.h"
 
@@ -16,6 +19,17 @@ class CListCtrl;
 class CTabCtrl;
 class CWnd;
 class HostSettings;
+
+// --- word texts ---
+
+// A control of a dialog and the number of the word it shows.
+struct DialogWord {
+    int id;
+    int word;
+};
+// Each control takes the text of its word; a control the dialog does not have is passed over.
+void SetDialogWords(CWnd& dialog, std::span<const DialogWord> words);
+void SetDialogWords(CWnd& dialog, std::initializer_list<DialogWord> words);
 
 // --- comparisons (direction 2: descending, the result negated; any other: ascending) ---
 

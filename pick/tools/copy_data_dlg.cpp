@@ -2,6 +2,7 @@
 
 #include "classlib/cdata_exchange.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "pick/tools/folder_dialog.h"
 #include "resources/resource_ids.h"
 #include "storage/datasets/data_set_copy.h"
@@ -36,13 +37,13 @@ void CCopyDataDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCopyDataDlg::OnInitDialog() {
     SetWindowText(GetWord(kCaptionWord));
-    SetDlgItemText(IDOK, GetWord(kOkWord));
-    SetDlgItemText(IDCANCEL, GetWord(kCancelWord));
-    SetDlgItemText(IDC_COPY_GROUP, GetWord(kGroupWord));
-    SetDlgItemText(IDC_COPY_HELP, GetWord(kHelpWord));
-    SetDlgItemText(IDC_COPY_FOLDER_LABEL, GetWord(kFolderLabelWord));
-    SetDlgItemText(IDC_COPY_BROWSE, GetWord(kBrowseWord));
-    SetDlgItemText(IDC_COPY_SETS_GROUP, GetWord(kSetsGroupWord));
+    SetDialogWords(*this, {{IDOK, kOkWord},
+                           {IDCANCEL, kCancelWord},
+                           {IDC_COPY_GROUP, kGroupWord},
+                           {IDC_COPY_HELP, kHelpWord},
+                           {IDC_COPY_FOLDER_LABEL, kFolderLabelWord},
+                           {IDC_COPY_BROWSE, kBrowseWord},
+                           {IDC_COPY_SETS_GROUP, kSetsGroupWord}});
     return CDataSetsToolDlg::OnInitDialog();
 }
 

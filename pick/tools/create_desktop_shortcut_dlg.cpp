@@ -2,6 +2,7 @@
 
 #include "classlib/cdata_exchange.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/word_table.h"
 
@@ -18,10 +19,7 @@ void CCreateDesktopShortcutDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CCreateDesktopShortcutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetWord(1879));
-    SetDlgItemText(IDOK, GetWord(0));
-    SetDlgItemText(IDCANCEL, GetWord(1));
-    SetDlgItemText(IDC_SHORTCUT_GROUP, GetWord(1880));
-    SetDlgItemText(IDC_SHORTCUT_INFO, GetWord(1882));
+    SetDialogWords(*this, {{IDOK, 0}, {IDCANCEL, 1}, {IDC_SHORTCUT_GROUP, 1880}, {IDC_SHORTCUT_INFO, 1882}});
     SendDlgItemMessage(IDC_SHORTCUT_NAME, EM_LIMITTEXT, kNameLimit);
     if (CWnd* parent = CallParentWindow(); parent && parent->IsWindow()) {
         CenterWindow(parent);

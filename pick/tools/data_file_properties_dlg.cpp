@@ -4,6 +4,7 @@
 #include "classlib/cimage_list.h"
 #include "classlib/cwait_cursor.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "resources/resource_ids.h"
 #include "storage/files/format_text.h"
 #include "storage/hostside/error_box.h"
@@ -39,10 +40,10 @@ void CDataFilePropertiesDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CDataFilePropertiesDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetWord(kCaptionWord));
-    SetDlgItemText(IDOK, GetWord(kRepairWord));
-    SetDlgItemText(IDCANCEL, GetWord(kCancelWord));
-    SetDlgItemText(IDC_PROPERTIES_HELP, GetWord(kHelpWord));
-    SetDlgItemText(IDC_PROPERTIES_PARAMETERS, GetWord(kParametersWord));
+    SetDialogWords(*this, {{IDOK, kRepairWord},
+                           {IDCANCEL, kCancelWord},
+                           {IDC_PROPERTIES_HELP, kHelpWord},
+                           {IDC_PROPERTIES_PARAMETERS, kParametersWord}});
     // Nothing is re-timed from here.
     if (CWnd* timeAdjust = GetDlgItem(IDC_PROPERTIES_TIME_ADJUST)) {
         timeAdjust->EnableWindow(FALSE);

@@ -3,6 +3,7 @@
 #include "classlib/cdata_exchange.h"
 #include "classlib/cimage_list.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/word_table.h"
 #include "storage/loggerdata/data_file_name.h"
@@ -27,10 +28,9 @@ void CDataSetsToolDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDataSetsToolDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_DATA_ZONE_LABEL, GetWord(kZoneWord));
+    SetDialogWords(*this, {{IDC_DATA_ZONE_LABEL, kZoneWord}, {IDC_DATA_LOCATION_LABEL, kLocationWord}});
     SetDlgItemText(IDC_DATA_ZONE_CODE, location_.zoneCode);
     SetDlgItemText(IDC_DATA_ZONE_NAME, location_.zoneName);
-    SetDlgItemText(IDC_DATA_LOCATION_LABEL, GetWord(kLocationWord));
     SetDlgItemText(IDC_DATA_LOCATION_NUMBER, location_.locationNumber);
     SetDlgItemText(IDC_DATA_LOCATION_NAME, location_.locationName);
     FillList();

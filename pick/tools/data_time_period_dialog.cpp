@@ -116,11 +116,7 @@ BOOL CDataTimePeriodDialog::OnInitDialog() {
                                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED))) {
         SendDlgItemMessage(IDC_PERIOD_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon));
     }
-    struct Label {
-        int id;
-        int word;
-    };
-    static constexpr Label kLabels[] = {
+    static constexpr DialogWord kLabels[] = {
         {IDC_PERIOD_LABEL, 1098},
         {IDC_PERIOD_DAYS_LABEL, 1655},
         {IDC_PERIOD_CHANNEL_LABEL, 170},
@@ -135,7 +131,7 @@ BOOL CDataTimePeriodDialog::OnInitDialog() {
         {IDCANCEL, 1},
         {IDC_PERIOD_SHORTCUT, 1878},
     };
-    for (const Label& label : kLabels) SetDlgItemText(label.id, GetWord(label.word));
+    SetDialogWords(*this, kLabels);
 
     FillPeriodCombo();
     if (m_bLocationData) {

@@ -1,6 +1,7 @@
 #include "pick/tools/delete_data_dlg.h"
 
 #include "classlib/message_box.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "resources/resource_ids.h"
 #include "storage/datasets/data_set_delete.h"
 #include "storage/files/format_text.h"
@@ -31,11 +32,11 @@ CDeleteDataDlg::~CDeleteDataDlg() = default;
 
 BOOL CDeleteDataDlg::OnInitDialog() {
     SetWindowText(GetWord(kCaptionWord));
-    SetDlgItemText(IDOK, GetWord(kOkWord));
-    SetDlgItemText(IDCANCEL, GetWord(kCancelWord));
-    SetDlgItemText(IDC_DELETE_GROUP, GetWord(kGroupWord));
-    SetDlgItemText(IDC_DELETE_HELP, GetWord(kHelpWord));
-    SetDlgItemText(IDC_DELETE_SETS_GROUP, GetWord(kSetsGroupWord));
+    SetDialogWords(*this, {{IDOK, kOkWord},
+                           {IDCANCEL, kCancelWord},
+                           {IDC_DELETE_GROUP, kGroupWord},
+                           {IDC_DELETE_HELP, kHelpWord},
+                           {IDC_DELETE_SETS_GROUP, kSetsGroupWord}});
     return CDataSetsToolDlg::OnInitDialog();
 }
 

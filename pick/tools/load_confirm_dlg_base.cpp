@@ -1,6 +1,7 @@
 #include "pick/tools/load_confirm_dlg_base.h"
 
 #include "classlib/cdata_exchange.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "pick/tools/data_dialog_support.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/host_database.h"
@@ -48,11 +49,9 @@ void CLoadConfirmDlgBase::DoDataExchange(CDataExchange* dx) {
 BOOL CLoadConfirmDlgBase::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetWord(1660));
-    SetDlgItemText(IDC_LOAD_SET_LABEL, GetWord(129));
-    SetDlgItemText(IDOK, GetWord(0));
-    SetDlgItemText(IDCANCEL, GetWord(1));
-    SetDlgItemText(IDC_LOAD_ID_LABEL, GetWord(119));
-    SetDlgItemText(IDC_LOAD_CHANNEL_LABEL, GetWord(170));
+    SetDialogWords(
+        *this,
+        {{IDC_LOAD_SET_LABEL, 129}, {IDOK, 0}, {IDCANCEL, 1}, {IDC_LOAD_ID_LABEL, 119}, {IDC_LOAD_CHANNEL_LABEL, 170}});
     SetDlgItemText(IDC_LOAD_ZONE_TEXT, m_strZoneText);
     SetDlgItemText(IDC_LOAD_ZONE_NAME, m_strZoneName);
     SetDlgItemText(IDC_LOAD_LOCATION_NUMBER, m_strLocationNumber);
@@ -60,8 +59,7 @@ BOOL CLoadConfirmDlgBase::OnInitDialog() {
     SetDlgItemText(IDC_LOAD_SET_ID, m_strSetId);
     SetDlgItemText(IDC_LOAD_COMMENT, m_strComment);
     if (m_bZonesInUse) {
-        SetDlgItemText(IDC_LOAD_ZONE_LABEL, GetWord(121));
-        SetDlgItemText(IDC_LOAD_LOCATION_LABEL, GetWord(128));
+        SetDialogWords(*this, {{IDC_LOAD_ZONE_LABEL, 121}, {IDC_LOAD_LOCATION_LABEL, 128}});
     } else {
         ShowControls(*this, {IDC_LOAD_LOCATION_LABEL, IDC_LOAD_LOCATION_NUMBER, IDC_LOAD_LOCATION_NAME}, false);
         SetDlgItemText(IDC_LOAD_ZONE_LABEL, GetWord(128));

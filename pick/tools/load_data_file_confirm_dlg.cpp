@@ -18,17 +18,13 @@ CLoadDataFileConfirmDlg::~CLoadDataFileConfirmDlg() = default;
 
 BOOL CLoadDataFileConfirmDlg::OnInitDialog() {
     CLoadConfirmDlgBase::OnInitDialog();
-    struct Label {
-        int id;
-        int word;
-    };
-    static constexpr Label kLabels[] = {
+    static constexpr DialogWord kLabels[] = {
         {IDC_LOAD_LIVE_UPDATE, 1661}, {IDC_LOAD_STORED_TEXT, 1439},
         {IDC_LOAD_RATE_LABEL, 1121},  {IDC_LOAD_RATE_FORMAT_LABEL, 1118},
         {IDC_LOAD_WINDOW, 1119},      {IDC_LOAD_WINDOW_END_LABEL, 1120},
         {IDC_LOAD_AVERAGE, 172},      {IDC_LOAD_INFO, 1854},
     };
-    for (const Label& label : kLabels) SetDlgItemText(label.id, GetWord(label.word));
+    SetDialogWords(*this, kLabels);
     CheckDlgButton(IDC_LOAD_LIVE_UPDATE, m_bLiveUpdate ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_LOAD_STORED_TEXT, m_bLoadStoredText ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_LOAD_AVERAGE, BST_UNCHECKED);

@@ -8,6 +8,7 @@
 #include "classlib/cimage_list.h"
 #include "classlib/message_box.h"
 #include "pick/entry/call_state.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "pick/tools/locations_list_dlg.h"
 #include "resources/resource_ids.h"
 #include "storage/files/format_text.h"
@@ -83,14 +84,14 @@ BOOL CSaveLocationAsDlg::OnInitDialog() {
 
 void CSaveLocationAsDlg::SetTexts() {
     SetWindowText(GetWord(kWordCaption));
-    SetDlgItemText(IDC_SAVE_AS_ZONE_LABEL, GetWord(kWordZone));
-    SetDlgItemText(IDC_SAVE_AS_GROUP, GetWord(kWordGroup));
-    SetDlgItemText(IDC_SAVE_AS_IDENTITY_LABEL, GetWord(kWordIdentity));
-    SetDlgItemText(IDC_SAVE_AS_NAME_LABEL, GetWord(kWordName));
-    SetDlgItemText(IDC_SAVE_AS_LOCATIONS, GetWord(kWordLocations));
-    SetDlgItemText(IDOK, GetWord(kWordSave));
-    SetDlgItemText(IDCANCEL, GetWord(kWordCancel));
-    SetDlgItemText(IDC_SAVE_AS_HELP, GetWord(kWordHelp));
+    SetDialogWords(*this, {{IDC_SAVE_AS_ZONE_LABEL, kWordZone},
+                           {IDC_SAVE_AS_GROUP, kWordGroup},
+                           {IDC_SAVE_AS_IDENTITY_LABEL, kWordIdentity},
+                           {IDC_SAVE_AS_NAME_LABEL, kWordName},
+                           {IDC_SAVE_AS_LOCATIONS, kWordLocations},
+                           {IDOK, kWordSave},
+                           {IDCANCEL, kWordCancel},
+                           {IDC_SAVE_AS_HELP, kWordHelp}});
 }
 
 void CSaveLocationAsDlg::FillZoneCombo() {

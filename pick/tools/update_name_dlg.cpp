@@ -1,6 +1,7 @@
 #include "pick/tools/update_name_dlg.h"
 
 #include "classlib/cdata_exchange.h"
+#include "pick/helpers/dialog_helpers.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/word_table.h"
 
@@ -28,10 +29,10 @@ void CUpdateNameDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CUpdateNameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetWord(kWordCaption));
-    SetDlgItemText(IDC_UPDATE_NAME_GROUP, GetWord(kWordGroup));
-    SetDlgItemText(IDOK, GetWord(kWordOk));
-    SetDlgItemText(IDCANCEL, GetWord(kWordCancel));
-    SetDlgItemText(IDC_UPDATE_NAME_HELP, GetWord(kWordHelp));
+    SetDialogWords(*this, {{IDC_UPDATE_NAME_GROUP, kWordGroup},
+                           {IDOK, kWordOk},
+                           {IDCANCEL, kWordCancel},
+                           {IDC_UPDATE_NAME_HELP, kWordHelp}});
     return TRUE;
 }
 

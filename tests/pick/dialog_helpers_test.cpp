@@ -1,5 +1,5 @@
-// The shared dialog helpers: the list comparisons, the period dialogs' check list and
-// half-hour combo, the tab under the mouse, and the map chooser's filler.
+// The shared dialog helpers: the word texts of controls, the list comparisons, the period
+// dialogs' check list and half-hour combo, the tab under the mouse, and the map chooser's filler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +56,24 @@ protected:
     void SetUp() override { ASSERT_TRUE(dialog_.Create()); }
     testkit::ControlsTestDialog dialog_;
 };
+
+TEST_F(HelperControls, DialogWordsGiveEachControlItsWord) {
+    testwords::WordsForTest words{{12, "Name label"}, {800, "Group"}};
+    auto text = [&](int id) {
+        char buffer[64] = {};
+        ::GetDlgItemTextA(dialog_.m_hWnd, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    dialog_.SetDlgItemText(IDC_TEST_TABS, "before");
+    const DialogWord table[] = {{IDC_TEST_EDIT, 12}, {IDC_TEST_TABS, 13}};
+    SetDialogWords(dialog_, table);
+    EXPECT_EQ(text(IDC_TEST_EDIT), "Name label");
+    EXPECT_EQ(text(IDC_TEST_TABS), "*****");  // a word the table lacks
+    // A control the dialog does not have is passed over; the others still take their words.
+    SetDialogWords(dialog_, {{9999, 12}, {IDC_TEST_NAME, 12}, {IDC_TEST_EDIT, 800}});
+    EXPECT_EQ(text(IDC_TEST_EDIT), "Group");
+    EXPECT_EQ(text(IDC_TEST_TABS), "*****");
+}
 
 TEST_F(HelperControls, CheckListShowsTheFourSourcesCheckedBySettings) {
     testwords::WordsForTest words{{641, "Loggers"}, {642, "Functions"}, {643, "Tables"}, {645, "Imports"}};
