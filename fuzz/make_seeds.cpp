@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/storage/datasets/data_set_test_support.h"
 #include "tests/storage/hostside/word_file_builder.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
@@ -186,6 +187,70 @@ void JournalSeeds() {
     Seed("rollback_journal", "cut", whole.substr(0, whole.size() / 2));
 }
 
+// Data-set headers, as the sample site and the header tests write them: a control part (the
+// check switch, the bytes of the sample files), then a header name and its file per channel.
+std::string HeaderControl(bool check, uint64_t sampleBytes) {
+    return std::string(1, check ? '\1' : '\0') + recordfile::Le32(static_cast<uint32_t>(sampleBytes)) +
+           recordfile::Le32(static_cast<uint32_t>(sampleBytes >> 32));
+}
+
+void DataSetHeaderSeeds() {
+    using datasettest::Header;
+    using datasettest::HeaderFile;
+    using datasettest::Time;
+    const char* target = "data_set_header";
+    // An M set with the aligning setup record: two channels, counted from 96 two-byte samples.
+    Header aligned;
+    aligned.intervalSeconds = 900;
+    aligned.count = 96;
+    aligned.start = Time{0, 0, 0, 1, 3, 24};
+    aligned.setup49 = datasettest::AlignedSetup(10, 1, 1, 0);
+    aligned.settings = std::string(90, '\0');
+    aligned.channelEntry = std::string(32, '\0');
+    Seed(target, "m-aligned",
+         Parts({HeaderControl(true, 192), "M0001001.01H", HeaderFile(aligned), "M0001001.02H", HeaderFile(aligned)}));
+    // An A set of four-byte samples and an S set, the check switch off.
+    Header events;
+    events.count = 288;
+    events.sampleType = 5;
+    events.outputType = 0;
+    Header starts;
+    starts.intervalSeconds = 60;
+    starts.count = 120;
+    starts.start = Time{0, 0, 5, 2, 3, 24};
+    Seed(target, "a-and-s",
+         Parts({HeaderControl(false, 0), "A0001001.01H", HeaderFile(events), "S0001001.01H", HeaderFile(starts)}));
+    // A U set of millisecond intervals and an I set.
+    Header fast;
+    fast.intervalSeconds.reset();
+    fast.interval16 = 100;
+    fast.count = 600;
+    fast.start = Time{0, 30, 10, 4, 3, 24};
+    Header inspection;
+    inspection.intervalSeconds = 600;
+    inspection.count = 144;
+    Seed(target, "u-milliseconds-and-i",
+         Parts({HeaderControl(true, 1200), "U0001001.01H", HeaderFile(fast), "I0001001.01H", HeaderFile(inspection)}));
+    // A damaged A set: channel 2 counts differently, with the times of a time adjustment.
+    Header adjusted;
+    adjusted.count = 200;
+    adjusted.startBefore = Time{0, 0, 9, 4, 3, 24};
+    adjusted.timeA2 = Time{0, 0, 8, 4, 3, 24};
+    adjusted.timeA21 = Time{0, 0, 7, 4, 3, 24};
+    Seed(target, "damaged-adjusted",
+         Parts({HeaderControl(false, 0), "A0002001.01H", HeaderFile(Header{}), "A0002001.02H", HeaderFile(adjusted)}));
+    // Edges of the header tests: a comment without terminator, huge figures, the longest interval.
+    Header edges;
+    edges.rawComment = std::string(41, 'x');
+    edges.intervalSeconds = 99 * 3600 + 59 * 60 + 59;
+    edges.count = 0x7FFFFFFF;
+    edges.setup49 = datasettest::AlignedSetup(65535, 0, 65535, 65535);
+    Seed(target, "edges", Parts({HeaderControl(true, 0xFFFFFFFFFull), "M0003001.16H", HeaderFile(edges)}));
+    std::string cut = HeaderFile(Header{});
+    cut.resize(cut.size() - 3);
+    Seed(target, "cut", Parts({HeaderControl(false, 0), "A0004001.01H", cut}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,5 +266,6 @@ int main(int argc, char** argv) {
     ConversionSeeds();
     MapSeeds();
     JournalSeeds();
+    DataSetHeaderSeeds();
     return 0;
 }

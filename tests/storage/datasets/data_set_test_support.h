@@ -34,6 +34,7 @@ struct Header {
     std::optional<Time> fileTime = Time{0, 0, 6, 2, 3, 24};
     std::optional<int> intervalSeconds = 300;  // record ('A',31): second, minute, hour
     std::optional<uint16_t> interval16;        // record ('A',32)
+    std::optional<Time> time16;                // record ('A',16)
     std::optional<int32_t> count = 288;        // record ('A',0)
     std::optional<uint8_t> sampleType;         // record ('A',64)
     std::optional<uint8_t> outputType;         // record ('A',199)
@@ -64,6 +65,7 @@ inline std::string HeaderFile(const Header& h) {
             std::string{static_cast<char>(s % 60), static_cast<char>(s / 60 % 60), static_cast<char>(s / 3600)}));
     }
     if (h.interval16) records.push_back(Record('A', 32, Le16(*h.interval16)));
+    if (h.time16) records.push_back(Record('A', 16, TimeBytes(*h.time16)));
     if (h.count) records.push_back(Record('A', 0, Le32(static_cast<uint32_t>(*h.count))));
     if (h.sampleType) records.push_back(Record('A', 64, std::string(1, static_cast<char>(*h.sampleType))));
     if (h.outputType) records.push_back(Record('A', 199, std::string(1, static_cast<char>(*h.outputType))));
