@@ -18,13 +18,10 @@
 
 namespace {
 
+using datasettest::At;
 using datasettest::Header;
 using datasettest::HeaderFile;
 using datasettest::Time;
-
-LocalSeconds At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return MakeDayTime(year, month, day) + TimeOfDaySeconds(hour, minute, second);
-}
 
 // 255 hours, 59 minutes, 59 seconds: the longest interval record ('A',31) holds with its minute
 // and second in range.

@@ -15,13 +15,10 @@
 
 namespace {
 
+using datasettest::At;
 using datasettest::Header;
 using datasettest::HeaderFile;
 using datasettest::Time;
-
-LocalSeconds At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return MakeDayTime(year, month, day) + TimeOfDaySeconds(hour, minute, second);
-}
 
 class DataSetHeader : public loctest::LocationTest {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/loggerdata/local_seconds.h"
 #include "tests/storage/recdb/record_file_builder.h"
 #include "testing/temp_folder.h"
 
@@ -16,6 +17,11 @@ namespace datasettest {
 using recordfile::Le16;
 using recordfile::Le32;
 using recordfile::Record;
+
+// Local-clock seconds of a date and time.
+inline LocalSeconds At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return MakeDayTime(year, month, day) + TimeOfDaySeconds(hour, minute, second);
+}
 
 struct Time {
     int second = 0, minute = 0, hour = 0, day = 1, month = 1, year = 24;
