@@ -4,7 +4,8 @@
 # seeds and the inputs of every finding fixed so far), then fuzzing for the given time.
 #   bash tools/fuzz.sh [--time SECONDS] [--runs N] [--jobs J] [TARGET...]
 #     --time  seconds of fuzzing per target (default 10)
-#     --runs  stop each target after N runs instead (the long run: --runs 10000000)
+#     --runs  stop each target after N runs; with --time too, at whichever comes first
+#             (the long run: --runs 10000000 --time 3600)
 #     --jobs  targets fuzzed at the same time (default 3)
 # Fails when any target finds a crash, a sanitizer report, a leak or a timeout; the input that
 # caused it is left in build-fuzz/findings/. New inputs that reached new code stay in
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=10
+seconds=""
 runs=""
 jobs=3
 targets=()
@@ -34,6 +35,7 @@ if ! { cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCM
     cat "$build/build.log"
     exit 1
 fi
+[ -n "$seconds$runs" ] || seconds=10
 [ ${#targets[@]} -gt 0 ] || mapfile -t targets < "$build/targets.txt"
 rm -rf "$build/seeds"
 "$build/make_seeds" "$build/seeds"
@@ -53,8 +55,9 @@ run_target() {
         "$program" -runs=0 -timeout=10 -rss_limit_mb=2048 "$kept" \
             >"$build/logs/$name.replay.log" 2>&1 || return 1
     fi
-    local limit=(-max_total_time="$seconds")
-    [ -z "$runs" ] || limit=(-runs="$runs")
+    local limit=()
+    [ -z "$seconds" ] || limit+=(-max_total_time="$seconds")
+    [ -z "$runs" ] || limit+=(-runs="$runs")
     "$program" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$name-" "${inputs[@]}" >"$build/logs/$name.log" 2>&1
 }
