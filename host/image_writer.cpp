@@ -4,25 +4,9 @@
 
 #include <wincodec.h>
 
+#include "classlib/com_ptr.h"
+
 namespace {
-
-// An owning pointer to a COM interface.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    T** out() { return &p_; }
-
-private:
-    T* p_ = nullptr;
-};
 
 std::wstring Wide(const std::string& text) {
     const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
@@ -49,7 +33,7 @@ bool WriteImageFile(int width, int height, std::vector<uint8_t>& pixels, const s
                                                     : GUID_ContainerFormatJpeg;
     ComPtr<IWICImagingFactory> factory;
     if (Failed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.out())),
+                                factory.OutVoid()),
                "creating the imaging factory", error)) {
         return false;
     }
@@ -57,30 +41,30 @@ bool WriteImageFile(int width, int height, std::vector<uint8_t>& pixels, const s
     const UINT stride = static_cast<UINT>(width) * 4;
     if (Failed(factory->CreateBitmapFromMemory(static_cast<UINT>(width), static_cast<UINT>(height),
                                                GUID_WICPixelFormat32bppBGR, stride, static_cast<UINT>(pixels.size()),
-                                               pixels.data(), source.out()),
+                                               pixels.data(), source.Out()),
                "making the bitmap", error)) {
         return false;
     }
     ComPtr<IWICStream> stream;
-    if (Failed(factory->CreateStream(stream.out()), "creating the file stream", error)) return false;
+    if (Failed(factory->CreateStream(stream.Out()), "creating the file stream", error)) return false;
     const std::wstring widePath = Wide(path);
     if (Failed(stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE), "opening the file", error)) {
         return false;
     }
     ComPtr<IWICBitmapEncoder> encoder;
-    if (Failed(factory->CreateEncoder(container, nullptr, encoder.out()), "creating the encoder", error) ||
-        Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), "starting the encoder", error)) {
+    if (Failed(factory->CreateEncoder(container, nullptr, encoder.Out()), "creating the encoder", error) ||
+        Failed(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "starting the encoder", error)) {
         return false;
     }
     ComPtr<IWICBitmapFrameEncode> frame;
-    if (Failed(encoder->CreateNewFrame(frame.out(), nullptr), "adding the frame", error) ||
+    if (Failed(encoder->CreateNewFrame(frame.Out(), nullptr), "adding the frame", error) ||
         Failed(frame->Initialize(nullptr), "starting the frame", error) ||
         Failed(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)), "sizing the frame", error)) {
         return false;
     }
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
     if (Failed(frame->SetPixelFormat(&format), "choosing the pixel format", error) ||
-        Failed(frame->WriteSource(source.get(), nullptr), "writing the pixels", error) ||
+        Failed(frame->WriteSource(source.Get(), nullptr), "writing the pixels", error) ||
         Failed(frame->Commit(), "finishing the frame", error) ||
         Failed(encoder->Commit(), "finishing the file", error)) {
         return false;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "classlib/com_ptr.h"
+
 namespace {
 
 constexpr int kDesktopBuffer = 500;
@@ -42,23 +44,6 @@ private:
     HRESULT result_;
 };
 
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p_; }
-    T** Out() { return &p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
-
 std::wstring Wide(const char* text) {
     const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (length <= 0) return std::wstring();
@@ -72,8 +57,7 @@ bool SaveLink(const char* linkPath, const char* target, const char* description,
               const char* arguments) {
     ComScope com;
     ComPtr<IShellLinkA> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                  reinterpret_cast<void**>(link.Out())))) {
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutVoid()))) {
         return false;
     }
     // SetPath answers S_FALSE for a target it cannot find: only a failure code fails.
@@ -82,7 +66,7 @@ bool SaveLink(const char* linkPath, const char* target, const char* description,
         return false;
     }
     ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out())))) return false;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return false;
     const std::wstring widePath = Wide(linkPath);
     return !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), TRUE));
 }
