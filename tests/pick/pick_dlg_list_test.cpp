@@ -19,21 +19,6 @@ using picktest::SpyPickDlg;
 using testkit::ScriptedUser;
 using Texts = std::vector<std::string>;
 
-// The header texts of every column of a list.
-Texts Headers(const CListCtrl& list) {
-    Texts headers;
-    for (int column = 0;; ++column) {
-        char text[100] = {};
-        LVCOLUMNA info{};
-        info.mask = LVCF_TEXT;
-        info.pszText = text;
-        info.cchTextMax = 99;
-        if (!list.GetColumn(column, &info)) break;
-        headers.push_back(text);
-    }
-    return headers;
-}
-
 // Whether a row lies wholly inside the list's page.
 bool FullyVisible(const CListCtrl& list, int row) {
     const int top = list.GetTopIndex();
@@ -53,7 +38,7 @@ TEST_F(PickDlgList, EachColumnSetReplacesTheColumnsOnlyWhenItIsNotShownAlready) 
                       // A third column of the frame's own goes when another set is applied.
                       dialog.m_List.InsertColumn(2, "Extra", LVCFMT_LEFT, 40);
                       dialog.SetDataSetColumns();
-                      dataSetHeaders = Headers(dialog.m_List);
+                      dataSetHeaders = picktest::ListHeaders(dialog.m_List);
                       dataSetFirst = dialog.m_List.GetColumnWidth(0);
                       dataSetSecond = dialog.m_List.GetColumnWidth(1);
                       // The set already shown is left as it is, widths the user changed included.
@@ -61,7 +46,7 @@ TEST_F(PickDlgList, EachColumnSetReplacesTheColumnsOnlyWhenItIsNotShownAlready) 
                       dialog.SetDataSetColumns();
                       keptWidth = dialog.m_List.GetColumnWidth(0);
                       dialog.SetLocationColumns();
-                      locationHeaders = Headers(dialog.m_List);
+                      locationHeaders = picktest::ListHeaders(dialog.m_List);
                       locationFirst = dialog.m_List.GetColumnWidth(0);
                   }));
     });

@@ -349,4 +349,19 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
+// The header texts of every column of a list, left to right.
+inline std::vector<std::string> ListHeaders(const CListCtrl& list) {
+    std::vector<std::string> headers;
+    for (int column = 0;; ++column) {
+        char text[100] = {};
+        LVCOLUMNA info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = sizeof text - 1;
+        if (!list.GetColumn(column, &info)) break;
+        headers.push_back(text);
+    }
+    return headers;
+}
+
 }  // namespace picktest

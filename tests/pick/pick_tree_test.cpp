@@ -11,7 +11,6 @@
 
 #include "pick/dialog/pick_dlg.h"
 #include "pick/dialog/view_mode.h"
-#include "pick/dialog/view_mode.h"
 #include "storage/loggerdata/logger_types.h"
 #include "storage/hostside/office_table.h"
 #include "tests/pick/pick_dlg_test_support.h"
@@ -167,14 +166,7 @@ TEST_F(PickTree, TheListShowsTheLocationColumnsAfterAFill) {
     int first = 0, second = 0, unit = 0;
     Run(dialog, [&](ScriptedUser& user) {
         user.Then("read", Check([&] {
-                      for (int column = 0; column < 3; ++column) {
-                          char text[100] = {};
-                          LVCOLUMNA info{};
-                          info.mask = LVCF_TEXT;
-                          info.pszText = text;
-                          info.cchTextMax = 99;
-                          if (dialog.m_List.GetColumn(column, &info)) headers.push_back(text);
-                      }
+                      headers = picktest::ListHeaders(dialog.m_List);
                       first = dialog.m_List.GetColumnWidth(0);
                       second = dialog.m_List.GetColumnWidth(1);
                       unit = dialog.m_List.GetClientRect().Width() / 12;

@@ -63,20 +63,6 @@ protected:
     }
 };
 
-std::vector<std::string> Headers(const CListCtrl& list) {
-    std::vector<std::string> headers;
-    for (int column = 0;; ++column) {
-        char text[100] = {};
-        LVCOLUMNA info{};
-        info.mask = LVCF_TEXT;
-        info.pszText = text;
-        info.cchTextMax = 99;
-        if (!list.GetColumn(column, &info)) break;
-        headers.push_back(text);
-    }
-    return headers;
-}
-
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
 TEST_F(DataFilePropertiesDlg, ASetThatIsNotRepairableShowsItsRowsWithoutRepairAndEnterWritesNothing) {
@@ -87,7 +73,7 @@ TEST_F(DataFilePropertiesDlg, ASetThatIsNotRepairableShowsItsRowsWithoutRepairAn
     bool repairShown = true, timeAdjustShown = true, parametersShown = false;
     user.Then("look", [&](HWND active) {
         caption = ScriptedUser::WindowText(active);
-        headers = Headers(dialog.m_List);
+        headers = picktest::ListHeaders(dialog.m_List);
         repairShown = Visible(active, IDOK);
         timeAdjustShown = Visible(active, IDC_PROPERTIES_TIME_ADJUST);
         parametersShown = Visible(active, IDC_PROPERTIES_PARAMETERS);
