@@ -161,8 +161,9 @@ void ConversionSeeds() {
          std::string(1, '\0') + std::string("Z001\0North", 10) + std::string(36, '\0'));
 }
 
-// Journals of an in-place replacement: a zone-sized record, and a location-sized one in data
-// file 2 with a key that changes its spelling; then one cut short.
+// Journals of an in-place replacement: a zone-sized record (also as an earlier build wrote it,
+// without the new record header and the data file), and a location-sized one in data file 2 with
+// a key that changes its spelling; then one cut short.
 void JournalSeeds() {
     using namespace dbtest;
     JournalParts zone;
@@ -170,8 +171,12 @@ void JournalSeeds() {
     zone.newIndex = zone.oldIndex;
     zone.oldName = NameEntry("North", 49, 0, 132, 49, 0);
     zone.newName = NameEntry("North and east", 49, 0, 132, 49, 0);
+    zone.newHeader = RecordHeader(49, 49, 132, 132, 0, Checksum(Payload(49, 3)));
+    zone.dataFile = {0x5EED0001u, 0x0000000100000042u, 132 + 20 + 49};
     zone.oldPlace = RecordHeader(49, 49, 132, 132, 0, Checksum(Payload(49, 1))) + Payload(49, 1);
     Seed("rollback_journal", "zone", Journal(zone));
+    zone.version = 1;
+    Seed("rollback_journal", "zone-first-version", Journal(zone));
     JournalParts location;
     location.file = 2;
     location.headerOffset = 132 + 2 * (20 + 12476);
@@ -179,6 +184,9 @@ void JournalSeeds() {
     location.nameOffset = 132 + 68 * 170;
     location.oldIndex = IndexEntry("0001001", 12476, 2, location.headerOffset, 12476, 1);
     location.newIndex = IndexEntry("0002001", 12476, 2, location.headerOffset, 12476, 0);
+    location.newHeader =
+        RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 0, Checksum(Payload(12476, 4)));
+    location.dataFile = {0x5EED0001u, 0x0000000100000043u, 132 + 5 * (20 + 12476)};
     location.oldPlace =
         RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 1, Checksum(Payload(12476, 2))) +
         Payload(12476, 2);

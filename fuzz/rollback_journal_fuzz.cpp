@@ -1,28 +1,67 @@
 // The rollback journal of a record database's in-place replacement, from its bytes: what
-// decodes keeps to the format's promises (a data file's number, places behind the file header,
-// entries on their boundaries) and encodes back to the very same bytes.
+// decodes keeps to the format's promises (a data file's number, places behind the file header and
+// inside the data file as it was, entries on their boundaries) and encodes back to the very same
+// bytes; and a journal that the binding takes as its own never reaches past its record's space.
 // Input: the journal file's bytes.
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "storage/recdb/journal_binding.h"
 #include "storage/recdb/rollback_journal.h"
 
 namespace {
 
+// The files as the journal says they were before its replacement: its old record header at its
+// place, its old index entry at its index offset, its data file.
+void CheckBinding(const recdb::RollbackJournal& journal) {
+    recdb::JournalPlaceNow now;
+    now.dataFile = journal.dataFile;
+    if (journal.version == recdb::kFirstJournalVersion) {
+        now.dataFile.length = int64_t{journal.headerOffset} + static_cast<int64_t>(journal.oldPlace.size());
+    }
+    std::array<uint8_t, recdb::kRecordHeaderSize> header{};
+    std::memcpy(header.data(), journal.oldPlace.data(), header.size());
+    now.recordHeader = header;
+    std::array<uint8_t, recdb::kIndexEntrySize> entry{};
+    std::memcpy(entry.data(), journal.oldIndexEntry, entry.size());
+    now.indexEntry = entry;
+    if (!recdb::JournalBelongs(journal, now)) return;
+    const recdb::RecordHeader fields = recdb::DecodeRecordHeader(header.data());
+    if (int64_t{fields.allocated} + recdb::kRecordHeaderSize < static_cast<int64_t>(journal.oldPlace.size()) ||
+        fields.indexOffset != journal.indexOffset || fields.nameOffset != journal.nameOffset ||
+        int64_t{journal.headerOffset} + static_cast<int64_t>(journal.oldPlace.size()) > now.dataFile.length) {
+        __builtin_trap();
+    }
+    // Another data file, or one shorter than the journal's, never takes it.
+    if (journal.version != recdb::kFirstJournalVersion) {
+        recdb::JournalPlaceNow other = now;
+        other.dataFile.fileIndex ^= 1;
+        if (recdb::JournalBelongs(journal, other)) __builtin_trap();
+        other = now;
+        other.dataFile.length -= 1;
+        if (recdb::JournalBelongs(journal, other)) __builtin_trap();
+    }
+}
+
 void Check(std::span<const uint8_t> bytes) {
     const auto journal = recdb::DecodeRollbackJournal(bytes);
     if (!journal) return;
-    if (journal->fileNumber < 0 || journal->fileNumber > recdb::kLastDataFile ||
+    if ((journal->version != recdb::kJournalVersion && journal->version != recdb::kFirstJournalVersion) ||
+        journal->fileNumber < 0 || journal->fileNumber > recdb::kLastDataFile ||
         journal->headerOffset < recdb::kHeaderSize || journal->indexOffset < recdb::kHeaderSize ||
         (journal->indexOffset - recdb::kHeaderSize) % recdb::kIndexEntrySize != 0 ||
         journal->nameOffset < recdb::kHeaderSize ||
         (journal->nameOffset - recdb::kHeaderSize) % recdb::kNameEntrySize != 0 ||
-        journal->oldPlace.size() < static_cast<size_t>(recdb::kRecordHeaderSize)) {
+        journal->oldPlace.size() < static_cast<size_t>(recdb::kRecordHeaderSize) ||
+        (journal->version == recdb::kJournalVersion &&
+         journal->dataFile.length < int64_t{journal->headerOffset} + static_cast<int64_t>(journal->oldPlace.size()))) {
         __builtin_trap();
     }
     const std::vector<uint8_t> again = recdb::EncodeRollbackJournal(*journal);
     if (again.size() != bytes.size() || std::memcmp(again.data(), bytes.data(), bytes.size()) != 0) __builtin_trap();
+    CheckBinding(*journal);
 }
 
 }  // namespace

@@ -106,8 +106,13 @@ void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool loca
     SettleJournalOnOpen();
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
-        // The site's copy is fetched into the data folder itself, which is used as it is.
-        if (host->UseFtp()) FetchDatabaseFiles(*host, sourceFolder_, name_);
+        // The site's copy is fetched into the data folder itself, which is used as it is. A
+        // journal still lying there (one the open could not settle) was written for the files
+        // the download replaces: it is set aside before them, never applied to the site's files.
+        if (host->UseFtp()) {
+            const CString journal = JournalPath();
+            FetchDatabaseFiles(*host, sourceFolder_, name_, [&journal] { SetAsideRollbackJournal(journal); });
+        }
         return;
     }
     if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
@@ -334,15 +339,19 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
         if (ownKey) superseded = {offset, false};
         return ReplaceOutcome::Append;
     }
-    if (size > place.header.allocated || size > kMostJournaledRecord) {
-        // Larger than its space (written here it would run into the next record), or too large
-        // for a journal: appended, and the old place let go once the new record is stored.
+    // The journal names the data file it is written for, so that it is never applied to another.
+    const std::optional<DataFileStamp> stamp = StampOfFile(place.data);
+    if (size > place.header.allocated || size > kMostJournaledRecord || !stamp) {
+        // Larger than its space (written here it would run into the next record), too large for
+        // a journal, or in a file the system cannot name: appended, and the old place let go
+        // once the new record is stored.
         place.data.Close();
         if (ownKey) superseded = {offset, true};
         return ReplaceOutcome::Append;
     }
 
     RollbackJournal journal;
+    journal.dataFile = *stamp;
     journal.fileNumber = place.entry.fileNumber;
     journal.headerOffset = place.entry.headerOffset;
     journal.indexOffset = static_cast<int32_t>(offset);
@@ -368,6 +377,7 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
     place.header.checksum = ::RecordChecksum(record, size);
     uint8_t header[kRecordHeaderSize];
     EncodeRecordHeader(place.header, header);
+    std::memcpy(journal.newRecordHeader, header, kRecordHeaderSize);
 
     const CString journalPath = JournalPath();
     if (!WriteRollbackJournal(journalPath, journal)) return ReplaceOutcome::Failed;

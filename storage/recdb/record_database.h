@@ -59,7 +59,8 @@ public:
     // covers are kept in a rollback journal until it is on the disk (rollback_journal_file.h),
     // so a writer killed during it leaves the old record or the new one, never a torn one.
     // `currentOnly` refuses a database whose stored version is not 310. An earlier rewrite that
-    // did not finish is settled first; while it cannot be, nothing is written.
+    // did not finish is settled first; while it cannot be, nothing is written. A journal that
+    // does not belong to these files (they were replaced since) is set aside, never applied.
     int Write(const void* record, int size, const char* key, const char* description, bool replace, bool currentOnly);
     // Flags the key's live record deleted; 0 once its index entry is flagged. Settles an earlier
     // rewrite that did not finish first, as Write does.

@@ -8,7 +8,9 @@
 namespace recdb {
 namespace {
 
-constexpr char kMagic[] = "DVRBJNL1";  // 8 bytes, no terminator stored
+// 8 bytes, no terminator stored; the last one is the version.
+constexpr char kMagic[] = "DVRBJNL2";
+constexpr char kFirstMagic[] = "DVRBJNL1";
 constexpr size_t kMagicSize = 8;
 
 // Positions in the journal.
@@ -22,8 +24,16 @@ constexpr size_t kOldIndex = 30;
 constexpr size_t kNewIndex = kOldIndex + kIndexEntrySize;
 constexpr size_t kOldName = kNewIndex + kIndexEntrySize;
 constexpr size_t kNewName = kOldName + kNameEntrySize;
-constexpr size_t kOldPlace = kNewName + kNameEntrySize;
+// Version 1 has the old place here; version 2 first the new record header and the data file.
+constexpr size_t kFirstOldPlace = kNewName + kNameEntrySize;
+constexpr size_t kNewRecordHeader = kNewName + kNameEntrySize;
+constexpr size_t kVolumeSerial = kNewRecordHeader + kRecordHeaderSize;  // uint32
+constexpr size_t kFileIndex = kVolumeSerial + 4;                        // uint64
+constexpr size_t kDataLength = kFileIndex + 8;                          // int64
+constexpr size_t kOldPlace = kDataLength + 8;
 constexpr size_t kCrcSize = 4;  // behind the old place: CRC-32 of everything before it
+
+size_t OldPlaceAt(int version) { return version == kFirstJournalVersion ? kFirstOldPlace : kOldPlace; }
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
@@ -49,9 +59,11 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
 size_t MostJournalBytes() { return kOldPlace + kMostPlace + kCrcSize; }
 
 std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
-    std::vector<uint8_t> bytes(kOldPlace + journal.oldPlace.size() + kCrcSize);
+    const bool first = journal.version == kFirstJournalVersion;
+    const size_t placeAt = OldPlaceAt(journal.version);
+    std::vector<uint8_t> bytes(placeAt + journal.oldPlace.size() + kCrcSize);
     uint8_t* out = bytes.data();
-    image::PutBytes(out, 0, kMagic, kMagicSize);
+    image::PutBytes(out, 0, first ? kFirstMagic : kMagic, kMagicSize);
     image::Put<int32_t>(out, kLength, static_cast<int32_t>(bytes.size()));
     image::Put<int16_t>(out, kFileNumber, journal.fileNumber);
     image::Put<int32_t>(out, kHeaderOffset, journal.headerOffset);
@@ -62,27 +74,44 @@ std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
     image::PutBytes(out, kNewIndex, journal.newIndexEntry, kIndexEntrySize);
     image::PutBytes(out, kOldName, journal.oldNameEntry, kNameEntrySize);
     image::PutBytes(out, kNewName, journal.newNameEntry, kNameEntrySize);
-    if (!journal.oldPlace.empty()) image::PutBytes(out, kOldPlace, journal.oldPlace.data(), journal.oldPlace.size());
+    if (!first) {
+        image::PutBytes(out, kNewRecordHeader, journal.newRecordHeader, kRecordHeaderSize);
+        image::Put<uint32_t>(out, kVolumeSerial, journal.dataFile.volumeSerial);
+        image::Put<uint64_t>(out, kFileIndex, journal.dataFile.fileIndex);
+        image::Put<int64_t>(out, kDataLength, journal.dataFile.length);
+    }
+    if (!journal.oldPlace.empty()) image::PutBytes(out, placeAt, journal.oldPlace.data(), journal.oldPlace.size());
     const size_t crcAt = bytes.size() - kCrcSize;
     image::Put<uint32_t>(out, crcAt, Crc32(std::span<const uint8_t>(bytes.data(), crcAt)));
     return bytes;
 }
 
 std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> bytes) {
-    if (bytes.size() < kOldPlace + kRecordHeaderSize + kCrcSize || bytes.size() > MostJournalBytes()) {
+    if (bytes.size() < kFirstOldPlace + kRecordHeaderSize + kCrcSize || bytes.size() > MostJournalBytes()) {
         return std::nullopt;
     }
     const uint8_t* in = bytes.data();
-    if (std::memcmp(in, kMagic, kMagicSize) != 0) return std::nullopt;
+    int version = 0;
+    if (std::memcmp(in, kMagic, kMagicSize) == 0) {
+        version = kJournalVersion;
+    } else if (std::memcmp(in, kFirstMagic, kMagicSize) == 0) {
+        version = kFirstJournalVersion;
+    } else {
+        return std::nullopt;
+    }
+    const size_t placeAt = OldPlaceAt(version);
+    if (bytes.size() < placeAt + kRecordHeaderSize + kCrcSize) return std::nullopt;
     if (image::Get<int32_t>(in, kLength) != static_cast<int64_t>(bytes.size())) return std::nullopt;
     const int32_t placeLength = image::Get<int32_t>(in, kPlaceLength);
-    if (placeLength < kRecordHeaderSize || static_cast<size_t>(placeLength) != bytes.size() - kOldPlace - kCrcSize) {
+    if (placeLength < kRecordHeaderSize || static_cast<size_t>(placeLength) > kMostPlace ||
+        static_cast<size_t>(placeLength) != bytes.size() - placeAt - kCrcSize) {
         return std::nullopt;
     }
     const size_t crcAt = bytes.size() - kCrcSize;
     if (image::Get<uint32_t>(in, crcAt) != Crc32(bytes.first(crcAt))) return std::nullopt;
 
     RollbackJournal journal;
+    journal.version = version;
     journal.fileNumber = image::Get<int16_t>(in, kFileNumber);
     journal.headerOffset = image::Get<int32_t>(in, kHeaderOffset);
     journal.indexOffset = image::Get<int32_t>(in, kIndexOffset);
@@ -99,7 +128,15 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     image::GetBytes(in, kNewIndex, journal.newIndexEntry, kIndexEntrySize);
     image::GetBytes(in, kOldName, journal.oldNameEntry, kNameEntrySize);
     image::GetBytes(in, kNewName, journal.newNameEntry, kNameEntrySize);
-    journal.oldPlace.assign(in + kOldPlace, in + crcAt);
+    if (version != kFirstJournalVersion) {
+        image::GetBytes(in, kNewRecordHeader, journal.newRecordHeader, kRecordHeaderSize);
+        journal.dataFile.volumeSerial = image::Get<uint32_t>(in, kVolumeSerial);
+        journal.dataFile.fileIndex = image::Get<uint64_t>(in, kFileIndex);
+        journal.dataFile.length = image::Get<int64_t>(in, kDataLength);
+        // The place lay inside the data file when the journal was written.
+        if (journal.dataFile.length < int64_t{journal.headerOffset} + placeLength) return std::nullopt;
+    }
+    journal.oldPlace.assign(in + placeAt, in + crcAt);
     return journal;
 }
 

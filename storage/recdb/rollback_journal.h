@@ -1,7 +1,8 @@
 // The rollback journal of a record database's in-place replacement, as bytes: where the
-// replacement writes (the record's place in its data file, its index and name entries) and what
-// those bytes held before it, with the entries it writes, guarded by a CRC-32. Encoding and
-// decoding are pure functions over byte spans; journal_recovery.h acts on a decoded journal.
+// replacement writes (the record's place in its data file, its index and name entries), what
+// those bytes held before it and what it writes, and which data file it was written for, guarded
+// by a CRC-32. Encoding and decoding are pure functions over byte spans; journal_binding.h
+// decides whether a decoded journal belongs to the files beside it.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,21 @@ namespace recdb {
 // back whole, so it is appended instead (callers store records of a few kilobytes).
 inline constexpr int kMostJournaledRecord = 16 * 1024 * 1024;
 
+// The journals this program writes; earlier builds wrote the first one, which names neither the
+// record header the replacement writes nor the data file.
+inline constexpr int kJournalVersion = 2;
+inline constexpr int kFirstJournalVersion = 1;
+
+// Which data file a journal was written for: the volume's serial number and the file's index
+// on it (together they name one file for as long as it exists), and its length then.
+struct DataFileStamp {
+    uint32_t volumeSerial = 0;
+    uint64_t fileIndex = 0;
+    int64_t length = 0;
+};
+
 struct RollbackJournal {
+    int version = kJournalVersion;
     int16_t fileNumber = 0;    // the data file of the record
     int32_t headerOffset = 0;  // its record header in that file
     int32_t indexOffset = 0;   // its entry in ".idx"
@@ -27,15 +42,18 @@ struct RollbackJournal {
     uint8_t newIndexEntry[kIndexEntrySize] = {};
     uint8_t oldNameEntry[kNameEntrySize] = {};
     uint8_t newNameEntry[kNameEntrySize] = {};
+    // Version 2 on: the record header the replacement writes, and the data file as it was.
+    uint8_t newRecordHeader[kRecordHeaderSize] = {};
+    DataFileStamp dataFile;
     // The bytes the replacement covers, as they were: the record header and as many record
     // bytes as the new record has.
     std::vector<uint8_t> oldPlace;
 };
 
-// The journal's bytes.
+// The journal's bytes, in the layout of its version.
 std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal);
-// The journal in `bytes`, or none when they are not a whole journal (cut short, damaged, not a
-// journal, places no database file can have).
+// The journal in `bytes` (either version), or none when they are not a whole journal (cut
+// short, damaged, not a journal, places no database file can have).
 std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> bytes);
 // The largest journal EncodeRollbackJournal writes.
 size_t MostJournalBytes();

@@ -1,6 +1,9 @@
 #include "storage/recdb/rollback_journal_file.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "storage/files/file_bytes.h"
 #include "storage/files/file_helpers.h"
 #include "storage/files/retry_file.h"
+#include "storage/recdb/journal_binding.h"
 #include "storage/recdb/record_index.h"
 
 using namespace recdb;
@@ -17,6 +21,7 @@ namespace {
 constexpr unsigned kCreateFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr unsigned kWriteFlags = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr int kRecordDeletedFlag = 16;  // in the record header
+constexpr int kMostSetAside = 99;
 
 bool ReadAt(CFile& file, int64_t offset, void* out, size_t count) {
     file.Seek(offset, CFile::begin);
@@ -61,15 +66,39 @@ JournalSettled Discard(const char* path) {
     return RemoveRollbackJournal(path) ? JournalSettled::Discarded : JournalSettled::Blocked;
 }
 
+JournalSettled SetAside(const char* path) {
+    return SetAsideRollbackJournal(path) ? JournalSettled::SetAside : JournalSettled::Blocked;
+}
+
+// What the files hold now where the journal would write.
+std::optional<JournalPlaceNow> PlaceNow(const RollbackJournal& journal, CFile& index, CFile& data) {
+    const std::optional<DataFileStamp> stamp = StampOfFile(data);
+    if (!stamp) return std::nullopt;
+    JournalPlaceNow now;
+    now.dataFile = *stamp;
+    std::array<uint8_t, kRecordHeaderSize> header{};
+    if (int64_t{journal.headerOffset} + kRecordHeaderSize <= stamp->length &&
+        ReadAt(data, journal.headerOffset, header.data(), header.size())) {
+        now.recordHeader = header;
+    }
+    std::array<uint8_t, kIndexEntrySize> entry{};
+    if (ReadAt(index, journal.indexOffset, entry.data(), entry.size())) now.indexEntry = entry;
+    return now;
+}
+
 JournalSettled RollBack(const char* path, const RollbackJournal& journal, CFile& index, CFile& names,
                         const CString& dataPath) {
-    if (!FileExists(dataPath)) return Discard(path);
+    // A data file that is gone was not the journal's: its files were replaced or removed.
+    if (!FileExists(dataPath)) return SetAside(path);
     CRetryFile data;
     if (!data.Open(dataPath, kWriteFlags)) return JournalSettled::Blocked;
-    const int64_t length = static_cast<int64_t>(data.GetLength());
-    const int64_t placeEnd = int64_t{journal.headerOffset} + static_cast<int64_t>(journal.oldPlace.size());
-    // A file that no longer holds the place (cut short or replaced since) is not written into.
-    if (placeEnd > length || RecordReadable(data, journal.headerOffset, length)) {
+    const std::optional<JournalPlaceNow> now = PlaceNow(journal, index, data);
+    if (!now) return JournalSettled::Blocked;
+    if (!JournalBelongs(journal, *now)) {
+        data.Close();
+        return SetAside(path);
+    }
+    if (RecordReadable(data, journal.headerOffset, now->dataFile.length)) {
         data.Close();
         return Discard(path);
     }
@@ -116,6 +145,36 @@ bool WriteRollbackJournal(const char* path, const RollbackJournal& journal) {
 }
 
 bool RemoveRollbackJournal(const char* path) { return DeleteFileChecked(path, true) == 1; }
+
+CString SetAsideJournalPath(const char* path, int n) {
+    CString aside;
+    if (n <= 1) {
+        aside.Format("%s-not-applied", path ? path : "");
+    } else {
+        aside.Format("%s-not-applied-%d", path ? path : "", n);
+    }
+    return aside;
+}
+
+bool SetAsideRollbackJournal(const char* path) {
+    if (!FileExists(path)) return true;
+    for (int n = 1; n <= kMostSetAside; ++n) {
+        const CString aside = SetAsideJournalPath(path, n);
+        if (FileExists(aside)) continue;
+        return MoveFileChecked(path, aside) == 0 && !FileExists(path);
+    }
+    return false;
+}
+
+std::optional<DataFileStamp> StampOfFile(CFile& file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.IsOpen() || !GetFileInformationByHandle(file.GetHandle(), &info)) return std::nullopt;
+    DataFileStamp stamp;
+    stamp.volumeSerial = info.dwVolumeSerialNumber;
+    stamp.fileIndex = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    stamp.length = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    return stamp;
+}
 
 JournalSettled SettleRollbackJournal(const char* path, CFile& index, CFile& names,
                                      const std::function<CString(int number)>& dataPath) {

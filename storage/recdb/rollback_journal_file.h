@@ -2,11 +2,14 @@
 // bytes it overwrites are safe in "<name>-journal" beside its files; the journal is removed once
 // the replacement is on the disk. A journal found later belongs to a replacement that never
 // finished: settling it puts the old bytes back where the record was left torn, and otherwise
-// only removes it. The journal's name matches none of the database's own patterns ("<name>.*"),
-// so programs that know only those files never see it.
+// only removes it. A journal that does not belong to the files beside it (journal_binding.h) is
+// never applied and never removed: it is set aside as "<name>-journal-not-applied". The
+// journal's names match none of the database's own patterns ("<name>.*"), so programs that know
+// only those files never see them.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "classlib/cfile.h"
 #include "classlib/cstring.h"
@@ -14,9 +17,11 @@
 
 enum class JournalSettled {
     None,        // there was no journal
-    Discarded,   // removed: damaged or cut short (its replacement never began), or the record
-                 // is readable (the replacement finished, or another writer rewrote it since)
+    Discarded,   // removed: damaged or cut short (its replacement never began), or its record
+                 // is readable (the replacement finished, or never began to write)
     RolledBack,  // the record was torn: its old bytes and entries are back, the journal removed
+    SetAside,    // it does not belong to the files beside it: applied to nothing, kept under a
+                 // name that says so (SetAsideRollbackJournal)
     Blocked,     // the journal is there but could not be settled (a file would not open or read)
 };
 
@@ -28,9 +33,20 @@ CString RollbackJournalPath(const char* folder, const char* name);
 bool WriteRollbackJournal(const char* path, const recdb::RollbackJournal& journal);
 // Removes the journal; true when none is left.
 bool RemoveRollbackJournal(const char* path);
+// Renames the journal at `path` to "<path>-not-applied", or "<path>-not-applied-2" and on up to
+// 99 when those are taken (an earlier journal set aside is never replaced). True when it was
+// moved, or when there was none.
+bool SetAsideRollbackJournal(const char* path);
+// The name SetAsideRollbackJournal gives the `n`th journal set aside (from 1).
+CString SetAsideJournalPath(const char* path, int n);
+
+// Which file an open file is and its length; none when the system does not say.
+std::optional<recdb::DataFileStamp> StampOfFile(CFile& file);
 
 // Settles the journal at `path`. `index` and `names` are the database's ".idx" and ".nmx", open
-// for writing (so that no other writer is at work); `dataPath` names data file n. The record's
+// for writing (so that no other writer is at work); `dataPath` names data file n. A journal
+// that does not belong to the files (journal_binding.h: the data file it was written for, the
+// record header it knows at its place, the index entry pointing there) is set aside. The record's
 // place counts as torn only when its record header and bytes do not make a readable record (a
 // record is never rolled back over). Rolling back puts the entries back first (each only where it
 // still holds what the replacement wrote) and the record's bytes last, so that a rollback that is

@@ -41,12 +41,14 @@ ScopedFetchSessionFactory::ScopedFetchSessionFactory(FetchSessionFactory factory
 
 ScopedFetchSessionFactory::~ScopedFetchSessionFactory() { InstalledFactory() = std::move(previous_); }
 
-void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name) {
+void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
+                        const std::function<void()>& beforeDownload) {
     const FetchSessionFactory& factory = InstalledFactory();
     std::unique_ptr<DatabaseFetchSession> session = factory ? factory(database) : MakeFtpDatabaseFetchSession(database);
     if (!session) return;
     for (;;) {
         if (session->Connect()) {
+            if (beforeDownload) beforeDownload();
             const bool fetched = session->DownloadDatabase(folder, name);
             session->Disconnect();
             if (fetched || Ask(kWordDownloadFailed, MB_RETRYCANCEL) != IDRETRY) return;

@@ -52,5 +52,7 @@ private:
 // Fetches the files of database `name` into `folder`. A failed download asks word 735
 // (Retry, Cancel); a failed connection asks word 736 (Retry, Cancel), and after Cancel word 737
 // (Yes, No), where Yes switches FTP off in the settings (byte 34036 := 1). Each attempt ends
-// with a disconnect. The boxes are captioned with the module's name.
-void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name);
+// with a disconnect. The boxes are captioned with the module's name. `beforeDownload`, when
+// given, runs once connected, before each download that may replace files in `folder`.
+void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
+                        const std::function<void()>& beforeDownload = {});

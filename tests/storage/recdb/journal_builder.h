@@ -1,8 +1,9 @@
 // Test-side builder of the rollback journal that a record database keeps while it replaces a
 // record in place, written byte by byte from the journal's layout with a CRC-32 of its own
-// (independent of the production encoder): a magic text, the journal's length, where the
-// record and its entries lie, the entries before and after, the bytes the replacement covers,
-// then the CRC-32 of everything before it.
+// (independent of the production encoder): a magic text ending in the version, the journal's
+// length, where the record and its entries lie, the entries before and after, (version 2) the
+// record header the replacement writes and the data file's volume serial, file index and length,
+// then the bytes the replacement covers and the CRC-32 of everything before it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,15 @@
 #include "tests/storage/recdb/database_file_builder.h"
 
 namespace dbtest {
+
+inline std::string Le64(uint64_t v) { return Le32(static_cast<uint32_t>(v)) + Le32(static_cast<uint32_t>(v >> 32)); }
+
+// Which file a journal names (volume serial and file index) and its length then.
+struct FileStamp {
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    int64_t length = 0;
+};
 
 inline uint32_t Crc32Of(const std::string& bytes) {
     uint32_t crc = 0xFFFFFFFFu;
@@ -22,6 +32,7 @@ inline uint32_t Crc32Of(const std::string& bytes) {
 }
 
 struct JournalParts {
+    int version = 2;
     int16_t file = 0;
     int32_t headerOffset = 132;
     int32_t indexOffset = 132;
@@ -30,16 +41,22 @@ struct JournalParts {
     std::string newIndex = std::string(24, '\0');
     std::string oldName = std::string(68, '\0');
     std::string newName = std::string(68, '\0');
-    std::string oldPlace = std::string(20, '\0');  // the record header and the bytes covered
+    std::string newHeader = std::string(20, '\0');  // version 2: the header the replacement writes
+    FileStamp dataFile;                             // version 2: the data file then
+    std::string oldPlace = std::string(20, '\0');   // the record header and the bytes covered
 };
 
 // The journal's bytes up to its CRC.
 inline std::string JournalBody(const JournalParts& p) {
-    const uint32_t length = static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + p.oldPlace.size() + 4);
-    return std::string("DVRBJNL1", 8) + Le32(length) + Le16(static_cast<uint16_t>(p.file)) +
-           Le32(static_cast<uint32_t>(p.headerOffset)) + Le32(static_cast<uint32_t>(p.indexOffset)) +
-           Le32(static_cast<uint32_t>(p.nameOffset)) + Le32(static_cast<uint32_t>(p.oldPlace.size())) + p.oldIndex +
-           p.newIndex + p.oldName + p.newName + p.oldPlace;
+    const std::string second = p.version == 1 ? std::string()
+                                              : p.newHeader + Le32(p.dataFile.volume) + Le64(p.dataFile.index) +
+                                                    Le64(static_cast<uint64_t>(p.dataFile.length));
+    const uint32_t length = static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + second.size() + p.oldPlace.size() + 4);
+    return std::string("DVRBJNL", 7) + static_cast<char>('0' + p.version) + Le32(length) +
+           Le16(static_cast<uint16_t>(p.file)) + Le32(static_cast<uint32_t>(p.headerOffset)) +
+           Le32(static_cast<uint32_t>(p.indexOffset)) + Le32(static_cast<uint32_t>(p.nameOffset)) +
+           Le32(static_cast<uint32_t>(p.oldPlace.size())) + p.oldIndex + p.newIndex + p.oldName + p.newName + second +
+           p.oldPlace;
 }
 
 inline std::string WithCrc(const std::string& body) { return body + Le32(Crc32Of(body)); }

@@ -15,6 +15,7 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "tests/storage/recdb/file_stamp.h"
 #include "tests/storage/recdb/journal_builder.h"
 
 namespace {
@@ -228,10 +229,14 @@ TEST_F(LocalCopyTest, AnInterruptedRewriteAtTheSourceIsRolledBackBeforeTheCopy) 
     parts.oldPlace =
         dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0, dbtest::Checksum(Record(40, 2))) +
         Record(40, 2);
-    ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb-journal"), dbtest::Journal(parts)));
     std::string data = built_.Data();
     data.replace(static_cast<size_t>(parts.headerOffset) + 20, 20, Record(20, 9));
     ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb.000"), data));
+    parts.newHeader =
+        dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0,
+                             dbtest::Checksum(data.substr(static_cast<size_t>(parts.headerOffset) + 20, 40)));
+    parts.dataFile = dbtest::StampOf(Source("testdb.000"));
+    ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb-journal"), dbtest::Journal(parts)));
 
     CRecordDatabase db(source_.c_str(), "testdb", true, false);
     EXPECT_STREQ(db.WorkingFolder(), local_.c_str());

@@ -276,6 +276,7 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         if (FileSize(base + "-journal") >= 0) ++killedInsideReplacement;
         CRecordDatabase db(folder.path().c_str(), kReplaceName, false, false);
         EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
+        EXPECT_EQ(FileSize(base + "-journal-not-applied"), -1) << "a journal did not fit the files it was written for";
         std::vector<char> buffer(kReplaceSize);
         for (auto& [key, value] : values) {
             ASSERT_EQ(db.ReadAnyVersion(key.c_str(), buffer.data(), kReplaceSize), kDatabaseOk) << key << " unreadable";

@@ -12,6 +12,8 @@
 #include "storage/remote/database_fetch.h"
 #include "storage/hostside/host_database.h"
 #include "testing/scripted_user.h"
+#include "tests/storage/recdb/file_stamp.h"
+#include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_database_test_support.h"
 #include "tests/support/words_for_test.h"
 
@@ -182,6 +184,57 @@ TEST_F(RecordDatabaseOpen, ReadsTheDatabaseThatWasFetched) {
     char buffer[32];
     EXPECT_EQ(opened_.ReadAnyVersion("K1", buffer, sizeof buffer), 0);
     EXPECT_EQ(std::string(buffer, 20), Record(20, 1));
+}
+
+TEST_F(RecordDatabaseOpen, AJournalLeftBesideTheFilesIsSetAsideBeforeTheDownload) {
+    // A replacement of K2 was cut short; its journal fits the files, but the open cannot settle
+    // it: another program holds the index until the download begins. The site's files that the
+    // download brings are the same, K2 torn, written over the old ones in place.
+    DatabaseBuilder built("testdb");
+    built.Add("K1", "one", Record(40, 1)).Add("K2", "two", Record(40, 2)).Add("K3", "three", Record(40, 3));
+    ASSERT_TRUE(built.WriteTo(Dir()));
+    const int32_t at = built.RecordOffset(1);
+    Patch("000", at + 20, Record(40, 9));
+    const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
+    JournalParts p;
+    p.headerOffset = at;
+    p.indexOffset = DatabaseBuilder::IndexOffset(1);
+    p.nameOffset = DatabaseBuilder::NameOffset(1);
+    p.oldIndex = IndexEntry("K2", 40, 0, at, 40, 0);
+    p.newIndex = p.oldIndex;
+    p.oldName = NameEntry("two", 40, 0, at, 40, 0);
+    p.newName = p.oldName;
+    p.newHeader = RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, Checksum(Record(40, 9)));
+    p.dataFile = StampOf(File("000"));
+    p.oldPlace = RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, Checksum(Record(40, 2))) + Record(40, 2);
+    const std::string journal = Journal(p);
+    const std::string journalPath = PathOf("testdb-journal");
+    const std::string asidePath = journalPath + "-not-applied";
+    ASSERT_TRUE(testkit::WriteFileBytes(journalPath, journal));
+
+    HANDLE held = CreateFileA(File("idx").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    bool setAsideFirst = false;
+    script_.fetch = [&](const char*) {
+        setAsideFirst = !testkit::PathExists(journalPath) && testkit::PathExists(asidePath);
+        CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+        ASSERT_TRUE(Put("idx", index) && Put("nmx", names) && Put("000", data));
+    };
+    OpenWith(Dir(), {});
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(script_.calls, (std::vector<std::string>{"connect", Download(), "disconnect"}));
+    EXPECT_TRUE(setAsideFirst) << "the journal was set aside before the download";
+    EXPECT_EQ(testkit::ReadFileBytes(asidePath), journal);
+
+    // Nothing applies it to the site's files later.
+    ASSERT_EQ(opened_.Write(Record(40, 4).data(), 40, "K4", "four", true, false), kDatabaseOk);
+    EXPECT_FALSE(testkit::PathExists(journalPath));
+    EXPECT_EQ(Bytes("000").substr(132, data.size() - 132), data.substr(132));
+    char buffer[40];
+    EXPECT_EQ(opened_.ReadAnyVersion("K2", buffer, sizeof buffer), kDatabaseFailed) << "K2 stays as the site has it";
+    EXPECT_EQ(opened_.ReadAnyVersion("K1", buffer, sizeof buffer), kDatabaseOk);
 }
 
 TEST(FetchSettings, ComeFromTheSettingsBlock) {

@@ -9,8 +9,7 @@
 #include <span>
 
 #include "storage/recdb/rollback_journal.h"
-#include "tests/storage/recdb/journal_builder.h"
-#include "tests/storage/recdb/record_database_test_support.h"
+#include "tests/storage/recdb/journal_fixture.h"
 
 namespace dbtest {
 namespace {
@@ -29,12 +28,20 @@ JournalParts SampleParts() {
     p.newIndex = IndexEntry("k7", 30, 3, 5000, 30, 0);
     p.oldName = NameEntry("old name", 30, 3, 5000, 30, 0);
     p.newName = NameEntry("new name", 30, 3, 5000, 30, 0);
+    p.newHeader = RecordHeader(30, 30, p.indexOffset, p.nameOffset, 0, Checksum(Payload(30, 5)));
+    p.dataFile = {0x1234ABCDu, 0x0000000500000007u, 9000};
     p.oldPlace = RecordHeader(30, 30, p.indexOffset, p.nameOffset, 0, Checksum(Payload(30, 4))) + Payload(30, 4);
+    return p;
+}
+
+JournalParts FirstVersion(JournalParts p) {
+    p.version = 1;
     return p;
 }
 
 recdb::RollbackJournal FromParts(const JournalParts& p) {
     recdb::RollbackJournal j;
+    j.version = p.version;
     j.fileNumber = p.file;
     j.headerOffset = p.headerOffset;
     j.indexOffset = p.indexOffset;
@@ -43,6 +50,10 @@ recdb::RollbackJournal FromParts(const JournalParts& p) {
     std::memcpy(j.newIndexEntry, p.newIndex.data(), 24);
     std::memcpy(j.oldNameEntry, p.oldName.data(), 68);
     std::memcpy(j.newNameEntry, p.newName.data(), 68);
+    if (p.version != 1) {
+        std::memcpy(j.newRecordHeader, p.newHeader.data(), 20);
+        j.dataFile = {p.dataFile.volume, p.dataFile.index, p.dataFile.length};
+    }
     j.oldPlace.assign(p.oldPlace.begin(), p.oldPlace.end());
     return j;
 }
@@ -62,6 +73,11 @@ TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
 
     const auto decoded = recdb::DecodeRollbackJournal(Span(Journal(parts)));
     ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->version, 2);
+    EXPECT_EQ(Text(decoded->newRecordHeader, 20), parts.newHeader);
+    EXPECT_EQ(decoded->dataFile.volumeSerial, 0x1234ABCDu);
+    EXPECT_EQ(decoded->dataFile.fileIndex, 0x0000000500000007u);
+    EXPECT_EQ(decoded->dataFile.length, 9000);
     EXPECT_EQ(decoded->fileNumber, 3);
     EXPECT_EQ(decoded->headerOffset, 5000);
     EXPECT_EQ(decoded->indexOffset, parts.indexOffset);
@@ -71,6 +87,21 @@ TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
     EXPECT_EQ(Text(decoded->oldNameEntry, 68), parts.oldName);
     EXPECT_EQ(Text(decoded->newNameEntry, 68), parts.newName);
     EXPECT_EQ(std::string(decoded->oldPlace.begin(), decoded->oldPlace.end()), parts.oldPlace);
+}
+
+TEST(RollbackJournalCodec, ReadsTheFirstVersionThatEarlierBuildsWrote) {
+    // Without the new record header and the data file: the old place follows the name entries.
+    const JournalParts parts = FirstVersion(SampleParts());
+    const std::string bytes = Journal(parts);
+    ASSERT_EQ(bytes.size(), 214u + parts.oldPlace.size() + 4);
+    const auto decoded = recdb::DecodeRollbackJournal(Span(bytes));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->version, 1);
+    EXPECT_EQ(decoded->headerOffset, 5000);
+    EXPECT_EQ(Text(decoded->newNameEntry, 68), parts.newName);
+    EXPECT_EQ(std::string(decoded->oldPlace.begin(), decoded->oldPlace.end()), parts.oldPlace);
+    const std::vector<uint8_t> again = recdb::EncodeRollbackJournal(*decoded);
+    EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
 }
 
 TEST(RollbackJournalCodec, Crc32OfTheCheckText) {
@@ -104,7 +135,16 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
              return s;
          }()},
         {"longer than it says", whole + "x"},
-        {"another magic", patched(0, "DVRBJNL2")},
+        {"another magic", patched(0, "DVRBJNL3")},
+        {"the first version's magic on the second version's layout", patched(0, "DVRBJNL1")},
+        {"the second version's magic on the first version's layout",
+         [] {
+             const std::string first = Journal(FirstVersion(SampleParts()));
+             return WithCrc("DVRBJNL2" + first.substr(8, first.size() - 12));
+         }()},
+        {"data file then shorter than the place",
+         changed([](JournalParts& p) { p.dataFile.length = p.headerOffset + 49; })},
+        {"data file length negative", changed([](JournalParts& p) { p.dataFile.length = -1; })},
         {"length field off by one", patched(8, Le32(static_cast<uint32_t>(whole.size() + 1)))},
         {"place length off by one", patched(26, Le32(static_cast<uint32_t>(SampleParts().oldPlace.size() - 1)))},
         {"place shorter than a record header", changed([](JournalParts& p) { p.oldPlace.resize(19); })},
@@ -123,89 +163,27 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
     EXPECT_TRUE(recdb::DecodeRollbackJournal(Span(whole)).has_value());
 }
 
-// A database of three 40-byte records, whose second (K2, "two") a replacement rewrites as k2,
-// "renamed", with other bytes; the replacement's writes in the order the database makes them.
-class RecordDatabaseJournal : public RecordDatabaseTest {
-protected:
-    static constexpr int kSize = 40;
-    const std::string oldRecord_ = Record(kSize, 2);
-    const std::string newRecord_ = Record(kSize, 9);
-
-    DatabaseBuilder Before() const {
-        DatabaseBuilder built("testdb");
-        built.Add("K1", "one", Record(kSize, 1)).Add("K2", "two", oldRecord_).Add("K3", "three", Record(kSize, 3));
-        return built;
-    }
-    DatabaseBuilder After() const {
-        DatabaseBuilder built("testdb");
-        built.Add("K1", "one", Record(kSize, 1)).Add("k2", "renamed", newRecord_).Add("K3", "three", Record(kSize, 3));
-        return built;
-    }
-    int32_t RecordAt() const { return Before().RecordOffset(1); }
-    static int32_t IndexAt() { return DatabaseBuilder::IndexOffset(1); }
-    static int32_t NameAt() { return DatabaseBuilder::NameOffset(1); }
-    std::string NewHeader() const { return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_)); }
-
-    JournalParts Parts() const {
-        JournalParts p;
-        p.headerOffset = RecordAt();
-        p.indexOffset = IndexAt();
-        p.nameOffset = NameAt();
-        p.oldIndex = IndexEntry("K2", kSize, 0, RecordAt(), kSize, 0);
-        p.newIndex = IndexEntry("k2", kSize, 0, RecordAt(), kSize, 0);
-        p.oldName = NameEntry("two", kSize, 0, RecordAt(), kSize, 0);
-        p.newName = NameEntry("renamed", kSize, 0, RecordAt(), kSize, 0);
-        p.oldPlace = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(oldRecord_)) + oldRecord_;
-        return p;
-    }
-    std::string JournalFile() const { return PathOf("testdb-journal"); }
-
-    // The files as a writer killed after `writes` of the replacement's writes leaves them (its
-    // journal written): 1 half the record's bytes, 2 all of them, 3 the index entry, 4 the name
-    // entry, 5 the record header.
-    void KilledAfter(int writes) {
-        ASSERT_TRUE(Before().WriteTo(Dir()));
-        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(Parts())));
-        if (writes >= 1) Patch("000", RecordAt() + 20, newRecord_.substr(0, writes == 1 ? kSize / 2 : kSize));
-        if (writes >= 3) Patch("idx", IndexAt(), Parts().newIndex);
-        if (writes >= 4) Patch("nmx", NameAt(), Parts().newName);
-        if (writes >= 5) Patch("000", RecordAt(), NewHeader());
-    }
-
-    void ExpectFiles(const DatabaseBuilder& built) {
-        EXPECT_EQ(Bytes("idx"), built.Index());
-        EXPECT_EQ(Bytes("nmx"), built.Names());
-        EXPECT_EQ(Bytes("000"), built.Data());
-    }
-    void Reopen() { db_.Open(Dir().c_str(), "testdb", false, false); }
-    // Opens the database again and checks that its files are as they were, the journal gone.
-    void ReopenRemovesOnlyTheJournal() {
-        const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
-        Reopen();
-        EXPECT_FALSE(testkit::PathExists(JournalFile()));
-        EXPECT_EQ(Bytes("idx"), index);
-        EXPECT_EQ(Bytes("nmx"), names);
-        EXPECT_EQ(Bytes("000"), data);
-    }
-};
-
 TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) {
+    // Journals this program writes (version 2) and those of earlier builds (version 1).
     const struct {
         int writes;
         bool rolledBack;  // else the record was readable and is kept as it is
     } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("writes done: " + std::to_string(c.writes));
-        DeleteFileA(File("upd").c_str());
-        KilledAfter(c.writes);
-        Reopen();
-        EXPECT_FALSE(testkit::PathExists(JournalFile()));
-        EXPECT_EQ(testkit::PathExists(File("upd")), c.rolledBack);
-        const bool replaced = c.writes == 5;
-        ExpectFiles(replaced ? After() : Before());
-        EXPECT_EQ(ReadAny("K2"), replaced ? newRecord_ : oldRecord_);
-        EXPECT_EQ(Walk(),
-                  (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_, Record(kSize, 3)}));
+    for (const int version : {2, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("journal version " + std::to_string(version) + ", writes done: " + std::to_string(c.writes));
+            DeleteFileA(File("upd").c_str());
+            KilledAfter(c.writes, version);
+            Reopen();
+            EXPECT_FALSE(testkit::PathExists(JournalFile()));
+            EXPECT_FALSE(testkit::PathExists(SetAsideFile())) << "the journal belongs to these files";
+            EXPECT_EQ(testkit::PathExists(File("upd")), c.rolledBack);
+            const bool replaced = c.writes == 5;
+            ExpectFiles(replaced ? After() : Before());
+            EXPECT_EQ(ReadAny("K2"), replaced ? newRecord_ : oldRecord_);
+            EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_,
+                                                        Record(kSize, 3)}));
+        }
     }
 }
 
