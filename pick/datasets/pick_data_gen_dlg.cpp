@@ -31,22 +31,27 @@ void CPickDataGenDlg::BuildTabs() {
     m_Tabs.InsertItem(TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM, 0, GetWord(694), kLocationImage, kLocationTab);
     m_Tabs.InsertItem(TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM, 1, GetWord(628), kFunctionImage, kFunctionTab);
     const CString head = CString(GetWord(1843)) + " - ";
+    int selected = -1;
+    CString caption;
     switch (m_nMode) {
     case kZonesThenLocations:
     case kLocations:
-        m_Tabs.SetCurSel(0);
-        SetWindowText(head + GetWord(694));
+        selected = 0;
+        caption = head + GetWord(694);
         break;
     case kFunctions:
-        m_Tabs.SetCurSel(1);
-        SetWindowText(head + GetWord(628));
+        selected = 1;
+        caption = head + GetWord(628);
         break;
     case kGroupsThenFunctions:
-        m_Tabs.SetCurSel(1);
-        SetWindowText(head + GetWord(808) + "/" + GetWord(628));
+        selected = 1;
+        caption = head + GetWord(808) + "/" + GetWord(628);
         break;
     default: break;
     }
+    // A mode of neither tab has none current (the control makes its first tab current).
+    m_Tabs.SetCurSel(selected);
+    if (selected >= 0) SetWindowText(caption);
 }
 
 void CPickDataGenDlg::GetTabTipText(int tab, CString& out) {

@@ -122,6 +122,28 @@ TEST_F(DataVariants, TheGenerationFlagAndTheFourTexts) {
     EXPECT_EQ(dialog.StoreResult("NRTH", "North", nullptr, nullptr, nullptr, nullptr, nullptr, 1), 0);
 }
 
+TEST_F(DataVariants, TheGenerationDialogSelectsTheTabOfItsModeAndNoneInOtherModes) {
+    const struct {
+        int32_t mode;
+        int selected;
+    } cases[] = {{kLocations, 0}, {kZonesThenLocations, 0}, {kFunctions, 1},         {kGroupsThenFunctions, 1},
+                 {kZones, -1},    {kLookupTables, -1},      {kLocationsDataSets, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CPickDataGenDlg dialog("Generate", images_.get(), nullptr, nullptr, c.mode);
+        int count = -1;
+        int selected = -2;
+        Run(dialog, [&](ScriptedUser& user) {
+            user.Then("read the tabs", Check([&] {
+                          count = dialog.m_Tabs.GetItemCount();
+                          selected = dialog.m_Tabs.GetCurSel();
+                      }));
+        });
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
 TEST_F(DataVariants, TabsKeepTheirParameterWhateverTheirPosition) {
     words_.With(1836, "Pick a location");
     words_.With(1837, "Pick a zone, then a location");
