@@ -1,7 +1,7 @@
 // CPickDlg: what the item actions share: the rule check at the start of each hook, the chosen
-// item's ID and name, renaming and removing the chosen item with its list row (found by its
-// item data, never by a remembered row index), the rebuild after a change, and the zone and
-// location records read for a call (zeroed when the read fails).
+// item's ID and name, the code the current-level bar stands for, renaming and removing the chosen item with its list
+// row (found by its item data, never by a remembered row index), the rebuild after a change, and the zone and location
+// records read for a call (zeroed when the read fails).
 #include "pick/actions/action_rules.h"
 #include "pick/actions/sibling_call.h"
 #include "pick/dialog/item_text.h"
@@ -30,6 +30,19 @@ bool CPickDlg::ChosenParts(CString& id, CString& name) const {
     if (!m_hChosenItem || !m_Tree.m_hWnd) return false;
     SplitItemText(m_Tree.GetItemText(m_hChosenItem), id, name);
     return true;
+}
+
+CString CPickDlg::LevelBarCode() const {
+    CString code, name;
+    if (!m_LevelBar.m_hWnd || m_LevelBar.GetItemCount() <= 0 || !m_Tree.m_hWnd) return code;
+    const auto node = reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0));
+    if (node) SplitItemText(m_Tree.GetItemText(node), code, name);
+    return code;
+}
+
+bool CPickDlg::CallUsesZones() {
+    const HostDatabase* database = CurrentDatabase();
+    return database && database->ZonesInUse();
 }
 
 int CPickDlg::RowOfChosenItem() const {

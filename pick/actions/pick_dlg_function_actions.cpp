@@ -3,7 +3,6 @@
 // delete (which removes the chosen item and its row) and the global function update. In the
 // function-group mode the group is level 0 of the CurrentPick and the function level 1.
 #include "pick/actions/kestrin_calls.h"
-#include "pick/dialog/item_text.h"
 #include "pick/dialog/pick_dlg.h"
 #include "pick/dialog/pick_messages.h"
 #include "pick/dialog/view_mode.h"
@@ -35,13 +34,9 @@ void CPickDlg::EditFunction() {
 
 void CPickDlg::NewFunctionInGroup() {
     if (!MayRun(kNewFunctionInGroup)) return;
-    // In the group mode the new function goes into the group shown in the current-level bar.
-    if (m_nMode == view_mode::kGroupsThenFunctions && m_LevelBar.GetItemCount() > 0) {
-        const auto node = reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0));
-        CString code, name;
-        if (node) SplitItemText(m_Tree.GetItemText(node), code, name);
-        StorePickLevel(0, code);
-    }
+    // In the group mode with zones in use, the new function goes into the group shown in the
+    // current-level bar; otherwise into the CurrentPick's group.
+    if (m_nMode == view_mode::kGroupsThenFunctions && CallUsesZones()) StorePickLevel(0, LevelBarCode());
     if (kestrin_call::CreateNewFunction(Caller(), PickFunctionGroup(), m_pImageList)) RebuildAfterChange();
 }
 

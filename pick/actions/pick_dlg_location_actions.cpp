@@ -20,11 +20,6 @@ namespace {
 
 using namespace pick_cmd;
 
-bool ZonesInUse() {
-    const HostDatabase* database = CurrentDatabase();
-    return database && database->ZonesInUse();
-}
-
 int ZoneCodeLength() {
     const HostDatabase* database = CurrentDatabase();
     return database ? database->ZoneCodeLength() : 0;
@@ -71,11 +66,8 @@ void CPickDlg::NewLocation() {
 
 void CPickDlg::NewLocationInGroup() {
     if (!MayRun(kNewLocationInGroup)) return;
-    if (ZonesInUse()) {
-        const auto node =
-            m_LevelBar.GetItemCount() > 0 ? reinterpret_cast<HTREEITEM>(m_LevelBar.GetItemData(0)) : nullptr;
-        CString code, name;
-        if (node) SplitItemText(m_Tree.GetItemText(node), code, name);
+    if (CallUsesZones()) {
+        const CString code = LevelBarCode();
         const int length = ZoneCodeLength();
         StorePickLevel(0, length >= 0 && code.GetLength() > length ? code.Left(length) : code);
     }
@@ -92,7 +84,7 @@ void CPickDlg::CreateLocation() {
 
 void CPickDlg::AfterLocationCreated(const LocationRecord& location) {
     DropLocalCopies(HostDatabase::LocationDbName());
-    if (ZonesInUse()) {
+    if (CallUsesZones()) {
         StorePickLevel(1, "");
     } else {
         CurrentPick().valid = 0;
@@ -147,7 +139,7 @@ void CPickDlg::GlobalLocationUpdate(int wholeZone) {
 void CPickDlg::SaveLocationAs() {
     if (!MayRun(kSaveLocationAs) || !CurrentPick().valid) return;
     if (RunSaveLocationAs(CurrentPick().levels[0], CurrentPick().levels[1]) != IDOK) return;
-    if (!ZonesInUse()) CurrentPick().valid = 0;
+    if (!CallUsesZones()) CurrentPick().valid = 0;
     RebuildAfterChange();
 }
 

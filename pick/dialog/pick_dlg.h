@@ -206,6 +206,10 @@ protected:
     SiblingCaller Caller();
     // The ID and name parts of the chosen item's text; false without a chosen item.
     bool ChosenParts(CString& id, CString& name) const;
+    // The ID part of the tree item that the current-level bar's row stands for; empty without one.
+    CString LevelBarCode() const;
+    // The call's settings use zones.
+    static bool CallUsesZones();
     // The list row whose item data is the chosen item, or -1.
     int RowOfChosenItem() const;
     // The chosen item's text becomes id and name, its row's second column the name.

@@ -30,6 +30,9 @@ struct ActionCase {
     std::vector<Setting> settings;
     Lines logged;  // parts of the one line the stand-ins logged (empty: no call)
     std::function<void(const ActionPickDlg&, const std::string& site)> after;
+    // Run while the item's menu is open, after the right-click has settled the CurrentPick.
+    std::function<void()> whileMenuOpen = nullptr;
+    bool zonesInUse = true;
 };
 
 bool Contains(const Lines& texts, const std::string& text) {
@@ -262,6 +265,8 @@ const std::vector<ActionCase>& Cases() {
          {},
          {"KestrinDLLGlobalFunctionUpdate |", " | group=null function=null images=object all=1 | result=0"},
          nullptr},
+        // The CurrentPick names another group than the current-level bar: with zones in use
+        // the bar's group is taken, without them the pick's.
         {"new_function_in_group",
          768,
          "Groups/Functions|PUMPING  :  Pumping",
@@ -269,7 +274,18 @@ const std::vector<ActionCase>& Cases() {
          pick_cmd::kNewFunctionInGroup,
          {},
          {"KestrinDLLCreateNewFunction |", " | group=\"PUMPING\" text=\"\" images=object"},
-         nullptr},
+         nullptr,
+         [] { SetPickLevel(0, "QUALITY"); }},
+        {"new_function_in_the_picked_group_without_zones",
+         768,
+         "Groups/Functions|PUMPING  :  Pumping",
+         0,
+         pick_cmd::kNewFunctionInGroup,
+         {},
+         {"KestrinDLLCreateNewFunction |", " | group=\"QUALITY\" text=\"\" images=object"},
+         nullptr,
+         [] { SetPickLevel(0, "QUALITY"); },
+         false},
         {"edit_function_in_group",
          768,
          "Groups/Functions|PUMPING  :  Pumping",
@@ -374,12 +390,20 @@ protected:
     }
     // Chooses the command from the menu of a row (or the Tools menu, row -1); `then` runs on
     // the dialog after the action.
-    void RunCommand(ActionPickDlg& dialog, const char* node, int row, UINT command, const std::function<void()>& then) {
+    void RunCommand(ActionPickDlg& dialog, const char* node, int row, UINT command, const std::function<void()>& then,
+                    const std::function<void()>& whileMenuOpen = nullptr) {
         RunOnNode(dialog, node, [&](testkit::ScriptedUser& user) {
             if (row >= 0) {
                 user.RightClickListRow(row, IDC_PICK_LIST);
             } else {
                 user.Click(IDC_PICK_TOOLS);
+            }
+            if (whileMenuOpen) {
+                user.Then("act while the menu is open", [&](HWND active) {
+                    if (!testkit::ScriptedUser::IsMenu(active)) return false;
+                    whileMenuOpen();
+                    return true;
+                });
             }
             user.ChooseMenuEntry(command);
             user.Then("check the dialog after the action", Check(then));
@@ -395,13 +419,17 @@ class ItemActions : public ActionRun, public ::testing::WithParamInterface<size_
 TEST_P(ItemActions, CallTheSiblingAndShowTheChange) {
     const ActionCase& test = Cases()[GetParam()];
     SetByte(HostSettings::kFunctionGroupsInUse, test.mode == 768 ? 1 : 0);
+    SetByte(HostSettings::kZonesNotInUse, test.zonesInUse ? 0 : 1);
     MakeLocalCopies();
     for (const Setting& setting : test.settings) Configure(setting.function, setting.key, setting.value);
     ScopedExportCall call({}, words_, &parent_);
     ActionPickDlg dialog(test.mode, images_.get(), 1, pick_view::kDetails);
-    RunCommand(dialog, test.node, test.row, test.command, [&] {
-        if (test.after) test.after(dialog, Dir());
-    });
+    RunCommand(
+        dialog, test.node, test.row, test.command,
+        [&] {
+            if (test.after) test.after(dialog, Dir());
+        },
+        test.whileMenuOpen);
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 1u) << test.name;
     char window[32];
