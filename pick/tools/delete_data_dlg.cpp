@@ -42,10 +42,14 @@ BOOL CDeleteDataDlg::OnInitDialog() {
 
 int CDeleteDataDlg::DeleteDataSetFiles(const char* locationFolder, const char* setId) {
     if (::DeleteDataSetFiles(locationFolder, setId)) return 1;
-    const CString text = FormatWord(GetWord(kNotDeletedWord), GetWord(kDataSetWord)) + " " +
-                         FormatWord(GetWord(kWhereWord), locationFolder);
-    ShowErrorText(m_hWnd, text);
+    ShowNotDeleted(locationFolder);
     return 0;
+}
+
+void CDeleteDataDlg::ShowNotDeleted(const char* where) {
+    const CString text =
+        FormatWord(GetWord(kNotDeletedWord), GetWord(kDataSetWord)) + " " + FormatWord(GetWord(kWhereWord), where);
+    ShowErrorText(m_hWnd, text);
 }
 
 void CDeleteDataDlg::OnOK() {
@@ -56,7 +60,12 @@ void CDeleteDataDlg::OnOK() {
     }
     const CString id = LocationId();
     CString folder;
-    bool deleted = DataLocationFolderPath(nullptr, nullptr, id, folder);
+    if (!DataLocationFolderPath(nullptr, nullptr, id, folder)) {
+        // A location ID that names no folder: nothing is deleted and the mirror is not touched.
+        ShowNotDeleted(id);
+        return;
+    }
+    bool deleted = true;
     for (const DataSetListItem& set : sets_) {
         if (!deleted) break;
         deleted = DeleteDataSetFiles(folder, set.labelHead) == 1;

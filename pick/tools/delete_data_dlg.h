@@ -1,6 +1,6 @@
-// CDeleteDataDlg: deletes the data files of the chosen data sets of a location after asking,
-// then brings the mirror database up to date for that location (whatever the deletions gave).
-// OK ends the dialog only when every file went; otherwise the failure is shown and it stays.
+// CDeleteDataDlg: deletes the data files of the chosen data sets of a location after asking, then
+// brings the mirror database up to date for it (whatever the deletions gave). OK ends the dialog
+// only when every file went; a failure, or a location that names no folder (nothing runs), is shown.
 #pragma once
 
 #include "pick/tools/data_sets_tool_dlg.h"
@@ -16,4 +16,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+private:
+    // The error box that files of the sets stayed, naming where.
+    void ShowNotDeleted(const char* where);
 };

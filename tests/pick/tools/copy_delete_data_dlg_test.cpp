@@ -163,4 +163,30 @@ TEST_F(CopyDeleteDataDlg, ALockedFileIsReportedTheDialogStaysAndTheMirrorFollows
     EXPECT_FALSE(testkit::PathExists(mirror + "\\RNORT___\\RNORT001\\A0001001.01D"));
 }
 
+TEST_F(CopyDeleteDataDlg, ALocationThatNamesNoFolderIsReportedAndNothingRuns) {
+    const std::string mirror = PathOf("mirror");
+    SetByte(HostSettings::kMirrorDatabase, 1);
+    SetText(HostSettings::kMirrorFolder, mirror);
+    DataSetListItems sets = Sets();
+    // A blank in the zone code: the location ID names no folder.
+    CDeleteDataDlg dialog(DataSetLocation{"NO T", "North", "001", "Pump House"}, sets, images_.get(), nullptr);
+    ScriptedUser user;
+    bool stillOpen = false;
+    user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+    user.Then("the dialog is still there", [&](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
+        return true;
+    });
+    user.CancelActive();
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(2u, user.MessageBoxes().size());
+    EXPECT_EQ("Some files of the Data Set stayed. See NO T001.", user.MessageBoxes()[1].text);
+    EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
+    EXPECT_EQ("A0001.01D A0001001 A0001001.01D A0001001.01D.BAK A0001001.01H A0001002.02H M0002001.01D M0002001.01H",
+              savetest::Listing(folder_));
+    EXPECT_FALSE(testkit::PathExists(mirror));
+}
+
 }  // namespace
