@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,20 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The names of the files (not folders) in a folder, in upper case.
+std::set<std::string> FileNames(const std::string& folder) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.insert(Upper(found.cFileName));
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
 }
 
 class DataSetCopy : public savetest::SaveTest {
@@ -204,6 +219,29 @@ TEST_F(DataSetCopy, ACopyOfTheSetsFilesStopsAtTheFirstFailure) {
     EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
     EXPECT_EQ("A0001001.01D A0001001.01H A0001001.02S A0001002.02H", Listing(target));
     EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), PathOf("missing").c_str(), "A0001"));
+
+    // A folder in the target under one of the set's names makes that file's copy fail. Blocked
+    // in turn, each name must stop the copy after a different number of files (its place in
+    // the search), and the files copied before it must be exactly the names found before it.
+    const std::vector<std::string> names = {"A0001001.01D", "A0001001.01H", "A0001001.02S", "A0001002.02H"};
+    std::vector<std::string> blockedAt(names.size());
+    std::vector<std::set<std::string>> copiedBefore(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string blocked = PathOf("blocked" + std::to_string(i));
+        ASSERT_TRUE(MakeFolder(blocked) && MakeFolder(blocked + "\\" + names[i]));
+        EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), blocked.c_str(), "A0001"));
+        const std::set<std::string> copied = FileNames(blocked);
+        ASSERT_LT(copied.size(), names.size());
+        ASSERT_EQ("", blockedAt[copied.size()]) << "two names stopped the copy after " << copied.size() << " files";
+        blockedAt[copied.size()] = names[i];
+        copiedBefore[copied.size()] = copied;
+    }
+    std::set<std::string> found;
+    for (size_t place = 0; place < names.size(); ++place) {
+        EXPECT_EQ(found, copiedBefore[place]) << "before " << blockedAt[place];
+        found.insert(blockedAt[place]);
+    }
 }
 
 TEST(FolderIdentity, FullPathsDropTrailingSeparatorsButKeepADriveRoot) {
