@@ -17,6 +17,8 @@ constexpr char kSampleConfiguration[] =
     ";   name = N         the name of the record handed back\r\n"
     ";   logger-type = T  the logger type of the location handed back\r\n"
     ";   apply = 1        also make the change on the site's databases\r\n"
+    "; A new location starts from the site's new-record defaults, an edited one from the record\r\n"
+    "; the library passes; either then takes the code, number, name and logger type given.\r\n"
     "; Every call is logged in calls.log beside this file; dorvane-host call prints the new lines.\r\n"
     "\r\n"
     "[KestrinDLLCreateNewZone]\r\nresult = 1\r\ntext = CTR\r\nname = Central District\r\napply = 1\r\n\r\n"

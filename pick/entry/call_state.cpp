@@ -29,7 +29,7 @@ CallState& State() {
     return state;
 }
 
-constexpr WordGroup kWordGroups[] = {{"stupword", 788, 1379}, {"gnrlword", 0, 788}};
+constexpr WordGroup kWordGroups[] = {kSetupWordGroup, kGeneralWordGroup};
 
 }  // namespace
 

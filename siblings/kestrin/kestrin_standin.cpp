@@ -90,17 +90,25 @@ void EditCodeRecord(StandInCall& call, const char* name, const char* code, uint8
 constexpr CodeRecordStore<ZoneRecord> kZones{standin::ReadZone, standin::WriteZone};
 constexpr CodeRecordStore<FunctionGroupRecord> kGroups{standin::ReadFunctionGroup, standin::WriteFunctionGroup};
 
-// A create or edit of a location: the record the caller passed, with the configured ID, name
-// and logger type, goes back to it, and into the database when the call applies (replacing
-// the stored one on an edit).
-void HandBackLocation(StandInCall& call, CImageList* images, const uint8_t* zone, uint8_t* location, bool replace) {
+// A create or edit of a location: a new location starts from the site's new-record defaults,
+// an edit from the record the caller passed; with the configured ID, name and logger type the
+// record goes back to the caller, and into the database when the call applies (replacing the
+// stored one on an edit).
+enum class LocationCall { kCreate, kEdit };
+
+void HandBackLocation(StandInCall& call, CImageList* images, const uint8_t* zone, uint8_t* location,
+                      LocationCall kind) {
     call.log.Pointer("images", images).Arg("zone", CodeRecord(zone)).Arg("location", LocationRecordText(location));
     if (!location) return;
     LocationRecord record;
-    std::memcpy(record.data(), location, LocationRecord::kSize);
+    if (kind == LocationCall::kCreate) {
+        standin::NewLocationRecord(call.database, record);
+    } else {
+        std::memcpy(record.data(), location, LocationRecord::kSize);
+    }
     ConfigureLocation(call.config, zone, record);
     std::memcpy(location, record.data(), LocationRecord::kSize);
-    if (Applies(call)) standin::WriteLocation(*call.database, record, replace);
+    if (Applies(call)) standin::WriteLocation(*call.database, record, kind == LocationCall::kEdit);
     call.log.Out("location", LocationRecordText(location));
 }
 
@@ -160,7 +168,7 @@ int __stdcall KestrinDLLCreateNewLocation(CWnd* parent, HostContext* context, co
                                           uint8_t* location) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLCreateNewLocation", Head(parent, context, rights, database));
-        HandBackLocation(call, images, zone, location, false);
+        HandBackLocation(call, images, zone, location, LocationCall::kCreate);
         return call.Finish();
     });
 }
@@ -169,7 +177,7 @@ int __stdcall KestrinDLLEditLocation(CWnd* parent, HostContext* context, const u
                                      CImageList* images, const uint8_t* zone, uint8_t* location) {
     return RunStandIn([&] {
         StandInCall call("KestrinDLLEditLocation", Head(parent, context, rights, database));
-        HandBackLocation(call, images, zone, location, true);
+        HandBackLocation(call, images, zone, location, LocationCall::kEdit);
         return call.Finish();
     });
 }

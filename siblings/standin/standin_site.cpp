@@ -1,6 +1,8 @@
 #include "siblings/standin/standin_site.h"
 
 #include "storage/hostside/host_database.h"
+#include "storage/hostside/word_table.h"
+#include "storage/locations/location_defaults.h"
 #include "storage/locations/location_database.h"
 #include "storage/locations/zone_database.h"
 #include "storage/recdb/record_database.h"
@@ -12,6 +14,14 @@ namespace {
 CString FunctionsFolder(const HostDatabase& database) { return database.Settings().FunctionsFolder(); }
 
 }  // namespace
+
+void NewLocationRecord(const HostDatabase* database, LocationRecord& out) {
+    // The words lie where the library found its own: the current folder or the host's.
+    CWordTable words;
+    words.LoadWordTable({kGeneralWordGroup});
+    DefaultLocationRecord(
+        out, database ? NewLocationSettings::FromHost(*database, &words) : NewLocationSettings::FromWords(&words));
+}
 
 bool WriteZone(const HostDatabase& database, const ZoneRecord& zone, bool replace) {
     std::unique_ptr<ZoneDatabase> zones = OpenZoneDatabase(database.DataFolder(), false);

@@ -11,6 +11,11 @@ class FunctionGroupRecord;
 
 namespace standin {
 
+// The record a new location starts from: the new-record defaults that the site's settings,
+// today's date and the channel type words of the site's word files give (without a database
+// object, only the words).
+void NewLocationRecord(const HostDatabase* database, LocationRecord& out);
+
 bool WriteZone(const HostDatabase& database, const ZoneRecord& zone, bool replace);
 // The zone of a code into `out`; false when it is not there.
 bool ReadZone(const HostDatabase& database, const char* code, ZoneRecord& out);

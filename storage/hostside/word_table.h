@@ -30,6 +30,10 @@ struct WordGroup {
     int count;
 };
 
+// The two groups of the suite's word files.
+inline constexpr WordGroup kGeneralWordGroup{"gnrlword", 0, 788};
+inline constexpr WordGroup kSetupWordGroup{"stupword", 788, 1379};
+
 class CWordTable {
 public:
     // An empty table (count 0). A null or empty folder means "no folder": the current folder

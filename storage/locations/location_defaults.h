@@ -11,6 +11,7 @@
 #include "storage/loggerdata/logger_setup.h"
 #include "storage/loggerdata/logger_time.h"
 
+class CWordTable;
 class HostDatabase;
 
 // Everything DefaultLocationRecord takes from outside: the host settings' defaults, today's
@@ -26,6 +27,10 @@ struct NewLocationSettings {
 
     // Taken from a host database object and the current word table.
     static NewLocationSettings FromHost(const HostDatabase& host);
+    // Taken from a host database object and a word table (none: every word is missing).
+    static NewLocationSettings FromHost(const HostDatabase& host, const CWordTable* words);
+    // Without a host database: only the channel type texts, from a word table (or none).
+    static NewLocationSettings FromWords(const CWordTable* words);
 };
 
 // Logger seconds of 00:00:00 of the day after `today`.

@@ -13,8 +13,19 @@ constexpr int kFirstChannelTypeWord = 60;
 constexpr int kOtherChannelTypeWord = 61;
 }  // namespace
 
-NewLocationSettings NewLocationSettings::FromHost(const HostDatabase& host) {
+NewLocationSettings NewLocationSettings::FromWords(const CWordTable* words) {
     NewLocationSettings s;
+    s.firstChannelType = words ? words->GetWord(kFirstChannelTypeWord) : kMissingWord;
+    s.otherChannelType = words ? words->GetWord(kOtherChannelTypeWord) : kMissingWord;
+    return s;
+}
+
+NewLocationSettings NewLocationSettings::FromHost(const HostDatabase& host) {
+    return FromHost(host, CurrentWordTable());
+}
+
+NewLocationSettings NewLocationSettings::FromHost(const HostDatabase& host, const CWordTable* words) {
+    NewLocationSettings s = FromWords(words);
     const HostSettings& settings = host.Settings();
     s.loggerType = settings.DefaultLoggerType();
     s.channel = settings.DefaultChannel();
@@ -22,21 +33,13 @@ NewLocationSettings NewLocationSettings::FromHost(const HostDatabase& host) {
     s.prefix[0] = settings.FirstPrefixLetter();
     s.prefix[1] = settings.SecondPrefixLetter();
     host.NowAsLoggerTime(&s.today);
-    s.firstChannelType = GetWord(kFirstChannelTypeWord);
-    s.otherChannelType = GetWord(kOtherChannelTypeWord);
     return s;
 }
 
 void DefaultLocationRecord(LocationRecord& out) {
     const HostDatabase* host = CurrentDatabase();
-    if (!host) {
-        NewLocationSettings plain;
-        plain.firstChannelType = GetWord(kFirstChannelTypeWord);
-        plain.otherChannelType = GetWord(kOtherChannelTypeWord);
-        DefaultLocationRecord(out, plain);
-        return;
-    }
-    DefaultLocationRecord(out, NewLocationSettings::FromHost(*host));
+    DefaultLocationRecord(
+        out, host ? NewLocationSettings::FromHost(*host) : NewLocationSettings::FromWords(CurrentWordTable()));
 }
 
 CString DefaultLocationFilePath(const HostDatabase& host) {
