@@ -53,9 +53,12 @@ case "$demo" in
 esac
 
 host="$build/bin/dorvane-host.exe"
-# One display for the three runs: the version, the sample site, the call.
+# One display for the three runs: the version, the sample site, the call. Wine's processes
+# (its desktop among them) end before the display does, so none of them reports the display
+# going away: the output is what the host prints.
 xvfb-run -a bash -c '
     set -e
+    trap "wineserver -k 2>/dev/null || true" EXIT
     host=$1 site=$2
     shift 2
     wine "$host" version
