@@ -2,8 +2,8 @@
 // table, the zone and location, one row per chosen set with its image and comment), the copy
 // refused into the data folder written with a trailing separator and carried out into a new
 // folder, Browse filling the folder edit, and the delete asked first, refused on Cancel,
-// carried out on OK leaving every decoy, and reporting a locked file while the mirror still
-// follows.
+// carried out on OK leaving every decoy, reporting a locked file while the mirror still
+// follows, and reporting a location that names no folder with nothing run at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +28,37 @@ std::string ItemText(HWND dialog, int id) {
     return CWnd::FromHandle(GetDlgItem(dialog, id))->GetWindowText().GetString();
 }
 
-using CopyDeleteDataDlg = datatools::DataToolsFixture;
+class CopyDeleteDataDlg : public datatools::DataToolsFixture {
+protected:
+    // Turns the mirror database on; its folder.
+    std::string MirrorOn() {
+        const std::string mirror = PathOf("mirror");
+        SetByte(HostSettings::kMirrorDatabase, 1);
+        SetText(HostSettings::kMirrorFolder, mirror);
+        return mirror;
+    }
+    // OK, OK to the question, OK to the error box that follows; the dialog must then still be
+    // open, and is cancelled. The error box's text.
+    std::string DeleteRefused(CDeleteDataDlg& dialog) {
+        ScriptedUser user;
+        bool stillOpen = false;
+        user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+        user.Then("the dialog is still there", [&](HWND active) {
+            if (ScriptedUser::IsMessageBox(active)) return false;
+            stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
+            return true;
+        });
+        user.CancelActive();
+        EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
+        EXPECT_TRUE(stillOpen);
+        if (user.MessageBoxes().size() != 2u) {
+            ADD_FAILURE() << user.MessageBoxes().size() << " message boxes";
+            return "";
+        }
+        EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
+        return user.MessageBoxes()[1].text;
+    }
+};
 
 TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopiesIntoANewFolder) {
     DataSetListItems sets = Sets();
@@ -132,27 +162,12 @@ TEST_F(CopyDeleteDataDlg, DeleteAsksFirstThenRemovesOnlyTheSetsFiles) {
 }
 
 TEST_F(CopyDeleteDataDlg, ALockedFileIsReportedTheDialogStaysAndTheMirrorFollows) {
-    const std::string mirror = PathOf("mirror");
-    SetByte(HostSettings::kMirrorDatabase, 1);
-    SetText(HostSettings::kMirrorFolder, mirror);
+    const std::string mirror = MirrorOn();
     DataSetListItems sets = Sets();
     CDeleteDataDlg dialog(Location(), sets, images_.get(), nullptr);
     savetest::HeldFile held(folder_ + "\\A0001002.02H");
     ASSERT_TRUE(held.ok());
-    ScriptedUser user;
-    bool stillOpen = false;
-    user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
-    user.Then("the dialog is still there", [&](HWND active) {
-        if (ScriptedUser::IsMessageBox(active)) return false;
-        stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
-        return true;
-    });
-    user.CancelActive();
-    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(2u, user.MessageBoxes().size());
-    EXPECT_EQ("Some files of the Data Set stayed. See " + folder_ + ".", user.MessageBoxes()[1].text);
-    EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
+    EXPECT_EQ("Some files of the Data Set stayed. See " + folder_ + ".", DeleteRefused(dialog));
     // The first set stopped the deletions: the second set's files are all still there.
     EXPECT_TRUE(Exists("A0001002.02H"));
     EXPECT_FALSE(Exists("A0001001.01D"));
@@ -164,26 +179,11 @@ TEST_F(CopyDeleteDataDlg, ALockedFileIsReportedTheDialogStaysAndTheMirrorFollows
 }
 
 TEST_F(CopyDeleteDataDlg, ALocationThatNamesNoFolderIsReportedAndNothingRuns) {
-    const std::string mirror = PathOf("mirror");
-    SetByte(HostSettings::kMirrorDatabase, 1);
-    SetText(HostSettings::kMirrorFolder, mirror);
+    const std::string mirror = MirrorOn();
     DataSetListItems sets = Sets();
     // A blank in the zone code: the location ID names no folder.
     CDeleteDataDlg dialog(DataSetLocation{"NO T", "North", "001", "Pump House"}, sets, images_.get(), nullptr);
-    ScriptedUser user;
-    bool stillOpen = false;
-    user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
-    user.Then("the dialog is still there", [&](HWND active) {
-        if (ScriptedUser::IsMessageBox(active)) return false;
-        stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
-        return true;
-    });
-    user.CancelActive();
-    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(2u, user.MessageBoxes().size());
-    EXPECT_EQ("Some files of the Data Set stayed. See NO T001.", user.MessageBoxes()[1].text);
-    EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
+    EXPECT_EQ("Some files of the Data Set stayed. See NO T001.", DeleteRefused(dialog));
     EXPECT_EQ("A0001.01D A0001001 A0001001.01D A0001001.01D.BAK A0001001.01H A0001002.02H M0002001.01D M0002001.01H",
               savetest::Listing(folder_));
     EXPECT_FALSE(testkit::PathExists(mirror));
