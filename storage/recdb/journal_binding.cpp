@@ -7,11 +7,11 @@
 namespace recdb {
 namespace {
 
-constexpr size_t kHeaderSizeField = 4;      // in a record header
-constexpr size_t kHeaderDeletedFlag = 16;   // in a record header
-constexpr size_t kEntrySizeField = 8;       // in an index entry
-constexpr size_t kNamePlace = 52;           // in a name entry: the copy of index entry bytes 8-23
-constexpr size_t kPlaceFileNumber = 12 - 8; // in that copy, as in the index entry
+constexpr size_t kHeaderSizeField = 4;       // in a record header
+constexpr size_t kHeaderDeletedFlag = 16;    // in a record header
+constexpr size_t kEntrySizeField = 8;        // in an index entry
+constexpr size_t kNamePlace = 52;            // in a name entry: the copy of index entry bytes 8-23
+constexpr size_t kPlaceFileNumber = 12 - 8;  // in that copy, as in the index entry
 constexpr size_t kPlaceHeaderOffset = 14 - 8;
 
 // Equal in bytes [0, end), the deleted flag aside.

@@ -101,7 +101,8 @@ TEST_F(RecordDatabaseJournalBinding, CraftedJournalNeverWritesOverAReadableRecor
         p.oldPlace = header + rest;
         return p;
     };
-    const std::string k1Header = RecordHeader(kSize, kSize, IndexAt() - 24, NameAt() - 68, 0, Checksum(Record(kSize, 1)));
+    const std::string k1Header =
+        RecordHeader(kSize, kSize, IndexAt() - 24, NameAt() - 68, 0, Checksum(Record(kSize, 1)));
     const std::string k2Header = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(oldRecord_));
     const std::string k3Header = RecordHeader(static_cast<int32_t>(big.size()), static_cast<int32_t>(big.size()),
                                               IndexAt() + 24, NameAt() + 68, 0, Checksum(big));
@@ -130,8 +131,7 @@ TEST_F(RecordDatabaseJournalBinding, CraftedJournalNeverWritesOverAReadableRecor
         p.version = c.version;
         p.dataFile = StampOf(File("000"));
         const std::string journal = Journal(p);
-        ASSERT_TRUE(
-            recdb::DecodeRollbackJournal({reinterpret_cast<const uint8_t*>(journal.data()), journal.size()}))
+        ASSERT_TRUE(recdb::DecodeRollbackJournal({reinterpret_cast<const uint8_t*>(journal.data()), journal.size()}))
             << "a whole journal";
         ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), journal));
         Reopen();
@@ -171,8 +171,8 @@ TEST_F(RecordDatabaseJournalBinding, JournalThatNoLongerFitsItsFilesIsSetAside) 
         {"the journal's new name entry pointing elsewhere",
          [&](JournalParts& p) { p.newName = NameEntry("renamed", kSize, 1, RecordAt(), kSize, 0); }, [] {}},
         {"a record header of another size", [](JournalParts&) {}, [&] { Patch("000", RecordAt() + 4, otherSize); }},
-        {"an earlier build's journal meeting a record header of another size",
-         [](JournalParts& p) { p.version = 1; }, [&] { Patch("000", RecordAt() + 4, otherSize); }},
+        {"an earlier build's journal meeting a record header of another size", [](JournalParts& p) { p.version = 1; },
+         [&] { Patch("000", RecordAt() + 4, otherSize); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,9 +201,10 @@ TEST_F(RecordDatabaseJournalBinding, DataFileGrownSinceStillTakesItsRollback) {
     // Another program appended a record to the data file after the kill: the records before it
     // never move, so the journal still belongs to the file.
     KilledAfter(2);
-    ASSERT_TRUE(Put("000", Bytes("000") + RecordHeader(kSize, kSize, IndexAt() + 48, NameAt() + 136, 0,
-                                                         Checksum(Record(kSize, 4))) +
-                               Record(kSize, 4)));
+    ASSERT_TRUE(
+        Put("000", Bytes("000") +
+                       RecordHeader(kSize, kSize, IndexAt() + 48, NameAt() + 136, 0, Checksum(Record(kSize, 4))) +
+                       Record(kSize, 4)));
     Reopen();
     EXPECT_FALSE(testkit::PathExists(JournalFile()));
     EXPECT_FALSE(testkit::PathExists(SetAsideFile()));
