@@ -1,6 +1,7 @@
 // Writes the seeds of the fuzz targets, built with the test fixtures' own builders of the file
 // layouts (tests/storage/...), into <folder>/<target>/: well-formed files of each format and a
 // few of the damaged ones the tests use. tools/fuzz.sh runs it before fuzzing.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +128,15 @@ void MapSeeds() {
     picture.resize(260, '\0');
     Seed("map_file", "calibrated", File({Record(113, 0, calibration), Record(113, 1, links), Record(113, 2, picture)}));
     Seed("map_file", "short-records", File({Record(113, 0, calibration.substr(0, 40)), Record(113, 2, "region")}));
+    // Links at the very ends of the int range, on the picture and on a bar: drawn, they once
+    // overflowed.
+    links.assign(27200, '\0');
+    link(0, 5, "C:\\site\\maps\\harbour.bmp", INT32_MIN + 7, INT32_MIN + 7);
+    link(1, 6, "C:\\site\\maps\\harbour.bmp", INT32_MAX, INT32_MIN);
+    link(2, 1, "north.map", INT32_MIN + 7, INT32_MIN + 7);
+    link(3, 4, "north.map", INT32_MAX, INT32_MAX);
+    Seed("map_file", "links-at-the-int-ends",
+         File({Record(113, 0, calibration), Record(113, 1, links), Record(113, 2, picture)}));
 
     // 2 x 2 pictures: 24 bits bottom-up, 8 bits with a palette, a V5 header top-down, 16-bit fields.
     const auto bmp = [](uint32_t headerSize, uint16_t bits, bool topDown, uint32_t compression) {

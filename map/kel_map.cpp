@@ -2,6 +2,8 @@
 #include "map/kel_map.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "classlib/cclient_dc.h"
 #include "map/dib_bitmap.h"
@@ -61,22 +63,45 @@ bool CKelMap::HasMarker(const MapMarker* marker) const {
 
 void CKelMap::ClearMarkers() {
     FreePlacements();
+    for (auto it = markers_.begin(); it != markers_.end();) {
+        const auto next = std::next(it);
+        if (it->changed) unsaved_.splice(unsaved_.end(), markers_, it);
+        it = next;
+    }
     markers_.clear();
     markersLoaded_ = 1;
 }
 
+void CKelMap::TakeBackUnsavedMarkers() { markers_.splice(markers_.end(), unsaved_); }
+
 void CKelMap::AddLocationMarker(const LocationRecord& record) {
+    std::array<uint8_t, 40> block{};
+    image::GetBytes(record.data(), LocationRecord::kMapBlock, block.data(), block.size());
+    const CString id = record.Id();
+    const auto kept = std::find_if(unsaved_.begin(), unsaved_.end(),
+                                   [&id](const MapMarker& m) { return m.id.CompareNoCase(id) == 0; });
+    if (kept != unsaved_.end()) {
+        // The unsaved position stays; the rest is the record's as it is now.
+        markers_.splice(markers_.end(), unsaved_, kept);
+        MapMarker& marker = markers_.back();
+        marker.name = record.Name();
+        marker.loggerType = record.LoggerType();
+        marker.stored = block;
+        return;
+    }
     if (record.Byte(LocationRecord::kShownOnMap) == 0) return;
     MapMarker& marker = markers_.emplace_back();
     marker.name = record.Name();
-    marker.id = record.Id();
+    marker.id = id;
     marker.loggerType = record.LoggerType();
-    image::GetBytes(record.data(), LocationRecord::kMapBlock, marker.position.data(), marker.position.size());
+    marker.position = block;
+    marker.stored = block;
 }
 
 void CKelMap::LoadAllMarkers() {
     FreePlacements();
     markers_.clear();
+    unsaved_.clear();
     if (const HostDatabase* database = CurrentDatabase()) {
         std::unique_ptr<LocationDatabase> locations = OpenLocationDatabase(database->DataFolder(), true);
         if (locations) {
@@ -93,6 +118,7 @@ void CKelMap::LoadAllMarkers() {
 void CKelMap::PlaceMarkers() {
     if (!markersLoaded_) LoadAllMarkers();
     FreePlacements();
+    TakeBackUnsavedMarkers();
     if (!Calibrated()) return;
     const CSize size = PictureSize();
     for (MapMarker& marker : markers_) {

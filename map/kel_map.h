@@ -53,6 +53,10 @@ public:
     void SetMapCombo(CComboBoxEx* combo, const char* mapName);
 
     // --- markers ---
+    // The markers are refilled as the pick tree lists its locations: cleared, one added per
+    // location listed, then placed. A marker moved, placed or hidden and not yet saved outlives
+    // the refill: the location listed again keeps it (with its record's name and logger type),
+    // and one not listed again comes back when the markers are next placed.
     void ClearMarkers();
     void AddLocationMarker(const LocationRecord& record);
     void UpdateMarkers() { PlaceMarkers(); }
@@ -133,6 +137,9 @@ public:
     // Writes the map block of every changed marker into its location record; 1 when all of
     // them were saved.
     int SaveMovedMarkers();
+    // Puts every changed marker back as its location record holds it (a marker placed by hand
+    // on a location the record does not show goes), so no later save writes it.
+    void DiscardMarkerChanges();
     void SelectMapInCombo(const char* mapPath);
     int FindMapFor(double latitudeSeconds, double longitudeSeconds);
     void AddToHistory(const char* mapPath);
@@ -187,6 +194,8 @@ private:
     void DeleteMenuLink();
     bool HasLink(const MapLink* link) const;
     void FreePlacements();
+    // The markers kept through a refill return to the marker list.
+    void TakeBackUnsavedMarkers();
     void FreeLinks();
     MapPlacement* Placed(MapPlacement* placement) const;
     bool HasMarker(const MapMarker* marker) const;
@@ -228,6 +237,7 @@ private:
     CImageList* loggerImages_;
     int changed_ = 0;
     std::list<MapMarker> markers_;
+    std::list<MapMarker> unsaved_;  // changed markers between ClearMarkers and the next placing
     int markersLoaded_ = 0;
     POINT dragOffset_{0, 0};
     std::list<MapPlacement> placements_;

@@ -53,7 +53,10 @@ int CKelMap::LoadMap(CString name) {
 
     // The map file was found or made: from here on this map is the current one.
     RememberLastMap(names->lastMap.c_str());
+    // What the question did not save is left behind with the map it was made on: moved
+    // markers go back to their records' places, so no later save writes them.
     changed_ = 0;
+    DiscardMarkerChanges();
     CWaitCursor wait;
     FreePlacements();
     FreeLinks();

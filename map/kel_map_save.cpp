@@ -1,6 +1,6 @@
 // CKelMap: the question about unsaved changes and saving: the map file (links, then the top,
 // bottom, left and right bars' links) and the map blocks of the moved markers' location
-// records.
+// records; and putting unsaved marker changes back as the records hold them.
 #include <windows.h>
 
 #include <algorithm>
@@ -50,6 +50,7 @@ int CKelMap::SaveMap() {
 }
 
 int CKelMap::SaveMovedMarkers() {
+    TakeBackUnsavedMarkers();
     if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return 1;
     if (!CanEdit()) return 0;
     const HostDatabase* database = CurrentDatabase();
@@ -68,6 +69,7 @@ int CKelMap::SaveMovedMarkers() {
         image::PutBytes(record->data(), LocationRecord::kMapBlock, marker.position.data(), marker.position.size());
         if (saver.SaveLocation(*record, 0)) {
             marker.changed = 0;
+            marker.stored = marker.position;
         } else {
             all = 0;
         }
@@ -75,4 +77,18 @@ int CKelMap::SaveMovedMarkers() {
     DropLocalCopies("loggerdb");
     CloseLocationDatabase(*locations);
     return all;
+}
+
+void CKelMap::DiscardMarkerChanges() {
+    TakeBackUnsavedMarkers();
+    if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return;
+    FreePlacements();  // they may point at markers that go
+    markers_.remove_if([](const MapMarker& m) { return m.changed && !m.stored; });
+    for (MapMarker& marker : markers_) {
+        if (!marker.changed) continue;
+        marker.position = *marker.stored;
+        marker.changed = 0;
+    }
+    PlaceMarkers();
+    if (m_hWnd) Invalidate(FALSE);
 }

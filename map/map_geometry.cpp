@@ -143,17 +143,24 @@ int32_t WheelPosition(const ScrollBar& bar, int16_t delta) {
 }
 
 CalloutLayout LayoutCallout(Point d, int32_t labelPosition) {
+    // The offsets are taken in 64 bits and kept within the int range: a draw point may lie at
+    // its very end.
+    auto at = [d](int32_t dx, int32_t dy) {
+        return Point{ClampToInt(static_cast<int64_t>(d.x) + dx), ClampToInt(static_cast<int64_t>(d.y) + dy)};
+    };
     switch (labelPosition) {
-    case 1: return {1, {d.x - 8, d.y + 8}, {d.x, d.y + 16}};
-    case 2: return {2, {d.x - 24, d.y - 8}, {d.x - 16, d.y}};
-    case 3: return {3, {d.x + 8, d.y - 8}, {d.x + 16, d.y}};
-    default: return {0, {d.x - 8, d.y - 24}, {d.x, d.y - 16}};
+    case 1: return {1, at(-8, 8), at(0, 16)};
+    case 2: return {2, at(-24, -8), at(-16, 0)};
+    case 3: return {3, at(8, -8), at(16, 0)};
+    default: return {0, at(-8, -24), at(0, -16)};
     }
 }
 
 Point DrawPoint(Point picture, float scaleX, float scaleY) {
-    return {TruncToInt(static_cast<double>(static_cast<float>(picture.x) * scaleX)) - 8,
-            TruncToInt(static_cast<double>(static_cast<float>(picture.y) * scaleY)) - 8};
+    // A link's pixel comes from the map file as it stands, anywhere in the int range.
+    return {
+        ClampToInt(static_cast<int64_t>(TruncToInt(static_cast<double>(static_cast<float>(picture.x) * scaleX))) - 8),
+        ClampToInt(static_cast<int64_t>(TruncToInt(static_cast<double>(static_cast<float>(picture.y) * scaleY))) - 8)};
 }
 
 bool InBox16(Point t, Point p) {
@@ -181,15 +188,17 @@ int32_t BarPixelFromPosition(int32_t position, int32_t size) {
 }
 
 Point BarLinkDrawPoint(int32_t kind, Point stored, const Rect& bar, int32_t mapWidth, int32_t mapHeight) {
-    const int32_t x = BarPixelFromPosition(stored.x, mapWidth);
-    const int32_t y = BarPixelFromPosition(stored.y, mapHeight);
-    const int32_t acrossX = bar.left + (bar.right - bar.left) / 2;
-    const int32_t acrossY = bar.top + (bar.bottom - bar.top) / 2;
+    // 64 bits throughout: the stored position comes from the map file as it stands.
+    const int64_t x = BarPixelFromPosition(stored.x, mapWidth);
+    const int64_t y = BarPixelFromPosition(stored.y, mapHeight);
+    const int64_t acrossX = bar.left + (static_cast<int64_t>(bar.right) - bar.left) / 2;
+    const int64_t acrossY = bar.top + (static_cast<int64_t>(bar.bottom) - bar.top) / 2;
+    auto point = [](int64_t px, int64_t py) { return Point{ClampToInt(px), ClampToInt(py)}; };
     switch (kind) {
-    case 1: return {acrossX - 6, y - 8};
-    case 2: return {acrossX - 10, y - 8};
-    case 3: return {x - 8, acrossY - 6};
-    default: return {x - 8, acrossY - 10};
+    case 1: return point(acrossX - 6, y - 8);
+    case 2: return point(acrossX - 10, y - 8);
+    case 3: return point(x - 8, acrossY - 6);
+    default: return point(x - 8, acrossY - 10);
     }
 }
 

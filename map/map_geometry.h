@@ -117,7 +117,7 @@ int32_t WheelPosition(const ScrollBar& bar, int16_t delta);
 // --- markers and links ---
 
 // Where a marker's callout and logger icon lie around its draw point D for a label position
-// (0 above, 1 below, 2 left, 3 right; other values count as 0).
+// (0 above, 1 below, 2 left, 3 right; other values count as 0), kept within the int range.
 struct CalloutLayout {
     int32_t image = 0;  // callout image; its outline is image + 4
     Point callout;
@@ -125,7 +125,8 @@ struct CalloutLayout {
 };
 CalloutLayout LayoutCallout(Point draw, int32_t labelPosition);
 
-// The draw point of a picture pixel at a scale: pixel x scale - 8 in each axis.
+// The draw point of a picture pixel at a scale: pixel x scale - 8 in each axis, kept within
+// the int range (a link's pixel is read from the map file as it stands).
 Point DrawPoint(Point picture, float scaleX, float scaleY);
 
 // Bounds-inclusive 16 x 16 box test at a top-left point.
@@ -149,7 +150,7 @@ std::optional<int32_t> BarPositionFromPixel(int32_t pixel, int32_t size);
 int32_t BarPixelFromPosition(int32_t position, int32_t size);
 
 // The draw point of a bar link of a kind (1 left, 2 right, 3 top, 4 bottom) in a bar of the
-// given client rectangle, for a map window client of mw x mh.
+// given client rectangle, for a map window client of mw x mh, kept within the int range.
 Point BarLinkDrawPoint(int32_t kind, Point stored, const Rect& bar, int32_t mapWidth, int32_t mapHeight);
 
 // --- the container ---

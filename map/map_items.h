@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "classlib/cstring.h"
 #include "storage/recdb/byte_image.h"
@@ -16,6 +17,10 @@ struct MapMarker {
     uint8_t loggerType = 0;
     int changed = 0;
     std::array<uint8_t, 40> position{};  // the record's bytes 6120 to 6159
+    // The map block as the location record holds it (as read, or as last saved): what a move
+    // that is not saved goes back to. None for a marker placed by hand whose record does not
+    // show it on maps.
+    std::optional<std::array<uint8_t, 40>> stored;
     int selected = 0;
 
     double LatitudeSeconds() const { return image::Get<double>(position.data(), 0); }

@@ -1,8 +1,11 @@
 // CKelMap's editing on a real window: the Tools and edit-mode popups as a person sees them,
 // placing and moving markers, label positions, links and their limit, the two calibration
-// corners through a stand-in of the library that confirms them, and the map file as saved.
+// corners through a stand-in of the library that confirms them, the map file as saved, and
+// marker changes that are not saved: kept through a refill of the markers, left behind by No
+// when another map opens.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -305,6 +308,115 @@ TEST_F(KelMapEditTest, DraggingAMarkerInEditModeMovesItAndOutsideEditModeScrolls
     EXPECT_NEAR(now.y, to.y, 2);
     EXPECT_NEAR(marker->LongitudeSeconds(), (-2.5 + pixel.x / 400.0) * 3600, 3600.0 / 400 * 2);
     EXPECT_NEAR(marker->LatitudeSeconds(), (52.5 - pixel.y / 300.0) * 3600, 3600.0 / 300 * 2);
+}
+
+// The question when another map opens, for each answer: No leaves the marker changes behind
+// (moved and relabelled markers go back to their records' blocks, a marker placed by hand
+// goes), Cancel and a Yes whose save fails (this map has no location database to write to)
+// keep them and the map.
+TEST_F(KelMapEditTest, MarkerChangesAnsweredNoWhenAnotherMapOpensGoBackToTheirRecords) {
+    struct Case {
+        int answer;
+        bool discarded;
+    };
+    for (const Case c : {Case{IDNO, true}, Case{IDCANCEL, false}, Case{IDYES, false}}) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_EQ(map_->LoadMap("coast"), 1);
+        MapMarker* middle = map_->FindMarker("NTH0001");
+        ASSERT_NE(middle, nullptr);
+        ASSERT_EQ(middle->changed, 0);
+        const std::array<uint8_t, 40> stored = middle->position;
+        ASSERT_NE(map_->SetMarkerPosition("NTH0001", "Middle", 1, 51.8 * 3600, -1.9 * 3600), nullptr);
+        middle->position[17] = 3;
+        map_->PlaceLocationAt(100, 80, "NTH0009", "Ninth", 3);
+        const std::array<uint8_t, 40> moved = middle->position;
+
+        ScriptedUser user;
+        user.AnswerMessageBox(c.answer);
+        EXPECT_EQ(map_->LoadMap("blank"), c.discarded ? 1 : 0);
+        EXPECT_TRUE(user.Done());
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].text, "Save?");
+
+        ASSERT_EQ(map_->FindMarker("NTH0001"), middle);
+        if (c.discarded) {
+            EXPECT_NE(map_->MapPath().Find("blank"), -1);
+            EXPECT_EQ(middle->position, stored);
+            EXPECT_EQ(middle->changed, 0);
+            EXPECT_EQ(map_->FindMarker("NTH0009"), nullptr);
+            EXPECT_EQ(map_->Markers().size(), 1u);
+            EXPECT_EQ(map_->Changed(), 0);
+            // Nothing is left for a save to write (without a database any write would fail).
+            EXPECT_EQ(map_->SaveMovedMarkers(), 1);
+        } else {
+            EXPECT_NE(map_->MapPath().Find("coast"), -1);
+            EXPECT_EQ(middle->position, moved);
+            EXPECT_EQ(middle->changed, 1);
+            ASSERT_NE(map_->FindMarker("NTH0009"), nullptr);
+            EXPECT_EQ(map_->FindMarker("NTH0009")->changed, 1);
+            EXPECT_EQ(map_->Changed(), 1);
+            EXPECT_EQ(map_->SaveMovedMarkers(), 0);
+            // Left behind for the next case.
+            ScriptedUser no;
+            no.AnswerMessageBox(IDNO);
+            ASSERT_EQ(map_->LoadMap("coast"), 1);
+        }
+    }
+}
+
+// The tree's refill of the markers keeps what was changed and not saved: a location listed
+// again keeps its moved marker (with the record's new name and logger type), a location whose
+// record does not show it keeps the marker placed by hand, and a changed marker whose
+// location is not listed again comes back when the markers are placed. Discarded, they go back
+// to the blocks the refill read.
+TEST_F(KelMapEditTest, UnsavedMarkerChangesOutliveARefillOfTheMarkers) {
+    ASSERT_NE(map_->SetMarkerPosition("NTH0001", "Middle", 1, 51.8 * 3600, -1.9 * 3600), nullptr);
+    map_->PlaceLocationAt(100, 80, "NTH0009", "Ninth", 3);
+    const std::array<uint8_t, 40> moved = map_->FindMarker("NTH0001")->position;
+    const std::array<uint8_t, 40> placed = map_->FindMarker("NTH0009")->position;
+
+    LocationRecord renamed = Located("nth0001", "Middle renamed", 52.1, -2.1, 7);
+    LocationRecord hidden = Located("NTH0009", "Ninth", 0.0, 0.0, 3);
+    hidden.SetByte(LocationRecord::kShownOnMap, 0);
+    map_->ClearMarkers();
+    map_->AddLocationMarker(renamed);
+    map_->AddLocationMarker(hidden);
+    map_->AddLocationMarker(Located("NTH0002", "Second", 51.9, -2.2));
+    map_->UpdateMarkers();
+    ASSERT_EQ(map_->Markers().size(), 3u);
+    const MapMarker* middle = map_->FindMarker("NTH0001");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->position, moved);
+    EXPECT_EQ(middle->changed, 1);
+    EXPECT_EQ(middle->name, CString("Middle renamed"));
+    EXPECT_EQ(middle->loggerType, 7);
+    const MapMarker* ninth = map_->FindMarker("NTH0009");
+    ASSERT_NE(ninth, nullptr);
+    EXPECT_EQ(ninth->position, placed);
+    EXPECT_EQ(ninth->changed, 1);
+    EXPECT_EQ(map_->FindMarker("NTH0002")->changed, 0);
+    EXPECT_EQ(map_->Placements().size(), 3u);
+
+    // A refill that lists only the second location.
+    map_->ClearMarkers();
+    map_->AddLocationMarker(Located("NTH0002", "Second", 51.9, -2.2));
+    map_->UpdateMarkers();
+    EXPECT_EQ(map_->Markers().size(), 3u);
+    ASSERT_NE(map_->FindMarker("NTH0001"), nullptr);
+    EXPECT_EQ(map_->FindMarker("NTH0001")->position, moved);
+    ASSERT_NE(map_->FindMarker("NTH0009"), nullptr);
+    EXPECT_EQ(map_->FindMarker("NTH0009")->changed, 1);
+
+    map_->DiscardMarkerChanges();
+    EXPECT_EQ(map_->Markers().size(), 3u);
+    for (const auto& [id, record] : {std::pair{"NTH0001", &renamed}, std::pair{"NTH0009", &hidden}}) {
+        const MapMarker* marker = map_->FindMarker(id);
+        ASSERT_NE(marker, nullptr) << id;
+        EXPECT_EQ(marker->changed, 0) << id;
+        EXPECT_EQ(std::memcmp(marker->position.data(), record->data() + LocationRecord::kMapBlock, 40), 0) << id;
+    }
+    // The hidden one is not placed; the others are.
+    EXPECT_EQ(map_->Placements().size(), 2u);
 }
 
 TEST_F(KelMapEditTest, AnUncalibratedMapOffersTheDefaultCornerValuesAndTwoCornersCalibrateIt) {

@@ -4,7 +4,9 @@
 // through the nested pick (and placed again, the same marker moves), and the one test that
 // gates every edit (editing, a read-only database, the user's right 1/2). The configuration
 // dialog sets the calibration corners of a new map through the build's stand-in location-setup
-// library and saves them into the map file.
+// library and saves them into the map file. A drag answered No when another map opens (by a
+// link, the chooser, Up or Show on Map) is not written by a later save; one kept through a
+// rebuild of the tree (another tab, a new location) is written by Yes on leaving.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include "map/map_commands.h"
 #include "map/map_container.h"
 #include "map/last_map.h"
+#include "pick/dialog/pick_messages.h"
 #include "pick/actions/sibling_library.h"
 #include "pick/dialog/view_mode.h"
 #include "pick/entry/call_state.h"
@@ -263,6 +266,203 @@ TEST_F(MapEditPick, ALocationIsPlacedThroughTheNestedPickAndPlacingItAgainMovesI
     EXPECT_NE(places[0], places[1]);
     ASSERT_GE(user.Dialogs().size(), 3u);
     EXPECT_EQ(user.Dialogs()[1].caption, "Place a Location");
+}
+
+// A second map north of Coast, linked from Coast's picture, with a location of its own.
+class MapSwitchPick : public MapEditPick {
+protected:
+    void SetUp() override {
+        MapEditPick::SetUp();
+        words_.With(2022, "Save Map");
+        words_.With(2057, "Show on Map");
+        const std::string maps = Dir() + "\\maps";
+        ASSERT_TRUE(testkit::WriteFileBytes(maps + "\\inland.bmp", maptest::BmpBytes(200, 150, RGB(200, 180, 120))));
+        ASSERT_EQ(WriteMapFile((maps + "\\inland.map").c_str(),
+                               maptest::CornerCalibration(200, 150, -2.5, 54.5, -1.5, 53.5), {}, "inland.bmp"),
+                  1);
+        ASSERT_EQ(
+            WriteMapFile((maps + "\\coast.map").c_str(), maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
+                         std::vector<MapLinkEntry>{{kPlusLink, "inland.map", 350, 50}}, "coast.bmp"),
+            1);
+        LocationDatabase locations;
+        locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
+        const LocationRecord delta = maptest::Located("NRTH004", "Delta", 54.0, -2.0, 49);
+        ASSERT_EQ(locations.WriteLocation(delta, "NRTH004", "Delta", false), kDatabaseOk);
+        locations.Close();
+    }
+    bool OnMap(const char* name) const {
+        const CString path = Map()->MapPath();
+        const int length = static_cast<int>(std::strlen(name));
+        return path.GetLength() >= length && path.Right(length).CompareNoCase(name) == 0;
+    }
+};
+
+// Whichever way another map is opened, No to the question leaves the dragged marker behind:
+// it is back where its record puts it, and Save Map on the other map writes nothing into the
+// record.
+TEST_F(MapSwitchPick, NoWhenAnotherMapOpensDiscardsTheDragAndALaterSaveLeavesTheRecord) {
+    struct Way {
+        const char* what;
+        std::function<void(ScriptedUser&)> before;  // before the drag
+        std::function<void(ScriptedUser&)> open;
+    };
+    const Way ways[] = {
+        {"a link on the picture", nullptr,
+         [this](ScriptedUser& user) {
+             user.MapDoubleClick([this] {
+                 Map()->UpdateWindow();
+                 const MapLink& link = Map()->MapLinks().front();
+                 return POINT{link.drawX + 8 - Map()->GetScrollPos(SB_HORZ),
+                              link.drawY + 8 - Map()->GetScrollPos(SB_VERT)};
+             });
+         }},
+        {"the map chooser", nullptr, [](ScriptedUser& user) { user.ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "INLAND"); }},
+        {"Up",
+         [](ScriptedUser& user) {
+             user.ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "INLAND").ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "COAST");
+         },
+         [](ScriptedUser& user) { user.Click(IDC_PICK_UP); }},
+        {"Show on Map", nullptr,
+         [](ScriptedUser& user) {
+             // The list shows the four locations in ID order; Delta is the last.
+             user.Click(IDC_PICK_VIEWS).ChooseMenuEntry(pick_cmd::kDetailsView);
+             user.ChooseListRowByText("NRTH004", IDC_PICK_LIST).RightClickListRow(3, IDC_PICK_LIST);
+             user.ChooseMenuEntry(pick_cmd::kShowLocationOnMap);
+         }},
+    };
+    const LocationRecord before = Stored("NRTH001");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        GetLastMap() = LastMap{};  // each dialog opens on Coast
+        const auto map = RealMap();
+        EditableMapPick dialog(images_.get());
+        std::pair<double, double> dropped;
+        bool movedBeforeNo = false, onInland = false, markerBack = false;
+        int changedAfterSave = -1;
+        ScriptedUser user;
+        user.SetPatienceMs(8000);
+        if (way.before) way.before(user);
+        EditAndDrag(user, "NRTH001", dropped);
+        user.Then("the drag is marked", Check([&] { movedBeforeNo = Map()->FindMarker("NRTH001")->changed == 1; }));
+        way.open(user);
+        user.AnswerMessageBox(IDNO);
+        user.Then("the other map is open", Check([&] {
+                      onInland = OnMap("inland.map");
+                      const MapMarker* marker = Map()->FindMarker("NRTH001");
+                      markerBack = marker && marker->changed == 0 &&
+                                   std::memcmp(marker->position.data(), before.data() + LocationRecord::kMapBlock,
+                                               LocationRecord::kMapBlockSize) == 0;
+                  }));
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kSaveMap);
+        user.Then("saved", Check([&] { changedAfterSave = Map()->Changed(); }));
+        user.CancelActive();
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ExpectNoFailures(user);
+        EXPECT_TRUE(user.Done());
+        EXPECT_TRUE(movedBeforeNo);
+        EXPECT_TRUE(onInland);
+        EXPECT_TRUE(markerBack);
+        EXPECT_EQ(changedAfterSave, 0);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);  // the question of the switch only
+        EXPECT_EQ(user.MessageBoxes()[0].text, "Save the changes?");
+        const LocationRecord after = Stored("NRTH001");
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), LocationRecord::kSize), 0);
+    }
+}
+
+// The configuration dialog with the build's stand-in location-setup library: a rebuild of the
+// tree after a marker was dragged and a location placed keeps both, and leaving with Yes writes
+// them into their records.
+class MapRebuildPick : public MapEditPick {
+protected:
+    void SetUp() override {
+        MapEditPick::SetUp();
+        standIn_ = std::make_unique<StandInFolder>(Dir() + "\\siblings");
+        ASSERT_TRUE(standIn_->Made());
+        for (const auto& [key, value] : {std::pair{"result", "1"}, std::pair{"code", "NRTH009"},
+                                         std::pair{"name", "India"}, std::pair{"apply", "1"}}) {
+            ASSERT_TRUE(standIn_->Configure("KestrinDLLCreateNewLocation", key, value));
+        }
+    }
+    void TearDown() override {
+        standIn_.reset();
+        MapEditPick::TearDown();
+    }
+
+    std::unique_ptr<StandInFolder> standIn_;
+    ScopedSiblingFolders folders_{{testkit::BuildPathInWine(DORVANE_SIBLINGS_DIR)}};
+};
+
+TEST_F(MapRebuildPick, ARebuildKeepsTheUnsavedMarkersAndLeavingWithYesWritesThem) {
+    struct Rebuild {
+        const char* what;
+        std::function<void(ScriptedUser&)> run;
+        std::function<void(CPickConfigurationDlg&)> check;  // that the tree was rebuilt
+    };
+    const Rebuild rebuilds[] = {
+        {"the data tab", [](ScriptedUser& user) { user.PickTab(3, IDC_PICK_TABS); },
+         [](CPickConfigurationDlg& dialog) { EXPECT_EQ(dialog.m_nMode, view_mode::kLocationsDataSets); }},
+        {"a new location", [](ScriptedUser& user) { user.SendCommand(pick_cmd::kNewLocationInGroup); },
+         [](CPickConfigurationDlg& dialog) {
+             const std::vector<std::string> lines = picktest::TreeLines(dialog.m_Tree, false);
+             EXPECT_NE(std::find(lines.begin(), lines.end(), "    NRTH009  :  India"), lines.end());
+         }},
+    };
+    const LocationRecord alphaBefore = Stored("NRTH001");
+    for (const Rebuild& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.what);
+        const auto map = RealMap();
+        CPickConfigurationDlg dialog(images_.get(), nullptr, view_mode::kLocations, 1, 1, 1, 1);
+        std::pair<double, double> dropped;
+        std::pair<double, double> placed;
+        int alphaKept = 0, charlieKept = 0;
+        ScriptedUser user;
+        user.SetPatienceMs(8000);
+        EditAndDrag(user, "NRTH001", dropped);
+        user.MapRightClick(POINT{60, 200}).ChooseMenuEntry(mapcmd::kPlaceLocation);
+        user.ChooseListRowByText("NRTH003", IDC_PICK_LIST).Click(IDOK);
+        user.Then("note the placed marker", Check([&] {
+                      const MapMarker* marker = Map()->FindMarker("NRTH003");
+                      ASSERT_NE(marker, nullptr);
+                      placed = {marker->LatitudeSeconds(), marker->LongitudeSeconds()};
+                  }));
+        rebuild.run(user);
+        user.Then("the tree was rebuilt", Check([&] {
+                      rebuild.check(dialog);
+                      const MapMarker* alpha = Map()->FindMarker("NRTH001");
+                      const MapMarker* charlie = Map()->FindMarker("NRTH003");
+                      alphaKept = alpha && alpha->changed && alpha->LatitudeSeconds() == dropped.first;
+                      charlieKept = charlie && charlie->changed && charlie->LongitudeSeconds() == placed.second;
+                  }));
+        user.CancelActive().AnswerMessageBox(IDYES);
+        EXPECT_EQ(user.RunModal(dialog), IDCANCEL);
+        ExpectNoFailures(user);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(alphaKept, 1);
+        EXPECT_EQ(charlieKept, 1);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].answer, IDYES);
+
+        const LocationRecord alpha = Stored("NRTH001");
+        EXPECT_DOUBLE_EQ(alpha.Get<double>(LocationRecord::kMapBlock), dropped.first);
+        EXPECT_DOUBLE_EQ(alpha.Get<double>(LocationRecord::kMapBlock + 8), dropped.second);
+        EXPECT_EQ(std::memcmp(alpha.data(), alphaBefore.data(), LocationRecord::kMapBlock), 0);
+        const LocationRecord charlie = Stored("NRTH003");
+        EXPECT_DOUBLE_EQ(charlie.Get<double>(LocationRecord::kMapBlock), placed.first);
+        EXPECT_DOUBLE_EQ(charlie.Get<double>(LocationRecord::kMapBlock + 8), placed.second);
+        EXPECT_EQ(charlie.Byte(LocationRecord::kMapBlock + 16), 1);
+
+        // The next case starts from the records as they were.
+        LocationDatabase locations;
+        locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
+        LocationRecord hiddenCharlie = maptest::Located("NRTH003", "Charlie", 0.0, 0.0, 49);
+        hiddenCharlie.SetByte(LocationRecord::kShownOnMap, 0);
+        for (const LocationRecord* record : {&alphaBefore, static_cast<const LocationRecord*>(&hiddenCharlie)}) {
+            EXPECT_EQ(locations.WriteLocation(*record, record->Id(), record->Name(), true), kDatabaseOk);
+        }
+        locations.Records().Delete("NRTH009");
+        locations.Close();
+    }
 }
 
 // Whether the map may be edited, for every switch of the dialog and the user's right 1/2.

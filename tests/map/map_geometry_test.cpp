@@ -209,6 +209,44 @@ TEST(MapMarkers, CalloutLayoutAndDrawPoint) {
     EXPECT_EQ(LayoutCallout({100, 100}, 2).icon, (Point{84, 100}));
 }
 
+// Link positions come from the map file as they stand: at the ends of the int range the draw
+// points, callouts and boxes stop at the range's ends instead of running past them.
+TEST(MapMarkers, DrawPointsOfPixelsAtTheEndsOfTheIntRangeStayInRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        Point picture;
+        float scale;
+        Point draw;
+    };
+    const Case cases[] = {
+        {{kMin + 7, kMin + 7}, 1.0f, {kMin, kMin}},
+        {{kMin, 100}, 0.5f, {-1073741832, 42}},
+        {{kMax, 0}, 10.1f, {kMax - 8, -8}},
+        {{kMin, kMax}, 10.1f, {kMin, kMax - 8}},
+        {{-7, 8}, 1.0f, {-15, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DrawPoint(c.picture, c.scale, c.scale), c.draw) << c.picture.x << "," << c.picture.y;
+    }
+    const CalloutLayout low = LayoutCallout({kMin, kMin + 10}, 2);
+    EXPECT_EQ(low.callout, (Point{kMin, kMin + 2}));
+    EXPECT_EQ(low.icon, (Point{kMin, kMin + 10}));
+    const CalloutLayout high = LayoutCallout({kMax, kMax - 10}, 1);
+    EXPECT_EQ(high.callout, (Point{kMax - 8, kMax - 2}));
+    EXPECT_EQ(high.icon, (Point{kMax, kMax}));
+    const CalloutLayout above = LayoutCallout({kMin + 3, kMin + 3}, 0);
+    EXPECT_EQ(above.callout, (Point{kMin, kMin}));
+    EXPECT_EQ(above.icon, (Point{kMin + 3, kMin}));
+    // A marker drawn at the end of the range is still hit on its icon.
+    const MarkerHit marker[] = {{{kMin, kMin}, 0, false}};
+    EXPECT_EQ(HitMarker(marker, {kMin, kMin}), 0);
+    // A bar link stored at the low end of a wide map window.
+    EXPECT_EQ(BarLinkDrawPoint(3, {kMin + 7, 0}, {0, 0, 300, 20}, 20000, 160), (Point{kMin, 4}));
+    EXPECT_EQ(BarLinkDrawPoint(1, {0, kMin + 7}, {0, 0, 20, 160}, 260, 20000), (Point{4, kMin}));
+    EXPECT_EQ(BarLinkDrawPoint(4, {kMax, 0}, {0, 0, 300, 20}, 20000, 160), (Point{kMax - 8, 0}));
+}
+
 TEST(MapBars, PositionsAndLayout) {
     EXPECT_EQ(BarPositionFromPixel(80, 160), 5000);
     EXPECT_FALSE(BarPositionFromPixel(80, 0).has_value());  // no size: no link, no division
