@@ -43,15 +43,15 @@ void CKelMap::ShowToolsMenu(const RECT* rect) {
 
 void CKelMap::AddEditItems(CMenu& menu) {
     if (MapPlacement* placement = MenuPlacement()) {
-        // The entries read Above, Below, Left and Right for label positions 0 to 3.
-        static constexpr int kPositionWords[] = {2050, 2051, 2049, 2048};
+        // Label positions 0 to 3 (above, below, left, right) take words 2048 to 2051.
+        static constexpr int kFirstPositionWord = 2048;
         const uint8_t position = placement->marker->LabelPosition();
         const UINT checked = position >= 1 && position <= 3 ? position : 0;
         CMenu positions;
         if (!positions.CreatePopupMenu()) return;
         for (UINT i = 0; i < 4; ++i) {
             positions.AppendMenu(MF_STRING | (i == checked ? MF_CHECKED : 0), mapcmd::kLabelAbove + i,
-                                 GetWord(kPositionWords[i]));
+                                 GetWord(kFirstPositionWord + static_cast<int>(i)));
         }
         menu.AppendSubMenu(positions, GetWord(2047));
         menu.AppendMenu(MF_SEPARATOR);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/word_compiler.h"
+#include "map/map_geometry.h"
 #include "storage/files/format_text.h"
 #include "storage/hostside/word_table.h"
 #include "testing/temp_folder.h"
@@ -179,6 +180,22 @@ TEST_F(EnglishWordTable, FormatsTakeTheArgumentsTheirUsersPass) {
         const CString text = FormatWord(Word(number).c_str(), "X1");
         EXPECT_NE(std::string(text).find("X1"), std::string::npos) << number;
         EXPECT_EQ(std::string(text).find('%'), std::string::npos) << number;
+    }
+}
+
+// The label-position entries (words 2048 to 2051, label positions 0 to 3) name the side of
+// the location on which the map draws that position's 32-pixel callout.
+TEST_F(EnglishWordTable, TheLabelPositionWordsNameTheSideTheCalloutIsDrawnOn) {
+    const mapmath::Point draw{100, 100};
+    const mapmath::Point location{draw.x + 8, draw.y + 8};  // the draw point is 8 left of and above it
+    for (int position = 0; position < 4; ++position) {
+        const mapmath::Point c = mapmath::LayoutCallout(draw, position).callout;
+        std::string side;
+        if (c.y + 32 <= location.y) side = "Above";
+        if (c.y >= location.y) side = "Below";
+        if (c.x + 32 <= location.x) side = "Left";
+        if (c.x >= location.x) side = "Right";
+        EXPECT_EQ(Word(2048 + position), side) << "label position " << position;
     }
 }
 

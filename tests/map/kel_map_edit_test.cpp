@@ -31,8 +31,8 @@ constexpr testwords::Word kWords[] = {
     {2021, "Edit Map"},       {2022, "Save Map"},       {2023, "Map Changed"},    {2024, "Save?"},
     {2025, "Hide Marker"},    {2027, "Delete Link"},    {2028, "Place Here"},     {2030, "Link Map"},
     {2031, "Link Picture"},   {2032, "Corner 1"},       {2033, "Corner 2"},       {2044, "Not calibrated"},
-    {2045, "Corners differ"}, {2047, "Label Position"}, {2048, "Right"},          {2049, "Left"},
-    {2050, "Above"},          {2051, "Below"},          {2073, "Reload Markers"},
+    {2045, "Corners differ"}, {2047, "Label Position"}, {2048, "Above"},          {2049, "Below"},
+    {2050, "Left"},           {2051, "Right"},          {2073, "Reload Markers"},
 };
 
 // The library's stand-in: records what it was offered and confirms the values it is given.
