@@ -45,8 +45,11 @@ FileNameParts SplitFileName(std::string_view path) {
     return parts;
 }
 
+// A picture's extension: any of three letters (".bmp", ".jpg", ".gif", ".ico", ".png", ".wmf",
+// ".emf", ...), and the longer ones of the JPEG pictures the loader reads.
 bool IsPictureExtension(std::string_view extension) {
-    for (const char* known : {".bmp", ".jpg", ".jpeg", ".gif"}) {
+    if (extension.size() == 4) return !EqualsNoCase(extension, ".map");
+    for (const char* known : {".jpeg", ".jfif"}) {
         if (EqualsNoCase(extension, known)) return true;
     }
     return false;

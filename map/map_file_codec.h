@@ -76,9 +76,10 @@ struct MapNames {
 };
 // From a map name or path in the maps folder: a name with the extension ".map" (or none)
 // opens that map file with the picture candidate of the same base name and ".bmp"; a name
-// with a picture extension (".bmp", ".jpg", ".jpeg", ".gif") opens the map file of its base
-// name with itself as the picture; any other dotted name is a base name as a whole. Nothing
-// for an empty maps folder or a path beyond MAX_PATH.
+// with a picture extension (any other extension of three letters, as ".bmp", ".jpg", ".gif",
+// ".ico", ".png", ".wmf" or ".emf", and ".jpeg" or ".jfif") opens the map file of its base
+// name with itself as the picture; any other dotted name ("north.area") is a base name as a
+// whole. Nothing for an empty maps folder or a path beyond MAX_PATH.
 std::optional<MapNames> NamesForMap(std::string_view mapsFolder, std::string_view name);
 // A stored picture path moved into the maps folder: its file name (".bmp" when it has no
 // extension) joined to the folder.

@@ -204,6 +204,16 @@ TEST(MapNames, WhatANameOpens) {
         {"C:\\maps", "C:\\other\\site.gif", "C:\\maps\\site.map", "c:\\maps\\site.gif", "site.gif"},
         {"C:\\maps", "north.area", "C:\\maps\\north.area.map", "c:\\maps\\north.area.bmp", "north.area"},
         {"C:\\maps", "north.area.jpg", "C:\\maps\\north.area.map", "c:\\maps\\north.area.jpg", "north.area.jpg"},
+        // Every picture the loader reads: its own map by the name rule.
+        {"C:\\maps", "site.ico", "C:\\maps\\site.map", "c:\\maps\\site.ico", "site.ico"},
+        {"C:\\maps", "C:\\maps\\Site.PNG", "C:\\maps\\Site.map", "c:\\maps\\site.png", "Site.PNG"},
+        {"C:\\maps", "plan.wmf", "C:\\maps\\plan.map", "c:\\maps\\plan.wmf", "plan.wmf"},
+        {"C:\\maps", "plan.emf", "C:\\maps\\plan.map", "c:\\maps\\plan.emf", "plan.emf"},
+        {"C:\\maps", "scan.JFIF", "C:\\maps\\scan.map", "c:\\maps\\scan.jfif", "scan.JFIF"},
+        // Any extension of three letters is the picture's; a shorter or longer one is part of
+        // the base name.
+        {"C:\\maps", "notes.txt", "C:\\maps\\notes.map", "c:\\maps\\notes.txt", "notes.txt"},
+        {"C:\\maps", "plan.ps", "C:\\maps\\plan.ps.map", "c:\\maps\\plan.ps.bmp", "plan.ps"},
         {"", "Coast", nullptr, nullptr, nullptr},
         {"C:\\maps", "", nullptr, nullptr, nullptr},
         {"C:\\maps", "CON", nullptr, nullptr, nullptr},
