@@ -120,7 +120,9 @@ void CKelMap::PlaceMarkers() {
     FreePlacements();
     TakeBackUnsavedMarkers();
     if (!Calibrated()) return;
+    // Markers are placed by the picture's size: a map whose picture did not load has none.
     const CSize size = PictureSize();
+    if (size.cx <= 0 || size.cy <= 0) return;
     for (MapMarker& marker : markers_) {
         if (marker.Shown() == 0) continue;
         const std::optional<mapmath::Point> p =
@@ -178,7 +180,13 @@ int CKelMap::CentreOnPlace(const char* id) {
     for (MapMarker& marker : markers_) {
         if (marker.id.CompareNoCase(id) != 0) continue;
         SelectMarker(&marker, 1);
-        return FindMapFor(marker.LatitudeSeconds(), marker.LongitudeSeconds());
+        if (!FindMapFor(marker.LatitudeSeconds(), marker.LongitudeSeconds())) return 0;
+        // The map that holds the point may have opened without its picture: then the marker
+        // is not shown.
+        return std::any_of(placements_.begin(), placements_.end(),
+                           [id](const MapPlacement& p) { return p.marker->id.CompareNoCase(id) == 0; })
+                   ? 1
+                   : 0;
     }
     return 0;
 }
@@ -216,6 +224,11 @@ MapMarker* CKelMap::SetMarkerPosition(const char* id, const char* name, uint8_t 
 
 void CKelMap::ApplyCalibration() {
     const CSize size = PictureSize();
+    // The edges are extrapolated to the picture's size: without a picture they stay as read.
+    if (size.cx <= 0 || size.cy <= 0) {
+        PlaceMarkers();
+        return;
+    }
     const MapCalibration& c = calibration_;
     const mapmath::AxisEdges x = mapmath::ExtrapolateAxis(c.corner1X, c.corner1Lon, c.corner2X, c.corner2Lon, size.cx);
     const mapmath::AxisEdges y = mapmath::ExtrapolateAxis(c.corner1Y, c.corner1Lat, c.corner2Y, c.corner2Lat, size.cy);
@@ -234,6 +247,7 @@ mapmath::LatLon CKelMap::PixelToLonLat(int x, int y) const {
 
 std::optional<mapmath::Point> CKelMap::LonLatToPixel(double latitude, double longitude) const {
     const CSize size = PictureSize();
+    if (size.cx <= 0 || size.cy <= 0) return std::nullopt;
     return mapmath::LonLatToPixel(latitude, longitude, size.cx, size.cy, EdgesOf());
 }
 

@@ -73,6 +73,9 @@ public:
     // The opened (double-clicked) and the right-clicked placement, while they are still placed.
     MapPlacement* OpenedPlacement() const { return Placed(grabbedPlacement_); }
     MapPlacement* MenuPlacement() const { return Placed(menuPlacement_); }
+    // Selects the location's marker, opening the first map that holds it when it is not on
+    // this one: 1 when its marker is then shown, 0 when it has no marker, no map holds it or
+    // that map has no picture to show it on.
     int CentreOnPlace(const char* id);
     MapMarker* FindMarker(const char* id);
     // Moves the location's marker to the point (seconds of arc), or adds one; shown there.
@@ -105,6 +108,7 @@ public:
     mapmath::Point ClientToPicture(int x, int y) const;
     // (latitude + 90, longitude + 180) of a client point.
     mapmath::LatLon PixelToLonLat(int x, int y) const;
+    // The picture pixel of a latitude and longitude (degrees); nothing without a picture.
     std::optional<mapmath::Point> LonLatToPixel(double latitude, double longitude) const;
 
     // --- zoom and scroll ---

@@ -194,6 +194,40 @@ TEST_F(KelMapTest, APictureWithoutAMapFileOpensUncalibratedAndGetsOne) {
     EXPECT_EQ(map_->PictureLoaded(), 0);
 }
 
+TEST_F(KelMapTest, ACalibratedMapWithoutItsPictureShowsNoMarkerAndCentresOnNone) {
+    ASSERT_TRUE(DeleteFileA((maps_ + "\\coast.bmp").c_str()));
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    ASSERT_EQ(map_->PictureLoaded(), 0);
+    // The tree is filled again; the marker's callout would lie below the top-left corner.
+    LocationRecord below = Located("NTH0001", "Middle", 52.0, -2.0);
+    below.SetByte(LocationRecord::kShownOnMap + 1, 1);  // the label position: below
+    map_->ClearMarkers();
+    map_->AddLocationMarker(below);
+    map_->UpdateMarkers();
+    EXPECT_TRUE(map_->Placements().empty());
+    EXPECT_FALSE(map_->LonLatToPixel(52.0, -2.0).has_value());
+
+    // Nothing is drawn at the top left, and the tip has nothing to say there.
+    map_->Invalidate(FALSE);
+    map_->UpdateWindow();
+    CClientDC dc(map_.get());
+    int callout = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 24; ++x) callout += dc.GetPixel(x, y) == kCalloutFill ? 1 : 0;
+    }
+    EXPECT_EQ(callout, 0);
+    CHoverTipWnd tip(&dialog_, 0);
+    map_->SetTipWindow(&tip);
+    map_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 14));
+    EXPECT_EQ(map_->GetTipTexts(), 0);
+    map_->SetTipWindow(nullptr);
+
+    // The only map that holds the location is this one: it is not shown anywhere.
+    EXPECT_EQ(map_->CentreOnPlace("NTH0001"), 0);
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+    EXPECT_TRUE(map_->Placements().empty());
+}
+
 TEST_F(KelMapTest, CentreOnPlaceSelectsAMarkerOnThisMapOrOpensTheMapThatHoldsIt) {
     ASSERT_EQ(map_->LoadMap("inland"), 1);
     EXPECT_TRUE(map_->Placements().empty());

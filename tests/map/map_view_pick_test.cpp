@@ -10,6 +10,7 @@
 #include "map/kel_map_bar.h"
 #include "map/last_map.h"
 #include "map/map_container.h"
+#include "pick/dialog/pick_messages.h"
 #include "pick/variants/pick_location_dlg.h"
 #include "tests/map/map_test_support.h"
 #include "tests/pick/pick_dlg_test_support.h"
@@ -160,6 +161,34 @@ TEST_F(MapViewPick, DragAndWheelScrollAZoomedMapAndARightClickOffersTheCoordinat
     EXPECT_EQ(menu.entries[0].text.rfind("Lat: ", 0), 0u) << menu.entries[0].text;
     EXPECT_EQ(menu.entries[1].text.rfind("Long: ", 0), 0u) << menu.entries[1].text;
     EXPECT_EQ(menu.entries.back().id, 5060u);
+}
+
+// A calibrated map whose picture is missing shows no marker, and Show on Map says the
+// location is placed on no map instead of turning to an empty map.
+TEST_F(MapViewPick, ShowOnMapWithTheMapsPictureMissingSaysTheLocationIsNotPlaced) {
+    words_.With(2071, "Show on Map").With(2072, "Location %s is not placed on any map.");
+    ASSERT_TRUE(DeleteFileA((Dir() + "\\maps\\coast.bmp").c_str()));
+    settings_->Image()[HostSettings::kInitialView] = pick_view::kTree;
+    const auto map = RealMap();
+    CPickLocationDlg dialog("Pick a location", images_.get(), nullptr, nullptr);
+    size_t placements = 99;
+    int viewAfter = -1;
+    ScriptedUser user;
+    user.SetPatienceMs(8000);
+    user.RightClickTreeItem(Dir() + "/Zones and Locations/NRTH  :  North/001  :  Alpha", IDC_PICK_TREE);
+    user.Then("note the markers", Check([&] { placements = container_->Map()->Placements().size(); }));
+    user.ChooseMenuEntry(pick_cmd::kShowLocationOnMap);
+    user.AnswerMessageBox(IDOK);
+    user.Then("note the view", Check([&] { viewAfter = dialog.m_nView; }));
+    user.CancelActive();
+    dialog.DoModal();
+    ExpectNoFailures(user);
+    EXPECT_TRUE(user.Done());
+    EXPECT_EQ(placements, 0u);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Location NRTH001 is not placed on any map.");
+    EXPECT_EQ(user.MessageBoxes()[0].caption, "Show on Map");
+    EXPECT_EQ(viewAfter, pick_view::kTree);
 }
 
 }  // namespace
