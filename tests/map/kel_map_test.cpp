@@ -168,6 +168,44 @@ TEST_F(KelMapTest, LinksOpenTheirMapsAndTheHistoryGoesBack) {
     EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
 }
 
+TEST_F(KelMapTest, LinksToPicturesOfOtherKindsOpenThroughTheMapOfTheirBaseName) {
+    ASSERT_TRUE(WriteFileBytes(maps_ + "\\site.ico", maptest::IcoBytes(RGB(200, 30, 30))));
+    ASSERT_TRUE(WriteFileBytes(maps_ + "\\notes.txt", "no picture here"));
+    ASSERT_EQ(
+        WriteMapFile((maps_ + "\\coast.map").c_str(), maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
+                     std::vector<MapLinkEntry>{{kPlusLink, "site.ico", 100, 50}, {kMinusLink, "notes.txt", 300, 50}},
+                     "coast.bmp"),
+        1);
+    auto openLink = [this](const char* path) {
+        for (const MapLink& link : map_->MapLinks()) {
+            if (link.path != path) continue;
+            map_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(link.drawX + 4, link.drawY + 4));
+            return;
+        }
+        ADD_FAILURE() << "no link to " << path;
+    };
+
+    // The icon: its own map is made beside it and it shows as the picture.
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    map_->UpdateWindow();
+    openLink("site.ico");
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\site.ico").c_str());
+    EXPECT_TRUE(testkit::PathExists(maps_ + "\\site.map"));
+    EXPECT_EQ(map_->PictureLoaded(), 1);
+    EXPECT_EQ(map_->PictureSize(), CSize(16, 16));
+    EXPECT_EQ(GetLastMap().name, "site.ico");
+    map_->GoBack();  // and back through the history
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\coast.map").c_str());
+
+    // A file no loader reads opens its map by the same rule, without a picture.
+    map_->UpdateWindow();
+    openLink("notes.txt");
+    EXPECT_STREQ(map_->MapPath(), (maps_ + "\\notes.txt").c_str());
+    EXPECT_TRUE(testkit::PathExists(maps_ + "\\notes.map"));
+    EXPECT_EQ(map_->PictureLoaded(), 0);
+    EXPECT_TRUE(map_->Placements().empty());
+}
+
 TEST_F(KelMapTest, ALoadThatFindsNothingLeavesTheCurrentMapAndTheLastMap) {
     ASSERT_EQ(map_->LoadMap("coast"), 1);
     EXPECT_EQ(map_->LoadMap("nowhere"), 0);

@@ -63,6 +63,38 @@ inline std::string BmpBytes(int width, int height, COLORREF colour) {
     return b;
 }
 
+// A 16 x 16 icon file of one opaque colour: the icon directory with its one entry, then the
+// entry's 32-bit bitmap (its height doubled for the mask) and the mask, all clear.
+inline std::string IcoBytes(COLORREF colour) {
+    constexpr int kSide = 16;
+    constexpr uint32_t kImageBytes = 40 + kSide * kSide * 4 + kSide * 4;
+    std::string b;
+    auto put16 = [&](uint16_t v) { b += {static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
+    };
+    put16(0);  // the directory: reserved, type 1 (icon), one entry
+    put16(1);
+    put16(1);
+    b += {static_cast<char>(kSide), static_cast<char>(kSide), 0, 0};  // the entry: size, colours, reserved
+    put16(1);                                                         // planes
+    put16(32);                                                        // bits per pixel
+    put32(kImageBytes);
+    put32(22);  // where the image starts
+    put32(40);  // its info header
+    put32(kSide);
+    put32(kSide * 2);
+    put16(1);
+    put16(32);
+    for (int i = 0; i < 6; ++i) put32(0);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        b += {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
+              static_cast<char>(GetRValue(colour)), '\xFF'};
+    }
+    b.append(kSide * 4, '\0');  // the mask: every pixel drawn
+    return b;
+}
+
 // A calibration whose corners are the picture's top-left (0, 0) and bottom-right (w, h)
 // pixels at the given degrees.
 inline MapCalibration CornerCalibration(int w, int h, double west, double north, double east, double south) {
