@@ -37,15 +37,14 @@ protected:
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\inland.bmp", maptest::BmpBytes(100, 100, RGB(90, 90, 40))));
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\site.ico", maptest::IcoBytes(RGB(200, 30, 30))));
-        ASSERT_EQ(
-            WriteMapFile((maps_ + "\\coast.map").c_str(), maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
-                         {}, "coast.bmp"),
-            1);
+        ASSERT_EQ(WriteMapFile((maps_ + "\\coast.map").c_str(),
+                               maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5), {}, "coast.bmp"),
+                  1);
         map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
         for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
         map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
-        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 20 + kMapWidth, 20 + kMapHeight),
-                                   &dialog_, 0));
+        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE,
+                                   CRect(20, 20, 20 + kMapWidth, 20 + kMapHeight), &dialog_, 0));
         // Left, right, top and bottom, created hidden: a paint replaces a link's coordinate
         // across the bar, so the tests see what the commands stored before any paint.
         const CRect places[4] = {CRect(0, 20, 20, 320), CRect(420, 20, 440, 320), CRect(0, 0, 440, 20),
@@ -91,11 +90,11 @@ TEST_F(KelMapBarTest, EachBarAddsALinkOfItsKindWhereItWasClickedAndDeletesItAgai
         int bar;  // 0 left, 1 right, 2 top, 3 bottom
         UINT command;
         const char* entry;
-        POINT at;              // the bar's client point
-        const char* picture;   // chosen in the map file dialog
-        const char* mapMade;   // the map file made for it
-        int32_t x, y;          // the link as stored: tenthousandths of 400 x 300
-        int32_t paintedAcross; // the coordinate across the bar after a paint: the arrow's place
+        POINT at;               // the bar's client point
+        const char* picture;    // chosen in the map file dialog
+        const char* mapMade;    // the map file made for it
+        int32_t x, y;           // the link as stored: tenthousandths of 400 x 300
+        int32_t paintedAcross;  // the coordinate across the bar after a paint: the arrow's place
     };
     const Case cases[] = {
         {0, 5039, "Link Left", {10, 150}, "inland.bmp", "inland.map", 250, 5000, 4},
@@ -109,9 +108,8 @@ TEST_F(KelMapBarTest, EachBarAddsALinkOfItsKindWhereItWasClickedAndDeletesItAgai
         DeleteFileA((maps_ + "\\" + c.mapMade).c_str());
         ShownMenu added;
         {
-            const std::vector<ShownMenu> menus = RightClick(bar, c.at, [&](ScriptedUser& user) {
-                user.ChooseMenuEntry(c.command).FillFileDialog(chosen);
-            });
+            const std::vector<ShownMenu> menus = RightClick(
+                bar, c.at, [&](ScriptedUser& user) { user.ChooseMenuEntry(c.command).FillFileDialog(chosen); });
             ASSERT_EQ(menus.size(), 1u) << c.entry;
             added = menus[0];
         }

@@ -419,6 +419,46 @@ TEST_F(KelMapEditTest, UnsavedMarkerChangesOutliveARefillOfTheMarkers) {
     EXPECT_EQ(map_->Placements().size(), 2u);
 }
 
+TEST_F(KelMapEditTest, AMapLinkIsDraggedInEditModeOnlyAndSavedWhereItWasDropped) {
+    const MapLink& link = map_->MapLinks().front();
+    auto from = [&] {
+        map_->Invalidate(FALSE);
+        map_->UpdateWindow();
+        return POINT{link.drawX + 8 - map_->GetScrollPos(SB_HORZ), link.drawY + 8 - map_->GetScrollPos(SB_VERT)};
+    };
+    auto drag = [this](POINT start, POINT to) {
+        map_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+        for (const POINT p : {start, to}) map_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        map_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        map_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(to.x, to.y));
+    };
+    map_->SetEditMode(0);
+    POINT start = from();
+    drag(start, {start.x - 120, start.y + 90});
+    EXPECT_EQ(link.x, 350);
+    EXPECT_EQ(link.y, 50);
+    EXPECT_EQ(map_->Changed(), 0);
+
+    // In edit mode the link's corner follows the mouse (a link is grabbed without offset).
+    map_->SetEditMode(1);
+    start = from();
+    const POINT to{start.x - 120, start.y + 90};
+    drag(start, to);
+    const mapmath::Point dropped = map_->ClientToPicture(to.x, to.y);
+    EXPECT_EQ(link.x, dropped.x);
+    EXPECT_EQ(link.y, dropped.y);
+    EXPECT_NE(link.x, 350);
+    EXPECT_EQ(map_->Changed(), 1);
+    EXPECT_EQ(map_->Placements().front().marker->changed, 0);  // the marker stayed
+
+    ASSERT_EQ(map_->SaveMap(), 1);
+    const std::vector<MapLinkEntry> saved = DecodeLinks(ReadMapFile((maps_ + "\\coast.map").c_str()).links);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].kind, kPlusLink);
+    EXPECT_EQ(saved[0].x, dropped.x);
+    EXPECT_EQ(saved[0].y, dropped.y);
+}
+
 TEST_F(KelMapEditTest, AnUncalibratedMapOffersTheDefaultCornerValuesAndTwoCornersCalibrateIt) {
     ASSERT_EQ(WriteMapFile((maps_ + "\\blank.map").c_str(), MapCalibration{}, {}, "blank.bmp"), 1);
     ASSERT_EQ(map_->LoadMap("blank"), 1);

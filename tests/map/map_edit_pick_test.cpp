@@ -231,6 +231,83 @@ TEST_F(MapEditPick, ASaveThatFailsKeepsTheDialogOpenAndTheChangesMarked) {
     EXPECT_EQ(markerChanged, 1);
 }
 
+// Reload (5060) with a moved marker asks first: Cancel keeps the move, No reloads the markers
+// from the database (the move is gone, the map stays changed), Yes saves the map and the
+// moved marker first, so the reloaded marker stands where it was dropped.
+TEST_F(MapEditPick, ReloadWithAMovedMarkerAsksCancelKeepsNoDiscardsYesSavesFirst) {
+    words_.With(2073, "Reload Markers").With(2074, "Otherwise the changes are lost.");
+    const std::pair<double, double> stored{52.0 * 3600, -2.0 * 3600};
+    struct Case {
+        int answer;
+        bool keepsTheMove;
+        int changedAfter;
+    };
+    const Case cases[] = {{IDCANCEL, true, 1}, {IDNO, false, 1}, {IDYES, true, 0}};
+    for (const Case& c : cases) {
+        const auto map = RealMap();
+        EditableMapPick dialog(images_.get());
+        std::pair<double, double> dropped, after;
+        int changedAfter = -1;
+        ScriptedUser user;
+        user.SetPatienceMs(8000);
+        EditAndDrag(user, "NRTH001", dropped);
+        user.MapRightClick(POINT{30, 250}).ChooseMenuEntry(mapcmd::kReload).AnswerMessageBox(c.answer);
+        user.Then("note the marker", Check([&] {
+                      const MapMarker* marker = Map()->FindMarker("NRTH001");
+                      ASSERT_NE(marker, nullptr);
+                      after = {marker->LatitudeSeconds(), marker->LongitudeSeconds()};
+                      changedAfter = Map()->Changed();
+                  }));
+        user.CancelActive();
+        if (c.changedAfter) user.AnswerMessageBox(IDNO);  // leaving asks about the changes
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ExpectNoFailures(user);
+        EXPECT_TRUE(user.Done()) << c.answer;
+        ASSERT_GE(user.MessageBoxes().size(), 1u) << c.answer;
+        const testkit::ShownMessageBox& question = user.MessageBoxes()[0];
+        EXPECT_EQ(question.text, "Save the changes?\nOtherwise the changes are lost.") << c.answer;
+        EXPECT_EQ(question.caption, "Map Changed") << c.answer;
+        EXPECT_EQ(question.buttons, std::vector<int>({IDYES, IDNO, IDCANCEL})) << c.answer;
+        EXPECT_EQ(question.icon, testkit::BoxIcon::Question) << c.answer;
+        EXPECT_EQ(after, c.keepsTheMove ? dropped : stored) << c.answer;
+        EXPECT_NE(dropped, stored) << c.answer;
+        EXPECT_EQ(changedAfter, c.changedAfter) << c.answer;
+        // Only Yes wrote the record.
+        const LocationRecord now = Stored("NRTH001");
+        const std::pair<double, double> inRecord{now.Get<double>(LocationRecord::kLatitude),
+                                                 now.Get<double>(LocationRecord::kLongitude)};
+        EXPECT_EQ(inRecord, c.answer == IDYES ? dropped : stored) << c.answer;
+    }
+}
+
+// Without changes Reload asks nothing and reads the markers afresh from the database.
+TEST_F(MapEditPick, ReloadWithoutChangesReadsTheMarkersAfresh) {
+    words_.With(2073, "Reload Markers");
+    const auto map = RealMap();
+    EditableMapPick dialog(images_.get());
+    double before = 0, after = 0;
+    ScriptedUser user;
+    user.SetPatienceMs(8000);
+    user.Then("another program moves Bravo", Check([&] {
+                  before = Map()->FindMarker("NRTH002")->LatitudeSeconds();
+                  LocationRecord record = Stored("NRTH002");
+                  record.Put<double>(LocationRecord::kLatitude, 51.6 * 3600);
+                  LocationDatabase locations;
+                  locations.OpenPlain(Dir().c_str(), kLocationDatabaseName);
+                  EXPECT_EQ(locations.WriteLocation(record, "NRTH002", "Bravo", true), kDatabaseOk);
+                  locations.Close();
+              }));
+    user.MapRightClick(POINT{30, 250}).ChooseMenuEntry(mapcmd::kReload);
+    user.Then("note Bravo", Check([&] { after = Map()->FindMarker("NRTH002")->LatitudeSeconds(); }));
+    user.CancelActive();
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ExpectNoFailures(user);
+    EXPECT_TRUE(user.Done());
+    EXPECT_TRUE(user.MessageBoxes().empty());
+    EXPECT_DOUBLE_EQ(before, 51.75 * 3600);
+    EXPECT_DOUBLE_EQ(after, 51.6 * 3600);
+}
+
 TEST_F(MapEditPick, ALocationIsPlacedThroughTheNestedPickAndPlacingItAgainMovesItsMarker) {
     const auto map = RealMap();
     EditableMapPick dialog(images_.get());
