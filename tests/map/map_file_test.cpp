@@ -98,6 +98,45 @@ TEST_F(MapFileTest, AWrittenMapReadsBackWithItsLinksInOrder) {
     EXPECT_EQ(read.picturePath, "coast.bmp");
 }
 
+// Every field of the calibration record at its own offset, and the link entries after it:
+// the bytes are written here by hand, field by field, each value different.
+TEST_F(MapFileTest, TheCalibrationAndLinkRecordsKeepEachFieldAtItsOffset) {
+    const std::string calibrationBytes = Int32(10) + Int32(110) + Int32(20) + Int32(220) + Double(177.5) +
+                                         Double(178.5) + Double(142.5) + Double(141.5) + Double(177.25) +
+                                         Double(142.75) + Double(178.75) + Double(141.25);
+    ASSERT_EQ(calibrationBytes.size(), kCalibrationSize);
+    const std::string linkBytes = Links({LinkEntry(5, "a.map", 1, 2), LinkEntry(3, "north.map", 5000, 4)});
+    const std::string fileBytes = MapFileBytes(calibrationBytes, linkBytes, PathField("coast.bmp"));
+
+    // Read: each value lands in its own field.
+    const MapCalibration read =
+        DecodeCalibration(std::span(reinterpret_cast<const uint8_t*>(calibrationBytes.data()), kCalibrationSize));
+    EXPECT_EQ(read.corner1X, 10);
+    EXPECT_EQ(read.corner2X, 110);
+    EXPECT_EQ(read.corner1Y, 20);
+    EXPECT_EQ(read.corner2Y, 220);
+    EXPECT_EQ(read.corner1Lon, 177.5);
+    EXPECT_EQ(read.corner2Lon, 178.5);
+    EXPECT_EQ(read.corner1Lat, 142.5);
+    EXPECT_EQ(read.corner2Lat, 141.5);
+    EXPECT_EQ(read.edges.left, 177.25);
+    EXPECT_EQ(read.edges.top, 142.75);
+    EXPECT_EQ(read.edges.right, 178.75);
+    EXPECT_EQ(read.edges.bottom, 141.25);
+    ASSERT_TRUE(WriteFileBytes(PathOf("byhand.map"), fileBytes));
+    const std::optional<MapCalibration> fromFile = ReadMapCalibration(PathOf("byhand.map").c_str());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(std::memcmp(&*fromFile, &read, sizeof read), 0);
+
+    // Written: the same values give the same bytes, the whole file included.
+    uint8_t encoded[kCalibrationSize] = {};
+    EncodeCalibration(read, encoded);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), kCalibrationSize), calibrationBytes);
+    const std::vector<MapLinkEntry> links = {{5, "a.map", 1, 2}, {3, "north.map", 5000, 4}};
+    ASSERT_EQ(WriteMapFile(PathOf("written.map").c_str(), read, links, "coast.bmp"), 1);
+    EXPECT_EQ(ReadFileBytes(PathOf("written.map")), fileBytes);
+}
+
 TEST_F(MapFileTest, HostileMapFilesReadWithoutHarm) {
     const double nan = std::nan("");
     const std::string good = CalibrationBytes(Corners(), 177.4, 142.6, 178.6, 141.4);
