@@ -1,7 +1,8 @@
 // The layout of a BMP file, read and checked from its bytes before GDI sees any of them: the
 // file header, the info header (the 40-byte one, or the larger V4 and V5 forms), the colour
-// table and the pixel bits, each proven to lie inside the file. A pure function over a byte
-// span, so it can be fuzzed; CDibBitmap hands the checked parts to GDI.
+// table and the pixel bits, each proven to lie inside the file. A pure function over the
+// file's first bytes and its length, so it can be fuzzed; CDibBitmap hands the checked parts
+// to GDI.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,13 @@
 
 namespace bmp {
 
-// Limits of what the map reads as a BMP: larger pictures are refused (the picture loader may
-// still try them).
-inline constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
-inline constexpr int32_t kMaxSide = 16384;
-inline constexpr uint64_t kMaxPixels = 50ull * 1000 * 1000;
+// How many of a file's first bytes hold every header, mask and colour table this reader takes
+// (14 + 124 + 256 x 4 at most): ParseLayout needs no more of the file than these and its length.
+inline constexpr size_t kHeadBytes = 2048;
+
+// The largest pixel bits GDI's own arithmetic takes (it counts them, and a row's bits, in a
+// signed 32-bit int). Everything else is bounded by the file itself: the bits must lie in it.
+inline constexpr uint64_t kMaxBitsBytes = 0x7FFFFFFF;
 
 struct Layout {
     size_t infoOffset = 14;   // where the info header (BITMAPINFO) starts
@@ -33,8 +36,12 @@ struct Layout {
 // The checked layout, or nothing for anything this reader does not take: a short file, a
 // signature other than "BM", an unknown header size, planes other than 1, a bit depth other
 // than 1, 4, 8, 16, 24 or 32, compression other than none (or bit fields at 16 and 32 bits),
-// a width or height of 0 or beyond the limits, a colour table larger than the depth allows
-// or beyond the file, a bits offset inside the headers, or pixel bits beyond the file's end.
-std::optional<Layout> ParseLayout(std::span<const uint8_t> file);
+// a width or height of 0, a row or a picture beyond GDI's arithmetic (kMaxBitsBytes), a
+// colour table larger than the depth allows or beyond the file, a bits offset inside the
+// headers, or pixel bits beyond the file's end. `head` holds the file's first bytes (all of
+// them, or at least kHeadBytes), `fileSize` its whole length.
+std::optional<Layout> ParseLayout(std::span<const uint8_t> head, uint64_t fileSize);
+// The same for a file held whole in memory.
+inline std::optional<Layout> ParseLayout(std::span<const uint8_t> file) { return ParseLayout(file, file.size()); }
 
 }  // namespace bmp

@@ -1,45 +1,63 @@
 #include "map/dib_bitmap.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include "classlib/cfile.h"
-#include "map/bmp_layout.h"
+#include "classlib/cdc.h"
+
+void CDibBitmap::Release() {
+    file_.Close();
+    copy_.clear();
+    info_.clear();
+    bits_ = nullptr;
+    width_ = height_ = 0;
+}
+
+void CDibBitmap::Use(const bmp::Layout& layout, const uint8_t* head, const uint8_t* bits) {
+    const size_t headerBytes = layout.tableEnd - layout.infoOffset;
+    info_.assign(headerBytes / 4 + 1, 0);
+    std::memcpy(info_.data(), head + layout.infoOffset, headerBytes);
+    // The image size as the layout counted it (files often leave it 0).
+    const auto size = static_cast<uint32_t>(layout.bitsSize);
+    std::memcpy(reinterpret_cast<uint8_t*>(info_.data()) + offsetof(BITMAPINFOHEADER, biSizeImage), &size, 4);
+    bits_ = bits;
+    width_ = layout.width;
+    height_ = static_cast<int>(std::abs(static_cast<int64_t>(layout.height)));
+}
 
 int CDibBitmap::LoadFile(const char* path) {
-    CFile file;
-    CFileException error;
-    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &error)) return 0;
+    Release();
+    if (!path || !file_.Open(path)) return 0;
     path_ = CPathParts(path, 0);
-    std::vector<uint8_t> bytes;
-    try {
-        const uint64_t length = file.GetLength();
-        if (length > bmp::kMaxFileBytes) return 0;
-        bytes.resize(static_cast<size_t>(length));
-        if (!bytes.empty() && file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) return 0;
-    } catch (const CFileException&) {
+    uint8_t head[bmp::kHeadBytes];
+    const size_t read = file_.ReadHead(head, sizeof head);
+    const std::optional<bmp::Layout> layout = bmp::ParseLayout({head, read}, file_.Size());
+    const uint8_t* bits = layout ? file_.Map(layout->bitsOffset, layout->bitsSize) : nullptr;
+    if (!bits) {
+        Release();
         return 0;
     }
-    return LoadBytes(bytes.data(), bytes.size());
+    Use(*layout, head, bits);
+    return 1;
 }
 
 int CDibBitmap::LoadBytes(const uint8_t* bytes, size_t length) {
+    Release();
     if (!bytes) return 0;
     const std::optional<bmp::Layout> layout = bmp::ParseLayout({bytes, length});
     if (!layout) return 0;
-    // GDI gets aligned copies: the info header with its masks and colour table, and the bits.
-    const size_t headerBytes = layout->tableEnd - layout->infoOffset;
-    std::vector<uint32_t> headers(headerBytes / 4 + 1, 0);
-    std::memcpy(headers.data(), bytes + layout->infoOffset, headerBytes);
-    std::vector<uint32_t> bits(static_cast<size_t>((layout->bitsSize + 3) / 4));
-    std::memcpy(bits.data(), bytes + layout->bitsOffset, static_cast<size_t>(layout->bitsSize));
-    const auto* aligned = reinterpret_cast<const BITMAPINFO*>(headers.data());
-    const HDC screen = ::GetDC(nullptr);
-    const HBITMAP made = ::CreateDIBitmap(screen, &aligned->bmiHeader, CBM_INIT, bits.data(), aligned, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
-    if (!made) return 0;
-    DeleteObject();
-    Attach(made);
-    handle_ = made;
+    copy_.assign(bytes + layout->bitsOffset, bytes + layout->bitsOffset + layout->bitsSize);
+    Use(*layout, bytes, copy_.data());
     return 1;
+}
+
+bool CDibBitmap::Draw(CDC& dc, int x, int y, int width, int height) const {
+    if (!bits_) return false;
+    const HDC target = dc.GetSafeHdc();
+    const int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
+    ::StretchDIBits(target, x, y, width, height, 0, 0, width_, height_, bits_,
+                    reinterpret_cast<const BITMAPINFO*>(info_.data()), DIB_RGB_COLORS, SRCCOPY);
+    if (oldMode) ::SetStretchBltMode(target, oldMode);
+    return true;
 }

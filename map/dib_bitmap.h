@@ -1,26 +1,53 @@
-// CDibBitmap: a BMP map picture read by the map itself. The file is read once, under a size
-// cap, and its layout checked (bmp::ParseLayout) before GDI makes a bitmap of it; anything
-// the check refuses is left to the system's picture loader.
+// CDibBitmap: a BMP map picture read by the map itself. Its layout is checked from the file's
+// first bytes and its length (bmp::ParseLayout) before GDI sees any of it; the pixel bits are
+// then drawn straight from a read-only mapping of the file (MappedFile), never copied, so a
+// picture opens whenever the process has room for the mapping. The file stays open while the
+// picture is held: others may read, rename or delete it, not change it. Anything the check
+// refuses is left to the system's picture loader.
 #pragma once
 
 #include <windows.h>
 
-#include "classlib/cbitmap.h"
+#include <cstdint>
+#include <vector>
+
+#include "map/bmp_layout.h"
+#include "map/mapped_file.h"
 #include "map/path_parts.h"
 
-class CDibBitmap : public CBitmap {
-public:
-    ~CDibBitmap() override = default;
+class CDC;
 
-    // 1 when the bitmap was made, else 0 (missing file, refused layout, GDI failure).
+class CDibBitmap {
+public:
+    CDibBitmap() = default;
+    virtual ~CDibBitmap() = default;
+    CDibBitmap(const CDibBitmap&) = delete;
+    CDibBitmap& operator=(const CDibBitmap&) = delete;
+
+    // 1 when the picture can be drawn, else 0 (missing file, refused layout, no room for the
+    // mapping of its bits).
     int LoadFile(const char* path);
-    // The bitmap made from bytes already in memory (the whole file); 1 or 0.
+    // The picture from bytes already in memory (the whole file), whose bits it copies; 1 or 0.
     int LoadBytes(const uint8_t* bytes, size_t length);
-    int Width() const { return GetSize().cx; }
-    int Height() const { return GetSize().cy; }
+    bool Loaded() const { return bits_ != nullptr; }
+    // The picture's width and height in pixels (0 without one).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Draws the whole picture stretched into the rectangle with a plain copy (a shrunk picture
+    // keeps one pixel of each group, as colour pictures are shrunk); false without a picture.
+    bool Draw(CDC& dc, int x, int y, int width, int height) const;
     const CPathParts& Path() const { return path_; }
 
 private:
+    // Keeps the layout's headers (an aligned copy for GDI) and the bits' address.
+    void Use(const bmp::Layout& layout, const uint8_t* head, const uint8_t* bits);
+    void Release();
+
     CPathParts path_;
-    HBITMAP handle_ = nullptr;
+    MappedFile file_;
+    std::vector<uint8_t> copy_;   // the bits of a picture loaded from memory
+    std::vector<uint32_t> info_;  // BITMAPINFO: the info header, masks and colour table
+    const uint8_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
 };

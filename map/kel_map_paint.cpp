@@ -39,12 +39,8 @@ void CKelMap::PaintBackground(CDC& dc, const CRect& client) {
     PaintGradient(dc, area.left, middle, area.right, area.bottom, RGB(255, 255, 255), RGB(222, 239, 255));
     if (!pictureLoaded_) return;
     if (bitmap_) {
-        CMemoryDC source(&dc);
-        const HGDIOBJ old = source.SelectObject(bitmap_.get());
-        dc.StretchBlt(0, 0, mapmath::ScaledSize(bitmap_->Width(), scaleX_),
-                      mapmath::ScaledSize(bitmap_->Height(), scaleY_), &source, 0, 0, bitmap_->Width(),
-                      bitmap_->Height(), SRCCOPY);
-        source.SelectObject(old);
+        bitmap_->Draw(dc, 0, 0, mapmath::ScaledSize(bitmap_->Width(), scaleX_),
+                      mapmath::ScaledSize(bitmap_->Height(), scaleY_));
     } else if (picture_) {
         const CSize size = picture_->SizeInPixels(&dc);
         picture_->Render(&dc, 0, 0, mapmath::ScaledSize(size.cx, scaleX_), mapmath::ScaledSize(size.cy, scaleY_));

@@ -1,7 +1,7 @@
 #include "map/map_picture.h"
 
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "classlib/cdc.h"
 #include "classlib/cfile.h"
@@ -11,6 +11,42 @@ void CMapPicture::Release() {
     picture_ = nullptr;
 }
 
+namespace {
+
+// A movable memory block freed with the object unless it was handed on.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(size_t length) : block_(::GlobalAlloc(GMEM_MOVEABLE, length)) {}
+    ~GlobalBlock() {
+        if (block_) ::GlobalFree(block_);
+    }
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    HGLOBAL Get() const { return block_; }
+    HGLOBAL Release() { return std::exchange(block_, nullptr); }
+
+private:
+    HGLOBAL block_;
+};
+
+// The block's bytes while they are locked.
+class LockedBlock {
+public:
+    explicit LockedBlock(HGLOBAL block) : block_(block), bytes_(block ? ::GlobalLock(block) : nullptr) {}
+    ~LockedBlock() {
+        if (bytes_) ::GlobalUnlock(block_);
+    }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+    void* Bytes() const { return bytes_; }
+
+private:
+    HGLOBAL block_;
+    void* bytes_;
+};
+
+}  // namespace
+
 int CMapPicture::Load(const char* path) {
     Release();
     CFile file;
@@ -19,9 +55,13 @@ int CMapPicture::Load(const char* path) {
     try {
         const uint64_t length = file.GetLength();
         if (length == 0 || length > kMaxFileBytes) return 0;
-        std::vector<uint8_t> bytes(static_cast<size_t>(length));
-        if (file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) return 0;
-        return LoadFromMemory(bytes.data(), bytes.size());
+        GlobalBlock block(static_cast<size_t>(length));
+        {
+            LockedBlock target(block.Get());
+            if (!target.Bytes()) return 0;
+            if (file.Read(target.Bytes(), static_cast<UINT>(length)) != length) return 0;
+        }
+        return LoadFromBlock(block.Release(), static_cast<size_t>(length));
     } catch (const CFileException&) {
         return 0;
     }
@@ -30,15 +70,16 @@ int CMapPicture::Load(const char* path) {
 int CMapPicture::LoadFromMemory(const void* bytes, size_t length) {
     Release();
     if (!bytes || length == 0 || length > kMaxFileBytes) return 0;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
-    if (!block) return 0;
-    if (void* target = ::GlobalLock(block)) {
-        std::memcpy(target, bytes, length);
-        ::GlobalUnlock(block);
-    } else {
-        ::GlobalFree(block);
-        return 0;
+    GlobalBlock block(length);
+    {
+        LockedBlock target(block.Get());
+        if (!target.Bytes()) return 0;
+        std::memcpy(target.Bytes(), bytes, length);
     }
+    return LoadFromBlock(block.Release(), length);
+}
+
+int CMapPicture::LoadFromBlock(HGLOBAL block, size_t length) {
     IStream* stream = nullptr;
     // The stream frees the block when it is released.
     if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {

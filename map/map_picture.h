@@ -1,6 +1,6 @@
-// CMapPicture: a JPEG or GIF map picture (or anything else the system's picture loader reads),
-// loaded from a file through a memory stream into an OLE picture object, measured in pixels
-// and drawn upright into a rectangle.
+// CMapPicture: a JPEG or GIF map picture (or anything else the system's picture loader reads:
+// icons, metafiles, ...), loaded from a file through a memory stream into an OLE picture
+// object, measured in pixels and drawn upright into a rectangle.
 #pragma once
 
 #include <windows.h>
@@ -16,16 +16,17 @@ class CDC;
 
 class CMapPicture {
 public:
-    // Files larger than this are not read.
-    static constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+    // The system loader takes a stream's length as a LONG: longer files are not read.
+    static constexpr uint64_t kMaxFileBytes = 0x7FFFFFFF;
 
     CMapPicture() = default;
     virtual ~CMapPicture() { Release(); }
     CMapPicture(const CMapPicture&) = delete;
     CMapPicture& operator=(const CMapPicture&) = delete;
 
-    // 1 when the picture was loaded; 0 for a missing, empty, too large or unreadable file, or
-    // a picture of no size.
+    // 1 when the picture was loaded; 0 for a missing, empty or unreadable file, one the
+    // process has no room for, or a picture of no size. The file is read once, straight into
+    // the memory the loader's stream reads.
     int Load(const char* path);
     // 1 when the system loader made a picture of some size from the bytes, else 0.
     int LoadFromMemory(const void* bytes, size_t length);
@@ -37,6 +38,9 @@ public:
 
 private:
     void Release();
+    // Hands a movable memory block of `length` bytes to the system loader (the block is
+    // freed either way); 1 when it made a picture of some size.
+    int LoadFromBlock(HGLOBAL block, size_t length);
 
     IPicture* picture_ = nullptr;
 };

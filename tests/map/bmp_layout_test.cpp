@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/cbitmap.h"
 #include "map/dib_bitmap.h"
 #include "map/memory_dc.h"
 
@@ -78,6 +79,28 @@ Bytes MakeBmp(const BmpSpec& s) {
     return b;
 }
 
+// A picture drawn whole into an off-screen bitmap of the given size, read back pixel by pixel.
+class Drawn {
+public:
+    Drawn(const CDibBitmap& picture, int width, int height) {
+        const HDC screen = ::GetDC(nullptr);
+        target_.CreateCompatibleBitmap(screen, width, height);
+        ::ReleaseDC(nullptr, screen);
+        old_ = dc_.SelectObject(&target_);
+        dc_.FillSolidRect(0, 0, width, height, RGB(1, 2, 3));
+        drawn_ = picture.Draw(dc_, 0, 0, width, height);
+    }
+    ~Drawn() { dc_.SelectObject(old_); }
+    bool Done() const { return drawn_; }
+    COLORREF At(int x, int y) const { return dc_.GetPixel(x, y); }
+
+private:
+    CMemoryDC dc_;
+    CBitmap target_;
+    HGDIOBJ old_ = nullptr;
+    bool drawn_ = false;
+};
+
 TEST(BmpReader, TwoByTwoFixturesGiveTheRightPixels) {
     const struct {
         const char* name;
@@ -94,13 +117,11 @@ TEST(BmpReader, TwoByTwoFixturesGiveTheRightPixels) {
         ASSERT_EQ(bitmap.LoadBytes(file.data(), file.size()), 1) << c.name;
         EXPECT_EQ(bitmap.Width(), 2) << c.name;
         EXPECT_EQ(bitmap.Height(), 2) << c.name;
-        CMemoryDC dc;
-        const HGDIOBJ old = dc.SelectObject(&bitmap);
-        EXPECT_EQ(dc.GetPixel(0, 0), kRed) << c.name;
-        EXPECT_EQ(dc.GetPixel(1, 0), kGreen) << c.name;
-        EXPECT_EQ(dc.GetPixel(0, 1), kBlue) << c.name;
-        EXPECT_EQ(dc.GetPixel(1, 1), kWhite) << c.name;
-        dc.SelectObject(old);
+        const Drawn drawn(bitmap, 2, 2);
+        EXPECT_EQ(drawn.At(0, 0), kRed) << c.name;
+        EXPECT_EQ(drawn.At(1, 0), kGreen) << c.name;
+        EXPECT_EQ(drawn.At(0, 1), kBlue) << c.name;
+        EXPECT_EQ(drawn.At(1, 1), kWhite) << c.name;
     }
 }
 
@@ -143,7 +164,7 @@ TEST(BmpReader, DamagedAndHostileHeadersAreRefused) {
         {"width 0", with([](Bytes& b) { Put32(b, 18, 0); })},
         {"height 0", with([](Bytes& b) { Put32(b, 22, 0); })},
         {"height INT_MIN", with([](Bytes& b) { Put32(b, 22, 0x80000000u); })},
-        {"width beyond the cap", with([](Bytes& b) { Put32(b, 18, 20000); })},
+        {"wide without its pixels", with([](Bytes& b) { Put32(b, 18, 20000); })},
         {"offset past the end", with([](Bytes& b) { Put32(b, 10, 100000); })},
         {"offset inside the header", with([](Bytes& b) { Put32(b, 10, 20); })},
         {"offset leaves too few bytes", with([](Bytes& b) { Put32(b, 10, static_cast<uint32_t>(b.size() - 4)); })},
@@ -152,26 +173,151 @@ TEST(BmpReader, DamagedAndHostileHeadersAreRefused) {
         EXPECT_FALSE(bmp::ParseLayout(c.bytes).has_value()) << c.name;
         CDibBitmap bitmap;
         EXPECT_EQ(bitmap.LoadBytes(c.bytes.data(), c.bytes.size()), 0) << c.name;
-        EXPECT_EQ(bitmap.GetSafeHandle(), nullptr) << c.name;
+        EXPECT_FALSE(bitmap.Loaded()) << c.name;
+        EXPECT_EQ(bitmap.Width(), 0) << c.name;
+        EXPECT_FALSE(Drawn(bitmap, 2, 2).Done()) << c.name;
     }
 }
 
-TEST(BmpReader, LoadFileReadsTheFileOnceAndRefusesAMissingOne) {
+std::string TempPath(const char* name) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + "dorvane_bmp_reader_test.bmp";
-    const Bytes file = MakeBmp({40, 8, true, 0});
+    return std::string(folder) + name;
+}
+
+bool WriteBytes(const std::string& path, const Bytes& bytes) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+    const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
-    CDibBitmap bitmap;
-    EXPECT_EQ(bitmap.LoadFile(path.c_str()), 1);
-    EXPECT_EQ(bitmap.Path().Name(), "dorvane_bmp_reader_test.bmp");
-    DeleteFileA(path.c_str());
+    return ok && written == bytes.size();
+}
+
+TEST(BmpReader, LoadFileHoldsTheFileForReadersOnlyAndRefusesAMissingOne) {
+    const std::string path = TempPath("dorvane_bmp_reader_test.bmp");
+    ASSERT_TRUE(WriteBytes(path, MakeBmp({40, 8, true, 0})));
+    {
+        CDibBitmap bitmap;
+        ASSERT_EQ(bitmap.LoadFile(path.c_str()), 1);
+        EXPECT_EQ(bitmap.Path().Name(), "dorvane_bmp_reader_test.bmp");
+        const Drawn drawn(bitmap, 2, 2);
+        EXPECT_EQ(drawn.At(0, 0), kRed);
+        EXPECT_EQ(drawn.At(1, 1), kWhite);
+        // While its bits are drawn from the file, others may read it but not change it.
+        HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+        if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+        HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    }
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
     CDibBitmap missing;
     EXPECT_EQ(missing.LoadFile(path.c_str()), 0);
+}
+
+// A BMP file of `width` x `height` pixels whose left half has one colour and right half
+// another: 24 bits a pixel, or 1 bit with a two-colour table. Rows are written one by one.
+bool WriteHalvesBmp(const std::string& path, int width, int height, int bits, COLORREF left, COLORREF right) {
+    const uint32_t colours = bits == 1 ? 2 : 0;
+    const uint32_t stride = (static_cast<uint32_t>(width) * bits + 31) / 32 * 4;
+    const uint32_t bitsAt = 54 + colours * 4;
+    Bytes head(bitsAt, 0);
+    head[0] = 'B';
+    head[1] = 'M';
+    Put32(head, 2, static_cast<uint32_t>(bitsAt + static_cast<uint64_t>(stride) * height));
+    Put32(head, 10, bitsAt);
+    Put32(head, 14, 40);
+    Put32(head, 18, static_cast<uint32_t>(width));
+    Put32(head, 22, static_cast<uint32_t>(height));
+    Put16(head, 26, 1);
+    Put16(head, 28, static_cast<uint16_t>(bits));
+    Put32(head, 46, colours);
+    Bytes row(stride, 0);
+    if (bits == 1) {
+        for (const auto& [at, c] : {std::pair{54u, left}, std::pair{58u, right}}) {
+            head[at] = GetBValue(c);
+            head[at + 1] = GetGValue(c);
+            head[at + 2] = GetRValue(c);
+        }
+        for (int x = width / 2; x < width; ++x) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    } else {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = x < width / 2 ? left : right;
+            row[x * 3] = GetBValue(c);
+            row[x * 3 + 1] = GetGValue(c);
+            row[x * 3 + 2] = GetRValue(c);
+        }
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, head.data(), static_cast<DWORD>(head.size()), &written, nullptr) != 0;
+    for (int y = 0; ok && y < height; ++y) ok = WriteFile(h, row.data(), stride, &written, nullptr) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
+// Pictures past 16384 pixels a side, 50 million pixels or 64 MB open and draw from the file.
+TEST(BmpReader, LargePicturesOpenAndDrawFromTheFile) {
+    const struct {
+        const char* name;
+        int width, height, bits;
+    } cases[] = {
+        {"20000 pixels wide", 20000, 2, 24},
+        {"67 million pixels", 8192, 8192, 1},
+        {"72 MB", 6000, 4000, 24},
+    };
+    const std::string path = TempPath("dorvane_bmp_large_test.bmp");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteHalvesBmp(path, c.width, c.height, c.bits, kRed, kBlue)) << c.name;
+        {
+            CDibBitmap bitmap;
+            ASSERT_EQ(bitmap.LoadFile(path.c_str()), 1) << c.name;
+            EXPECT_EQ(bitmap.Width(), c.width) << c.name;
+            EXPECT_EQ(bitmap.Height(), c.height) << c.name;
+            const Drawn drawn(bitmap, 40, 20);
+            EXPECT_EQ(drawn.At(2, 10), kRed) << c.name;
+            EXPECT_EQ(drawn.At(37, 10), kBlue) << c.name;
+        }
+        EXPECT_TRUE(DeleteFileA(path.c_str())) << c.name;
+    }
+}
+
+// Without a limit of their own, the sizes a header gives are bounded by the file's length and
+// by GDI's 32-bit arithmetic; the headers must lie in the bytes read.
+TEST(BmpLayout, SizesAreBoundedByTheFileAndByGdisArithmetic) {
+    auto header = [](int32_t width, int32_t height, uint16_t bits) {
+        Bytes b(54, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        Put32(b, 10, 54);
+        Put32(b, 14, 40);
+        Put32(b, 18, static_cast<uint32_t>(width));
+        Put32(b, 22, static_cast<uint32_t>(height));
+        Put16(b, 26, 1);
+        Put16(b, 28, bits);
+        return b;
+    };
+    const uint64_t huge = 1ull << 40;
+    // 30000 x 20000 at 24 bits: 1.8 GB of bits in a file that holds them.
+    const std::optional<bmp::Layout> large = bmp::ParseLayout(header(30000, 20000, 24), 54 + 1800000000ull);
+    ASSERT_TRUE(large.has_value());
+    EXPECT_EQ(large->bitsSize, 1800000000ull);
+    EXPECT_EQ(large->bitsOffset, 54u);
+    // One byte short of them.
+    EXPECT_FALSE(bmp::ParseLayout(header(30000, 20000, 24), 54 + 1800000000ull - 1).has_value());
+    // Beyond GDI's arithmetic however long the file: the picture, and a single row.
+    EXPECT_FALSE(bmp::ParseLayout(header(46341, 46341, 32), huge).has_value());
+    EXPECT_FALSE(bmp::ParseLayout(header(0x7FFFFFF0, 1, 1), huge).has_value());
+    EXPECT_FALSE(bmp::ParseLayout(header(1, INT32_MIN, 24), huge).has_value());
+    // The headers must lie in the bytes read, and those cannot be more than the file.
+    const Bytes whole = header(2, 2, 24);
+    EXPECT_FALSE(bmp::ParseLayout(std::span(whole).first(50), huge).has_value());
+    EXPECT_FALSE(bmp::ParseLayout(whole, 40).has_value());
 }
 
 }  // namespace
