@@ -2,8 +2,11 @@
 //   dorvane-bench site DIR [--locations N] [--per-zone N]
 //   dorvane-bench run [--sizes N,N,...] [--per-zone N] [--repeat N] [--work DIR]
 //   dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]   (one site, figure lines)
+//   dorvane-bench pictures [--sizes MB,MB,...] [--repeat N] [--work DIR]
+//   dorvane-bench picture FILE [--repeat N]                                 (one picture, figure lines)
 // "run" makes (or reuses) one site per size under the work folder, measures each in a process
 // of its own, so that each peak memory figure belongs to one site, and prints the table.
+// "pictures" does the same with map pictures of the sizes given (in millions of bytes).
 #include <windows.h>
 #include <objbase.h>
 
@@ -14,6 +17,8 @@
 
 #include "bench/bench_table.h"
 #include "bench/large_site.h"
+#include "bench/picture_measures.h"
+#include "bench/picture_table.h"
 #include "bench/site_measures.h"
 #include "host/host_files.h"
 #include "host/word_table_resource.h"
@@ -27,6 +32,7 @@ struct Options {
     LargeSiteShape shape;
     int repeat = 3;
     std::string work = "bench-sites";
+    bool sizesGiven = false;
 };
 
 constexpr char kShapeFile[] = "bench-site.txt";
@@ -35,7 +41,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: dorvane-bench site DIR [--locations N] [--per-zone N]\n"
                  "       dorvane-bench run [--sizes N,N,...] [--per-zone N] [--repeat N] [--work DIR]\n"
-                 "       dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]\n");
+                 "       dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]\n"
+                 "       dorvane-bench pictures [--sizes MB,MB,...] [--repeat N] [--work DIR]\n"
+                 "       dorvane-bench picture FILE [--repeat N]\n");
     return 2;
 }
 
@@ -66,6 +74,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.repeat = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--sizes" && hasValue) {
             options.sizes = ParseSizes(argv[++i]);
+            options.sizesGiven = true;
         } else if (argument == "--work" && hasValue) {
             options.work = argv[++i];
         } else if (argument.rfind("--", 0) != 0 && options.folder.empty()) {
@@ -104,14 +113,11 @@ bool EnsureSite(const std::string& folder, const LargeSiteShape& shape, std::str
     return MakeSite(folder, shape, error);
 }
 
-// Runs "measure" in a child process and reads its figure lines.
-bool MeasureInChild(const std::string& site, const Options& options, const LargeSiteShape& shape, SiteFigures& figures,
-                    std::string& error) {
+// Runs this program again with the arguments given and collects what it prints.
+bool RunChild(const std::string& arguments, std::string& text, std::string& error) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = std::string("\"") + program + "\" measure \"" + site + "\" --locations " +
-                              std::to_string(shape.locations) + " --per-zone " + std::to_string(shape.perZone) +
-                              " --repeat " + std::to_string(options.repeat);
+    std::string commandLine = std::string("\"") + program + "\" " + arguments;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -135,7 +141,6 @@ bool MeasureInChild(const std::string& site, const Options& options, const Large
         error = "cannot start " + commandLine;
         return false;
     }
-    std::string text;
     char buffer[4096];
     DWORD got = 0;
     while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
@@ -143,8 +148,61 @@ bool MeasureInChild(const std::string& site, const Options& options, const Large
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    return true;
+}
+
+// Runs "measure" in a child process and reads its figure lines.
+bool MeasureInChild(const std::string& site, const Options& options, const LargeSiteShape& shape, SiteFigures& figures,
+                    std::string& error) {
+    std::string text;
+    if (!RunChild("measure \"" + site + "\" --locations " + std::to_string(shape.locations) + " --per-zone " +
+                      std::to_string(shape.perZone) + " --repeat " + std::to_string(options.repeat),
+                  text, error)) {
+        return false;
+    }
     figures = ReadFigureLines(text);
     return true;
+}
+
+// Makes (or reuses) a picture of each size under the work folder, measures each in a process
+// of its own and prints the table.
+int RunPictures(const Options& options) {
+    std::string error;
+    const std::string folder = JoinPath(FullPath(options.work), "pictures");
+    if (!MakeFolder(FullPath(options.work), error) || !MakeFolder(folder, error)) {
+        std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<int> sizes = options.sizesGiven ? options.sizes : std::vector<int>{1, 72, 300};
+    std::vector<SizedPicture> columns;
+    for (int megabytes : sizes) {
+        const std::string path = JoinPath(folder, "picture-" + std::to_string(megabytes) + "mb.bmp");
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            std::printf("making %s...\n", path.c_str());
+            std::fflush(stdout);
+            if (!MakeBenchPicture(path, megabytes, error)) {
+                std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        SizedPicture column{megabytes, {}};
+        std::string text;
+        if (!RunChild("picture \"" + path + "\" --repeat " + std::to_string(options.repeat), text, error)) {
+            std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
+            return 1;
+        }
+        column.figures = ReadPictureLines(text);
+        column.figures.floorMs = MeasurePictureFloor(path, options.repeat);
+        std::printf("measured %d MB\n", megabytes);
+        std::fflush(stdout);
+        columns.push_back(column);
+    }
+    std::printf("\n");
+    PrintPictureTable(stdout, columns);
+    for (const SizedPicture& column : columns) {
+        if (!column.figures.problems.empty()) return 1;
+    }
+    return 0;
 }
 
 int Run(const Options& options) {
@@ -193,6 +251,12 @@ int Execute(const Options& options) {
         return figures.problems.empty() ? 0 : 1;
     }
     if (options.command == "run") return Run(options);
+    if (options.command == "pictures") return RunPictures(options);
+    if (options.command == "picture" && !options.folder.empty()) {
+        const PictureFigures figures = MeasurePicture(FullPath(options.folder), options.repeat);
+        WritePictureLines(stdout, figures);
+        return figures.problems.empty() ? 0 : 1;
+    }
     return Usage();
 }
 

@@ -24,12 +24,6 @@
 
 namespace {
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double Repeat(int repeat, const std::function<double()>& measure) {
     std::vector<double> values;
     for (int i = 0; i < repeat; ++i) values.push_back(measure());

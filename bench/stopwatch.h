@@ -1,7 +1,11 @@
-// Stopwatch: elapsed wall-clock time from the performance counter, in milliseconds.
+// Stopwatch: elapsed wall-clock time from the performance counter, in milliseconds; and the
+// median of repeated timings, which every figure of the benchmark reports.
 #pragma once
 
 #include <windows.h>
+
+#include <algorithm>
+#include <vector>
 
 class Stopwatch {
 public:
@@ -23,3 +27,10 @@ public:
 private:
     LARGE_INTEGER start_;
 };
+
+// The median of the timings (0 for none).
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}

@@ -24,6 +24,8 @@ void CDibBitmap::Use(const bmp::Layout& layout, const uint8_t* head, const uint8
     bits_ = bits;
     width_ = layout.width;
     height_ = static_cast<int>(std::abs(static_cast<int64_t>(layout.height)));
+    stride_ = static_cast<size_t>(layout.bitsSize / static_cast<uint64_t>(height_));
+    topDown_ = layout.height < 0;
 }
 
 int CDibBitmap::LoadFile(const char* path) {
@@ -55,9 +57,28 @@ int CDibBitmap::LoadBytes(const uint8_t* bytes, size_t length) {
 bool CDibBitmap::Draw(CDC& dc, int x, int y, int width, int height) const {
     if (!bits_) return false;
     const HDC target = dc.GetSafeHdc();
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(info_.data());
     const int oldMode = ::SetStretchBltMode(target, COLORONCOLOR);
-    ::StretchDIBits(target, x, y, width, height, 0, 0, width_, height_, bits_,
-                    reinterpret_cast<const BITMAPINFO*>(info_.data()), DIB_RGB_COLORS, SRCCOPY);
+    if (height >= height_) {
+        // Enlarged or as it is: GDI reads only the part of the picture that shows.
+        ::StretchDIBits(target, x, y, width, height, 0, 0, width_, height_, bits_, info, DIB_RGB_COLORS, SRCCOPY);
+    } else if (height > 0) {
+        // Shrunk: each row drawn is one row of the picture, given to GDI as a picture of one row.
+        std::vector<uint32_t> rowInfo = info_;
+        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(rowInfo.data());
+        header->biHeight = 1;
+        header->biSizeImage = static_cast<DWORD>(stride_);
+        RECT clip{};
+        if (::GetClipBox(target, &clip) == ERROR) clip = {x, y, x + width, y + height};
+        const int first = std::max(0, static_cast<int>(clip.top) - y);
+        const int last = std::min(height, static_cast<int>(clip.bottom) - y);
+        for (int row = first; row < last; ++row) {
+            const int pictureRow = static_cast<int>(static_cast<int64_t>(row) * height_ / height);
+            const size_t stored = topDown_ ? pictureRow : height_ - 1 - pictureRow;
+            ::StretchDIBits(target, x, y + row, width, 1, 0, 0, width_, 1, bits_ + stored * stride_,
+                            reinterpret_cast<const BITMAPINFO*>(rowInfo.data()), DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
     if (oldMode) ::SetStretchBltMode(target, oldMode);
     return true;
 }

@@ -33,8 +33,10 @@ public:
     // The picture's width and height in pixels (0 without one).
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Draws the whole picture stretched into the rectangle with a plain copy (a shrunk picture
-    // keeps one pixel of each group, as colour pictures are shrunk); false without a picture.
+    // Draws the whole picture stretched into the rectangle with a plain copy; false without a
+    // picture. A shrunk picture keeps one pixel of each group, as colour pictures are shrunk:
+    // each row drawn (inside the clip box) takes one row of the picture, so only those rows are
+    // read and converted, however large the picture.
     bool Draw(CDC& dc, int x, int y, int width, int height) const;
     const CPathParts& Path() const { return path_; }
 
@@ -50,4 +52,6 @@ private:
     const uint8_t* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    size_t stride_ = 0;     // bytes of one row of bits
+    bool topDown_ = false;  // the first row of bits is the picture's top row
 };

@@ -122,6 +122,10 @@ TEST(BmpReader, TwoByTwoFixturesGiveTheRightPixels) {
         EXPECT_EQ(drawn.At(1, 0), kGreen) << c.name;
         EXPECT_EQ(drawn.At(0, 1), kBlue) << c.name;
         EXPECT_EQ(drawn.At(1, 1), kWhite) << c.name;
+        // Shrunk to one row, it shows the picture's top row.
+        const Drawn shrunk(bitmap, 2, 1);
+        EXPECT_EQ(shrunk.At(0, 0), kRed) << c.name;
+        EXPECT_EQ(shrunk.At(1, 0), kGreen) << c.name;
     }
 }
 
