@@ -1,17 +1,12 @@
 #include "bench/bench_table.h"
 
 #include <cstdlib>
-#include <sstream>
+
+#include "bench/figure_lines.h"
 
 namespace {
 
-struct TimeRow {
-    const char* label;
-    const char* key;
-    double SiteFigures::*field;
-};
-
-constexpr TimeRow kTimeRows[] = {
+constexpr TimeField<SiteFigures> kTimeRows[] = {
     {"raw read of the database files", "raw-read-ms", &SiteFigures::rawReadMs},
     {"bare tree view filled and sorted", "bare-tree-ms", &SiteFigures::bareTreeMs},
     {"walk of every location", "walk-ms", &SiteFigures::walkMs},
@@ -23,12 +18,7 @@ constexpr TimeRow kTimeRows[] = {
     {"location save (checks, write, publish)", "save-ms", &SiteFigures::saveMs},
 };
 
-struct CountRow {
-    const char* key;
-    int64_t SiteFigures::*field;
-};
-
-constexpr CountRow kCountRows[] = {
+constexpr CountField<SiteFigures> kCountRows[] = {
     {"database-bytes", &SiteFigures::databaseBytes},
     {"peak-working-set", &SiteFigures::peakWorkingSet},
     {"peak-private", &SiteFigures::peakPrivate},
@@ -46,9 +36,7 @@ double Mb(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0)
 }  // namespace
 
 void WriteFigureLines(std::FILE* out, const SiteFigures& figures) {
-    for (const TimeRow& row : kTimeRows) std::fprintf(out, "%s %.3f\n", row.key, figures.*row.field);
-    for (const CountRow& row : kCountRows)
-        std::fprintf(out, "%s %lld\n", row.key, static_cast<long long>(figures.*row.field));
+    WriteFieldLines<SiteFigures>(out, figures, kTimeRows, kCountRows);
     std::fprintf(out, "database-files %d\nlocations %d\ntree-items %d\naccepted %s\n", figures.databaseFiles,
                  figures.locations, figures.treeItems, figures.acceptedId.c_str());
     for (const std::string& problem : figures.problems) std::fprintf(out, "problem %s\n", problem.c_str());
@@ -56,26 +44,14 @@ void WriteFigureLines(std::FILE* out, const SiteFigures& figures) {
 
 SiteFigures ReadFigureLines(const std::string& text) {
     SiteFigures figures;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t blank = line.find(' ');
-        if (blank == std::string::npos) continue;
-        const std::string key = line.substr(0, blank);
-        const std::string value = line.substr(blank + 1);
-        for (const TimeRow& row : kTimeRows) {
-            if (key == row.key) figures.*row.field = std::strtod(value.c_str(), nullptr);
-        }
-        for (const CountRow& row : kCountRows) {
-            if (key == row.key) figures.*row.field = std::strtoll(value.c_str(), nullptr, 10);
-        }
+    ForEachFigureLine(text, [&](const std::string& key, const std::string& value) {
+        if (ReadField<SiteFigures>(key, value, figures, kTimeRows, kCountRows)) return;
         if (key == "database-files") figures.databaseFiles = std::atoi(value.c_str());
         if (key == "locations") figures.locations = std::atoi(value.c_str());
         if (key == "tree-items") figures.treeItems = std::atoi(value.c_str());
         if (key == "accepted") figures.acceptedId = value;
         if (key == "problem") figures.problems.push_back(value);
-    }
+    });
     return figures;
 }
 
@@ -96,7 +72,7 @@ void PrintTable(std::FILE* out, const std::vector<SizedFigures>& columns) {
     std::fprintf(out, "\n\n");
     PrintLabel(out, "time in ms (ratio to the raw read)");
     std::fprintf(out, "\n");
-    for (const TimeRow& row : kTimeRows) {
+    for (const TimeField<SiteFigures>& row : kTimeRows) {
         PrintLabel(out, row.label);
         for (const SizedFigures& column : columns) {
             const double value = column.figures.*row.field;

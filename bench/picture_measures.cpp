@@ -1,13 +1,13 @@
 #include "bench/picture_measures.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "bench/peak_memory.h"
 #include "bench/stopwatch.h"
 #include "classlib/cwnd.h"
 #include "map/bmp_layout.h"
@@ -117,12 +117,9 @@ PictureFigures MeasurePicture(const std::string& path, int repeat) {
     figures.openMs = Median(opens);
     figures.firstPaintMs = Median(firstPaints);
     figures.fullSizePaintMs = Median(fullPaints);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
-        figures.peakWorkingSet = static_cast<int64_t>(memory.PeakWorkingSetSize);
-        figures.peakPrivate = static_cast<int64_t>(memory.PeakPagefileUsage);
-    }
+    const PeakMemory peak = ProcessPeakMemory();
+    figures.peakWorkingSet = peak.workingSet;
+    figures.peakPrivate = peak.privateBytes;
     return figures;
 }
 
@@ -136,8 +133,8 @@ double MeasurePictureFloor(const std::string& path, int repeat) {
         GetFileSizeEx(file, &size);
         std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
         DWORD read = 0;
-        const bool ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                        read == bytes.size();
+        const bool ok =
+            ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
         CloseHandle(file);
         const std::optional<bmp::Layout> layout = ok ? bmp::ParseLayout(bytes) : std::nullopt;
         if (!layout) return 0;
@@ -150,10 +147,10 @@ double MeasurePictureFloor(const std::string& path, int repeat) {
         const double fit = std::min(static_cast<double>(kBenchMapWidth) / layout->width,
                                     static_cast<double>(kBenchMapHeight) / std::abs(layout->height));
         SetStretchBltMode(memory, COLORONCOLOR);
-        StretchDIBits(memory, 0, 0, static_cast<int>(layout->width * fit), static_cast<int>(std::abs(layout->height) * fit),
-                      0, 0, layout->width, std::abs(layout->height), bytes.data() + layout->bitsOffset,
-                      reinterpret_cast<const BITMAPINFO*>(bytes.data() + layout->infoOffset), DIB_RGB_COLORS,
-                      SRCCOPY);
+        StretchDIBits(memory, 0, 0, static_cast<int>(layout->width * fit),
+                      static_cast<int>(std::abs(layout->height) * fit), 0, 0, layout->width, std::abs(layout->height),
+                      bytes.data() + layout->bitsOffset,
+                      reinterpret_cast<const BITMAPINFO*>(bytes.data() + layout->infoOffset), DIB_RGB_COLORS, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(target);
         DeleteDC(memory);

@@ -1,29 +1,19 @@
 #include "bench/picture_table.h"
 
 #include <cstdlib>
-#include <sstream>
+
+#include "bench/figure_lines.h"
 
 namespace {
 
-struct TimeRow {
-    const char* label;
-    const char* key;
-    double PictureFigures::*field;
-};
-
-constexpr TimeRow kTimeRows[] = {
+constexpr TimeField<PictureFigures> kTimeRows[] = {
     {"floor: file read whole and drawn fitted", "floor-ms", &PictureFigures::floorMs},
     {"map opens the picture (LoadMap)", "open-ms", &PictureFigures::openMs},
     {"first paint, fitted to the window", "first-paint-ms", &PictureFigures::firstPaintMs},
     {"paint at 100 %", "full-size-paint-ms", &PictureFigures::fullSizePaintMs},
 };
 
-struct CountRow {
-    const char* key;
-    int64_t PictureFigures::*field;
-};
-
-constexpr CountRow kCountRows[] = {
+constexpr CountField<PictureFigures> kCountRows[] = {
     {"file-bytes", &PictureFigures::fileBytes},
     {"peak-working-set", &PictureFigures::peakWorkingSet},
     {"peak-private", &PictureFigures::peakPrivate},
@@ -40,33 +30,19 @@ void Cell(std::FILE* out, const char* text) { std::fprintf(out, "%*s", kColumnWi
 }  // namespace
 
 void WritePictureLines(std::FILE* out, const PictureFigures& figures) {
-    for (const TimeRow& row : kTimeRows) std::fprintf(out, "%s %.3f\n", row.key, figures.*row.field);
-    for (const CountRow& row : kCountRows)
-        std::fprintf(out, "%s %lld\n", row.key, static_cast<long long>(figures.*row.field));
+    WriteFieldLines<PictureFigures>(out, figures, kTimeRows, kCountRows);
     std::fprintf(out, "width %d\nheight %d\n", figures.width, figures.height);
     for (const std::string& problem : figures.problems) std::fprintf(out, "problem %s\n", problem.c_str());
 }
 
 PictureFigures ReadPictureLines(const std::string& text) {
     PictureFigures figures;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t blank = line.find(' ');
-        if (blank == std::string::npos) continue;
-        const std::string key = line.substr(0, blank);
-        const std::string value = line.substr(blank + 1);
-        for (const TimeRow& row : kTimeRows) {
-            if (key == row.key) figures.*row.field = std::strtod(value.c_str(), nullptr);
-        }
-        for (const CountRow& row : kCountRows) {
-            if (key == row.key) figures.*row.field = std::strtoll(value.c_str(), nullptr, 10);
-        }
+    ForEachFigureLine(text, [&](const std::string& key, const std::string& value) {
+        if (ReadField<PictureFigures>(key, value, figures, kTimeRows, kCountRows)) return;
         if (key == "width") figures.width = std::atoi(value.c_str());
         if (key == "height") figures.height = std::atoi(value.c_str());
         if (key == "problem") figures.problems.push_back(value);
-    }
+    });
     return figures;
 }
 
@@ -86,7 +62,7 @@ void PrintPictureTable(std::FILE* out, const std::vector<SizedPicture>& columns)
     std::fprintf(out, "\n\n");
     Label(out, "time in ms (ratio to the floor)");
     std::fprintf(out, "\n");
-    for (const TimeRow& row : kTimeRows) {
+    for (const TimeField<PictureFigures>& row : kTimeRows) {
         Label(out, row.label);
         for (const SizedPicture& column : columns) {
             const double value = column.figures.*row.field;

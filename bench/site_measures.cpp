@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/floor_measures.h"
+#include "bench/peak_memory.h"
 #include "bench/stopwatch.h"
 #include "host/export_caller.h"
 #include "host/host_files.h"
@@ -252,11 +253,8 @@ SiteFigures MeasureSite(const std::string& site, const std::string& lastId, int 
     const int zones = (figures.treeItems + perZone - 1) / std::max(perZone, 1);
     figures.bareTreeMs = Repeat(repeat, [&] { return FillBareTree(zones, perZone); });
 
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
-        figures.peakWorkingSet = static_cast<int64_t>(memory.PeakWorkingSetSize);
-        figures.peakPrivate = static_cast<int64_t>(memory.PeakPagefileUsage);
-    }
+    const PeakMemory peak = ProcessPeakMemory();
+    figures.peakWorkingSet = peak.workingSet;
+    figures.peakPrivate = peak.privateBytes;
     return figures;
 }
