@@ -35,7 +35,24 @@ int CDibBitmap::LoadFile(const char* path) {
     uint8_t head[bmp::kHeadBytes];
     const size_t read = file_.ReadHead(head, sizeof head);
     const std::optional<bmp::Layout> layout = bmp::ParseLayout({head, read}, file_.Size());
-    const uint8_t* bits = layout ? file_.Map(layout->bitsOffset, layout->bitsSize) : nullptr;
+    if (!layout) {
+        Release();
+        return 0;
+    }
+    if (layout->bitsSize <= kCopiedBitsLimit) {
+        // A picture of ordinary size is read once and the file let go: painting then never
+        // touches the file, which may be replaced or sit on a share that goes away.
+        copy_.resize(static_cast<size_t>(layout->bitsSize));
+        const bool whole = file_.Read(layout->bitsOffset, copy_.data(), copy_.size()) == copy_.size();
+        file_.Close();
+        if (!whole) {
+            Release();
+            return 0;
+        }
+        Use(*layout, head, copy_.data());
+        return 1;
+    }
+    const uint8_t* bits = file_.Map(layout->bitsOffset, layout->bitsSize);
     if (!bits) {
         Release();
         return 0;

@@ -1,9 +1,10 @@
 // CDibBitmap: a BMP map picture read by the map itself. Its layout is checked from the file's
-// first bytes and its length (bmp::ParseLayout) before GDI sees any of it; the pixel bits are
-// then drawn straight from a read-only mapping of the file (MappedFile), never copied, so a
-// picture opens whenever the process has room for the mapping. The file stays open while the
-// picture is held: others may read, rename or delete it, not change it. Anything the check
-// refuses is left to the system's picture loader.
+// first bytes and its length (bmp::ParseLayout) before GDI sees any of it. Bits up to
+// kCopiedBitsLimit are read into memory and the file let go; larger bits are drawn straight from
+// a read-only mapping of the file (MappedFile), never copied, so a picture opens whenever the
+// process has room for the mapping. Such a file stays open while the picture is held: others may
+// read, rename or delete it, not change it. Anything the check refuses is left to the system's
+// picture loader.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,9 @@ class CDC;
 
 class CDibBitmap {
 public:
+    // Pixel bits of at most this many bytes are copied; larger ones are mapped from the file.
+    static constexpr uint64_t kCopiedBitsLimit = 64ull << 20;
+
     CDibBitmap() = default;
     virtual ~CDibBitmap() = default;
     CDibBitmap(const CDibBitmap&) = delete;

@@ -28,15 +28,21 @@ void MappedFile::Close() {
     size_ = 0;
 }
 
-size_t MappedFile::ReadHead(void* buffer, size_t count) {
-    if (file_ == INVALID_HANDLE_VALUE || !buffer) return 0;
+size_t MappedFile::Read(uint64_t offset, void* buffer, size_t count) {
+    if (file_ == INVALID_HANDLE_VALUE || !buffer || offset > static_cast<uint64_t>(INT64_MAX)) return 0;
     LARGE_INTEGER start{};
-    DWORD read = 0;
-    const DWORD want = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
-    if (!::SetFilePointerEx(file_, start, nullptr, FILE_BEGIN) || !::ReadFile(file_, buffer, want, &read, nullptr)) {
-        return 0;
+    start.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(file_, start, nullptr, FILE_BEGIN)) return 0;
+    auto* to = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const size_t left = count - done;
+        const DWORD want = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+        DWORD read = 0;
+        if (!::ReadFile(file_, to + done, want, &read, nullptr) || read == 0) break;
+        done += read;
     }
-    return read;
+    return done;
 }
 
 const uint8_t* MappedFile::Map(uint64_t offset, uint64_t length) {

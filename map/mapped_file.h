@@ -19,8 +19,9 @@ public:
     bool Open(const char* path);
     void Close();
     uint64_t Size() const { return size_; }
-    // Reads up to `count` bytes from the file's start; the number read.
-    size_t ReadHead(void* buffer, size_t count);
+    // Reads up to `count` bytes from `offset`; the number read.
+    size_t Read(uint64_t offset, void* buffer, size_t count);
+    size_t ReadHead(void* buffer, size_t count) { return Read(0, buffer, count); }
     // Maps `length` bytes from `offset` (the range mapped before is let go); the first byte, or
     // null when the range lies beyond the file or the process has no room for it.
     const uint8_t* Map(uint64_t offset, uint64_t length);

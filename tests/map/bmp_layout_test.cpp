@@ -198,27 +198,40 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
     return ok && written == bytes.size();
 }
 
-TEST(BmpReader, LoadFileHoldsTheFileForReadersOnlyAndRefusesAMissingOne) {
+// Whether another program may open the file for reading, and for writing.
+struct Sharing {
+    bool read;
+    bool write;
+};
+Sharing OpenableBy(const std::string& path) {
+    Sharing sharing{};
+    for (const auto& [access, allowed] : {std::pair{GENERIC_READ, &sharing.read}, {GENERIC_WRITE, &sharing.write}}) {
+        HANDLE h =
+            CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        *allowed = h != INVALID_HANDLE_VALUE;
+        if (*allowed) CloseHandle(h);
+    }
+    return sharing;
+}
+
+// A picture of ordinary size is read once: the file is let go at once and may be rewritten or
+// deleted while the picture is shown, which keeps drawing what was read.
+TEST(BmpReader, LoadFileReadsAnOrdinaryPictureOnceAndRefusesAMissingOne) {
     const std::string path = TempPath("dorvane_bmp_reader_test.bmp");
     ASSERT_TRUE(WriteBytes(path, MakeBmp({40, 8, true, 0})));
     {
         CDibBitmap bitmap;
         ASSERT_EQ(bitmap.LoadFile(path.c_str()), 1);
         EXPECT_EQ(bitmap.Path().Name(), "dorvane_bmp_reader_test.bmp");
+        const Sharing sharing = OpenableBy(path);
+        EXPECT_TRUE(sharing.read);
+        EXPECT_TRUE(sharing.write);
+        ASSERT_TRUE(WriteBytes(path, Bytes(70, 0)));
+        EXPECT_TRUE(DeleteFileA(path.c_str()));
         const Drawn drawn(bitmap, 2, 2);
         EXPECT_EQ(drawn.At(0, 0), kRed);
         EXPECT_EQ(drawn.At(1, 1), kWhite);
-        // While its bits are drawn from the file, others may read it but not change it.
-        HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-        if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
-        HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
     }
-    EXPECT_TRUE(DeleteFileA(path.c_str()));
     CDibBitmap missing;
     EXPECT_EQ(missing.LoadFile(path.c_str()), 0);
 }
@@ -286,6 +299,12 @@ TEST(BmpReader, LargePicturesOpenAndDrawFromTheFile) {
             const Drawn drawn(bitmap, 40, 20);
             EXPECT_EQ(drawn.At(2, 10), kRed) << c.name;
             EXPECT_EQ(drawn.At(37, 10), kBlue) << c.name;
+            // Bits past the copied size are drawn from the file: others may read it, not change it.
+            const uint64_t bitsSize = (static_cast<uint64_t>(c.width) * c.bits + 31) / 32 * 4 * c.height;
+            const bool mapped = bitsSize > CDibBitmap::kCopiedBitsLimit;
+            const Sharing sharing = OpenableBy(path);
+            EXPECT_TRUE(sharing.read) << c.name;
+            EXPECT_EQ(sharing.write, !mapped) << c.name;
         }
         EXPECT_TRUE(DeleteFileA(path.c_str())) << c.name;
     }
