@@ -59,7 +59,9 @@ int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::sp
 int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                 const char* picturePath) {
     if (!mapPath || !IsUsablePath(mapPath)) return 0;
-    if (FileExists(mapPath) && !ReadMapFile(mapPath).found) {
+    // A damaged map reads as not found, or (damaged behind what reads) refuses the record writer:
+    // the user has saved what the map shows, so it is written afresh either way.
+    if (FileExists(mapPath) && (!ReadMapFile(mapPath).found || !CRecordFile::TakesWrites(mapPath))) {
         CRetryFile file;
         if (!CRecordFile::CreateFile(file, mapPath)) return 0;
         file.Close();

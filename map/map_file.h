@@ -25,9 +25,9 @@ int WriteNewMapFile(const char* mapPath, std::span<uint8_t> calibration, std::sp
 // Writes a map file with calibration, links and picture path given (replacing the records).
 int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                  const char* picturePath);
-// Saves a map: as WriteMapFile, but a file that is there and fails the record file's check is
-// written afresh instead of patched, and the result is 1 only when the written file reads
-// back with its calibration.
+// Saves a map: as WriteMapFile, but a file that is there and fails the record file's check, or
+// that the record file's writer refuses as damaged, is written afresh instead of patched, and the
+// result is 1 only when the written file reads back with its calibration.
 int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                 const char* picturePath);
 // 1 when the maps folder holds the map file of the picture's base name or one was written for

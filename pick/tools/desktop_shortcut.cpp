@@ -7,8 +7,10 @@
 #include <shobjidl.h>
 
 #include <string>
+#include <string_view>
 
 #include "classlib/com_ptr.h"
+#include "ftpkit/ftp_names.h"
 
 namespace {
 
@@ -102,6 +104,15 @@ CString ShortcutFileName(const char* name) {
     return CString(file);
 }
 
+CString ShortcutLinkFileName(const char* name) {
+    const CString base = ShortcutFileName(name);
+    CString trimmed = base;
+    if (trimmed.Trim().IsEmpty()) return CString();
+    const CString file = base + ".lnk";
+    if (IsDeviceName(std::string_view(file.GetString(), static_cast<size_t>(file.GetLength())))) return CString();
+    return file;
+}
+
 int CreateDesktopShortcut(CWnd* /*window*/, const char* name, const char* description, const char* arguments) {
     char desktop[kDesktopBuffer] = {};
     if (!::SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE)) return 0;
@@ -113,11 +124,10 @@ int CreateDesktopShortcut(CWnd* /*window*/, const char* name, const char* descri
     const DWORD targetLength = ::GetModuleFileNameA(nullptr, target, MAX_PATH);
     if (targetLength == 0 || targetLength >= MAX_PATH) return 0;
 
-    const CString fileName = ShortcutFileName(name);
-    CString trimmed = fileName;
-    if (trimmed.Trim().IsEmpty()) return 0;
+    const CString fileName = ShortcutLinkFileName(name);
+    if (fileName.IsEmpty()) return 0;
     CString linkPath;
-    linkPath.Format("%s\\%s.lnk", desktop, fileName.GetString());
+    linkPath.Format("%s\\%s", desktop, fileName.GetString());
     if (linkPath.GetLength() >= MAX_PATH) return 0;
     return SaveLink(linkPath, target, description, current, arguments) ? 1 : 0;
 }

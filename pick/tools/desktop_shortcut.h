@@ -34,9 +34,14 @@ struct ShortcutArguments {
 // The link's file name: the name with every character that is not an ASCII letter, a digit or
 // '_' made a blank.
 CString ShortcutFileName(const char* name);
+// The link file's name: ShortcutFileName and ".lnk"; empty when that makes no file of its own: a
+// name of nothing but blanks, or one that Windows opens as a device in every folder (CON, PRN,
+// AUX, NUL, COM1-9 and LPT1-9, in any case, with blanks after it; the dots a name had are blanks
+// by then).
+CString ShortcutLinkFileName(const char* name);
 
-// Saves "<Desktop>\<file name>.lnk" to the host program (this process's executable) with the
+// Saves "<Desktop>\<link file name>" to the host program (this process's executable) with the
 // description, the current folder as working folder and the arguments. 1 only when the link
-// was saved; 0 without a Desktop folder, for a name with nothing but blanks, a link path
-// beyond MAX_PATH or a failed link. The window is the dialog asking (not used for the link).
+// was saved; 0 without a Desktop folder, for a name that makes no link file name of its own, a
+// link path beyond MAX_PATH or a failed link. The window is the dialog asking (not used for the link).
 int CreateDesktopShortcut(CWnd* window, const char* name, const char* description, const char* arguments);

@@ -1,6 +1,7 @@
 #include "storage/recdb/record_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "storage/recdb/byte_image.h"
@@ -13,6 +14,31 @@ namespace {
 constexpr uint32_t kSumChunk = 65536;
 
 using record_image::Capacity;
+
+// The byte sum of offsets 4 to `length` of an open file; 0 when that is 4 bytes or fewer or the
+// bytes cannot be read whole.
+uint32_t SumOfFirst(CFile& file, uint64_t length) {
+    if (length <= CRecordFile::kHeaderRecordOffset) return 0;
+    file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kSumChunk)));
+    uint32_t sum = 0;
+    for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
+        const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
+        if (file.Read(chunk.data(), want) != want) return 0;
+        sum = record_image::AddBytes(sum, std::span<const uint8_t>(chunk.data(), want));
+        left -= want;
+    }
+    return sum;
+}
+
+// Verify on the first `length` bytes of an open file, as if the file ended there.
+int VerifyFirst(CFile& file, uint64_t length) {
+    const uint32_t sum = SumOfFirst(file, length);
+    uint8_t head[record_image::kVerifiedHead] = {};
+    file.SeekToBegin();
+    const UINT got = file.Read(head, static_cast<UINT>(std::min<uint64_t>(length, sizeof head)));
+    return record_image::VerifyHead(sum, length, std::span<const uint8_t>(head, got));
+}
 
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {
@@ -30,18 +56,44 @@ void WriteNewHeader(CFile& file) {
     CRecordFile::UpdateTrailer(file);
 }
 
-// Records behind a damaged one can never be read: every scan stops there. Cuts the file at the
-// end of its last whole record; a file whose header record is not whole gets a new header.
-void CutDamagedTail(CFile& file) {
+// True when the bytes from `end` to the file's `length` are the start of one record that runs past
+// the end of the file: a head cut short, or a whole head whose record needs more bytes than remain.
+bool RunsPastTheEnd(CFile& file, uint64_t end, uint64_t length) {
+    if (end >= length) return false;
+    if (!RecordHeadFits(end, length)) return true;
+    uint8_t raw[RecordHead::kSize];
+    file.Seek(static_cast<int64_t>(end), CFile::begin);
+    if (file.Read(raw, sizeof raw) != sizeof raw) return false;
+    const RecordHead head = ParseRecordHead(raw, end);
+    return head.length > RecordHead::kSize && head.length > length - end;
+}
+
+// The length an existing file keeps when records are written into it: its own length when it
+// passes Verify and its records run whole to its end. When its last record runs past the end of
+// the file (a write cut short), the start of that record, provided the file verifies either
+// whole (its trailer was brought up to date over the cut record) or up to that record (the
+// record was being appended when the write stopped). Nothing for any other damage: a header
+// record that is not whole or not of its 31 bytes, a sum, header or length that does not hold,
+// or a head that ends the records before the end of the file.
+std::optional<uint64_t> WritableLength(CFile& file) {
+    const uint64_t length = file.GetLength();
     RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
     RecordHead head;
-    uint64_t end = CRecordFile::kHeaderRecordOffset;
-    while (cursor.Next(head)) end = head.End();
-    if (end < CRecordFile::kHeaderSize) {
-        WriteNewHeader(file);
-    } else if (end < file.GetLength()) {
-        file.SetLength(end);
+    // The header record as every file starts: the scan of the other records starts behind it.
+    if (!cursor.Next(head) || head.tag != CRecordFile::kHeaderTag || head.length != CRecordFile::kHeaderRecordLength) {
+        return std::nullopt;
     }
+    uint64_t end = head.End();
+    while (cursor.Next(head)) end = head.End();
+    if (end == length) {
+        if (CRecordFile::Verify(file) != CRecordFile::kGood) return std::nullopt;
+        return length;
+    }
+    if (!RunsPastTheEnd(file, end, length)) return std::nullopt;
+    if (CRecordFile::Verify(file) != CRecordFile::kGood && VerifyFirst(file, end) != CRecordFile::kGood) {
+        return std::nullopt;
+    }
+    return end;
 }
 
 // Where the item's record goes: the first record of its tag, id and payload length (those of
@@ -74,17 +126,7 @@ CRecordFile::~CRecordFile() = default;
 
 uint32_t RecordFileSum(CFile& file, uint64_t& length) {
     length = file.GetLength();
-    if (length <= CRecordFile::kHeaderRecordOffset) return 0;
-    file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
-    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kSumChunk)));
-    uint32_t sum = 0;
-    for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
-        const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
-        if (file.Read(chunk.data(), want) != want) return 0;
-        sum = record_image::AddBytes(sum, std::span<const uint8_t>(chunk.data(), want));
-        left -= want;
-    }
-    return sum;
+    return SumOfFirst(file, length);
 }
 
 void CRecordFile::UpdateTrailer(CFile& file) {
@@ -110,14 +152,7 @@ void CRecordFile::UpdateTrailer(CFile& file) {
     file.Seek(static_cast<int64_t>(position), CFile::begin);
 }
 
-int CRecordFile::Verify(CFile& file) {
-    uint64_t length = 0;
-    const uint32_t sum = RecordFileSum(file, length);
-    uint8_t head[record_image::kVerifiedHead] = {};
-    file.SeekToBegin();
-    const UINT got = file.Read(head, static_cast<UINT>(std::min<uint64_t>(length, sizeof head)));
-    return record_image::VerifyHead(sum, length, std::span<const uint8_t>(head, got));
-}
+int CRecordFile::Verify(CFile& file) { return VerifyFirst(file, file.GetLength()); }
 
 int CRecordFile::Verify(std::span<const uint8_t> image) { return record_image::Verify(image); }
 
@@ -178,11 +213,15 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
 
     CRetryFile file;
     if (file.OpenWithRetries(name, kOpenWrite)) {
-        // A file too short to hold the header holds no record either: it is given a new header.
-        if (file.GetLength() < kHeaderSize) {
+        if (file.GetLength() == 0) {
+            // An empty file holds nothing: it is given its header.
             WriteNewHeader(file);
         } else {
-            CutDamagedTail(file);
+            // Nothing is ever cut away that a reader might still get back: only a record that a
+            // write left cut short goes, and any other damage refuses the write untouched.
+            const std::optional<uint64_t> keep = WritableLength(file);
+            if (!keep) return 0;
+            if (*keep < file.GetLength()) file.SetLength(*keep);
         }
     } else if (FileExists(name) || !CreateFile(file, name)) {
         // A file that exists but cannot be opened is never recreated (that would empty it).
@@ -197,4 +236,10 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
     UpdateTrailer(file);
     file.Close();
     return 1;
+}
+
+bool CRecordFile::TakesWrites(const char* name) {
+    CRetryFile file;
+    if (!file.OpenWithRetries(name, kOpenRead)) return false;
+    return file.GetLength() == 0 || WritableLength(file).has_value();
 }

@@ -63,13 +63,17 @@ public:
     static int ReadRecordList(const char* name, RecordDescriptor* list);
     // Writes each item as a record: at the end of the file, or with `replace` over the first
     // record of the same tag, id and payload length (records of that tag and id with another
-    // length met before it are marked deleted). A missing file is created. Records behind a
-    // damaged one (a record cut short by an interrupted write, or bytes that are no record) can
-    // never be read, as every scan stops there: that tail is cut off first, so that the new
-    // records are found; a file whose header record is not whole gets a new header. 1 written; 0 when
-    // the file exists but cannot be opened, cannot be created, or an item's payload is empty,
-    // larger than kMaxPayload or has no buffer (then nothing is written).
+    // length met before it are marked deleted). A missing file is created, an empty one given
+    // its header. An existing file is written into only when it passes Verify with its records
+    // running whole to its end, or when its one damage is a last record running past the end of
+    // the file (a write cut short) and the file verifies whole or up to that record: that record
+    // is cut off first, so that the new records are found. 1 written; 0, with the file left as it
+    // was, when it is damaged in any other way, exists but cannot be opened, cannot be created,
+    // or an item's payload is empty, larger than kMaxPayload or has no buffer.
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
+    // True when WriteRecordList would write into the existing file as it is (empty, whole, or
+    // with a cut-short last record); false when it is missing, cannot be opened or is damaged.
+    static bool TakesWrites(const char* name);
 };
 
 // The byte sum of offsets 4 to the end of an open file (0 when the file is 4 bytes or shorter

@@ -1,5 +1,6 @@
 // The map file: a fresh file compared with one built byte by byte from the format, hostile
-// files read without harm, the names a map opens and the map made for a picture.
+// files read without harm, a damaged file saved afresh, the names a map opens and the map made
+// for a picture.
 #include "map/map_file.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/recdb/record_file.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
@@ -224,6 +226,31 @@ TEST_F(MapFileTest, ADamagedFileReadsAsNotFound) {
     EXPECT_FALSE(ReadMapFile(PathOf("bad.map").c_str()).found);
     EXPECT_FALSE(ReadMapCalibration(PathOf("bad.map").c_str()).has_value());
     EXPECT_FALSE(ReadMapFile(PathOf("missing.map").c_str()).found);
+}
+
+// A map whose sum holds but whose records stop at a head of length 0 reads up to there; the
+// record writer refuses such a file, so the save writes it afresh with what the map shows.
+TEST_F(MapFileTest, ASaveOntoAMapDamagedBehindWhatReadsWritesItAfresh) {
+    std::string bytes = recordfile::File({recordfile::Record(113, 0, CalibrationBytes(Corners(), 1, 2, 3, 4)),
+                                          recordfile::Head(113, 9, 0), recordfile::Record(113, 1, Links({})),
+                                          recordfile::Record(113, 2, PathField("old.bmp"))});
+    recordfile::FixTrailer(bytes);
+    ASSERT_TRUE(WriteFileBytes(PathOf("coast.map"), bytes));
+    const MapFileContents before = ReadMapFile(PathOf("coast.map").c_str());
+    ASSERT_TRUE(before.found);
+    ASSERT_TRUE(before.calibration.has_value());
+    EXPECT_FALSE(before.picturePath.has_value());  // behind the damage
+
+    const MapLinkEntry link{2, "C:\\maps\\north.map", 30, 40};
+    ASSERT_EQ(1, SaveMapFile(PathOf("coast.map").c_str(), *before.calibration, {&link, 1}, "C:\\maps\\coast.bmp"));
+    const MapFileContents after = ReadMapFile(PathOf("coast.map").c_str());
+    ASSERT_TRUE(after.found);
+    ASSERT_TRUE(after.picturePath.has_value());
+    EXPECT_EQ("C:\\maps\\coast.bmp", *after.picturePath);
+    const std::vector<MapLinkEntry> links = DecodeLinks(after.links);
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ("C:\\maps\\north.map", links[0].path);
+    EXPECT_TRUE(CRecordFile::TakesWrites(PathOf("coast.map").c_str()));
 }
 
 TEST(MapNames, WhatANameOpens) {

@@ -1,8 +1,8 @@
 // The desktop shortcut: its argument forms and the fields that would split differently, the
-// file name made of the name given, and the link saved through the shell into the Desktop
-// folder (moved to a temporary folder through the registry): straight there, replacing a link
-// of that name, never in the current folder. The links of all three forms are also left in the
-// folder that DORVANE_LNK_CHECK names, where CTest reads them back with lnkinfo.
+// file name made of the name given (never a device's), and the link saved through the shell into
+// the Desktop folder (moved to a temporary folder through the registry): straight there,
+// replacing a link of that name, never in the current folder. The links of all three forms are
+// also left in the folder that DORVANE_LNK_CHECK names, where CTest reads them back with lnkinfo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -136,6 +136,44 @@ TEST(ShortcutFileNames, OnlyLettersDigitsAndUnderscoresStay) {
     EXPECT_EQ(ShortcutFileName(nullptr), "");
 }
 
+// A link file name that Windows would open as a device (whatever the folder, and with ".lnk"
+// after it) or that is nothing but blanks is refused; names that only begin like a device are
+// names like any other.
+TEST(ShortcutFileNames, DevicesAndBlankNamesMakeNoLinkFile) {
+    const struct {
+        const char* name;
+        const char* link;  // "" refused
+    } cases[] = {
+        {"Flows", "Flows.lnk"},
+        {"CON", ""},
+        {"con", ""},
+        {"Prn", ""},
+        {"AUX", ""},
+        {"nul", ""},
+        {"COM1", ""},
+        {"com9", ""},
+        {"LPT1", ""},
+        {"lpt9", ""},
+        {"CON.", ""},       // the dot becomes a blank, which Windows drops before ".lnk"
+        {"NUL. .", ""},
+        {"AUX  ", ""},
+        {"COM1.txt", "COM1 txt.lnk"},  // the extension typed is part of the name now
+        {"COM0", "COM0.lnk"},
+        {"COM10", "COM10.lnk"},
+        {"LPT", "LPT.lnk"},
+        {"CONSOLE", "CONSOLE.lnk"},
+        {"NUL1", "NUL1.lnk"},
+        {" CON", " CON.lnk"},
+        {"My CON", "My CON.lnk"},
+        {"./:", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::string(ShortcutLinkFileName(c.name).GetString()), c.link) << (c.name ? c.name : "(null)");
+    }
+}
+
 TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
     // A file of the link's name in the current folder is the user's and stays as it is.
     ASSERT_TRUE(testkit::WriteFileBytes(PathOf("Flows.lnk"), "the user's own file"));
@@ -152,6 +190,9 @@ TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
 
 TEST_F(DesktopShortcut, NamesThatMakeNoFileAndPathsTooLongAreRefused) {
     EXPECT_EQ(CreateDesktopShortcut(nullptr, "./:", kShortcutDescription, "8 1 0 1 x"), 0);
+    for (const char* device : {"CON", "nul", "Com3", "LPT1.", "aux  "}) {
+        EXPECT_EQ(CreateDesktopShortcut(nullptr, device, kShortcutDescription, "8 1 0 1 x"), 0) << device;
+    }
     EXPECT_EQ(CreateDesktopShortcut(nullptr, std::string(300, 'n').c_str(), kShortcutDescription, "8 1 0 1 x"), 0);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((desktop_ + "\\*.lnk").c_str(), &found);

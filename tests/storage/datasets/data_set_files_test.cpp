@@ -1,7 +1,8 @@
 // A data set's files by their exact names: the name rule as a table, listing, deleting and
 // writing the comment in a folder that also holds names a wildcard search would catch (shorter
-// parts, no extension, a second extension, a long name whose short form matches), and a locked
-// file that stops nothing but its own removal.
+// parts, no extension, a second extension, a long name whose short form matches), a locked file
+// that stops nothing but its own removal, and a locked or damaged header that refuses the comment
+// without stopping the others.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "storage/datasets/data_set_files.h"
 #include "storage/recdb/record_file.h"
 #include "tests/storage/locations/save_test_support.h"
+#include "tests/storage/recdb/record_file_builder.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
@@ -144,27 +146,48 @@ TEST_F(DataSetFiles, CommentGoesIntoEveryHeaderOfTheSetOnly) {
     EXPECT_TRUE(failed.IsEmpty());
 }
 
-TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedAndStopsNoOtherHeader) {
-    for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
-        int32_t count = 7;
-        RecordDescriptor item{'A', 0, &count, 4, 1};
-        ASSERT_EQ(1, CRecordFile::WriteRecordList(PathOf(header).c_str(), &item, false));
+TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedKeptAsItWasAndStopsNoOtherHeader) {
+    // A header whose middle record's length reads 0 (its sum made to hold): the records behind it
+    // cannot be read, so the write must not cut them away.
+    std::string damaged = recordfile::File(
+        {recordfile::Record('A', 0, recordfile::Le32(7)), recordfile::Record('C', 1, recordfile::Payload(90, 'c')),
+         recordfile::Record('A', 64, "\x05")});
+    damaged.replace(35 + 8 + 2, 2, recordfile::Le16(0));
+    recordfile::FixSum(damaged);
+    const struct {
+        const char* what;
+        bool hold;
+        std::string bytes;  // the first header's bytes, when not a good header
+    } cases[] = {{"held by another program", true, ""}, {"damaged in the middle", false, damaged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+            ASSERT_TRUE(DeleteFileA(PathOf(header).c_str()));
+            int32_t count = 7;
+            RecordDescriptor item{'A', 0, &count, 4, 1};
+            ASSERT_EQ(1, CRecordFile::WriteRecordList(PathOf(header).c_str(), &item, false));
+        }
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(testkit::WriteFileBytes(PathOf("A0001001.01H"), c.bytes));
+        }
+        const std::string before = testkit::ReadFileBytes(PathOf("A0001001.01H"));
+        // Another program holds the first header whole; its retried opens give up at once.
+        testkit::FakeClock clock;
+        ScopedClock scopedClock(clock);
+        const HANDLE held =
+            c.hold ? CreateFileA(PathOf("A0001001.01H").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                   : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.hold, held != INVALID_HANDLE_VALUE);
+        CString failed;
+        const bool written = WriteDataSetComment(Dir().c_str(), "A0001", "Pump test", &failed);
+        if (c.hold) CloseHandle(held);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(std::string(failed), PathOf("A0001001.01H"));
+        EXPECT_EQ(before, testkit::ReadFileBytes(PathOf("A0001001.01H")));
+        char comment[kDataSetCommentSize] = {};
+        EXPECT_EQ(41, ReadRecord(PathOf("A0001002.02H").c_str(), 4, 0, comment, 1, sizeof comment, true));
+        EXPECT_EQ(std::string("Pump test"), comment);
     }
-    // Another program holds the first header whole; its retried opens give up at once.
-    testkit::FakeClock clock;
-    ScopedClock scopedClock(clock);
-    const HANDLE held =
-        CreateFileA(PathOf("A0001001.01H").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    CString failed;
-    const bool written = WriteDataSetComment(Dir().c_str(), "A0001", "Pump test", &failed);
-    CloseHandle(held);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(std::string(failed), PathOf("A0001001.01H"));
-    char comment[kDataSetCommentSize] = {};
-    EXPECT_EQ(41, ReadRecord(PathOf("A0001002.02H").c_str(), 4, 0, comment, 1, sizeof comment, true));
-    EXPECT_EQ(std::string("Pump test"), comment);
-    EXPECT_EQ(0, ReadRecord(PathOf("A0001001.01H").c_str(), 4, 0, comment, 1, sizeof comment, true));
 }
 
 }  // namespace

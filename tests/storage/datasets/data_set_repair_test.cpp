@@ -1,7 +1,7 @@
 // Repairing a data set's headers: counts from the sample files by the sample type's width, the
 // aligned start as a logger time, both read back byte by byte; a channel without sample bytes or
-// without a header is left alone (no header is made), and a header that cannot be written is
-// reported by its path.
+// without a header is left alone (no header is made), and a header that cannot be written (held
+// by another program, or damaged beyond a record cut short) is reported by its path.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include "storage/datasets/data_set_repair.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/recdb/record_file.h"
+#include "tests/storage/recdb/record_file_builder.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
@@ -92,6 +93,27 @@ TEST_F(DataSetRepair, AHeaderThatCannotBeWrittenIsReported) {
     CloseHandle(locked);
     ASSERT_EQ(1u, result.failed.size());
     EXPECT_EQ(CString((Folder() + "M0003001.01H").c_str()), result.failed[0]);
+    EXPECT_EQ(1, result.written);
+    EXPECT_EQ(std::string("\x0A\x00\x00\x00", 4), Payload("M0003001.02H", 'A', 0, 4));
+}
+
+// A header damaged in the middle (a record length of 0, sum and length made to hold) is not
+// written: what its scan cannot reach stays, and the header is reported like one that is locked.
+TEST_F(DataSetRepair, AHeaderDamagedInTheMiddleIsReportedAndKeptAsItWas) {
+    std::string damaged = recordfile::File({recordfile::Record('A', 0, recordfile::Le32(3)),
+                                            recordfile::Record('A', 31, std::string("\x00\x01\x00", 3)),
+                                            recordfile::Record('B', 0, std::string(6, '\x01'))});
+    damaged.replace(35 + 8 + 2, 2, recordfile::Le16(0));
+    recordfile::FixSum(damaged);
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0003001.01H"), damaged));
+    WriteSamples("M0003001.01D", 5, 40);
+    WriteHeader("M0003001.02H");
+    WriteSamples("M0003001.02D", 5, 40);
+    const DataSetRepairResult result =
+        RepairDataSetHeaders(Folder().c_str(), "M0003", {{1, 5, kStart}, {2, 5, kStart}});
+    ASSERT_EQ(1u, result.failed.size());
+    EXPECT_EQ(CString((Folder() + "M0003001.01H").c_str()), result.failed[0]);
+    EXPECT_EQ(damaged, testkit::ReadFileBytes(PathOf("M0003001.01H")));
     EXPECT_EQ(1, result.written);
     EXPECT_EQ(std::string("\x0A\x00\x00\x00", 4), Payload("M0003001.02H", 'A', 0, 4));
 }

@@ -339,27 +339,32 @@ TEST_F(RecordFileTest, ReplaceOverwritesTheRecordOfTheSameLengthInPlace) {
     EXPECT_EQ(Get("r.rec").size(), before);
 }
 
-// A write cut short leaves a last record that runs past the end of the file (or bytes that are no
-// record): every scan stops there, so a record appended behind it could never be read. The
-// writer cuts that tail off first, with or without the replace flag.
-TEST_F(RecordFileTest, AppendingAfterADamagedTailCutsTheTailSoTheNewRecordReads) {
+// A write cut short leaves a last record that runs past the end of the file: every scan stops
+// there, so a record appended behind it could never be read. The writer cuts exactly that record
+// off first, with or without the replace flag, when the file verifies whole (its trailer covers
+// the cut record) or up to that record (the trailer of before the interrupted append).
+TEST_F(RecordFileTest, AWriteCutShortLosesOnlyTheCutRecordAndTheNewRecordReads) {
     const std::string good = File({Record(1, 0, "AAAA")});
     struct Case {
         const char* what;
         std::string tail;
+        bool fixTrailer;
         bool replace;
     };
     const Case cases[] = {
-        {"record cut short", recordfile::Head(2, 0, 500) + "short", false},
-        {"record cut short, replace", recordfile::Head(2, 0, 500) + "short", true},
-        {"head cut short", std::string("\x02\x00", 2), false},
-        {"head of length 4", recordfile::Head(9, 9, 4) + Record(9, 9, "unreachable"), true},
+        {"record cut short, trailer over it", recordfile::Head(2, 0, 500) + "short", true, false},
+        {"record cut short, trailer over it, replace", recordfile::Head(2, 0, 500) + "short", true, true},
+        {"record cut short, trailer of before", recordfile::Head(2, 0, 18) + "cut at", false, false},
+        {"record cut short, trailer of before, replace", recordfile::Head(2, 0, 18) + "cut at", false, true},
+        {"head cut short, trailer over it", std::string("\x02\x00", 2), true, false},
+        {"head cut short, trailer of before", std::string("\x02\x00\x30", 3), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string damaged = good + c.tail;
-        recordfile::FixTrailer(damaged);
+        if (c.fixTrailer) recordfile::FixTrailer(damaged);
         Put("t.rec", damaged);
+        EXPECT_TRUE(CRecordFile::TakesWrites("t.rec"));
         std::vector<char> payload{'n', 'e', 'w'};
         RecordDescriptor item = Item(3, 0, payload);
         ASSERT_EQ(CRecordFile::WriteRecordList("t.rec", &item, c.replace), 1);
@@ -369,15 +374,51 @@ TEST_F(RecordFileTest, AppendingAfterADamagedTailCutsTheTailSoTheNewRecordReads)
     }
 }
 
-TEST_F(RecordFileTest, AFileWhoseHeaderRecordIsNotWholeGetsANewHeaderBeforeWriting) {
-    // The header record's head claims more than the file holds: no record of it can be read.
-    std::string damaged = File({Record(1, 0, "AAAA")});
-    damaged.replace(6, 2, recordfile::Le16(60000));
-    Put("h.rec", damaged);
-    std::vector<char> payload{'x'};
-    RecordDescriptor item = Item(3, 0, payload);
-    ASSERT_EQ(CRecordFile::WriteRecordList("h.rec", &item, false), 1);
-    EXPECT_EQ(Get("h.rec"), File({Record(3, 0, "x")}));
+// Any other damage refuses the write: the file keeps every byte (what a reader cannot get back
+// today may still be mended), and the result says that nothing was written.
+TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing) {
+    const std::string three = File({Record(1, 0, "AAAA"), Record(2, 0, "BBBBBB"), Record(3, 0, "CC")});
+    auto withTrailer = [](std::string bytes) {
+        recordfile::FixTrailer(bytes);
+        return bytes;
+    };
+    auto withSum = [](std::string bytes) {
+        recordfile::FixSum(bytes);
+        return bytes;
+    };
+    // Offsets in `three`: records at 35 (8 bytes), 43 (10 bytes) and 53 (6 bytes).
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"mid-file length 0, trailer holds", withSum(std::string(three).replace(45, 2, recordfile::Le16(0)))},
+        {"mid-file length 0, trailer stale", std::string(three).replace(45, 2, recordfile::Le16(0))},
+        {"mid-file length 4, trailer holds",
+         withTrailer(File({Record(1, 0, "AAAA"), recordfile::Head(9, 9, 4), Record(9, 9, "unreachable")}))},
+        {"mid-file length past the end, trailer stale", std::string(three).replace(45, 2, recordfile::Le16(500))},
+        {"header record length 0, trailer holds", withSum(std::string(three).replace(6, 2, recordfile::Le16(0)))},
+        {"header record length 5, trailer holds", withSum(std::string(three).replace(6, 2, recordfile::Le16(5)))},
+        {"header record past the end", std::string(three).replace(6, 2, recordfile::Le16(60000))},
+        {"header tag changed, sum holds", withSum(std::string(three).replace(4, 1, "\x82"))},
+        {"bad sum with whole records", std::string(three).replace(50, 1, "b")},
+        {"stored length wrong, sum holds", withSum(std::string(three).replace(8, 4, Le32(60)))},
+        {"cut-short record behind a bad sum",
+         std::string(three).replace(40, 1, "a") + recordfile::Head(2, 0, 18) + "cut at"},
+        {"bytes that are no record, trailer holds", withTrailer(three + recordfile::Head(9, 9, 2) + "xx")},
+        {"too short for the header", std::string(20, 'g')},
+        {"half a header", three.substr(0, 20)},
+    };
+    for (const auto& c : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (replace ? ", replace" : ""));
+            Put("d.rec", c.bytes);
+            EXPECT_FALSE(CRecordFile::TakesWrites("d.rec"));
+            std::vector<char> payload{'C', 'C'};  // the size of record (3, 0): replace would go in place
+            RecordDescriptor item = Item(3, 0, payload);
+            EXPECT_EQ(CRecordFile::WriteRecordList("d.rec", &item, replace), 0);
+            EXPECT_EQ(Get("d.rec"), c.bytes);
+        }
+    }
 }
 
 // A file larger than any record file that is read whole is refused like a damaged one, before
@@ -477,14 +518,15 @@ TEST_F(RecordFileTest, AFileThatExistsButCannotBeOpenedIsNeverRecreated) {
     EXPECT_EQ(Get("locked.rec"), original);
 }
 
-TEST_F(RecordFileTest, AFileTooShortForTheHeaderIsGivenOneBeforeWriting) {
-    for (const std::string& before : {std::string(), std::string(20, 'g')}) {
-        Put("s.rec", before);
-        std::vector<char> payload{'d', 'a', 't', 'a'};
-        RecordDescriptor item = Item(9, 9, payload);
-        ASSERT_EQ(CRecordFile::WriteRecordList("s.rec", &item, false), 1);
-        EXPECT_EQ(Get("s.rec"), File({Record(9, 9, "data")})) << before.size();
-    }
+TEST_F(RecordFileTest, AnEmptyFileIsGivenItsHeaderBeforeWriting) {
+    Put("s.rec", "");
+    EXPECT_TRUE(CRecordFile::TakesWrites("s.rec"));
+    std::vector<char> payload{'d', 'a', 't', 'a'};
+    RecordDescriptor item = Item(9, 9, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("s.rec", &item, false), 1);
+    EXPECT_EQ(Get("s.rec"), File({Record(9, 9, "data")}));
+    EXPECT_TRUE(CRecordFile::TakesWrites("s.rec"));
+    EXPECT_FALSE(CRecordFile::TakesWrites("missing.rec"));
 }
 
 TEST_F(RecordFileTest, WrittenFilesVerifyAndReadBack) {
