@@ -154,7 +154,7 @@ TEST(ShortcutFileNames, DevicesAndBlankNamesMakeNoLinkFile) {
         {"com9", ""},
         {"LPT1", ""},
         {"lpt9", ""},
-        {"CON.", ""},       // the dot becomes a blank, which Windows drops before ".lnk"
+        {"CON.", ""},  // the dot becomes a blank, which Windows drops before ".lnk"
         {"NUL. .", ""},
         {"AUX  ", ""},
         {"COM1.txt", "COM1 txt.lnk"},  // the extension typed is part of the name now
