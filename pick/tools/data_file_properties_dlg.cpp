@@ -21,6 +21,9 @@ constexpr int kHelpWord = 1826;
 constexpr int kParametersWord = 514;
 constexpr int kChannelColumnWord = 126;  // a format with the channel number
 constexpr char kRepairFailedText[] = "Unable to write the header file:\n\n%s\n\nTHE DATA SET WAS NOT REPAIRED";
+constexpr char kNothingRepairedText[] =
+    "No channel of this data set has samples of its sample type in its data files: no header was "
+    "written.\n\nTHE DATA SET WAS NOT REPAIRED";
 }  // namespace
 
 CDataFilePropertiesDlg::CDataFilePropertiesDlg(DataFilePropertiesInput input)
@@ -100,6 +103,11 @@ void CDataFilePropertiesDlg::OnRepair() {
     if (!result.failed.empty()) {
         ErrorBox(this, kRepairFailedText, result.failed.front());
         if (input_.recheckIcon) resultIcon_ = input_.recheckIcon();
+        return;
+    }
+    // Nothing written is nothing repaired: the set stays as it was, and so does the dialog.
+    if (result.written == 0) {
+        ErrorBox(this, kNothingRepairedText);
         return;
     }
     if (input_.recheckIcon) resultIcon_ = input_.recheckIcon();

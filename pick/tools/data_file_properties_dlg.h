@@ -2,7 +2,8 @@
 // list column per present channel), the logger parameters of the set through the sibling
 // library, and, for a damaged set that may be repaired, Repair: each channel's header gets its
 // real sample count and aligned start, what was written is read back, the mirror follows, and
-// the set's part 001 headers are read again and checked, which decides the set's icon.
+// the set's part 001 headers are read again and checked, which decides the set's icon. A repair
+// that fails, or that finds nothing to write, says so and leaves the dialog open.
 #pragma once
 
 #include <functional>

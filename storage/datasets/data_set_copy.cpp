@@ -1,7 +1,7 @@
 #include "storage/datasets/data_set_copy.h"
 
-#include "classlib/cfile_exception.h"
 #include "storage/datasets/data_set_files.h"
+#include "storage/datasets/data_set_replace.h"
 #include "storage/datasets/folder_identity.h"
 #include "storage/files/file_helpers.h"
 #include "storage/files/format_text.h"
@@ -149,17 +149,7 @@ bool DataSetCopy::CopyRecordsAndFiles() {
 }  // namespace
 
 int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
-    if (!sourceFolder || !*sourceFolder || !targetFolder || !*targetFolder) return 0xFF;
-    for (const CString& name : ListDataSetFiles(sourceFolder, setId, DataSetFileScope::kAllFiles)) {
-        int result = 0xFF;
-        try {
-            result = CopyFileClearReadOnly(CString(sourceFolder) + "\\" + name, CString(targetFolder) + "\\" + name);
-        } catch (const CFileException&) {
-            // The copy is there but stays read-only: count it as failed.
-        }
-        if ((result & 0xFF) != 0) return result;
-    }
-    return 0;
+    return ReplaceDataSetFiles(sourceFolder, targetFolder, setId);
 }
 
 bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show) {

@@ -1,6 +1,7 @@
 // Copying data sets into another database folder: the location's zone record and location
 // record go into that folder's "zonedb" and "loggerdb" (created with the host's key lengths
-// when the folder has none), then the chosen sets' files into the location's folder there.
+// when the folder has none), then the chosen sets' files into the location's folder there, each
+// set replacing a set of its ID there whole.
 // Refusals and failures are told through a message callback, each as the text to show.
 #pragma once
 
@@ -21,7 +22,10 @@ inline constexpr int kCopyTargetVersionWord = 542;  // a format with the stored 
 
 // 0 when every file of the set in the source folder was copied (under its upper-case name)
 // into the target folder, else the failing copy's result; the first failure stops the copy.
-// Only the set's exact file names are copied; folders have no closing backslash.
+// Only the set's exact file names are copied; folders have no closing backslash. A set of that
+// ID that the target folder holds already is replaced whole (its parts and channels that the
+// source does not have go too), and only once every file was copied: a failure leaves it as it
+// was (ReplaceDataSetFiles).
 int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId);
 
 struct DataSetCopyRequest {
@@ -36,5 +40,6 @@ using CopyMessageSink = std::function<void(const CString& text)>;
 // Copies as the header describes, from the data folder of the call's host database. True when
 // everything was copied; false after a refusal (the target is the data folder itself however
 // written, cannot be made, keeps another zone-code length, is of an older version) or a failure
-// part-way (what was written stays). Each refusal or failure shows one message.
+// part-way (what was written stays; the set whose copy failed is as it was). Each refusal or
+// failure shows one message.
 bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show);

@@ -2,7 +2,8 @@
 // headed by the set ID and "Channel n", the rows, the time-adjust button never shown, Repair
 // only for a repairable set (and Enter repairs nothing otherwise), a repair whose read-back
 // check still finds damage keeping the damaged icon, a locked header reported with the dialog
-// left open, and the parameters button handing the first present channel's header over.
+// left open, a repair that finds nothing to write saying so with the dialog left open, and the
+// parameters button handing the first present channel's header over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +144,39 @@ TEST_F(DataFilePropertiesDlg, ALockedHeaderIsReportedAndTheDialogStaysOpen) {
     ASSERT_EQ(1u, user.MessageBoxes().size());
     EXPECT_NE(std::string::npos, user.MessageBoxes()[0].text.find(locked));
     EXPECT_EQ(100, HeaderCount(3));
+}
+
+// No channel has samples of its sample type (the files hold type 5, the channels say type 3): the
+// repair writes nothing, says so, and the dialog stays open with the set as it was.
+TEST_F(DataFilePropertiesDlg, ARepairThatWritesNothingSaysSoAndTheDialogStaysOpen) {
+    DataFilePropertiesInput input = Input(true);
+    for (ChannelRepair& repair : input.repairs) repair.sampleType = 3;
+    int rechecks = 0;
+    input.recheckIcon = [&] {
+        ++rechecks;
+        return 19;
+    };
+    CDataFilePropertiesDlg dialog(std::move(input));
+    const std::string before = testkit::ReadFileBytes(folder_ + "\\M0002001.02H");
+    ScriptedUser user;
+    bool stillOpen = false;
+    user.Click(IDOK).AnswerMessageBox(IDOK);
+    user.Then("still open", [&](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        stillOpen = GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr;
+        return true;
+    });
+    user.CancelActive();
+    EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(1u, user.MessageBoxes().size());
+    EXPECT_EQ("Error", user.MessageBoxes()[0].caption);
+    EXPECT_NE(std::string::npos, user.MessageBoxes()[0].text.find("THE DATA SET WAS NOT REPAIRED"));
+    EXPECT_NE(std::string::npos, user.MessageBoxes()[0].text.find("no header was written"));
+    EXPECT_EQ(0, rechecks);
+    EXPECT_EQ(115, dialog.ResultIcon());
+    EXPECT_EQ(before, testkit::ReadFileBytes(folder_ + "\\M0002001.02H"));
+    EXPECT_EQ(1, HeaderCount(3));
 }
 
 TEST_F(DataFilePropertiesDlg, ParametersGetTheFirstPresentChannelsHeader) {

@@ -3,7 +3,8 @@
 // and nothing anywhere changes; a new folder gets both databases with the host's key lengths,
 // the zone and location records and the sets' files (upper-case names, decoys left behind);
 // a target with another zone-code length, an older one and a newer one are refused, the newer
-// one when its write is refused, each with its message.
+// one when its write is refused, each with its message. A set of the same ID in the target is
+// replaced whole, and a copy that fails part-way leaves it as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "storage/datasets/data_set_copy.h"
+#include "storage/datasets/data_set_files.h"
 #include "storage/datasets/folder_identity.h"
 #include "storage/locations/location_database.h"
 #include "storage/locations/zone_database.h"
@@ -242,6 +244,76 @@ TEST_F(DataSetCopy, ACopyOfTheSetsFilesStopsAtTheFirstFailure) {
         EXPECT_EQ(found, copiedBefore[place]) << "before " << blockedAt[place];
         found.insert(blockedAt[place]);
     }
+}
+
+// A set of the same ID in the target: what the target had of it before, with its own parts and
+// channels, as the files' names and bytes.
+void PutOldSet(const std::string& folder) {
+    for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001001.03D", "A0001001.03H", "A0001003.01H"}) {
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("old ") + name));
+    }
+    // Other sets and names a wildcard would catch are no part of it.
+    for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("keep ") + name));
+    }
+}
+
+TEST_F(DataSetCopy, ASetAlreadyInTheTargetIsReplacedWhole) {
+    const std::string target = PathOf("plain");
+    ASSERT_TRUE(MakeFolder(target));
+    PutOldSet(target);
+    // A read-only part of the old set goes as well.
+    ASSERT_TRUE(SetFileAttributesA((target + "\\A0001003.01H").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
+    EXPECT_EQ(
+        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
+        Listing(target));
+    for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001002.02H"}) {
+        EXPECT_EQ(std::string("bytes of ") + name, testkit::ReadFileBytes(target + "\\" + name)) << name;
+    }
+    EXPECT_EQ("bytes of a0001001.02s", testkit::ReadFileBytes(target + "\\A0001001.02S"));
+    for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
+        EXPECT_EQ(std::string("keep ") + name, testkit::ReadFileBytes(target + "\\" + name)) << name;
+    }
+}
+
+// A copy that fails part-way, whether a source file cannot be read (after others were copied) or
+// one of the target's files of the set cannot step aside (after others did), leaves the target's
+// set as it was, with no copy of the new one beside it, and says that the copy failed.
+TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
+    host_.SetKeyLengths(4, 3);
+    const std::string target = PathOf("copies");
+    ASSERT_TRUE(Copy(target));  // the databases, the records and a first copy of the set
+    const std::string location = target + "\\RNORT___\\RNORT001";
+    ASSERT_TRUE(IsFolder(location));
+    PutOldSet(location);
+    const struct {
+        const char* what;
+        std::string folder;  // of the file that is held, the last of the set there
+    } cases[] = {
+        {"a source file held by another program", source_},
+        {"a target file held by another program", location},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CString> files = ListDataSetFiles(c.folder.c_str(), "A0001", DataSetFileScope::kAllFiles);
+        ASSERT_GE(files.size(), 2u);
+        const std::string held = c.folder + "\\" + files.back().GetString();
+        const std::map<std::string, std::string> before = Snapshot(location);
+        shown_.clear();
+        const HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+        const bool copied = Copy(target);
+        CloseHandle(handle);
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(std::vector<std::string>{"Copy failed"}, shown_);
+        EXPECT_EQ(before, Snapshot(location));
+    }
+    // With nothing held the same copy replaces the set.
+    ASSERT_TRUE(Copy(target));
+    EXPECT_EQ(
+        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
+        Listing(location));
 }
 
 TEST(FolderIdentity, FullPathsDropTrailingSeparatorsButKeepADriveRoot) {
