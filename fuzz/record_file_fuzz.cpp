@@ -1,11 +1,14 @@
 // The record file read from its bytes: the file checks, then the one-pass fill of a list whose
-// items repeat tags and ids with buffers of different sizes, as the system's readers ask.
+// items repeat tags and ids with buffers of different sizes, as the system's readers ask; and
+// the check a writer makes before it writes into the file.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "storage/recdb/record_head.h"
 #include "storage/recdb/record_image.h"
+#include "storage/recdb/record_write_check.h"
 
 namespace {
 
@@ -40,6 +43,23 @@ void ReadList(std::span<const uint8_t> image) {
     }
 }
 
+// The check before a write: it keeps at most the whole file; what it keeps is the 35-byte start
+// and whole records up to that length, and verifies (or the whole file does, trailer and all).
+void CheckBeforeWrite(std::span<const uint8_t> image) {
+    record_image::ImageRecordBytes bytes(image);
+    const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
+    if (!keep) return;
+    if (*keep > image.size() || *keep < 35) __builtin_trap();
+    const std::span<const uint8_t> kept = image.first(static_cast<size_t>(*keep));
+    if (record_image::Verify(kept) != record_image::kGood && record_image::Verify(image) != record_image::kGood) {
+        __builtin_trap();
+    }
+    RecordHead head;
+    uint64_t at = record_image::kHeaderRecordOffset;
+    while (RecordHeadInImage(kept.data(), kept.size(), at, head)) at = head.End();
+    if (at != kept.size()) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes with their trailer put right reach the record scan.
     const std::vector<uint8_t> fixed = fuzz::WithRightTrailer(image);
     ReadList(fixed);
+    CheckBeforeWrite(image);
+    CheckBeforeWrite(fixed);
     RecordHead head;
     for (uint64_t at = record_image::kHeaderRecordOffset; RecordHeadInImage(fixed.data(), fixed.size(), at, head);
          at = head.End()) {

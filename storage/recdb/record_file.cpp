@@ -8,6 +8,7 @@
 #include "storage/files/file_bytes.h"
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_cursor.h"
+#include "storage/recdb/record_write_check.h"
 
 namespace {
 
@@ -31,14 +32,20 @@ uint32_t SumOfFirst(CFile& file, uint64_t length) {
     return sum;
 }
 
-// Verify on the first `length` bytes of an open file, as if the file ended there.
-int VerifyFirst(CFile& file, uint64_t length) {
-    const uint32_t sum = SumOfFirst(file, length);
-    uint8_t head[record_image::kVerifiedHead] = {};
-    file.SeekToBegin();
-    const UINT got = file.Read(head, static_cast<UINT>(std::min<uint64_t>(length, sizeof head)));
-    return record_image::VerifyHead(sum, length, std::span<const uint8_t>(head, got));
-}
+// An open file's bytes for the checks of record_image.
+class FileRecordBytes final : public record_image::RecordFileBytes {
+public:
+    explicit FileRecordBytes(CFile& file) : file_(file) {}
+    uint64_t Size() override { return file_.GetLength(); }
+    bool Read(uint64_t offset, std::span<uint8_t> out) override {
+        file_.Seek(static_cast<int64_t>(offset), CFile::begin);
+        return file_.Read(out.data(), static_cast<UINT>(out.size())) == out.size();
+    }
+    uint32_t Sum(uint64_t end) override { return SumOfFirst(file_, end); }
+
+private:
+    CFile& file_;
+};
 
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {
@@ -54,46 +61,6 @@ void WriteNewHeader(CFile& file) {
     file.Write(header, sizeof header);
     file.SetLength(sizeof header);
     CRecordFile::UpdateTrailer(file);
-}
-
-// True when the bytes from `end` to the file's `length` are the start of one record that runs past
-// the end of the file: a head cut short, or a whole head whose record needs more bytes than remain.
-bool RunsPastTheEnd(CFile& file, uint64_t end, uint64_t length) {
-    if (end >= length) return false;
-    if (!RecordHeadFits(end, length)) return true;
-    uint8_t raw[RecordHead::kSize];
-    file.Seek(static_cast<int64_t>(end), CFile::begin);
-    if (file.Read(raw, sizeof raw) != sizeof raw) return false;
-    const RecordHead head = ParseRecordHead(raw, end);
-    return head.length > RecordHead::kSize && head.length > length - end;
-}
-
-// The length an existing file keeps when records are written into it: its own length when it
-// passes Verify and its records run whole to its end. When its last record runs past the end of
-// the file (a write cut short), the start of that record, provided the file verifies either
-// whole (its trailer was brought up to date over the cut record) or up to that record (the
-// record was being appended when the write stopped). Nothing for any other damage: a header
-// record that is not whole or not of its 31 bytes, a sum, header or length that does not hold,
-// or a head that ends the records before the end of the file.
-std::optional<uint64_t> WritableLength(CFile& file) {
-    const uint64_t length = file.GetLength();
-    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
-    RecordHead head;
-    // The header record as every file starts: the scan of the other records starts behind it.
-    if (!cursor.Next(head) || head.tag != CRecordFile::kHeaderTag || head.length != CRecordFile::kHeaderRecordLength) {
-        return std::nullopt;
-    }
-    uint64_t end = head.End();
-    while (cursor.Next(head)) end = head.End();
-    if (end == length) {
-        if (CRecordFile::Verify(file) != CRecordFile::kGood) return std::nullopt;
-        return length;
-    }
-    if (!RunsPastTheEnd(file, end, length)) return std::nullopt;
-    if (CRecordFile::Verify(file) != CRecordFile::kGood && VerifyFirst(file, end) != CRecordFile::kGood) {
-        return std::nullopt;
-    }
-    return end;
 }
 
 // Where the item's record goes: the first record of its tag, id and payload length (those of
@@ -152,7 +119,10 @@ void CRecordFile::UpdateTrailer(CFile& file) {
     file.Seek(static_cast<int64_t>(position), CFile::begin);
 }
 
-int CRecordFile::Verify(CFile& file) { return VerifyFirst(file, file.GetLength()); }
+int CRecordFile::Verify(CFile& file) {
+    FileRecordBytes bytes(file);
+    return record_image::VerifyFirst(bytes, bytes.Size());
+}
 
 int CRecordFile::Verify(std::span<const uint8_t> image) { return record_image::Verify(image); }
 
@@ -219,7 +189,8 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
         } else {
             // Nothing is ever cut away that a reader might still get back: only a record that a
             // write left cut short goes, and any other damage refuses the write untouched.
-            const std::optional<uint64_t> keep = WritableLength(file);
+            FileRecordBytes bytes(file);
+            const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
             if (!keep) return 0;
             if (*keep < file.GetLength()) file.SetLength(*keep);
         }
@@ -241,5 +212,6 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
 bool CRecordFile::TakesWrites(const char* name) {
     CRetryFile file;
     if (!file.OpenWithRetries(name, kOpenRead)) return false;
-    return file.GetLength() == 0 || WritableLength(file).has_value();
+    FileRecordBytes bytes(file);
+    return bytes.Size() == 0 || record_image::WritableLength(bytes).has_value();
 }

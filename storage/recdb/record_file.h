@@ -16,7 +16,7 @@ class CRecordFile {
 public:
     static constexpr uint8_t kHeaderTag = record_image::kHeaderTag;
     static constexpr uint8_t kDeletedTag = 0xFF;
-    static constexpr uint16_t kHeaderRecordLength = 31;
+    static constexpr uint16_t kHeaderRecordLength = record_image::kHeaderRecordLength;
     static constexpr size_t kSumOffset = record_image::kSumOffset;
     static constexpr size_t kHeaderRecordOffset = record_image::kHeaderRecordOffset;  // where every scan starts
     static constexpr size_t kLengthOffset = record_image::kLengthOffset;

@@ -23,6 +23,7 @@ struct RecordDescriptor {
 namespace record_image {
 
 inline constexpr uint8_t kHeaderTag = 0x81;
+inline constexpr uint16_t kHeaderRecordLength = 31;  // the header record's head, length word and signature
 inline constexpr size_t kSumOffset = 0;
 inline constexpr size_t kHeaderRecordOffset = 4;  // where every scan starts
 inline constexpr size_t kLengthOffset = 8;

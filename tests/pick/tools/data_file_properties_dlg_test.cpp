@@ -64,6 +64,17 @@ protected:
     }
 };
 
+// Repair, the message box answered, whether the dialog is still there then, and Cancel.
+void RepairAnswerTheBoxThenCancel(ScriptedUser& user, bool& stillOpen) {
+    user.Click(IDOK).AnswerMessageBox(IDOK);
+    user.Then("still open", [&stillOpen](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        stillOpen = GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr;
+        return true;
+    });
+    user.CancelActive();
+}
+
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
 TEST_F(DataFilePropertiesDlg, ASetThatIsNotRepairableShowsItsRowsWithoutRepairAndEnterWritesNothing) {
@@ -131,13 +142,7 @@ TEST_F(DataFilePropertiesDlg, ALockedHeaderIsReportedAndTheDialogStaysOpen) {
     ASSERT_NE(INVALID_HANDLE_VALUE, handle);
     ScriptedUser user;
     bool stillOpen = false;
-    user.Click(IDOK).AnswerMessageBox(IDOK);
-    user.Then("still open", [&](HWND active) {
-        if (ScriptedUser::IsMessageBox(active)) return false;
-        stillOpen = GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr;
-        return true;
-    });
-    user.CancelActive();
+    RepairAnswerTheBoxThenCancel(user, stillOpen);
     EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     CloseHandle(handle);
     EXPECT_TRUE(stillOpen);
@@ -160,13 +165,7 @@ TEST_F(DataFilePropertiesDlg, ARepairThatWritesNothingSaysSoAndTheDialogStaysOpe
     const std::string before = testkit::ReadFileBytes(folder_ + "\\M0002001.02H");
     ScriptedUser user;
     bool stillOpen = false;
-    user.Click(IDOK).AnswerMessageBox(IDOK);
-    user.Then("still open", [&](HWND active) {
-        if (ScriptedUser::IsMessageBox(active)) return false;
-        stillOpen = GetDlgItem(active, IDC_PROPERTIES_LIST) != nullptr;
-        return true;
-    });
-    user.CancelActive();
+    RepairAnswerTheBoxThenCancel(user, stillOpen);
     EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(1u, user.MessageBoxes().size());

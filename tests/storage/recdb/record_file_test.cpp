@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "classlib/clock.h"
 #include "storage/recdb/record_file.h"
+#include "storage/recdb/record_write_check.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -56,6 +58,13 @@ RecordDescriptor Item(uint8_t tag, uint8_t id, std::vector<char>& buffer) {
     d.elementSize = 1;
     d.count = static_cast<int32_t>(buffer.size());
     return d;
+}
+
+// What the check before a write keeps of a file held in memory.
+std::optional<uint64_t> KeptOfImage(const std::string& bytes) {
+    record_image::ImageRecordBytes image(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return record_image::WritableLength(image);
 }
 
 std::string Filled(const std::vector<char>& buffer, int32_t bytes) {
@@ -365,6 +374,7 @@ TEST_F(RecordFileTest, AWriteCutShortLosesOnlyTheCutRecordAndTheNewRecordReads) 
         if (c.fixTrailer) recordfile::FixTrailer(damaged);
         Put("t.rec", damaged);
         EXPECT_TRUE(CRecordFile::TakesWrites("t.rec"));
+        EXPECT_EQ(KeptOfImage(damaged), good.size());  // the check on a memory image agrees
         std::vector<char> payload{'n', 'e', 'w'};
         RecordDescriptor item = Item(3, 0, payload);
         ASSERT_EQ(CRecordFile::WriteRecordList("t.rec", &item, c.replace), 1);
@@ -413,6 +423,7 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
             SCOPED_TRACE(std::string(c.what) + (replace ? ", replace" : ""));
             Put("d.rec", c.bytes);
             EXPECT_FALSE(CRecordFile::TakesWrites("d.rec"));
+            EXPECT_FALSE(KeptOfImage(c.bytes).has_value());
             std::vector<char> payload{'C', 'C'};  // the size of record (3, 0): replace would go in place
             RecordDescriptor item = Item(3, 0, payload);
             EXPECT_EQ(CRecordFile::WriteRecordList("d.rec", &item, replace), 0);

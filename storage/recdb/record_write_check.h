@@ -1,0 +1,51 @@
+// The check a writer makes before it writes records into an existing record file: the file must
+// pass Verify with its records running whole to its end, or its one damage must be a last record
+// running past the end of the file (a write cut short), which the writer cuts away first. Pure
+// over the file's bytes wherever they lie (RecordFileBytes), so it is fuzzed on memory images.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace record_image {
+
+// The bytes of one record file as the check reads them.
+class RecordFileBytes {
+public:
+    virtual uint64_t Size() = 0;
+    // The `out.size()` bytes at `offset`; false when they cannot be read whole.
+    virtual bool Read(uint64_t offset, std::span<uint8_t> out) = 0;
+    // The byte sum of offsets 4 to `end`; 0 when that is 4 bytes or fewer or cannot be read whole.
+    virtual uint32_t Sum(uint64_t end) = 0;
+
+protected:
+    ~RecordFileBytes() = default;
+};
+
+// A record file held whole in memory.
+class ImageRecordBytes final : public RecordFileBytes {
+public:
+    explicit ImageRecordBytes(std::span<const uint8_t> image) : image_(image) {}
+    uint64_t Size() override { return image_.size(); }
+    bool Read(uint64_t offset, std::span<uint8_t> out) override;
+    uint32_t Sum(uint64_t end) override;
+
+private:
+    std::span<const uint8_t> image_;
+};
+
+// Verify (kGood, kBadSum, kBadHeader or kBadLength) on the first `length` bytes, as if the file
+// ended there.
+int VerifyFirst(RecordFileBytes& bytes, uint64_t length);
+
+// The length a non-empty file keeps when records are written into it: its own length when it
+// passes Verify and its records, the 31-byte header record first, run whole to its end. When its
+// last record (or that record's head) runs past the end of the file, the start of that record,
+// provided the file verifies whole (its trailer was brought up to date over the cut record) or
+// up to that record (the record was being appended when the write stopped). Nothing for any
+// other damage: a header record that is not whole or not of 31 bytes, a sum, header or length
+// that does not hold, or a head that ends the records before the end of the file.
+std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
+
+}  // namespace record_image
