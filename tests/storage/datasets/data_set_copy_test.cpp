@@ -215,34 +215,27 @@ TEST_F(DataSetCopy, TargetsThatCannotTakeTheCopyAreRefusedWithTheirMessage) {
     }
 }
 
-TEST_F(DataSetCopy, ACopyOfTheSetsFilesStopsAtTheFirstFailure) {
+TEST_F(DataSetCopy, ACopyOfTheSetsFilesThatFailsAnywhereLeavesTheTargetAsItWas) {
     const std::string target = PathOf("plain");
     ASSERT_TRUE(MakeFolder(target));
     EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
     EXPECT_EQ("A0001001.01D A0001001.01H A0001001.02S A0001002.02H", Listing(target));
     EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), PathOf("missing").c_str(), "A0001"));
 
-    // A folder in the target under one of the set's names makes that file's copy fail. Blocked
-    // in turn, each name must stop the copy after a different number of files (its place in
-    // the search), and the files copied before it must be exactly the names found before it.
+    // A folder in the target under one of the set's names stops that file's copy from taking its
+    // place. Blocked in turn, wherever the name stands in the search, each makes the copy fail
+    // with the target exactly as it was: its own part of the set kept, no file of the new set
+    // (copied before the failure or after it) and no staging copy left.
     const std::vector<std::string> names = {"A0001001.01D", "A0001001.01H", "A0001001.02S", "A0001002.02H"};
-    std::vector<std::string> blockedAt(names.size());
-    std::vector<std::set<std::string>> copiedBefore(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         const std::string blocked = PathOf("blocked" + std::to_string(i));
         ASSERT_TRUE(MakeFolder(blocked) && MakeFolder(blocked + "\\" + names[i]));
+        ASSERT_TRUE(testkit::WriteFileBytes(blocked + "\\A0001009.09H", "the target's own part"));
+        const std::map<std::string, std::string> before = Snapshot(blocked);
         EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), blocked.c_str(), "A0001"));
-        const std::set<std::string> copied = FileNames(blocked);
-        ASSERT_LT(copied.size(), names.size());
-        ASSERT_EQ("", blockedAt[copied.size()]) << "two names stopped the copy after " << copied.size() << " files";
-        blockedAt[copied.size()] = names[i];
-        copiedBefore[copied.size()] = copied;
-    }
-    std::set<std::string> found;
-    for (size_t place = 0; place < names.size(); ++place) {
-        EXPECT_EQ(found, copiedBefore[place]) << "before " << blockedAt[place];
-        found.insert(blockedAt[place]);
+        EXPECT_EQ(before, Snapshot(blocked));
+        EXPECT_EQ(std::set<std::string>{"A0001009.09H"}, FileNames(blocked));
     }
 }
 
