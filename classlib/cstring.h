@@ -2,36 +2,59 @@
 // that converts to const char* for the Win32 calls, with the search, trim and formatting
 // members the library uses. Comparisons without regard to case fold ASCII letters only, so
 // keys compare the same on every machine.
+//
+// The object is one pointer to zero-terminated characters with the header of
+// boundary/dorvane_string.h before them (length, capacity, reference count, allocator), so it
+// is the string object that hosts and sibling libraries pass across the boundary. Copies share
+// a block until one of them writes; an assignment keeps the target's allocator, so a string of
+// another module gets its new block from that module's allocator. Empty strings point at a
+// shared empty text (a negative count); each module has its own.
 #pragma once
 
 #include <cstdarg>
 #include <string>
 #include <string_view>
 
+#include "boundary/dorvane_string.h"
+
+// A string object passed by value across a module boundary: the bare pointer of a copy that the
+// callee owns (4 bytes on the stack). CString::CopyForCallee makes it, CString::TakeOver takes
+// it over in the callee, whose string then lets go of it.
+struct CStringByValue {
+    char* text;
+};
+
 class CString {
 public:
-    CString() = default;
-    CString(const char* text) : s_(text ? text : "") {}
+    CString() noexcept;
+    CString(const char* text);
     CString(const char* text, int length);
-    explicit CString(char ch, int repeat = 1) : s_(repeat > 0 ? repeat : 0, ch) {}
-    CString(std::string text) : s_(std::move(text)) {}
-    explicit CString(std::string_view text) : s_(text) {}
+    explicit CString(char ch, int repeat = 1);
+    CString(const std::string& text);
+    explicit CString(std::string_view text);
+    CString(const CString& other) noexcept;
+    CString(CString&& other) noexcept;
+    ~CString();
 
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other);
     CString& operator=(const char* text);
     CString& operator=(char ch);
 
-    int GetLength() const { return static_cast<int>(s_.size()); }
-    bool IsEmpty() const { return s_.empty(); }
-    void Empty() { s_.clear(); }
+    int GetLength() const noexcept { return Header()->length; }
+    bool IsEmpty() const noexcept { return GetLength() == 0; }
+    // Empties the text; the string keeps its allocator.
+    void Empty();
 
     // Characters by index; an index outside the text reads as '\0'.
     char GetAt(int index) const;
     char operator[](int index) const { return GetAt(index); }
     void SetAt(int index, char ch);
 
-    operator const char*() const { return s_.c_str(); }
-    const char* GetString() const { return s_.c_str(); }
-    const std::string& str() const { return s_; }
+    operator const char*() const noexcept { return text_; }
+    const char* GetString() const noexcept { return text_; }
+    // The text as a new std::string (zeros inside the text included).
+    std::string str() const { return std::string(text_, static_cast<size_t>(GetLength())); }
 
     CString& operator+=(const CString& text);
     CString& operator+=(const char* text);
@@ -87,8 +110,31 @@ public:
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 
+    // --- the object across module boundaries ---
+    // The allocator that owns the string's block (for an empty string: the one its next
+    // block comes from).
+    DorvaneAllocator* Allocator() const noexcept { return Header()->allocator; }
+    // This module's allocator (the run-time's heap), which every string made here starts with.
+    static DorvaneAllocator* ModuleAllocator() noexcept;
+    // A copy for a callee that takes a string object by value (one more reference to the
+    // block), and the callee's side: a string that takes over such a copy (or any string
+    // object's pointer together with one reference to its block) and lets go of it in the end.
+    CStringByValue CopyForCallee() const noexcept;
+    static CString TakeOver(CStringByValue value) noexcept;
+
 private:
-    std::string s_;
+    DorvaneStringHeader* Header() const noexcept { return DORVANE_STRING_HEADER(text_); }
+    std::string_view View() const noexcept { return {text_, static_cast<size_t>(GetLength())}; }
+    // The text becomes these characters (which may lie in the string's own block).
+    void Assign(const char* chars, size_t count);
+    void Append(const char* chars, size_t count);
+    // Makes the block the string's own, with room for `capacity` characters, keeping the first
+    // `keep`; `roomy` grows by half again as much, for appends.
+    void MakeOwn(size_t capacity, size_t keep, bool roomy = false);
+    // Sets the length of an own block and its terminating zero.
+    void SetLength(size_t length) noexcept;
+
+    char* text_;
 };
 
 CString operator+(const CString& a, const CString& b);

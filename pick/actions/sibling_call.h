@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "classlib/cstring.h"
 #include "classlib/cwnd.h"
 #include "pick/actions/sibling_library.h"
 #include "siblings/sibling_head.h"
@@ -35,8 +36,17 @@ struct SiblingCaller {
     CWnd* parent = nullptr;
 };
 
+// An argument as a sibling function takes it: a string object goes by value, as a copy that the
+// callee receives and releases (4 bytes on the stack); anything else as it is.
+template <typename T>
+T PassToSibling(T value) {
+    return value;
+}
+inline CStringByValue PassToSibling(const CString& text) { return text.CopyForCallee(); }
+
 // Calls the function of that name in `library` with the head and the arguments; Function is
 // the type of its declaration in the library's interface header (decltype(&KestrinDLL...)).
+// The string objects among the arguments are copied for the callee only when it is called.
 template <typename Function, typename... Args>
 int CallSibling(SiblingLibrary& library, const char* name, const SiblingCaller& caller, Args... args) {
     HWND owner = caller.dialog ? caller.dialog->GetSafeHwnd() : nullptr;
@@ -45,5 +55,5 @@ int CallSibling(SiblingLibrary& library, const char* name, const SiblingCaller& 
     auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(found));
     const SiblingCallHead head = CurrentSiblingHead(caller.parent);
     SiblingCallGuard guard(caller.dialog);
-    return function(head.parent, head.context, head.rights, head.database, args...);
+    return function(head.parent, head.context, head.rights, head.database, PassToSibling(args)...);
 }

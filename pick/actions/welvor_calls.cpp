@@ -26,13 +26,12 @@ int AdvancedDownload(const SiblingCaller& caller, CImageList* images, const char
 }
 
 int DisplayLastKnownParams(const SiblingCaller& caller, CImageList* images, const CString& locationId) {
-    return Call<decltype(&WelvorDisplayLastKnownParams)>("WelvorDisplayLastKnownParams", caller, images,
-                                                         CString(locationId));
+    return Call<decltype(&WelvorDisplayLastKnownParams)>("WelvorDisplayLastKnownParams", caller, images, locationId);
 }
 
 int DisplayParamsFromDataHeaderFile(const SiblingCaller& caller, CImageList* images, const CString& headerPath) {
     return Call<decltype(&WelvorDisplayParamsFromDataHeaderFile)>("WelvorDisplayParamsFromDataHeaderFile", caller,
-                                                                  images, CString(headerPath), 0);
+                                                                  images, headerPath, 0);
 }
 
 }  // namespace welvor_call

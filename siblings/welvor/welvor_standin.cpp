@@ -1,6 +1,7 @@
 // The stand-in of welvor.dll: each function logs its call (siblings/standin/standin_log.h) and
 // returns the result that the configuration folder gives it (siblings/standin/standin_config.h).
-// The wizards change nothing on the site, and the stand-in shows no dialog of its own.
+// The wizards change nothing on the site, and the stand-in shows no dialog of its own. A string
+// object passed by value is the stand-in's to release: it takes it over before anything else.
 #include <windows.h>
 
 #include "siblings/standin/standin_call.h"
@@ -49,20 +50,22 @@ int __stdcall WelvorAdvancedDownload(CWnd* parent, HostContext* context, const u
 }
 
 int __stdcall WelvorDisplayLastKnownParams(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                           HostDatabase* database, CImageList* images, CString locationId) {
+                                           HostDatabase* database, CImageList* images, CStringByValue locationId) {
+    const CString id = CString::TakeOver(locationId);
     return RunStandIn([&] {
         StandInCall call("WelvorDisplayLastKnownParams", Head(parent, context, rights, database));
-        call.log.Pointer("images", images).Text("id", locationId);
+        call.log.Pointer("images", images).Text("id", id);
         return call.Finish();
     });
 }
 
 int __stdcall WelvorDisplayParamsFromDataHeaderFile(CWnd* parent, HostContext* context, const uint8_t* rights,
-                                                    HostDatabase* database, CImageList* images, CString headerPath,
-                                                    int reserved) {
+                                                    HostDatabase* database, CImageList* images,
+                                                    CStringByValue headerPath, int reserved) {
+    const CString header = CString::TakeOver(headerPath);
     return RunStandIn([&] {
         StandInCall call("WelvorDisplayParamsFromDataHeaderFile", Head(parent, context, rights, database));
-        call.log.Pointer("images", images).Text("header", headerPath).Int("reserved", reserved);
+        call.log.Pointer("images", images).Text("header", header).Int("reserved", reserved);
         return call.Finish();
     });
 }

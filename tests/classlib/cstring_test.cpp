@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "tests/support/counting_allocator.h"
 
 TEST(CStringTest, SlicesClampToTheText) {
     const CString s("ABCDEF");
@@ -74,4 +78,183 @@ TEST(CStringTest, BufferAccessTakesTheLengthUpToTheFirstZero) {
     s.GetBufferSetLength(4);
     s.ReleaseBuffer(99);
     EXPECT_EQ(s.GetLength(), 4);
+}
+
+// --- the string object: one pointer, a header before the characters, blocks shared and owned ---
+
+namespace {
+
+// The header fields of a string, read by their byte positions before the characters.
+struct RawHeader {
+    int32_t length;
+    int32_t capacity;
+    int32_t refs;
+    const void* allocator;
+};
+RawHeader ReadHeader(const CString& s) {
+    const char* text = nullptr;
+    std::memcpy(&text, &s, sizeof text);  // the object is the pointer to its characters
+    RawHeader h;
+    std::memcpy(&h.length, text - 16, 4);
+    std::memcpy(&h.capacity, text - 12, 4);
+    std::memcpy(&h.refs, text - 8, 4);
+    std::memcpy(&h.allocator, text - 4, 4);
+    return h;
+}
+
+}  // namespace
+
+TEST(CStringObject, IsOnePointerToItsCharactersWithTheHeaderBeforeThem) {
+    static_assert(sizeof(CString) == 4);
+    const CString s("abc");
+    const char* text = nullptr;
+    std::memcpy(&text, &s, sizeof text);
+    EXPECT_EQ(text, s.GetString());
+    const RawHeader h = ReadHeader(s);
+    EXPECT_EQ(h.length, 3);
+    EXPECT_GE(h.capacity, 3);
+    EXPECT_EQ(h.refs, 1);
+    EXPECT_EQ(h.allocator, CString::ModuleAllocator());
+    EXPECT_EQ(text[3], '\0');
+    // Empty strings share one empty text that no count touches.
+    const CString a, b;
+    EXPECT_EQ(a.GetString(), b.GetString());
+    EXPECT_LT(ReadHeader(a).refs, 0);
+    EXPECT_EQ(ReadHeader(CString(a)).refs, ReadHeader(a).refs);
+}
+
+TEST(CStringObject, ReadsABlockWrittenByHand) {
+    // A block as another module would make it: header, characters, terminating zero.
+    testkit::CountingAllocator other;
+    auto* block = static_cast<uint8_t*>(other.Get()->grow(other.Get(), nullptr, 16 + 8 + 1));
+    const int32_t fields[3] = {5, 8, 1};
+    std::memcpy(block, fields, sizeof fields);
+    DorvaneAllocator* allocator = other.Get();
+    std::memcpy(block + 12, &allocator, 4);
+    std::memcpy(block + 16, "hello\0", 6);
+    {
+        const CString taken = CString::TakeOver({reinterpret_cast<char*>(block + 16)});
+        EXPECT_EQ(taken, "hello");
+        EXPECT_EQ(taken.GetLength(), 5);
+        EXPECT_EQ(taken.Allocator(), other.Get());
+        CString copy = taken;
+        copy += "!!!";  // the copy needs its own block: fits in neither shared nor 8 characters
+        EXPECT_EQ(copy, "hello!!!");
+        EXPECT_EQ(taken, "hello");
+        EXPECT_EQ(other.Live(), 2u);
+    }
+    EXPECT_EQ(other.Live(), 0u);
+    EXPECT_TRUE(other.Faults().empty());
+}
+
+TEST(CStringObject, CopiesShareABlockUntilOneWrites) {
+    CString a("shared text");
+    CString b = a;
+    EXPECT_EQ(a.GetString(), b.GetString());
+    EXPECT_EQ(ReadHeader(a).refs, 2);
+    const struct {
+        const char* what;
+        void (*write)(CString&);
+        const char* expected;
+    } writes[] = {
+        {"MakeUpper", [](CString& s) { s.MakeUpper(); }, "SHARED TEXT"},
+        {"SetAt", [](CString& s) { s.SetAt(0, 'S'); }, "Shared text"},
+        {"Replace", [](CString& s) { s.Replace('e', 'E'); }, "sharEd tExt"},
+        {"Remove", [](CString& s) { s.Remove(' '); }, "sharedtext"},
+        {"Delete", [](CString& s) { s.Delete(0, 7); }, "text"},
+        {"append", [](CString& s) { s += "!"; }, "shared text!"},
+        {"GetBuffer", [](CString& s) { s.GetBuffer(0)[0] = 'x'; }, "xhared text"},
+        {"TrimRight", [](CString& s) { s.TrimRight("xet"); }, "shared "},
+        {"Empty", [](CString& s) { s.Empty(); }, ""},
+    };
+    for (const auto& w : writes) {
+        CString original("shared text");
+        CString copy = original;
+        w.write(copy);
+        EXPECT_EQ(copy, w.expected) << w.what;
+        EXPECT_EQ(original, "shared text") << w.what;
+        EXPECT_EQ(ReadHeader(original).refs, 1) << w.what;
+    }
+}
+
+TEST(CStringObject, AssignmentKeepsTheTargetsAllocator) {
+    testkit::CountingAllocator host;
+    {
+        CString target = host.Empty();
+        EXPECT_EQ(target.Allocator(), host.Get());
+        target = CString("from the library");  // a string of this module's allocator
+        EXPECT_EQ(target, "from the library");
+        EXPECT_EQ(target.Allocator(), host.Get());
+        EXPECT_TRUE(host.Owns(target));
+        EXPECT_EQ(host.Live(), 1u);
+        const char* block = target.GetString();
+        target = "short";  // fits: written into the host's own block
+        EXPECT_EQ(target.GetString(), block);
+        target = CString("a text longer than the block that the host's string has");
+        EXPECT_TRUE(host.Owns(target));
+        EXPECT_EQ(host.Live(), 1u);  // the old block was freed by the host's allocator
+        target = CString();          // empty: the block is kept, nothing of this module's is taken
+        EXPECT_TRUE(target.IsEmpty());
+        EXPECT_EQ(target.Allocator(), host.Get());
+        CString library("moved in");
+        target = std::move(library);
+        EXPECT_EQ(target, "moved in");
+        EXPECT_TRUE(host.Owns(target));
+        // A string of the same allocator is shared, not copied.
+        const CString same = host.Make("same allocator");
+        target = same;
+        EXPECT_EQ(target.GetString(), same.GetString());
+    }
+    EXPECT_EQ(host.Live(), 0u);
+    EXPECT_EQ(host.Releases(), host.Grows());
+    EXPECT_TRUE(host.Faults().empty());
+}
+
+TEST(CStringObject, AnEmptyTextIsKnownByItsCountNotItsAddress) {
+    // Another module's empty text: never freed, and writing into a string of it takes a block
+    // from that module's allocator.
+    testkit::CountingAllocator other;
+    CString empty = other.Empty();
+    const CString copy = empty;
+    EXPECT_NE(empty.GetString(), CString().GetString());
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(other.Live(), 0u);
+    empty += "x";
+    EXPECT_TRUE(other.Owns(empty));
+    EXPECT_TRUE(copy.IsEmpty());
+    EXPECT_EQ(other.Releases(), 0);
+}
+
+TEST(CStringObject, TextsTakenFromThemselvesSurviveTheirBlockMoving) {
+    CString s("abcdefghij");
+    s += s;
+    EXPECT_EQ(s, "abcdefghijabcdefghij");
+    s += s.GetString() + 15;
+    EXPECT_EQ(s, "abcdefghijabcdefghijfghij");
+    s = s.GetString() + 20;
+    EXPECT_EQ(s, "fghij");
+    const std::string big(300, 'y');
+    s = big.c_str();
+    s.Format("%s|%s", s.GetString(), s.GetString());  // the result does not fit the small buffer
+    EXPECT_EQ(s, big + "|" + big);
+    s.Format("<%s>", s.Left(3).GetString());
+    EXPECT_EQ(s, "<yyy>");
+    CString shared = s;
+    s = shared.GetString() + 1;  // from a block that stays alive through the copy
+    EXPECT_EQ(s, "yyy>");
+    EXPECT_EQ(shared, "<yyy>");
+}
+
+TEST(CStringObject, ACopyForACalleeIsOneMoreReferenceTheCalleeLetsGo) {
+    testkit::CountingAllocator caller;
+    const CString text = caller.Make("by value");
+    const CStringByValue passed = text.CopyForCallee();
+    EXPECT_EQ(passed.text, text.GetString());
+    EXPECT_EQ(ReadHeader(text).refs, 2);
+    {
+        const CString callee = CString::TakeOver(passed);
+        EXPECT_EQ(callee, "by value");
+    }
+    EXPECT_EQ(ReadHeader(text).refs, 1);
+    EXPECT_EQ(caller.Releases(), 0);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "classlib/cclient_dc.h"
 #include "classlib/ccombo_box_ex.h"
@@ -124,17 +126,18 @@ TEST_F(KelMapTest, ALoadFitsWithStepTenAndTheZoomWalksBackToTheFit) {
 TEST_F(KelMapTest, ADoubleClickOnAMarkerOpensItsLocationEvenWhenTheDialogRefillsTheMarkers) {
     ASSERT_EQ(map_->LoadMap("coast"), 1);
     map_->UpdateWindow();  // the paint sets the draw points the hits use
-    MapPlacement* seen = nullptr;
+    // What the dialog reads of the opened marker, before its refill frees every marker.
+    std::optional<std::string> seenId;
     dialog_.onMessage = [&](UINT message) {
         if (message != WM_MAP_MARKEROPEN) return;
-        seen = map_->OpenedPlacement();
+        if (const MapPlacement* seen = map_->OpenedPlacement()) seenId = seen->marker->id.str();
         map_->ClearMarkers();  // the dialog refills its tree
     };
     const POINT icon{200 - 8 + 8, 150 - 8 - 8};  // inside the logger icon above the point
     map_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(icon.x, icon.y));
     EXPECT_EQ(dialog_.markerOpens, 1);
-    ASSERT_NE(seen, nullptr);
-    EXPECT_STREQ(seen->marker->id, "NTH0001");
+    ASSERT_TRUE(seenId.has_value());
+    EXPECT_EQ(*seenId, "NTH0001");
     EXPECT_EQ(map_->OpenedPlacement(), nullptr);  // freed with the markers: no dangling pointer
     EXPECT_EQ(map_->MenuPlacement(), nullptr);
 }

@@ -19,7 +19,9 @@
 #include "storage/locations/location_database.h"
 #include "storage/locations/zone_database.h"
 #include "testing/pe_exports.h"
+#include "testing/stdcall_probe.h"
 #include "testing/temp_folder_test.h"
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -233,20 +235,66 @@ TEST_F(StandInCalls, ApplyCarriesTheChangesOutOnTheSite) {
     EXPECT_EQ(stored.Name(), "Pumps");
 }
 
-TEST_F(StandInCalls, WelvorReceivesItsStringObjectsByValue) {
+TEST_F(StandInCalls, WelvorReceivesItsStringObjectsByValueAndReleasesThem) {
     auto display = Find<decltype(&WelvorDisplayLastKnownParams)>(welvor_, "WelvorDisplayLastKnownParams");
     auto header =
         Find<decltype(&WelvorDisplayParamsFromDataHeaderFile)>(welvor_, "WelvorDisplayParamsFromDataHeaderFile");
-    CString id("NRTH001");
-    EXPECT_EQ(display(nullptr, &context_, nullptr, &host_, nullptr, id), 0);
-    EXPECT_EQ(header(nullptr, &context_, nullptr, &host_, nullptr, CString("C:\\data\\A0001001.01H"), 0), 0);
-    EXPECT_EQ(id, "NRTH001");  // the caller's object is its own
+    // The caller's strings come from an allocator of its own; each call gets a copy that only
+    // the callee holds once the caller's temporary is gone.
+    testkit::CountingAllocator caller;
+    {
+        const CString id = caller.Make("NRTH001");
+        EXPECT_EQ(display(nullptr, &context_, nullptr, &host_, nullptr, id.CopyForCallee()), 0);
+        EXPECT_EQ(header(nullptr, &context_, nullptr, &host_, nullptr,
+                         caller.Make("C:\\data\\A0001001.01H").CopyForCallee(), 0),
+                  0);
+        EXPECT_EQ(id, "NRTH001");  // the caller's object is its own
+        // The header path's block was the callee's alone: it let go of it, through the caller's
+        // allocator; the ID's block is the caller's again.
+        EXPECT_EQ(caller.Live(), 1u);
+        EXPECT_TRUE(caller.Owns(id));
+    }
+    EXPECT_EQ(caller.Live(), 0u);
+    EXPECT_EQ(caller.Releases(), caller.Grows());
+    EXPECT_TRUE(caller.Faults().empty()) << caller.Faults().front();
     const Lines calls = Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("WelvorDisplayLastKnownParams |"), std::string::npos);
     EXPECT_NE(calls[0].find(" | images=null id=\"NRTH001\" | result=0"), std::string::npos) << calls[0];
     EXPECT_NE(calls[1].find(" | images=null header=\"C:\\\\data\\\\A0001001.01H\" reserved=0 | "), std::string::npos)
         << calls[1];
+}
+
+// Each function takes exactly its arguments off the stack: the four head arguments and those of
+// its own, a string object passed by value counting 4 bytes.
+TEST_F(StandInCalls, WelvorFunctionsPopTheirArguments) {
+    testkit::CountingAllocator caller;
+    const CString id = caller.Make("NRTH001");
+    const auto database = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&host_));
+    const auto context = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&context_));
+    const auto text = [&] { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(id.CopyForCallee().text)); };
+    const auto plainId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>("NRTH001"));
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> arguments;
+        int popped;
+    };
+    const Case cases[] = {
+        {"WelvorWizardDownload", {0, context, 0, database, 0, 0, plainId}, 28},
+        {"WelvorWizardUpload", {0, context, 0, database, 0, 0, plainId}, 28},
+        {"WelvorAdvancedDownload", {0, context, 0, database, 0, 0, plainId, 1}, 32},
+        {"WelvorDisplayLastKnownParams", {0, context, 0, database, 0, text()}, 24},
+        {"WelvorDisplayParamsFromDataHeaderFile", {0, context, 0, database, 0, text(), 0}, 28},
+    };
+    for (const Case& c : cases) {
+        const FARPROC function = GetProcAddress(welvor_, c.name);
+        ASSERT_NE(function, nullptr) << c.name;
+        const testkit::StdcallProbe probe =
+            testkit::CallMeasuringPop(reinterpret_cast<const void*>(function), c.arguments);
+        EXPECT_EQ(probe.popped, c.popped) << c.name;
+    }
+    EXPECT_EQ(Calls().size(), 5u);
+    EXPECT_EQ(caller.Live(), 1u);  // the two copies were released, the caller's own is left
 }
 
 TEST_F(StandInCalls, CalibrationHandsBackTheConfiguredValues) {
