@@ -30,8 +30,8 @@ extern "C" {
    release: frees a block that grow gave. */
 typedef struct DorvaneAllocator DorvaneAllocator;
 struct DorvaneAllocator {
-    void *(DORVANE_CALL *grow)(DorvaneAllocator *self, void *block, unsigned int bytes);
-    void(DORVANE_CALL *release)(DorvaneAllocator *self, void *block);
+    void*(DORVANE_CALL* grow)(DorvaneAllocator* self, void* block, unsigned int bytes);
+    void(DORVANE_CALL* release)(DorvaneAllocator* self, void* block);
 };
 
 /* The header of a string block (16 bytes); the characters follow it directly, then a zero.
@@ -48,12 +48,12 @@ typedef struct DorvaneStringHeader {
     int length;
     int capacity;
     int refs;
-    DorvaneAllocator *allocator;
+    DorvaneAllocator* allocator;
 } DorvaneStringHeader;
 
 /* A string object's header from its characters, and the characters after a header. */
-#define DORVANE_STRING_HEADER(text) ((DorvaneStringHeader *)(void *)(text) - 1)
-#define DORVANE_HEADER_TEXT(header) ((char *)(void *)((DorvaneStringHeader *)(header) + 1))
+#define DORVANE_STRING_HEADER(text) ((DorvaneStringHeader*)(void*)(text)-1)
+#define DORVANE_HEADER_TEXT(header) ((char*)(void*)((DorvaneStringHeader*)(header) + 1))
 
 /* How a host makes and frees string objects (see CString below):
    - an empty one: point it at the characters of an empty header of its own, which lives as long
@@ -68,12 +68,19 @@ typedef struct DorvaneStringHeader {
 
 #ifdef __cplusplus
 } /* extern "C" */
-#else
-/* The string object itself: the one pointer (4 bytes in the 32-bit build). In C++ it is the
-   class library's CString, which has this layout. */
+#endif
+
+/* The string object itself: the one pointer (4 bytes in the 32-bit build). In C++ the library
+   uses the class library's CString in its place, which has this layout; there this one is in
+   the namespace dorvane_c. */
+#ifdef __cplusplus
+namespace dorvane_c {
+#endif
 typedef struct CString {
-    char *text;
+    char* text;
 } CString;
+#ifdef __cplusplus
+} /* namespace dorvane_c */
 #endif
 
 #endif /* DORVANE_STRING_H */

@@ -7,22 +7,19 @@
 #include <cstring>
 #include <new>
 
-namespace {
+#include "classlib/string_block_heap.h"
 
-void* DORVANE_CALL GrowInRunTime(DorvaneAllocator*, void* block, unsigned int bytes) {
-    return std::realloc(block, bytes);
-}
-void DORVANE_CALL FreeInRunTime(DorvaneAllocator*, void* block) { std::free(block); }
+namespace {
 
 // This module's allocator and its shared empty text. The empty text is constant: nothing ever
 // writes into a block whose count is negative.
-DorvaneAllocator g_moduleAllocator = {&GrowInRunTime, &FreeInRunTime};
+DorvaneAllocator* const g_moduleAllocator = &string_blocks::heap;
 
 struct EmptyText {
     DorvaneStringHeader header;
     char zero[4];
 };
-const EmptyText g_emptyText = {{0, 0, -1, &g_moduleAllocator}, {0, 0, 0, 0}};
+constexpr EmptyText g_emptyText = {{0, 0, -1, &string_blocks::heap}, {0, 0, 0, 0}};
 
 char* ModuleEmpty() noexcept { return DORVANE_HEADER_TEXT(&g_emptyText.header); }
 
@@ -92,7 +89,7 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-DorvaneAllocator* CString::ModuleAllocator() noexcept { return &g_moduleAllocator; }
+DorvaneAllocator* CString::ModuleAllocator() noexcept { return g_moduleAllocator; }
 
 CString::CString() noexcept : text_(ModuleEmpty()) {}
 
@@ -229,7 +226,7 @@ void CString::Empty() {
         return;
     }
     DorvaneAllocator* allocator = header->allocator;
-    char* empty = allocator == &g_moduleAllocator ? ModuleEmpty() : NewBlock(allocator, 0);
+    char* empty = allocator == g_moduleAllocator ? ModuleEmpty() : NewBlock(allocator, 0);
     LetGo(text_);
     text_ = empty;
 }

@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "host/host_objects.h"
-#include "pick/entry/data_pick_result.h"
 #include "pick/entry/exports.h"
 
 namespace {
-
-constexpr size_t kViewOptionsSize = 88;
 
 constexpr std::array kExports{
     ExportInfo{"DorvaneDLLGetVersion", ExportShape::Version, "", false},
@@ -78,13 +75,12 @@ void CallExport(const ExportInfo& info, FARPROC function, HostObjects& host, CWn
                                                              nullptr, nullptr, &mode);
         break;
     case ExportShape::ViewDataSelect: {
-        uint8_t viewOptions[kViewOptionsSize] = {};
-        input.viewOptions.CopyTo(viewOptions);
+        ViewOptions viewOptions = input.viewOptions;
         DataPickResult result;
         output.result = As<DorvaneViewDataSelectFn>(function)(
-            parent, context, rights, database, nullptr, nullptr, &mode, &result, viewOptions, input.dataSwitches[0],
+            parent, context, rights, database, nullptr, nullptr, &mode, &result, &viewOptions, input.dataSwitches[0],
             input.dataSwitches[1], input.dataSwitches[2], input.dataSwitches[3]);
-        output.viewOptions = ViewOptions::FromBytes(viewOptions);
+        output.viewOptions = viewOptions;
         output.dataPath = result.path;
         output.dataIcon = result.icon;
         output.dataFlags = result.flags;

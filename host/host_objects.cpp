@@ -23,7 +23,7 @@ bool HostObjects::Load(const std::string& siteFolder, std::string& error) {
 
     rights_.clear();
     if (options_.rightsTable) {
-        rights_.assign(kRightsTableSize, 1);
+        rights_.assign(rights_table::kSize, 1);
         for (const auto& [group, item] : options_.deniedRights) rights_[static_cast<size_t>(group) * 1000 + item] = 0;
     }
     for (CString& text : texts_) text.Empty();

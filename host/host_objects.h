@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "boundary/host_context.h"
+#include "boundary/rights_table.h"
 #include "classlib/cstring.h"
 #include "host/settings_file.h"
-#include "pick/entry/host_context.h"
 #include "storage/hostside/host_database.h"
 #include "storage/hostside/host_settings.h"
 
 class HostObjects {
 public:
-    static constexpr size_t kRightsTableSize = 12000;  // 12 groups of 1000 flag bytes
     static constexpr size_t kAuxBlockSize = 512;
 
     HostObjects();

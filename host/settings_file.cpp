@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "boundary/rights_table.h"
 #include "host/host_files.h"
 #include "host/settings_keys.h"
 #include "storage/recdb/byte_image.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kRightsGroups = 12;
 constexpr int kRightsItems = 1000;
 
 // Never a view without data: an empty result still points into the text (the byte-image text
@@ -176,7 +176,7 @@ private:
             long long group = 0;
             long long entry = 0;
             if (slash == std::string::npos ||
-                !ReadInteger(std::string_view(item).substr(0, slash), 0, kRightsGroups - 1, group) ||
+                !ReadInteger(std::string_view(item).substr(0, slash), 0, rights_table::kGroups - 1, group) ||
                 !ReadInteger(std::string_view(item).substr(slash + 1), 0, kRightsItems - 1, entry)) {
                 return false;
             }

@@ -11,7 +11,7 @@
 #include "classlib/cstring.h"
 #include "classlib/cwnd.h"
 #include "pick/actions/sibling_library.h"
-#include "siblings/sibling_head.h"
+#include "boundary/sibling_call_head.h"
 
 // The head of the open export call; parent, when given, takes the place of its parent window.
 SiblingCallHead CurrentSiblingHead(CWnd* parent = nullptr);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "classlib/cwin_app.h"
-#include "pick/entry/host_context.h"
+#include "boundary/host_context.h"
 
 class CDorvaneApp : public CWinApp {
 public:

@@ -59,13 +59,14 @@ extern "C" int __stdcall DorvaneDLLConfiguration(CWnd* parent, const HostContext
 extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContext* context, const uint8_t* rights,
                                                   HostDatabase* database, CImageList* imageList,
                                                   COfficeTable* officeTable, int32_t* mode, DataPickResult* result,
-                                                  uint8_t* viewOptions, int32_t showDataTab, int32_t showLocationTab,
+                                                  ViewOptions* options, int32_t showDataTab, int32_t showLocationTab,
                                                   int32_t showFunctionTab, int32_t fullLoadDialog) {
     return GuardExport(parent, 0, [&] {
         DialogExportCall call = HostObjectsCall(PickExport::ViewDataSelect, parent, context, rights, database,
                                                 imageList, officeTable, mode);
         call.dataResult = result;
-        call.viewOptions = viewOptions;
+        // The host's record is read and written as its 88 bytes.
+        call.viewOptions = reinterpret_cast<uint8_t*>(options);
         call.dataSwitches[0] = showDataTab;
         call.dataSwitches[1] = showLocationTab;
         call.dataSwitches[2] = showFunctionTab;
@@ -92,8 +93,8 @@ extern "C" int __stdcall DorvaneDLLInitialiseDatabase(const HostContext* context
     });
 }
 
-// The argument list is the one of DorvanePickFunction (exports.h); a definition that differs
-// from that declaration does not compile.
+// The argument list is the one of DorvanePickFunction (boundary/dorvane.h); a definition that
+// differs from that declaration does not compile.
 #define DORVANE_DEFINE_PICK_EXPORT(name, which)                                                                       \
     extern "C" int __stdcall name(CWnd* parent, const HostContext* context, const uint8_t* rights,                    \
                                   const char* caption, HostDatabase* database, CImageList* imageList,                 \

@@ -79,7 +79,7 @@ DataFilePropertiesInput MakeDataFilePropertiesInput(DataSetEntry& entry, const c
         c.sampleType = entry.sampleType[slot];
         c.outputType = entry.outputType[slot];
         c.entryClass = image::Get<uint16_t>(channelEntry, DataSetEntry::kChannelClass);
-        c.entryText = CString(image::GetText(channelEntry, 0, kEntryTextWidth));
+        c.entryText = CString(image::GetTextView(channelEntry, 0, kEntryTextWidth));
         c.channelType = settings.Type();
         c.channelText = settings.ChannelText();
         c.startBeforeAdjustment = entry.startBeforeAdjustment[slot];

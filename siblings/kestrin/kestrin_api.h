@@ -3,14 +3,15 @@
 // databases. Written once here: the product takes each function's type from these
 // declarations (decltype) and finds it by name, and the stand-in DLL defines them. Every
 // function uses the standard calling convention, returns a 32-bit int (non-zero: something was
-// done) and begins with the four head arguments (siblings/sibling_head.h). Out-buffers carry
+// done) and begins with the four head arguments (boundary/sibling_call_head.h). Out-buffers carry
 // their sizes in the names of the constants below; records are byte images (49-byte zone and
 // function-group records, 12476-byte location records).
 #pragma once
 
 #include <cstdint>
 
-#include "siblings/sibling_head.h"
+#include "boundary/dorvane_records.h"
+#include "boundary/sibling_call_head.h"
 
 class CImageList;
 
@@ -19,8 +20,8 @@ inline constexpr char kLibrary[] = "kestrin.dll";
 inline constexpr int kCodeBufferSize = 12;           // new zone and function-group codes
 inline constexpr int kFunctionDescriptionSize = 64;  // EditFunction's description
 inline constexpr int kLookupDescriptionSize = 32;    // EditLookupTable's description
-inline constexpr int kZoneRecordSize = 49;
-inline constexpr int kLocationRecordSize = 12476;
+inline constexpr int kZoneRecordSize = DORVANE_ZONE_RECORD_SIZE;
+inline constexpr int kLocationRecordSize = DORVANE_LOCATION_RECORD_SIZE;
 }  // namespace kestrin
 
 extern "C" {

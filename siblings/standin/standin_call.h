@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "siblings/sibling_head.h"
+#include "boundary/sibling_call_head.h"
 #include "siblings/standin/standin_config.h"
 #include "siblings/standin/standin_log.h"
 

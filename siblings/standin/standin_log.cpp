@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boundary/rights_table.h"
 #include "classlib/cwnd.h"
 #include "siblings/standin/standin_config.h"
 #include "storage/hostside/host_database.h"
@@ -16,12 +17,12 @@ namespace {
 constexpr size_t kCodeWidth = 8;
 constexpr size_t kCodeNameOffset = 8;
 constexpr size_t kCodeNameWidth = 41;
-constexpr size_t kCodeRecordSize = 49;
+constexpr size_t kCodeRecordSize = DORVANE_ZONE_RECORD_SIZE;
 constexpr size_t kLocationIdOffset = 1;
 constexpr size_t kLocationIdWidth = 8;
 constexpr size_t kLocationNameOffset = 9;
 constexpr size_t kLocationNameWidth = 51;
-constexpr size_t kLocationRecordSize = 12476;
+constexpr size_t kLocationRecordSize = DORVANE_LOCATION_RECORD_SIZE;
 
 std::string Hex(uint32_t value, int digits) {
     char text[16];
@@ -107,9 +108,9 @@ namespace {
 std::string DeniedRights(const uint8_t* rights) {
     if (!rights) return "all-allowed";
     std::string denied;
-    for (int group = 0; group < sibling::kRightsGroups; ++group) {
-        for (int item = 0; item < sibling::kRightsPerGroup; ++item) {
-            if (rights[group * sibling::kRightsPerGroup + item]) continue;
+    for (int group = 0; group < rights_table::kGroups; ++group) {
+        for (int item = 0; item < rights_table::kItemsPerGroup; ++item) {
+            if (rights[group * rights_table::kItemsPerGroup + item]) continue;
             if (!denied.empty()) denied += ',';
             denied += std::to_string(group) + "/" + std::to_string(item);
         }

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "siblings/sibling_head.h"
+#include "boundary/sibling_call_head.h"
 
 class CString;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "classlib/cstring.h"
-#include "siblings/sibling_head.h"
+#include "boundary/sibling_call_head.h"
 
 class CImageList;
 

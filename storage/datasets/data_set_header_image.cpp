@@ -201,7 +201,7 @@ void ReadDataSetHeaderImage(DataSetEntry& entry, int channel, std::span<const ui
     }
 
     // A comment record may lack its terminator: at most 40 characters are taken.
-    entry.comment = read(kComment) ? CString(image::GetText(records.comment, 0, kCommentLength)) : CString();
+    entry.comment = read(kComment) ? CString(image::GetTextView(records.comment, 0, kCommentLength)) : CString();
     entry.fileTime = SecondsOf(records.fileTime);
 
     const bool secondsInterval = read(kIntervalHms);

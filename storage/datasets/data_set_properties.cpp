@@ -36,7 +36,7 @@ CString HeaderText(const char* headerPath, uint8_t id, size_t width) {
     char buffer[kLongTextWidth] = {};
     const int32_t read = ReadRecord(headerPath, 'A', id, buffer, 1, static_cast<int32_t>(width), true);
     if (read <= 0) return CString();
-    return CString(image::GetText(buffer, 0, std::min(width, static_cast<size_t>(read))));
+    return CString(image::GetTextView(buffer, 0, std::min(width, static_cast<size_t>(read))));
 }
 
 }  // namespace

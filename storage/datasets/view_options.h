@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 #include "storage/locations/location_record.h"
 
@@ -14,23 +15,23 @@ class HostSettings;
 
 class ViewOptions : public RecordImage<88> {
 public:
-    static constexpr size_t kPeriodType = 0;     // int32: 0-7 or 9
-    static constexpr size_t kDays = 4;           // int32
-    static constexpr size_t kDate = 8;           // int32, a day's midnight (local-clock seconds)
-    static constexpr size_t kChannel = 12;       // int32: channel number - 1, -1 for all
-    static constexpr size_t kAverage = 16;       // byte
-    static constexpr size_t kWindow = 17;        // byte
-    static constexpr size_t kRateSeconds = 20;   // int32
-    static constexpr size_t kRateMinutes = 24;   // int32
-    static constexpr size_t kRateHours = 28;     // int32
-    static constexpr size_t kWindowStart = 32;   // int32, seconds since midnight
-    static constexpr size_t kWindowEnd = 36;     // int32
-    static constexpr size_t kDayBoundary = 40;   // int32, half-hour index 0-47
-    static constexpr size_t kGenerateFrom = 44;  // uint16
-    static constexpr size_t kFirstId = 46;       // char[20]
-    static constexpr size_t kFirstIdWidth = 20;
-    static constexpr size_t kSecondId = 66;  // char[22]
-    static constexpr size_t kSecondIdWidth = 22;
+    static constexpr size_t kPeriodType = DORVANE_VIEW_OPTIONS_PERIOD_TYPE;  // int32: 0-7 or 9
+    static constexpr size_t kDays = DORVANE_VIEW_OPTIONS_DAYS;               // int32
+    static constexpr size_t kDate = DORVANE_VIEW_OPTIONS_DATE;        // int32, a day's midnight (local-clock seconds)
+    static constexpr size_t kChannel = DORVANE_VIEW_OPTIONS_CHANNEL;  // int32: channel number - 1, -1 for all
+    static constexpr size_t kAverage = DORVANE_VIEW_OPTIONS_AVERAGE;  // byte
+    static constexpr size_t kWindow = DORVANE_VIEW_OPTIONS_WINDOW;    // byte
+    static constexpr size_t kRateSeconds = DORVANE_VIEW_OPTIONS_RATE_SECONDS;    // int32
+    static constexpr size_t kRateMinutes = DORVANE_VIEW_OPTIONS_RATE_MINUTES;    // int32
+    static constexpr size_t kRateHours = DORVANE_VIEW_OPTIONS_RATE_HOURS;        // int32
+    static constexpr size_t kWindowStart = DORVANE_VIEW_OPTIONS_WINDOW_START;    // int32, seconds since midnight
+    static constexpr size_t kWindowEnd = DORVANE_VIEW_OPTIONS_WINDOW_END;        // int32
+    static constexpr size_t kDayBoundary = DORVANE_VIEW_OPTIONS_DAY_BOUNDARY;    // int32, half-hour index 0-47
+    static constexpr size_t kGenerateFrom = DORVANE_VIEW_OPTIONS_GENERATE_FROM;  // uint16
+    static constexpr size_t kFirstId = DORVANE_VIEW_OPTIONS_FIRST_ID;            // char[20]
+    static constexpr size_t kFirstIdWidth = DORVANE_VIEW_OPTIONS_FIRST_ID_WIDTH;
+    static constexpr size_t kSecondId = DORVANE_VIEW_OPTIONS_SECOND_ID;  // char[22]
+    static constexpr size_t kSecondIdWidth = DORVANE_VIEW_OPTIONS_SECOND_ID_WIDTH;
 
     static constexpr int32_t kTypeBetweenDates = 9;  // the first and the last day are chosen
 
@@ -85,3 +86,6 @@ public:
     // boundary and generate-from bits of the settings.
     static ViewOptions LoadDefaults(const HostSettings& settings);
 };
+
+static_assert(sizeof(ViewOptions) == 88 && sizeof(ViewOptions) == sizeof(dorvane_c::ViewOptions),
+              "the options record is its 88-byte image");

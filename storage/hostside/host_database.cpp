@@ -59,7 +59,7 @@ void HostDatabase::SetVersions(int32_t storedVersion, int32_t currentVersion) {
 
 CString HostDatabase::ConfigFolder() const {
     const char* folder = Pointer<const char>(kConfigFolder);
-    return folder ? CString(image::GetText(folder, 0, kConfigFolderWidth)) : CString();
+    return folder ? CString(image::GetTextView(folder, 0, kConfigFolderWidth)) : CString();
 }
 
 const uint8_t* HostDatabase::AuxBlock() const { return Pointer<const uint8_t>(kAuxBlock); }

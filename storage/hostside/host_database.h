@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 #include "storage/hostside/host_settings.h"
 #include "storage/loggerdata/local_seconds.h"
@@ -18,22 +19,22 @@ public:
     // The object's layout holds 32-bit pointers.
     static_assert(sizeof(void*) == 4, "the host's database object is a 32-bit layout");
 
-    static constexpr size_t kSize = 64;
-    static constexpr size_t kSettings = 16;              // HostSettings*
-    static constexpr size_t kAuxBlock = 20;              // second host block
-    static constexpr size_t kZoneCodeLength = 40;        // int16
-    static constexpr size_t kLocationNumberLength = 42;  // int16
-    static constexpr size_t kStoredVersion = 44;         // int32, version x 100
-    static constexpr size_t kCurrentVersion = 48;        // int32, version x 100
-    static constexpr size_t kConfigFolder = 52;          // zero-terminated text, or null
-    static constexpr size_t kTemplateLocation = 56;      // buffer of kTemplateLocationSize
-    static constexpr size_t kTemplateSetup = 60;         // buffer of kTemplateSetupSize
+    static constexpr size_t kSize = DORVANE_DATABASE_SIZE;
+    static constexpr size_t kSettings = DORVANE_DATABASE_SETTINGS;                            // HostSettings*
+    static constexpr size_t kAuxBlock = DORVANE_DATABASE_AUX_BLOCK;                           // second host block
+    static constexpr size_t kZoneCodeLength = DORVANE_DATABASE_ZONE_CODE_LENGTH;              // int16
+    static constexpr size_t kLocationNumberLength = DORVANE_DATABASE_LOCATION_NUMBER_LENGTH;  // int16
+    static constexpr size_t kStoredVersion = DORVANE_DATABASE_STORED_VERSION;                 // int32, version x 100
+    static constexpr size_t kCurrentVersion = DORVANE_DATABASE_CURRENT_VERSION;               // int32, version x 100
+    static constexpr size_t kConfigFolder = DORVANE_DATABASE_CONFIG_FOLDER;          // zero-terminated text, or null
+    static constexpr size_t kTemplateLocation = DORVANE_DATABASE_TEMPLATE_LOCATION;  // buffer of kTemplateLocationSize
+    static constexpr size_t kTemplateSetup = DORVANE_DATABASE_TEMPLATE_SETUP;        // buffer of kTemplateSetupSize
 
     static constexpr size_t kConfigFolderWidth = 260;  // MAX_PATH
-    static constexpr size_t kTemplateLocationSize = 12476;
-    static constexpr size_t kTemplateSetupSize = 1876;
+    static constexpr size_t kTemplateLocationSize = DORVANE_LOCATION_RECORD_SIZE;
+    static constexpr size_t kTemplateSetupSize = DORVANE_LOGGER_SETUP_SIZE;
     // Byte of the second block that presets the data view's "load stored text" choice.
-    static constexpr size_t kAuxLoadStoredText = 479;
+    static constexpr size_t kAuxLoadStoredText = DORVANE_AUX_LOAD_STORED_TEXT;
 
     HostDatabase() = default;
     HostDatabase(const HostDatabase&) = delete;
@@ -100,6 +101,9 @@ private:
 
     uint8_t image_[kSize] = {};
 };
+
+static_assert(sizeof(HostDatabase) == 64 && sizeof(HostDatabase) == sizeof(dorvane_c::HostDatabase),
+              "the host's database object is its 64-byte image");
 
 // The database object of the current export call (null before the first call).
 HostDatabase* CurrentDatabase();

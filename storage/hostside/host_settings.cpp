@@ -3,7 +3,7 @@
 #include "storage/recdb/byte_image.h"
 
 CString HostSettings::Text(size_t position, size_t width) const {
-    return CString(image::GetText(image_, position, width));
+    return CString(image::GetTextView(image_, position, width));
 }
 
 uint8_t HostSettings::ChosenOffice(int office) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/proxy_settings.h"
@@ -14,67 +15,67 @@ class HostSettings {
 public:
     // Room for every known field (the proxy record ends at 49870); the host's own block may
     // be longer, but the library never reads beyond these bytes.
-    static constexpr size_t kSize = 50176;
+    static constexpr size_t kSize = DORVANE_SETTINGS_SIZE;
 
-    // Field positions, and the widths of the texts: the distance to the next known field,
-    // capped at MAX_PATH (260) for folders.
-    static constexpr size_t kDateStyle = 0;   // int8, 0-5
-    static constexpr size_t kDataFolder = 1;  // text
-    static constexpr size_t kDataFolderWidth = 143;
-    static constexpr size_t kLocationFactorChoice = 144;  // int8
-    static constexpr size_t kFarsiDates = 149;
-    static constexpr size_t kDefaultChannel = 151;
-    static constexpr size_t kPointFileFolder = 6734;  // text
-    static constexpr size_t kPointFileFolderWidth = 260;
-    static constexpr size_t kDefaultLoggerType = 14854;
-    static constexpr size_t kNewLocationText = 15097;  // text
-    static constexpr size_t kNewLocationTextWidth = 1221;
-    static constexpr size_t kFunctionGroupsInUse = 16318;
-    static constexpr size_t kFunctionsFolder = 16319;  // text
-    static constexpr size_t kFunctionsFolderWidth = 260;
-    static constexpr size_t kPhoneDigitsCompared = 24320;
-    static constexpr size_t kOfficeFilter = 24376;
-    static constexpr size_t kChosenOffices = 24378;  // one byte per office
-    static constexpr int kOfficeCount = 100;
-    static constexpr size_t kFunctionIdFill = 24478;
-    static constexpr size_t kGenerateFromBits = 24480;  // uint16
-    static constexpr size_t kDayBoundary = 25183;       // int8
-    static constexpr size_t kFirstPrefixLetter = 25207;
-    static constexpr size_t kSecondPrefixLetter = 25208;
-    static constexpr size_t kZonesNotInUse = 30064;
-    static constexpr size_t kPointFilesOn = 31093;
-    static constexpr size_t kMirrorDatabase = 32131;
-    static constexpr size_t kMirrorFolder = 32132;  // text
-    static constexpr size_t kMirrorFolderWidth = 260;
-    static constexpr size_t kRemoteSite = 33582;
-    static constexpr size_t kFtpHost = 33583;  // text
-    static constexpr size_t kFtpHostWidth = 201;
-    static constexpr size_t kFtpRoot = 33784;  // text
-    static constexpr size_t kFtpRootWidth = 21;
-    static constexpr size_t kFtpUser = 33805;  // text
-    static constexpr size_t kFtpUserWidth = 51;
-    static constexpr size_t kFtpPassword = 33856;  // text
-    static constexpr size_t kFtpPasswordWidth = 180;
-    static constexpr size_t kFtpOffline = 34036;
-    static constexpr size_t kPassiveFtp = 34037;
-    static constexpr size_t kEditingAllowed = 34038;
-    static constexpr size_t kAdvancedDownload = 34039;
-    static constexpr size_t kCountSamplesFromData = 34041;
-    static constexpr size_t kSiteSubfolder = 34042;  // text
-    static constexpr size_t kSiteSubfolderWidth = 32;
-    static constexpr size_t kFtpPort = 34074;     // int32
-    static constexpr size_t kMapsFolder = 47694;  // text
-    static constexpr size_t kMapsFolderWidth = 260;
-    static constexpr size_t kDefaultMap = 47954;  // text
-    static constexpr size_t kDefaultMapWidth = 100;
-    static constexpr size_t kInitialView = 48054;           // uint16
-    static constexpr size_t kSkipLoadConfirmation = 48058;  // uint16
-    static constexpr size_t kSkipDataPeriod = 48060;        // uint16
-    static constexpr size_t kDefaultPeriodType = 48062;     // int16
-    static constexpr size_t kDefaultPeriodDays = 48064;     // int32
-    static constexpr size_t kDefaultPeriodDate = 48068;     // int32
-    static constexpr size_t kFallbackView = 48072;          // uint16
-    static constexpr size_t kProxy = 49753;                 // ProxySettings record
+    // Field positions, and the widths of the texts (the distance to the next known field,
+    // capped at MAX_PATH (260) for folders), as the public header gives them to hosts.
+    static constexpr size_t kDateStyle = DORVANE_SETTINGS_DATE_STYLE;    // int8, 0-5
+    static constexpr size_t kDataFolder = DORVANE_SETTINGS_DATA_FOLDER;  // text
+    static constexpr size_t kDataFolderWidth = DORVANE_SETTINGS_DATA_FOLDER_WIDTH;
+    static constexpr size_t kLocationFactorChoice = DORVANE_SETTINGS_LOCATION_FACTOR_CHOICE;  // int8
+    static constexpr size_t kFarsiDates = DORVANE_SETTINGS_FARSI_DATES;
+    static constexpr size_t kDefaultChannel = DORVANE_SETTINGS_DEFAULT_CHANNEL;
+    static constexpr size_t kPointFileFolder = DORVANE_SETTINGS_POINT_FILE_FOLDER;  // text
+    static constexpr size_t kPointFileFolderWidth = DORVANE_SETTINGS_POINT_FILE_FOLDER_WIDTH;
+    static constexpr size_t kDefaultLoggerType = DORVANE_SETTINGS_DEFAULT_LOGGER_TYPE;
+    static constexpr size_t kNewLocationText = DORVANE_SETTINGS_NEW_LOCATION_TEXT;  // text
+    static constexpr size_t kNewLocationTextWidth = DORVANE_SETTINGS_NEW_LOCATION_TEXT_WIDTH;
+    static constexpr size_t kFunctionGroupsInUse = DORVANE_SETTINGS_FUNCTION_GROUPS_IN_USE;
+    static constexpr size_t kFunctionsFolder = DORVANE_SETTINGS_FUNCTIONS_FOLDER;  // text
+    static constexpr size_t kFunctionsFolderWidth = DORVANE_SETTINGS_FUNCTIONS_FOLDER_WIDTH;
+    static constexpr size_t kPhoneDigitsCompared = DORVANE_SETTINGS_PHONE_DIGITS_COMPARED;
+    static constexpr size_t kOfficeFilter = DORVANE_SETTINGS_OFFICE_FILTER;
+    static constexpr size_t kChosenOffices = DORVANE_SETTINGS_CHOSEN_OFFICES;  // one byte per office
+    static constexpr int kOfficeCount = DORVANE_SETTINGS_OFFICE_COUNT;
+    static constexpr size_t kFunctionIdFill = DORVANE_SETTINGS_FUNCTION_ID_FILL;
+    static constexpr size_t kGenerateFromBits = DORVANE_SETTINGS_GENERATE_FROM_BITS;  // uint16
+    static constexpr size_t kDayBoundary = DORVANE_SETTINGS_DAY_BOUNDARY;             // int8
+    static constexpr size_t kFirstPrefixLetter = DORVANE_SETTINGS_FIRST_PREFIX_LETTER;
+    static constexpr size_t kSecondPrefixLetter = DORVANE_SETTINGS_SECOND_PREFIX_LETTER;
+    static constexpr size_t kZonesNotInUse = DORVANE_SETTINGS_ZONES_NOT_IN_USE;
+    static constexpr size_t kPointFilesOn = DORVANE_SETTINGS_POINT_FILES_ON;
+    static constexpr size_t kMirrorDatabase = DORVANE_SETTINGS_MIRROR_DATABASE;
+    static constexpr size_t kMirrorFolder = DORVANE_SETTINGS_MIRROR_FOLDER;  // text
+    static constexpr size_t kMirrorFolderWidth = DORVANE_SETTINGS_MIRROR_FOLDER_WIDTH;
+    static constexpr size_t kRemoteSite = DORVANE_SETTINGS_REMOTE_SITE;
+    static constexpr size_t kFtpHost = DORVANE_SETTINGS_FTP_HOST;  // text
+    static constexpr size_t kFtpHostWidth = DORVANE_SETTINGS_FTP_HOST_WIDTH;
+    static constexpr size_t kFtpRoot = DORVANE_SETTINGS_FTP_ROOT;  // text
+    static constexpr size_t kFtpRootWidth = DORVANE_SETTINGS_FTP_ROOT_WIDTH;
+    static constexpr size_t kFtpUser = DORVANE_SETTINGS_FTP_USER;  // text
+    static constexpr size_t kFtpUserWidth = DORVANE_SETTINGS_FTP_USER_WIDTH;
+    static constexpr size_t kFtpPassword = DORVANE_SETTINGS_FTP_PASSWORD;  // text
+    static constexpr size_t kFtpPasswordWidth = DORVANE_SETTINGS_FTP_PASSWORD_WIDTH;
+    static constexpr size_t kFtpOffline = DORVANE_SETTINGS_FTP_OFFLINE;
+    static constexpr size_t kPassiveFtp = DORVANE_SETTINGS_PASSIVE_FTP;
+    static constexpr size_t kEditingAllowed = DORVANE_SETTINGS_EDITING_ALLOWED;
+    static constexpr size_t kAdvancedDownload = DORVANE_SETTINGS_ADVANCED_DOWNLOAD;
+    static constexpr size_t kCountSamplesFromData = DORVANE_SETTINGS_COUNT_SAMPLES_FROM_DATA;
+    static constexpr size_t kSiteSubfolder = DORVANE_SETTINGS_SITE_SUBFOLDER;  // text
+    static constexpr size_t kSiteSubfolderWidth = DORVANE_SETTINGS_SITE_SUBFOLDER_WIDTH;
+    static constexpr size_t kFtpPort = DORVANE_SETTINGS_FTP_PORT;        // int32
+    static constexpr size_t kMapsFolder = DORVANE_SETTINGS_MAPS_FOLDER;  // text
+    static constexpr size_t kMapsFolderWidth = DORVANE_SETTINGS_MAPS_FOLDER_WIDTH;
+    static constexpr size_t kDefaultMap = DORVANE_SETTINGS_DEFAULT_MAP;  // text
+    static constexpr size_t kDefaultMapWidth = DORVANE_SETTINGS_DEFAULT_MAP_WIDTH;
+    static constexpr size_t kInitialView = DORVANE_SETTINGS_INITIAL_VIEW;                     // uint16
+    static constexpr size_t kSkipLoadConfirmation = DORVANE_SETTINGS_SKIP_LOAD_CONFIRMATION;  // uint16
+    static constexpr size_t kSkipDataPeriod = DORVANE_SETTINGS_SKIP_DATA_PERIOD;              // uint16
+    static constexpr size_t kDefaultPeriodType = DORVANE_SETTINGS_DEFAULT_PERIOD_TYPE;        // int16
+    static constexpr size_t kDefaultPeriodDays = DORVANE_SETTINGS_DEFAULT_PERIOD_DAYS;        // int32
+    static constexpr size_t kDefaultPeriodDate = DORVANE_SETTINGS_DEFAULT_PERIOD_DATE;        // int32
+    static constexpr size_t kFallbackView = DORVANE_SETTINGS_FALLBACK_VIEW;                   // uint16
+    static constexpr size_t kProxy = DORVANE_SETTINGS_PROXY;                                  // ProxySettings record
     static_assert(kProxy + ProxySettings::kSize <= kSize);
 
     HostSettings() = default;
@@ -147,3 +148,5 @@ private:
 
     uint8_t image_[kSize] = {};
 };
+
+static_assert(sizeof(HostSettings) == DORVANE_SETTINGS_SIZE, "the settings block is its byte image");

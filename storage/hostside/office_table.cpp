@@ -41,10 +41,10 @@ void COfficeTable::Load() {
 
 CString COfficeTable::Code(int office) const {
     if (office < 0 || office >= kOfficeCount || !m_pEntries) return CString();
-    return CString(image::GetText(m_pEntries, static_cast<size_t>(office) * kEntrySize, kCodeWidth));
+    return CString(image::GetTextView(m_pEntries, static_cast<size_t>(office) * kEntrySize, kCodeWidth));
 }
 
 CString COfficeTable::Name(int office) const {
     if (office < 0 || office >= kOfficeCount || !m_pEntries) return CString();
-    return CString(image::GetText(m_pEntries, static_cast<size_t>(office) * kEntrySize + kCodeWidth, kNameWidth));
+    return CString(image::GetTextView(m_pEntries, static_cast<size_t>(office) * kEntrySize + kCodeWidth, kNameWidth));
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "boundary/rights_table.h"
+
 class UserRights {
 public:
-    static constexpr int kGroups = 12;
-    static constexpr int kItemsPerGroup = 1000;
-    static constexpr int kTableSize = kGroups * kItemsPerGroup;
+    static constexpr int kGroups = rights_table::kGroups;
+    static constexpr int kItemsPerGroup = rights_table::kItemsPerGroup;
+    static constexpr int kTableSize = rights_table::kSize;
 
     UserRights() = default;
     UserRights(const UserRights&) = delete;

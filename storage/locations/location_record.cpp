@@ -17,7 +17,7 @@ CString ChannelSettings::ChannelText() const {
     case 4: offset = kText34; break;
     default: break;
     }
-    return CString(image::GetText(p_, offset, kTextWidth));
+    return CString(image::GetTextView(p_, offset, kTextWidth));
 }
 
 uint8_t LocationRecord::OfficeFlag(int office) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 #include "storage/recdb/byte_image.h"
 
@@ -35,7 +36,7 @@ public:
     uint8_t Byte(size_t offset) const { return bytes_[offset]; }
     void SetByte(size_t offset, uint8_t value) { bytes_[offset] = value; }
     // The zero-terminated text of a field; never more than the field's width.
-    CString Text(size_t offset, size_t width) const { return CString(image::GetText(bytes_, offset, width)); }
+    CString Text(size_t offset, size_t width) const { return CString(image::GetTextView(bytes_, offset, width)); }
     // Stores a text cut to width-1 characters and zero-fills the rest of the field.
     void SetText(size_t offset, size_t width, const char* text) {
         image::PutText(bytes_, offset, width, text ? text : "");
@@ -111,7 +112,7 @@ private:
     uint8_t* p_;
 };
 
-class LocationRecord : public RecordImage<12476> {
+class LocationRecord : public RecordImage<DORVANE_LOCATION_RECORD_SIZE> {
 public:
     static constexpr int kChannels = 16;
 
@@ -238,7 +239,7 @@ static_assert(LocationRecord::kChannelTypes == LocationRecord::ChannelSettingsOf
 static_assert(LocationRecord::kSettingEntries == LocationRecord::ChannelNameOffset(LocationRecord::kChannels));
 
 // Code and name: the layout of both the zone record and the function-group record.
-class CodeNameRecord : public RecordImage<49> {
+class CodeNameRecord : public RecordImage<DORVANE_ZONE_RECORD_SIZE> {
 public:
     static constexpr size_t kCode = 0;  // char[8], the key
     static constexpr size_t kCodeWidth = 8;
@@ -254,5 +255,6 @@ public:
 class ZoneRecord : public CodeNameRecord {};
 class FunctionGroupRecord : public CodeNameRecord {};
 
-static_assert(sizeof(LocationRecord) == LocationRecord::kSize);
-static_assert(sizeof(ZoneRecord) == ZoneRecord::kSize);
+static_assert(sizeof(LocationRecord) == LocationRecord::kSize && LocationRecord::kSize == 12476);
+static_assert(sizeof(ZoneRecord) == ZoneRecord::kSize && ZoneRecord::kSize == 49);
+static_assert(sizeof(FunctionGroupRecord) == DORVANE_FUNCTION_GROUP_RECORD_SIZE);

@@ -11,7 +11,7 @@
 #include "classlib/cstring.h"
 #include "storage/locations/location_record.h"
 
-class LoggerSetupRecord : public RecordImage<1876> {
+class LoggerSetupRecord : public RecordImage<DORVANE_LOGGER_SETUP_SIZE> {
 public:
     static constexpr size_t kHead = 0;  // 9 bytes, byte 0 a flag
     static constexpr size_t kHeadSize = 9;

@@ -38,11 +38,14 @@ bool TryGet(std::span<const uint8_t> bytes, size_t offset, T& value) {
 }
 
 // The zero-terminated text of a field of `width` bytes; a field without a zero gives all of
-// its bytes, never more.
-inline std::string GetText(const void* base, size_t offset, size_t width) {
+// its bytes, never more. The view reads the field where it lies.
+inline std::string_view GetTextView(const void* base, size_t offset, size_t width) {
     const char* p = static_cast<const char*>(base) + offset;
     const void* zero = std::memchr(p, 0, width);
-    return std::string(p, zero ? static_cast<const char*>(zero) - p : width);
+    return std::string_view(p, zero ? static_cast<size_t>(static_cast<const char*>(zero) - p) : width);
+}
+inline std::string GetText(const void* base, size_t offset, size_t width) {
+    return std::string(GetTextView(base, offset, width));
 }
 
 // Stores a text in a field of `width` bytes: at most width-1 characters, then zeros to the

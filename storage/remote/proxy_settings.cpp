@@ -11,7 +11,7 @@ ProxySettings ProxySettings::Decode(const uint8_t* record) {
                      image::Get<uint8_t>(record, kAddress + 2), image::Get<uint8_t>(record, kAddress + 1),
                      image::Get<uint8_t>(record, kAddress));
     p.loginRequired = image::Get<uint8_t>(record, kLogin);
-    p.user = CString(image::GetText(record, kUser, kTextWidth));
-    p.password = CString(image::GetText(record, kPassword, kTextWidth));
+    p.user = CString(image::GetTextView(record, kUser, kTextWidth));
+    p.password = CString(image::GetTextView(record, kPassword, kTextWidth));
     return p;
 }

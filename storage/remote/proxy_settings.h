@@ -5,18 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 
 struct ProxySettings {
     // The stored record: positions and widths.
-    static constexpr size_t kSize = 117;
-    static constexpr size_t kType = 0;
-    static constexpr size_t kPort = 1;     // 32-bit signed
-    static constexpr size_t kAddress = 5;  // four octets, the first at 8
-    static constexpr size_t kLogin = 9;
-    static constexpr size_t kUser = 10;
-    static constexpr size_t kPassword = 61;
-    static constexpr size_t kTextWidth = 51;  // user and password, each
+    static constexpr size_t kSize = DORVANE_PROXY_SIZE;
+    static constexpr size_t kType = DORVANE_PROXY_TYPE;
+    static constexpr size_t kPort = DORVANE_PROXY_PORT;        // 32-bit signed
+    static constexpr size_t kAddress = DORVANE_PROXY_ADDRESS;  // four octets, the first at 8
+    static constexpr size_t kLogin = DORVANE_PROXY_LOGIN;
+    static constexpr size_t kUser = DORVANE_PROXY_USER;
+    static constexpr size_t kPassword = DORVANE_PROXY_PASSWORD;
+    static constexpr size_t kTextWidth = DORVANE_PROXY_TEXT_WIDTH;  // user and password, each
     static constexpr uint8_t kTypeHandedToClient = 2;
 
     uint8_t type = 0;

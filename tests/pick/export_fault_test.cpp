@@ -13,7 +13,7 @@
 #include "classlib/cfile.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/exports.h"
-#include "pick/entry/host_context.h"
+#include "boundary/host_context.h"
 #include "pick/entry/pick_dialog_factory.h"
 #include "storage/hostside/office_table.h"
 #include "storage/hostside/word_table.h"

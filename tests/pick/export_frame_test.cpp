@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classlib/cwnd.h"
-#include "pick/entry/data_pick_result.h"
+#include "boundary/data_pick_result.h"
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/dialog_export_frame.h"
@@ -117,7 +117,7 @@ protected:
                                            nullptr, mode);
         case PickExport::ViewDataSelect:
             return DorvaneDLLViewDataSelect(parent_.get(), &context_, rights, &host_, imageList, office, mode,
-                                            &dataResult_, options_, 11, 12, 13, 14);
+                                            &dataResult_, &options_, 11, 12, 13, 14);
         case PickExport::ViewLocationSelect:
             return DorvaneDLLViewLocationSelect(parent_.get(), &context_, rights, caption, &host_, imageList, office,
                                                 folder, mode, texts_);
@@ -149,7 +149,7 @@ protected:
         dataResult_.path = "host path";
         dataResult_.icon = -3;
         dataResult_.flags = 0x70;
-        std::memset(options_, 0x11, sizeof options_);
+        std::memset(options_.data(), 0x11, ViewOptions::kSize);
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
@@ -157,7 +157,7 @@ protected:
         return texts;
     }
     bool OptionsAre(uint8_t value) const {
-        for (uint8_t byte : options_) {
+        for (uint8_t byte : options_.bytes()) {
             if (byte != value) return false;
         }
         return true;
@@ -170,7 +170,7 @@ protected:
     int32_t mode_ = -7;
     CString texts_[4];
     DataPickResult dataResult_;
-    uint8_t options_[kViewOptionsSize] = {};
+    ViewOptions options_;
     std::vector<std::shared_ptr<Made>> made_;
 };
 
@@ -283,7 +283,7 @@ TEST_F(ExportFrame, DataViewWritesItsResultAndOptionsOnOk) {
         EXPECT_EQ(dataResult_.flags, c.flags);  // rebuilt: the host's other bits are cleared
         EXPECT_TRUE(OptionsAre(0xA5));
         ASSERT_EQ(made_.size(), 1u);
-        EXPECT_EQ(made_[0]->viewOptions, options_);
+        EXPECT_EQ(made_[0]->viewOptions, options_.data());
         EXPECT_EQ(made_[0]->dataSwitches[0], 11);  // show-data-tab
         EXPECT_EQ(made_[0]->dataSwitches[1], 12);  // show-location-tab
         EXPECT_EQ(made_[0]->dataSwitches[2], 13);  // show-function-tab

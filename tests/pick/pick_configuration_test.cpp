@@ -16,7 +16,7 @@
 #include "pick/dialog/current_pick.h"
 #include "pick/dialog/view_mode.h"
 #include "pick/entry/exports.h"
-#include "pick/entry/host_context.h"
+#include "boundary/host_context.h"
 #include "pick/variants/pick_configuration_dlg.h"
 #include "storage/remote/database_fetch.h"
 #include "tests/pick/pick_dlg_test_support.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "classlib/cwnd.h"
-#include "pick/entry/data_pick_result.h"
+#include "boundary/data_pick_result.h"
 #include "pick/entry/exports.h"
-#include "pick/entry/host_context.h"
+#include "boundary/host_context.h"
 #include "pick/dialog/view_mode.h"
 #include "resources/resource_ids.h"
 #include "storage/datasets/view_options.h"
@@ -107,7 +107,7 @@ protected:
         parent_ = std::make_unique<CWnd>();
         ASSERT_TRUE(
             parent_->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
-        std::memset(options_, 0x5A, sizeof options_);
+        std::memset(options_.data(), 0x5A, ViewOptions::kSize);
         result_.path = "host path";
         result_.icon = -3;
         result_.flags = -3;
@@ -127,7 +127,7 @@ protected:
         mode_ = mode;
         const int result =
             DorvaneDLLViewDataSelect(parent_.get(), &context, rights, &host_, images_.get(), offices_.get(), &mode_,
-                                     &result_, options_, tabs[0], tabs[1], tabs[2], fullLoad);
+                                     &result_, &options_, tabs[0], tabs[1], tabs[2], fullLoad);
         ExpectNoFailures(user);
         dialogs_ = user.Dialogs();
         boxes_ = user.MessageBoxes();
@@ -147,7 +147,7 @@ protected:
         SetCurrentWordTable(&words_.Table());
         return result;
     }
-    ViewOptions Options() const { return ViewOptions::FromBytes(options_); }
+    ViewOptions Options() const { return options_; }
     std::string SetPath() const { return LocationFolder("NRTH", "001") + "\\A0001"; }
     // Whether a dialog of this template was shown in the last call.
     bool Opened(UINT templateId) const {
@@ -161,7 +161,7 @@ protected:
     std::unique_ptr<CWnd> parent_;
     int32_t mode_ = 0;
     DataPickResult result_;
-    uint8_t options_[88];
+    ViewOptions options_;
     CString texts_[4];
     std::vector<testkit::ShownDialog> dialogs_;
 };

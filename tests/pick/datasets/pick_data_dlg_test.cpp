@@ -69,7 +69,7 @@ TEST_F(DataView, CancelInTheLoadConfirmationKeepsThePickOpenAndTheHostsBuffers) 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(result_.path, "host path");
     EXPECT_EQ(result_.icon, -3);
-    EXPECT_EQ(options_[0], 0x5A);
+    EXPECT_EQ(options_.Byte(0), 0x5A);
 }
 
 TEST_F(DataView, SkippedFullConfirmationHandsOverTheLoadDefaultsAndThePreset) {
