@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/dorvane_records.h"
 #include "classlib/cstring.h"
 
 class CImageList;
@@ -27,7 +28,7 @@ enum class PickVariant {
 };
 
 // The 88-byte options record of the data view, passed in and copied back on OK.
-inline constexpr size_t kViewOptionsSize = 88;
+inline constexpr size_t kViewOptionsSize = DORVANE_VIEW_OPTIONS_SIZE;
 
 // What the export (or the nested pick) hands to the variant's constructor. Each variant takes
 // the fields its constructor names and ignores the others.

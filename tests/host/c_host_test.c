@@ -1,0 +1,596 @@
+/* A host written in C (C89), as a host built only from the public header would be: it makes a
+   sample site with dorvane-host.exe, builds the database object and the settings block from
+   the header's positions, loads dorvane.dll with LoadLibrary and calls the picks, each driven
+   to its end by the scripted user. Its result strings come from an allocator of its own that
+   counts every block. For each call it checks the results as plain char* texts, that the bytes
+   right after the 12-byte result record, the 16 bytes of texts, the 88-byte options record and
+   the mode are untouched, that texts the export does not write keep the host's own blocks, and
+   at the end that every block the library took for the host came from the host's allocator and
+   went back to it once, none left. */
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "boundary/dorvane.h"
+
+/* The scripted user (c_host_script.cpp, C++ of the tests). */
+int ScriptBegin(const char *script, char *problems, int size);
+int ScriptEnd(char *problems, int size);
+
+static int g_failures = 0;
+
+#define CHECK(condition) Check((condition) != 0, #condition, __LINE__)
+static void Check(int ok, const char *what, int line) {
+    if (ok) return;
+    ++g_failures;
+    printf("FAILED (line %d): %s\n", line, what);
+}
+
+static void CheckText(const char *what, const char *got, const char *expected) {
+    if (strcmp(got, expected) == 0) return;
+    ++g_failures;
+    printf("FAILED: %s is \"%s\", expected \"%s\"\n", what, got, expected);
+}
+
+/* ---- the host's allocator: every block it gave out, and what went wrong ---- */
+
+#define MAX_BLOCKS 64
+
+typedef struct HostAllocator {
+    DorvaneAllocator base; /* first: the allocator's address is the host allocator's */
+    void *live[MAX_BLOCKS];
+    int liveCount;
+    int given;    /* new blocks */
+    int grown;    /* blocks made larger */
+    int releases; /* blocks freed */
+    int faults;
+} HostAllocator;
+
+static int FindLive(HostAllocator *self, void *block) {
+    int i;
+    for (i = 0; i < self->liveCount; ++i) {
+        if (self->live[i] == block) return i;
+    }
+    return -1;
+}
+
+static void *DORVANE_CALL HostGrow(DorvaneAllocator *base, void *block, unsigned int bytes) {
+    HostAllocator *self = (HostAllocator *)base;
+    int at = -1;
+    void *grown;
+    if (block) {
+        at = FindLive(self, block);
+        if (at < 0) {
+            ++self->faults;
+            printf("FAILED: the library grew a block the host never gave\n");
+            return NULL;
+        }
+    } else if (self->liveCount == MAX_BLOCKS) {
+        return NULL;
+    }
+    grown = realloc(block, bytes);
+    if (!grown) return NULL;
+    if (at >= 0) {
+        self->live[at] = grown;
+        ++self->grown;
+    } else {
+        self->live[self->liveCount++] = grown;
+        ++self->given;
+    }
+    return grown;
+}
+
+static void DORVANE_CALL HostRelease(DorvaneAllocator *base, void *block) {
+    HostAllocator *self = (HostAllocator *)base;
+    int at = FindLive(self, block);
+    if (at < 0) {
+        ++self->faults;
+        printf("FAILED: a block was freed that is not alive (twice, or never the host's)\n");
+        return;
+    }
+    self->live[at] = self->live[--self->liveCount];
+    ++self->releases;
+    free(block);
+}
+
+static HostAllocator g_allocator = {{HostGrow, HostRelease}, {0}, 0, 0, 0, 0, 0};
+/* Blocks the host made itself (the others the library took for it). */
+static int g_hostMade = 0;
+
+/* The host's own empty text: never freed; what is written into a string of it comes from the
+   host's allocator. */
+static struct {
+    DorvaneStringHeader header;
+    char zero[4];
+} g_empty = {{0, 0, -1, &g_allocator.base}, {0, 0, 0, 0}};
+
+/* ---- the host's string objects, made and freed as the header says ---- */
+
+static void StringEmpty(CString *s) { s->text = DORVANE_HEADER_TEXT(&g_empty.header); }
+
+static void StringMake(CString *s, const char *text) {
+    int n = (int)strlen(text);
+    DorvaneStringHeader *header;
+    header = (DorvaneStringHeader *)g_allocator.base.grow(&g_allocator.base, NULL,
+                                                          (unsigned int)(sizeof(DorvaneStringHeader) + n + 1));
+    if (!header) {
+        StringEmpty(s);
+        return;
+    }
+    ++g_hostMade;
+    header->length = n;
+    header->capacity = n;
+    header->refs = 1;
+    header->allocator = &g_allocator.base;
+    memcpy(DORVANE_HEADER_TEXT(header), text, (size_t)n + 1);
+    s->text = DORVANE_HEADER_TEXT(header);
+}
+
+static void StringFree(CString *s) {
+    DorvaneStringHeader *header = DORVANE_STRING_HEADER(s->text);
+    if (header->refs >= 0 && --header->refs == 0) header->allocator->release(header->allocator, header);
+    StringEmpty(s);
+}
+
+/* A string the library wrote for the host: its block is one the host's allocator gave. */
+static int IsHostBlock(const CString *s) {
+    DorvaneStringHeader *header = DORVANE_STRING_HEADER(s->text);
+    if (header->refs < 0) return header->allocator == &g_allocator.base;
+    return header->allocator == &g_allocator.base && FindLive(&g_allocator, header) >= 0 && header->refs == 1 &&
+           header->length == (int)strlen(s->text);
+}
+
+/* ---- the host's records, each followed by guard bytes ---- */
+
+#define GUARD 0xA5
+#define GUARD_BYTES 32
+
+static struct {
+    CString texts[DORVANE_RESULT_TEXTS];
+    unsigned char guard[GUARD_BYTES];
+} g_texts;
+static struct {
+    DataPickResult result;
+    unsigned char guard[GUARD_BYTES];
+} g_data;
+static struct {
+    ViewOptions options;
+    unsigned char guard[GUARD_BYTES];
+} g_options;
+static struct {
+    int mode;
+    unsigned char guard[GUARD_BYTES];
+} g_mode;
+
+static void SetGuards(void) {
+    memset(g_texts.guard, GUARD, GUARD_BYTES);
+    memset(g_data.guard, GUARD, GUARD_BYTES);
+    memset(g_options.guard, GUARD, GUARD_BYTES);
+    memset(g_mode.guard, GUARD, GUARD_BYTES);
+}
+
+static int GuardKept(const unsigned char *guard) {
+    int i;
+    for (i = 0; i < GUARD_BYTES; ++i) {
+        if (guard[i] != GUARD) return 0;
+    }
+    return 1;
+}
+
+static void CheckGuards(const char *call) {
+    if (GuardKept(g_texts.guard) && GuardKept(g_data.guard) && GuardKept(g_options.guard) &&
+        GuardKept(g_mode.guard)) {
+        return;
+    }
+    ++g_failures;
+    printf("FAILED: %s wrote past a record: texts %d, result %d, options %d, mode %d\n", call,
+           !GuardKept(g_texts.guard), !GuardKept(g_data.guard), !GuardKept(g_options.guard),
+           !GuardKept(g_mode.guard));
+}
+
+/* ---- the site, the database object and the settings block ---- */
+
+static char g_site[MAX_PATH + 64];
+static unsigned char *g_settings;
+static unsigned char g_auxBlock[512];
+static HostDatabase g_database;
+static HostContext g_context = {{1, 0, 0, 0, 0}};
+static unsigned char g_rights[DORVANE_RIGHTS_SIZE];
+
+static void PutText(int position, int width, const char *text) {
+    size_t n = strlen(text);
+    if (n >= (size_t)width) n = (size_t)width - 1;
+    memset(g_settings + position, 0, (size_t)width);
+    memcpy(g_settings + position, text, n);
+}
+
+static void PutUint16(int position, unsigned short value) {
+    g_settings[position] = (unsigned char)(value & 0xFF);
+    g_settings[position + 1] = (unsigned char)(value >> 8);
+}
+
+static void PutInt32(int position, long value) {
+    unsigned long v = (unsigned long)value;
+    g_settings[position] = (unsigned char)(v & 0xFF);
+    g_settings[position + 1] = (unsigned char)((v >> 8) & 0xFF);
+    g_settings[position + 2] = (unsigned char)((v >> 16) & 0xFF);
+    g_settings[position + 3] = (unsigned char)((v >> 24) & 0xFF);
+}
+
+static int BuildHostObjects(void) {
+    char folder[MAX_PATH + 96];
+    g_settings = (unsigned char *)calloc(DORVANE_SETTINGS_SIZE, 1);
+    if (!g_settings) return 0;
+    PutText(DORVANE_SETTINGS_DATA_FOLDER, DORVANE_SETTINGS_DATA_FOLDER_WIDTH, g_site);
+    sprintf(folder, "%s\\FUNCTION", g_site);
+    PutText(DORVANE_SETTINGS_FUNCTIONS_FOLDER, DORVANE_SETTINGS_FUNCTIONS_FOLDER_WIDTH, folder);
+    sprintf(folder, "%s\\maps", g_site);
+    PutText(DORVANE_SETTINGS_MAPS_FOLDER, DORVANE_SETTINGS_MAPS_FOLDER_WIDTH, folder);
+    PutText(DORVANE_SETTINGS_DEFAULT_MAP, DORVANE_SETTINGS_DEFAULT_MAP_WIDTH, "district");
+    g_settings[DORVANE_SETTINGS_ZONES_NOT_IN_USE] = 0;
+    g_settings[DORVANE_SETTINGS_FUNCTION_GROUPS_IN_USE] = 1;
+    g_settings[DORVANE_SETTINGS_EDITING_ALLOWED] = 1;
+    g_settings[DORVANE_SETTINGS_COUNT_SAMPLES_FROM_DATA] = 1;
+    g_settings[DORVANE_SETTINGS_PASSIVE_FTP] = 1;
+    PutUint16(DORVANE_SETTINGS_INITIAL_VIEW, 2); /* the tree */
+    PutUint16(DORVANE_SETTINGS_FALLBACK_VIEW, 2);
+    PutUint16(DORVANE_SETTINGS_GENERATE_FROM_BITS, 1);
+    PutInt32(DORVANE_SETTINGS_DEFAULT_PERIOD_DAYS, 7);
+    PutInt32(DORVANE_SETTINGS_FTP_PORT, 21);
+
+    g_auxBlock[DORVANE_AUX_LOAD_STORED_TEXT] = 1;
+    memset(&g_database, 0x5C, sizeof g_database); /* the host's own bytes */
+    g_database.settings = g_settings;
+    g_database.auxBlock = g_auxBlock;
+    g_database.zoneCodeLength = 0;
+    g_database.locationNumberLength = 0;
+    g_database.storedVersion = 0;
+    g_database.currentVersion = 0;
+    g_database.configFolder = NULL;
+    g_database.templateLocation = NULL;
+    g_database.templateSetup = NULL;
+    memset(g_rights, 1, sizeof g_rights);
+    return 1;
+}
+
+/* A path of the build machine as Wine shows it to the program: "/a/b" becomes "Z:\a\b". */
+static void WinePath(const char *path, char *out) {
+    size_t i;
+    sprintf(out, "Z:%s", path);
+    for (i = 0; out[i]; ++i) {
+        if (out[i] == '/') out[i] = '\\';
+    }
+}
+
+static int MakeSampleSite(const char *folder) {
+    char command[3 * MAX_PATH];
+    char program[MAX_PATH];
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    DWORD exitCode = 1;
+    WinePath(DORVANE_HOST_EXE, program);
+    sprintf(command, "\"%s\" sample \"%s\"", program, folder);
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) return 0;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0;
+}
+
+static void RemoveTree(const char *folder) {
+    char pattern[2 * MAX_PATH + 8];
+    char path[2 * MAX_PATH + 8];
+    WIN32_FIND_DATAA found;
+    HANDLE find;
+    sprintf(pattern, "%s\\*", folder);
+    find = FindFirstFileA(pattern, &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
+            sprintf(path, "%s\\%s", folder, found.cFileName);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                DeleteFileA(path);
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder);
+}
+
+/* ---- one call ---- */
+
+static HMODULE g_library;
+
+/* An export's address, as a function of no particular type until it is cast to its own. */
+typedef void (*AnyFunction)(void);
+static AnyFunction Export(const char *name) {
+    FARPROC found = GetProcAddress(g_library, name);
+    if (!found) {
+        ++g_failures;
+        printf("FAILED: dorvane.dll has no export %s\n", name);
+    }
+    return (AnyFunction)found;
+}
+
+/* The script's lines, with SITE standing for the site folder. */
+static void Script(char *out, const char *const *lines) {
+    out[0] = '\0';
+    for (; *lines; ++lines) {
+        const char *at = strstr(*lines, "SITE");
+        if (at) {
+            strncat(out, *lines, (size_t)(at - *lines));
+            strcat(out, g_site);
+            strcat(out, at + 4);
+        } else {
+            strcat(out, *lines);
+        }
+        strcat(out, "\r\n");
+    }
+}
+
+static int BeginScript(const char *call, const char *const *lines) {
+    char script[4096];
+    char problem[512];
+    Script(script, lines);
+    if (ScriptBegin(script, problem, sizeof problem)) return 1;
+    ++g_failures;
+    printf("FAILED: %s: the script cannot be read: %s\n", call, problem);
+    return 0;
+}
+
+static void EndScript(const char *call) {
+    char problem[512];
+    int problems = ScriptEnd(problem, sizeof problem);
+    if (problems == 0) return;
+    g_failures += problems;
+    printf("FAILED: %s: %d steps went wrong, first: %s\n", call, problems, problem);
+}
+
+/* The host's texts before a call: a block of the host's for each. */
+static void FillHostTexts(void) {
+    int i;
+    char text[32];
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) {
+        sprintf(text, "host text %d", i);
+        StringMake(&g_texts.texts[i], text);
+    }
+}
+
+static void FreeHostTexts(void) {
+    int i;
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) StringFree(&g_texts.texts[i]);
+}
+
+/* A caption pick: `expected` holds the texts it writes; a null entry is a text the export does
+   not write, which must keep the host's own block and characters. */
+static void CaptionPick(const char *name, const char *const *script, int modeIn, int modeOut,
+                        const char *const *expected) {
+    DorvanePickFn pick = (DorvanePickFn)Export(name);
+    char *before[DORVANE_RESULT_TEXTS];
+    char what[128];
+    int result;
+    int i;
+    if (!pick) return;
+    FillHostTexts();
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) before[i] = g_texts.texts[i].text;
+    SetGuards();
+    g_mode.mode = modeIn;
+    if (!BeginScript(name, script)) return;
+    result = pick(NULL, &g_context, g_rights, "Host pick", &g_database, NULL, NULL, NULL, &g_mode.mode,
+                  g_texts.texts);
+    EndScript(name);
+    printf("%s: result %d, mode %d\n", name, result, g_mode.mode);
+    CHECK(result == 1);
+    CHECK(g_mode.mode == modeOut);
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) {
+        const CString *text = &g_texts.texts[i];
+        sprintf(what, "%s text %d", name, i);
+        if (expected[i]) {
+            CheckText(what, text->text, expected[i]);
+            if (!IsHostBlock(text)) {
+                ++g_failures;
+                printf("FAILED: %s is not in a block of the host's allocator\n", what);
+            }
+        } else {
+            char own[32];
+            sprintf(own, "host text %d", i);
+            CheckText(what, text->text, own);
+            if (text->text != before[i]) {
+                ++g_failures;
+                printf("FAILED: %s left the host's block\n", what);
+            }
+        }
+    }
+    CheckGuards(name);
+    FreeHostTexts();
+}
+
+static void DataPick(void) {
+    static const char *const script[] = {
+        "click 3010",
+        "menu 3011",
+        "choose-tree SITE/Zones, Locations and Data Sets/NTH  :  North District/0002  :  Hill Top Pump Station",
+        "key right",
+        "key down",
+        "click 1",
+        "combo 4039 Channel 2 - Pump current",
+        "click 1",
+        NULL};
+    static const char tail[] = "\\RNTH____\\RNTH0002\\M0003001";
+    DorvaneViewDataSelectFn view = (DorvaneViewDataSelectFn)Export("DorvaneDLLViewDataSelect");
+    const char *path;
+    size_t length;
+    int result;
+    if (!view) return;
+    StringEmpty(&g_data.result.path);
+    g_data.result.icon = -1;
+    g_data.result.flags = -1;
+    memset(&g_options.options, 0, sizeof g_options.options);
+    g_options.options.channel = -1;
+    g_options.options.rateMinutes = 30;
+    strcpy(g_options.options.firstId, "old");
+    SetGuards();
+    g_mode.mode = DORVANE_VIEW_LOCATIONS_DATA_SETS;
+    if (!BeginScript("DorvaneDLLViewDataSelect", script)) return;
+    result = view(NULL, &g_context, g_rights, &g_database, NULL, NULL, &g_mode.mode, &g_data.result,
+                  &g_options.options, 1, 1, 1, 1);
+    EndScript("DorvaneDLLViewDataSelect");
+    path = g_data.result.path.text;
+    length = strlen(path);
+    printf("DorvaneDLLViewDataSelect: result %d, mode %d, path %s, icon %d, flags %d\n", result, g_mode.mode, path,
+           g_data.result.icon, g_data.result.flags);
+    CHECK(result == 1);
+    CHECK(g_mode.mode == DORVANE_VIEW_ZONES_LOCATIONS_DATA_SETS);
+    CHECK(length > sizeof tail - 1 && strcmp(path + length - (sizeof tail - 1), tail) == 0);
+    CHECK(IsHostBlock(&g_data.result.path));
+    CHECK(g_data.result.icon == 19);
+    /* The full load dialog kept its live update off and took the host's preset of the stored
+       text. */
+    CHECK(g_data.result.flags == DORVANE_DATA_LOAD_STORED_TEXT);
+    /* The confirmation's own record: the load defaults with the channel chosen and the pick's IDs. */
+    CHECK(g_options.options.channel == 1);
+    CHECK(g_options.options.rateHours == 0 && g_options.options.rateMinutes == 15 &&
+          g_options.options.rateSeconds == 0);
+    CHECK(g_options.options.generateFrom == 1);
+    CheckText("options first ID", g_options.options.firstId, "NTH");
+    CheckText("options second ID", g_options.options.secondId, "0002");
+    CheckGuards("DorvaneDLLViewDataSelect");
+    StringFree(&g_data.result.path);
+}
+
+static void Configuration(void) {
+    static const char *const script[] = {
+        "click 3010",
+        "menu 3011",
+        "choose-tree SITE/Zones and Locations/NTH  :  North District/0001  :  Reservoir Inlet",
+        "click 1",
+        "wait 300",
+        "cancel",
+        NULL};
+    DorvaneConfigurationFn configuration = (DorvaneConfigurationFn)Export("DorvaneDLLConfiguration");
+    int result;
+    if (!configuration) return;
+    SetGuards();
+    g_mode.mode = DORVANE_VIEW_ZONES_LOCATIONS;
+    if (!BeginScript("DorvaneDLLConfiguration", script)) return;
+    /* OK opens the accepted item's edit action and the dialog stays open; it ends with Cancel,
+       and the export writes the mode of the last tab chosen all the same. */
+    result = configuration(NULL, &g_context, g_rights, NULL, &g_database, NULL, NULL, NULL, &g_mode.mode);
+    EndScript("DorvaneDLLConfiguration");
+    printf("DorvaneDLLConfiguration: result %d, mode %d\n", result, g_mode.mode);
+    CHECK(result == 0);
+    CHECK(g_mode.mode == DORVANE_VIEW_ZONES_LOCATIONS);
+    CheckGuards("DorvaneDLLConfiguration");
+}
+
+/* The database check writes the key lengths and versions into the host's object. */
+static void InitialiseDatabase(void) {
+    DorvaneInitialiseDatabaseFn check = (DorvaneInitialiseDatabaseFn)Export("DorvaneDLLInitialiseDatabase");
+    if (!check) return;
+    CHECK(check(&g_context, g_rights, &g_database) == 1);
+    CHECK(g_database.zoneCodeLength == 3 && g_database.locationNumberLength == 4);
+    CHECK(g_database.storedVersion == 310 && g_database.currentVersion == 310);
+}
+
+static void Picks(void) {
+    static const char *const locationScript[] = {
+        "click 3010",
+        "menu 3011",
+        "choose-tree SITE/Zones and Locations/NTH  :  North District/0001  :  Reservoir Inlet",
+        "click 1",
+        NULL};
+    static const char *const locationTexts[] = {"NTH", "North District", "0001", "Reservoir Inlet"};
+    static const char *const zoneScript[] = {"click 3010", "menu 3011", "choose-tree SITE/Zones/WST  :  West District",
+                                             "click 1", NULL};
+    static const char *const zoneTexts[] = {"WST", "West District", NULL, NULL};
+    static const char *const functionScript[] = {"click 3010",
+                                                 "menu 3008",
+                                                 "dblclick-row @1020 0",
+                                                 "dblclick-row @1020 0",
+                                                 "choose-row-text @1020 2001",
+                                                 "click 1",
+                                                 NULL};
+    static const char *const functionTexts[] = {NULL, NULL, "2001", "Pump running hours"};
+    static const char *const lookupScript[] = {"click 3010", "menu 3011",
+                                               "choose-tree SITE/Lookup Tables/0002  :  Weir head to flow", "click 1",
+                                               NULL};
+    static const char *const lookupTexts[] = {"0002", "Weir head to flow", NULL, NULL};
+    static const char *const generationScript[] = {
+        "click 3010",
+        "menu 3011",
+        "choose-tree SITE/Zones and Locations/NTH  :  North District/0002  :  Hill Top Pump Station",
+        "click 1",
+        NULL};
+    static const char *const generationTexts[] = {"NTH", "North District", "0002", "Hill Top Pump Station"};
+
+    CaptionPick("DorvaneDLLViewLocationSelect", locationScript, -7, DORVANE_VIEW_ZONES_LOCATIONS, locationTexts);
+    CaptionPick("DorvaneDLLViewZoneSelect", zoneScript, -7, DORVANE_VIEW_ZONES, zoneTexts);
+    CaptionPick("DorvaneDLLViewFunctionSelect", functionScript, -7, DORVANE_VIEW_GROUPS_FUNCTIONS, functionTexts);
+    CaptionPick("DorvaneDLLFunctionSetLookupSelect", lookupScript, -7, DORVANE_VIEW_LOOKUP_TABLES, lookupTexts);
+    CaptionPick("DorvaneDLLViewDataGenFunctionLocationSelect", generationScript, DORVANE_VIEW_LOCATIONS,
+                DORVANE_VIEW_ZONES_LOCATIONS, generationTexts);
+    DataPick();
+    Configuration();
+}
+
+int main(void) {
+    char temp[MAX_PATH];
+    char folder[MAX_PATH + 32];
+    char library[MAX_PATH];
+    DorvaneGetVersionFn version;
+
+    GetTempPathA(sizeof temp, temp);
+    sprintf(folder, "%sdorvane-c-host-%lu", temp, (unsigned long)GetCurrentProcessId());
+    sprintf(g_site, "%s\\site", folder);
+    if (!CreateDirectoryA(folder, NULL) || !MakeSampleSite(g_site)) {
+        printf("FAILED: no sample site in %s\n", g_site);
+        return 1;
+    }
+    SetCurrentDirectoryA(g_site);
+    /* The sibling libraries get no configuration: their functions do nothing. */
+    SetEnvironmentVariableA("DORVANE_SIBLINGS", NULL);
+    if (!BuildHostObjects()) return 1;
+
+    WinePath(DORVANE_DLL, library);
+    g_library = LoadLibraryA(library);
+    if (!g_library) {
+        printf("FAILED: cannot load %s (error %lu)\n", library, (unsigned long)GetLastError());
+        return 1;
+    }
+    version = (DorvaneGetVersionFn)Export("DorvaneDLLGetVersion");
+    if (version) CheckText("version", version(), "V4.84");
+
+    InitialiseDatabase();
+    Picks();
+    /* The host's database object kept its own bytes; the library wrote none of them. */
+    CHECK(g_database.hostOwn1[0] == 0x5C && g_database.hostOwn1[15] == 0x5C);
+    CHECK(g_database.hostOwn2[0] == 0x5C && g_database.hostOwn2[15] == 0x5C);
+
+    FreeLibrary(g_library);
+    SetCurrentDirectoryA(temp);
+    printf("host allocator: %d blocks given (%d of them to the library), %d grown, %d freed, %d alive, %d faults\n",
+           g_allocator.given, g_allocator.given - g_hostMade, g_allocator.grown, g_allocator.releases,
+           g_allocator.liveCount, g_allocator.faults);
+    /* The library took blocks for the host's strings from the host's allocator, and each block
+       given went back to it once. */
+    CHECK(g_allocator.given - g_hostMade > 0);
+    CHECK(g_allocator.liveCount == 0);
+    CHECK(g_allocator.releases == g_allocator.given);
+    CHECK(g_allocator.faults == 0);
+    free(g_settings);
+    RemoveTree(folder);
+
+    if (g_failures) {
+        printf("%d checks failed\n", g_failures);
+        return 1;
+    }
+    printf("all checks passed\n");
+    return 0;
+}
