@@ -25,6 +25,7 @@
 #include "storage/hostside/user_rights.h"
 #include "tests/pick/pick_test_support.h"
 #include "tests/storage/hostside/word_file_builder.h"
+#include "tests/support/counting_allocator.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -289,6 +290,99 @@ TEST_F(ExportFrame, DataViewWritesItsResultAndOptionsOnOk) {
         EXPECT_EQ(made_[0]->dataSwitches[2], 13);  // show-function-tab
         EXPECT_EQ(made_[0]->dataSwitches[3], 14);  // full-load-dialog
     }
+}
+
+// The host's records laid out by hand, byte by byte, each followed by guard bytes: the result
+// record is 12 bytes (the string object's pointer at 0, the icon at 4, the flags at 8), the
+// texts 16 (four pointers), the mode 4. The strings are the host's, of its own allocator.
+TEST_F(ExportFrame, TheHostsRecordsAreWrittenAtTheirPositionsAndNoFurther) {
+    constexpr uint8_t kGuard = 0xA5;
+    constexpr size_t kGuardBytes = 16;
+    testkit::CountingAllocator host;
+    const auto pointerAt = [](const uint8_t* bytes, size_t at) {
+        char* text = nullptr;
+        std::memcpy(&text, bytes + at, 4);
+        return text;
+    };
+    const auto int32At = [](const uint8_t* bytes, size_t at) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes + at, 4);
+        return value;
+    };
+    const auto putHostText = [&](uint8_t* bytes, size_t at, const char* text) {
+        char* pointer = host.Make(text).CopyForCallee().text;  // the record holds the one reference
+        std::memcpy(bytes + at, &pointer, 4);
+    };
+    const auto guardKept = [&](const uint8_t* bytes, size_t from) {
+        for (size_t i = from; i < from + kGuardBytes; ++i) {
+            if (bytes[i] != kGuard) return false;
+        }
+        return true;
+    };
+    const auto letGo = [](uint8_t* bytes, size_t at) {
+        char* text = nullptr;
+        std::memcpy(&text, bytes + at, 4);
+        CString::TakeOver({text});
+    };
+
+    uint8_t mode[4 + kGuardBytes];
+    std::memset(mode, kGuard, sizeof mode);
+    const int32_t modeIn = 1024;
+    std::memcpy(mode, &modeIn, 4);
+
+    // The data view: its result record.
+    {
+        const auto factory = Factory([](TestVariant& dialog) {
+            dialog.run = [](TestVariant&) { return INT_PTR{IDOK}; };
+            dialog.outcome.path = "C:\\Data\\RZ1\\RZ1001\\M0001001";
+            dialog.outcome.icon = 21;
+            dialog.outcome.liveUpdate = true;
+            dialog.outcome.loadStoredText = true;
+        });
+        uint8_t result[12 + kGuardBytes];
+        std::memset(result, kGuard, sizeof result);
+        putHostText(result, 0, "host path");
+        const int32_t icon = -3, flags = 0x70;
+        std::memcpy(result + 4, &icon, 4);
+        std::memcpy(result + 8, &flags, 4);
+        EXPECT_EQ(DorvaneDLLViewDataSelect(parent_.get(), &context_, nullptr, &host_, images_.get(), offices_.get(),
+                                           reinterpret_cast<int32_t*>(mode), reinterpret_cast<DataPickResult*>(result),
+                                           &options_, 1, 1, 1, 1),
+                  1);
+        EXPECT_STREQ(pointerAt(result, 0), "C:\\Data\\RZ1\\RZ1001\\M0001001");
+        EXPECT_TRUE(host.Owns(pointerAt(result, 0)));
+        EXPECT_EQ(int32At(result, 4), 21);
+        EXPECT_EQ(int32At(result, 8), 3);
+        EXPECT_TRUE(guardKept(result, 12));
+        EXPECT_EQ(int32At(mode, 0), 4242);
+        EXPECT_TRUE(guardKept(mode, 4));
+        letGo(result, 0);
+    }
+    // The zone pick: texts 0 and 1; texts 2 and 3 keep the host's blocks.
+    {
+        const auto factory = Factory(Ends(IDOK));
+        uint8_t texts[16 + kGuardBytes];
+        std::memset(texts, kGuard, sizeof texts);
+        for (int i = 0; i < 4; ++i) putHostText(texts, 4 * i, ("host " + std::to_string(i)).c_str());
+        char* const kept2 = pointerAt(texts, 8);
+        char* const kept3 = pointerAt(texts, 12);
+        EXPECT_EQ(DorvaneDLLViewZoneSelect(parent_.get(), &context_, nullptr, "Pick one", &host_, images_.get(),
+                                           offices_.get(), nullptr, reinterpret_cast<int32_t*>(mode),
+                                           reinterpret_cast<CString*>(texts)),
+                  1);
+        EXPECT_STREQ(pointerAt(texts, 0), "result 0");
+        EXPECT_STREQ(pointerAt(texts, 4), "result 1");
+        EXPECT_EQ(pointerAt(texts, 8), kept2);
+        EXPECT_EQ(pointerAt(texts, 12), kept3);
+        EXPECT_STREQ(kept2, "host 2");
+        EXPECT_STREQ(kept3, "host 3");
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(host.Owns(pointerAt(texts, 4 * i))) << i;
+        EXPECT_TRUE(guardKept(texts, 16));
+        EXPECT_TRUE(guardKept(mode, 4));
+        for (int i = 0; i < 4; ++i) letGo(texts, 4 * i);
+    }
+    EXPECT_EQ(host.Live(), 0u);
+    EXPECT_TRUE(host.Faults().empty());
 }
 
 TEST_F(ExportFrame, ModeAdjustmentTable) {
