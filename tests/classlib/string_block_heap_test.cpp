@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,21 +76,41 @@ TEST(StringBlockHeap, BlocksMayBeFreedOnAnotherThread) {
         });
     }
     for (std::thread& thread : takers) thread.join();
+    // Every block holds what its thread wrote (checked before any is freed).
     int intact = 0;
-    std::vector<std::thread> freers;
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kBlocks; ++i) {
             intact += Holds(taken[t][i], 20 + static_cast<unsigned>((i * 7 + t) % 240), static_cast<char>(t));
         }
-        // Each thread frees another thread's blocks while taking new ones of its own.
-        freers.emplace_back([t, &taken] {
+    }
+    // Each thread frees another thread's blocks while taking new ones of its own, which it fills
+    // and keeps: a free list spoilt by the threads meeting would hand one block out twice.
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::vector<std::thread> freers;
+    for (int t = 0; t < kThreads; ++t) {
+        freers.emplace_back([t, &taken, &kept] {
             for (void* block : taken[(t + 1) % kThreads]) {
                 Release(block);
-                Release(Grow(nullptr, 40));
+                void* fresh = Grow(nullptr, 40);
+                Fill(fresh, 40, static_cast<char>('k' + t));
+                kept[t].push_back(fresh);
             }
         });
     }
     for (std::thread& thread : freers) thread.join();
+    std::set<void*> distinct;
+    int keptIntact = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (void* block : kept[t]) {
+            distinct.insert(block);
+            keptIntact += Holds(block, 40, static_cast<char>('k' + t));
+        }
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads * kBlocks));
+    EXPECT_EQ(keptIntact, kThreads * kBlocks);
+    for (const std::vector<void*>& blocks : kept) {
+        for (void* block : blocks) Release(block);
+    }
     EXPECT_EQ(intact, kThreads * kBlocks);
 }
 
