@@ -578,12 +578,41 @@ ScriptedUser& ScriptedUser::FillFileDialog(std::string path) {
     });
 }
 
+namespace {
+
+// The tree item the folder browser shows chosen.
+HTREEITEM ChosenTreeItem(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
+// Chooses the child of the chosen tree item that has this name, as a person clicks it.
+void ChooseChildItem(HWND tree, const std::string& name) {
+    const HTREEITEM parent = ChosenTreeItem(tree);
+    if (!parent) return;
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+    if (const HTREEITEM child = TreeChild(tree, parent, name)) {
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
+    }
+}
+
+}  // namespace
+
 ScriptedUser& ScriptedUser::FillFolderDialog(std::string path) {
     return Add("choose the folder \"" + path + "\"", [this, path](HWND active) {
-        if (IsMenu(active) || IsMessageBox(active) || !FindControlOfClass(active, WC_TREEVIEWA)) {
-            return NotYet("no folder browser is open");
+        const HWND tree = IsMenu(active) || IsMessageBox(active) ? nullptr : FindControlOfClass(active, WC_TREEVIEWA);
+        if (!tree) return NotYet("no folder browser is open");
+        // The browser may not take the folder at once (a busy machine, a slow shell enumeration):
+        // it is chosen again on each tick until the tree shows it, and only then is OK clicked.
+        const size_t slash = path.find_last_of('\\');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string shown = TreeItemText(tree, ChosenTreeItem(tree));
+        if (lstrcmpiA(shown.c_str(), name.c_str()) != 0) {
+            SendMessageA(active, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+            if (lstrcmpiA(TreeItemText(tree, ChosenTreeItem(tree)).c_str(), name.c_str()) != 0) {
+                ChooseChildItem(tree, name);
+            }
+            return NotYet("the folder browser shows \"" + shown + "\" chosen, not \"" + path + "\"");
         }
-        SendMessageA(active, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
         const HWND ok = FindControl(active, IDOK);
         if (!ok) return NotYet("the folder browser has no OK button");
         PostMessageA(ok, BM_CLICK, 0, 0);
