@@ -5,6 +5,7 @@
 #include "storage/datasets/data_set_files.h"
 #include "storage/datasets/data_set_header.h"
 #include "storage/files/file_helpers.h"
+#include "storage/files/folder_names.h"
 #include "storage/hostside/user_rights.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/recdb/byte_image.h"
@@ -24,10 +25,16 @@ CString FolderWithoutBackslash(const char* folder) {
 }  // namespace
 
 std::unique_ptr<DataSetEntry> ReadDataSetForProperties(const char* folder, const char* setId) {
+    // One search finds the set's headers and its sample files, so the walk of a channel's
+    // sample parts looks up no part that is missing.
+    const std::vector<CString> files =
+        ListDataSetFiles(FolderWithoutBackslash(folder), setId, DataSetFileScope::kAllFiles);
+    std::vector<std::string> names;
+    for (const CString& name : files) names.push_back(name.str());
+    const FolderNames known(std::move(names));
+    const DataSetReadOptions options{true, &known};
     DataSetList list;
-    const DataSetReadOptions options{true};
-    for (const CString& name :
-         ListDataSetFiles(FolderWithoutBackslash(folder), setId, DataSetFileScope::kHeaderFiles)) {
+    for (const CString& name : files) {
         // Only the first part's headers name the set's channels.
         if (IsFirstPartHeaderName(name)) BuildDataSetList(list, name, folder, options);
     }

@@ -10,12 +10,16 @@
 namespace {
 
 // The bytes of samples of a type in the sample files of a header (its path with the last
-// letter D, and the parts that follow it).
-int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType) {
+// letter D, and the parts that follow it), among the known sample files when there are any.
+int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType, const FolderNames* known) {
     CString samplePath = headerPath;
     samplePath.SetAt(samplePath.GetLength() - 1, kSampleFileLetter);
     int64_t total = 0;
-    TotalDataBytes(samplePath, sampleType, total);
+    if (known) {
+        TotalDataBytes(samplePath, sampleType, total, *known);
+    } else {
+        TotalDataBytes(samplePath, sampleType, total);
+    }
     return total;
 }
 
@@ -39,6 +43,7 @@ void ReadDataSetHeader(DataSetEntry& entry, int channel, const char* folder, con
     if (ReadFileBytes(path, record_image::kLargestImage, record_image::kLargestImage, bytes) != FileBytes::Read) {
         bytes.clear();
     }
-    ReadDataSetHeaderImage(entry, channel, bytes, options,
-                           [&path](uint8_t sampleType) { return SampleBytesBeside(path, sampleType); });
+    ReadDataSetHeaderImage(entry, channel, bytes, options, [&path, &options](uint8_t sampleType) {
+        return SampleBytesBeside(path, sampleType, options.sampleFiles);
+    });
 }

@@ -25,11 +25,17 @@ inline constexpr size_t kL = 64;
 inline constexpr size_t kA = 66;
 }  // namespace setup_timing
 
+class FolderNames;
+
 // How a listing reads its headers.
 struct DataSetReadOptions {
     // The check switch: sample counts from the sample files, setup records of M sets, and
     // (by the caller) the damage check.
     bool countSamplesFromData = false;
+    // The sample files of the headers' folder as one search found them, when the caller has
+    // them: a part of a series that is not among them is missing without an open. Null: each
+    // part is opened to find out.
+    const FolderNames* sampleFiles = nullptr;
 };
 
 // A header file of a set's first part: 12 characters, a kind letter (M, A, U, I, S), four

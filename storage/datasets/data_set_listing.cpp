@@ -2,11 +2,27 @@
 
 #include "storage/datasets/data_set_check.h"
 #include "storage/files/file_finder.h"
+#include "storage/files/folder_names.h"
 
-DataSetList ListDataSets(const char* folder, const DataSetReadOptions& options) {
+namespace {
+
+// Every sample file of the folder, of any set, part and channel.
+constexpr char kSampleFilePattern[] = "*.??D";
+
+}  // namespace
+
+DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
     DataSetList all;
     if (!folder || !*folder) return all;
     const CString base = CString(folder) + "\\";
+    // With the check on, every header's sample files are walked part by part until a part is
+    // missing: one search of the folder names them all, so no missing part is looked up.
+    DataSetReadOptions options = given;
+    FolderNames sampleFiles;
+    if (options.countSamplesFromData && !options.sampleFiles) {
+        sampleFiles = FolderNames::Read(folder, kSampleFilePattern);
+        options.sampleFiles = &sampleFiles;
+    }
     for (const char* kind = kDataSetListingKinds; *kind; ++kind) {
         // "<kind>????001.??H"; the search also meets names it should not (short names, names
         // shorter than the pattern), so each name found is checked for the header shape.

@@ -1,5 +1,6 @@
 #include "storage/loggerdata/data_series.h"
 
+#include "storage/files/folder_names.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_cursor.h"
 #include "storage/recdb/record_file.h"
@@ -30,6 +31,22 @@ int64_t DataBytesIn(CFile& file, uint8_t id) {
     return total;
 }
 
+// The walk of TotalDataBytes; `known` (may be null) names the parts that exist.
+int WalkSeries(const char* firstPart, uint8_t id, int64_t& total, const FolderNames* known) {
+    total = 0;
+    bool opened = false;
+    CString part(firstPart);
+    do {
+        if (known && !known->ContainsFileOf(part)) break;
+        CRetryFile file;
+        if (!file.OpenWithRetries(part, CRecordFile::kOpenRead)) break;
+        opened = true;
+        total += DataBytesIn(file, id);
+    } while (NextSeriesPart(part));
+    if (!opened) return -1;
+    return total > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 bool NextSeriesPart(CString& name) {
@@ -49,15 +66,9 @@ bool NextSeriesPart(CString& name) {
 }
 
 int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total) {
-    total = 0;
-    bool opened = false;
-    CString part(firstPart);
-    do {
-        CRetryFile file;
-        if (!file.OpenWithRetries(part, CRecordFile::kOpenRead)) break;
-        opened = true;
-        total += DataBytesIn(file, id);
-    } while (NextSeriesPart(part));
-    if (!opened) return -1;
-    return total > 0 ? 1 : 0;
+    return WalkSeries(firstPart, id, total, nullptr);
+}
+
+int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames& known) {
+    return WalkSeries(firstPart, id, total, &known);
 }

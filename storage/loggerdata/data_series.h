@@ -9,6 +9,8 @@
 
 #include "classlib/cstring.h"
 
+class FolderNames;
+
 inline constexpr uint8_t kDataRecordTag = 0x22;
 inline constexpr int32_t kMaxDataRecordPayload = 64000;
 // A gap record: tag 0x22, id 0xFF, length 10; its payload is the id of the data it stands for,
@@ -27,3 +29,6 @@ bool NextSeriesPart(CString& name);
 // payload lengths of the data records of the id and the byte counts of its gap records.
 // 1 total above 0, 0 total 0, -1 no part could be opened.
 int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total);
+// The same with the names of the parts' folder read before: a part whose file name is not among
+// them counts as missing and is not opened.
+int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames& known);

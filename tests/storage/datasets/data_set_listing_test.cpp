@@ -1,5 +1,6 @@
 // The data sets of a location folder: the kinds in the order M, A, S, I, U and the names the
-// search meets that are no first-part headers; the damage check and its icons; the labels
+// search meets that are no first-part headers; the sample counts over the parts of a series;
+// the damage check and its icons; the labels
 // with their dates, spans and comments, also for millisecond sets and for counts whose end
 // lies beyond any date.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "storage/datasets/data_set_check.h"
 #include "storage/datasets/data_set_label.h"
 #include "storage/datasets/data_set_listing.h"
+#include "storage/files/folder_names.h"
 #include "tests/storage/datasets/data_set_test_support.h"
 #include "tests/storage/locations/location_test_support.h"
 
@@ -107,6 +109,38 @@ TEST_F(DataSetListing, DamageRulesMarkTheSet) {
         const DataSetList unchecked = ListDataSets(folder.path().c_str(), DataSetReadOptions{});
         EXPECT_EQ(unchecked[0]->icon, RepairedIcon(c.icon)) << c.what;
     }
+}
+
+// With the check on, a channel's samples are counted over every part of its sample files,
+// whatever the case of their names, up to the first part that is missing; sample files that the
+// caller names in the options decide which parts there are.
+TEST_F(DataSetListing, CheckCountsSamplesOverThePartsOfTheSeries) {
+    Write("M0001001.01H", Header{});  // 288 samples of type 4, two bytes each
+    Write("M0001001.02H", Header{});
+    const struct {
+        const char* name;
+        int samples;
+    } parts[] = {
+        {"M0001001.01D", 100}, {"m0001002.01d", 100}, {"M0001003.01d", 88},  // channel 1: 288
+        {"M0001001.02D", 100}, {"M0001002.02D", 100}, {"M0001004.02D", 88},  // channel 2: part 003 missing
+    };
+    for (const auto& part : parts) {
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf(part.name), datasettest::SampleFile(4, part.samples, 2)));
+    }
+    const DataSetList list = List(true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->sampleCount[0], 288);
+    EXPECT_EQ(list[0]->sampleCount[1], 200);
+    EXPECT_EQ(list[0]->icon, 113);  // channel 2 is short of its count
+
+    const FolderNames known({"M0001001.01D", "M0001002.01D", "M0001001.02D", "M0001002.02D", "M0001003.02D"});
+    DataSetReadOptions options;
+    options.countSamplesFromData = true;
+    options.sampleFiles = &known;
+    const DataSetList named = ListDataSets(Dir().c_str(), options);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0]->sampleCount[0], 200);  // part 003 is not among the names
+    EXPECT_EQ(named[0]->sampleCount[1], 200);  // part 003 is among them, but not there
 }
 
 TEST(DataSetIcons, DamagedAndRepairedForms) {

@@ -1,10 +1,13 @@
 // Data records over a series of part files: the byte total of one sample type, with gap
-// records, missing parts and the part-number patch of the names.
+// records, missing parts, parts known from a search of their folder, and the part-number patch
+// of the names.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "classlib/clock.h"
+#include "storage/files/folder_names.h"
 #include "storage/loggerdata/data_series.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
@@ -92,6 +95,39 @@ TEST_F(DataSeries, RecordsRunningPastTheEndAreNotCounted) {
     int64_t total = 0;
     EXPECT_EQ(TotalDataBytes("M0001001.01D", 5, total), 1);
     EXPECT_EQ(total, 8);
+}
+
+// With the names of the folder read before, a part that is not among them is not opened (the
+// file is there, yet the walk ends before it), and the names compare without regard to case.
+TEST_F(DataSeries, KnownNamesDecideWhichPartsAreOpened) {
+    Put("M0001001.01D", File({Record(0x22, 5, Payload(10, 'a'))}));
+    Put("M0001002.01D", File({Record(0x22, 5, Payload(20, 'a'))}));
+    Put("M0001003.01D", File({Record(0x22, 5, Payload(40, 'a'))}));
+    const struct {
+        const char* what;
+        std::vector<std::string> known;
+        int result;
+        int64_t total;
+    } cases[] = {
+        {"every part known", {"M0001001.01D", "M0001002.01D", "M0001003.01D"}, 1, 70},
+        {"known in lower case", {"m0001001.01d", "m0001002.01D", "M0001003.01d"}, 1, 70},
+        {"the third part not known", {"M0001001.01D", "M0001002.01D"}, 1, 30},
+        {"a gap in the known parts", {"M0001001.01D", "M0001003.01D"}, 1, 10},
+        {"the first part not known", {"M0001002.01D", "M0001003.01D"}, -1, 0},
+        {"a known part that is not there", {"M0001001.01D", "M0001002.01D", "M0001003.01D", "M0001004.01D"}, 1, 70},
+    };
+    for (const auto& c : cases) {
+        int64_t total = -1;
+        EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total, FolderNames(c.known)), c.result) << c.what;
+        EXPECT_EQ(total, c.total) << c.what;
+    }
+    // A known name whose file went away ends the walk as a missing part does.
+    ASSERT_TRUE(DeleteFileA(PathOf("M0001002.01D").c_str()));
+    int64_t total = -1;
+    EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total,
+                             FolderNames({"M0001001.01D", "M0001002.01D", "M0001003.01D"})),
+              1);
+    EXPECT_EQ(total, 10);
 }
 
 TEST(NextSeriesPart, PatchesTheThreeDigitsSevenFromTheEnd) {
