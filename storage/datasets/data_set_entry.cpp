@@ -24,15 +24,24 @@ int RepairedIcon(int icon) {
     }
 }
 
-DataSetEntry::DataSetEntry(const char* headerName)
-    : headerName(headerName),
-      settings_(ChannelSettings::kSize * kChannelSlots, 0),
-      entries_(kChannelEntrySize * kChannelSlots, 0) {
+DataSetEntry::DataSetEntry(const char* headerName) : headerName(headerName) {
     for (int c = 1; c <= kCheckedChannels; ++c) {
         headerCount[Slot(c)] = -1;
         sampleCount[Slot(c)] = -1;
         interval[Slot(c)] = -1;
     }
+}
+
+DataSetEntry::ChannelBlock& DataSetEntry::Block(int channel) {
+    std::unique_ptr<ChannelBlock>& block = blocks_.at(Slot(channel));
+    if (!block) block = std::make_unique<ChannelBlock>();
+    return *block;
+}
+
+const DataSetEntry::ChannelBlock& DataSetEntry::BlockOrZeros(int channel) const {
+    static const ChannelBlock kZeros{};
+    const std::unique_ptr<ChannelBlock>& block = blocks_.at(Slot(channel));
+    return block ? *block : kZeros;
 }
 
 LocalSeconds DataSetEntry::EarliestStart() const {

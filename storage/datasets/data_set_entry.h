@@ -69,15 +69,12 @@ public:
     // The kind letter (the header name's first character).
     char Kind() const { return headerName.IsEmpty() ? '\0' : headerName[0]; }
     bool IsPresent(int channel) const { return ValidChannel(channel) && present[Slot(channel)] != 0; }
-    // The 90-byte settings and the 32-byte entry of channel c (1-99).
-    ChannelSettings Settings(int channel) {
-        return ChannelSettings(settings_.data() + ChannelSettings::kSize * Slot(channel));
-    }
-    uint8_t* ChannelEntry(int channel) { return entries_.data() + kChannelEntrySize * Slot(channel); }
-    const uint8_t* ChannelEntry(int channel) const { return entries_.data() + kChannelEntrySize * Slot(channel); }
-    const uint8_t* SettingsBytes(int channel) const {
-        return settings_.data() + ChannelSettings::kSize * Slot(channel);
-    }
+    // The 90-byte settings and the 32-byte entry of channel c (1-99), all zero until written.
+    // A channel's bytes stay where they are for the entry's life.
+    ChannelSettings Settings(int channel) { return ChannelSettings(Block(channel).settings.data()); }
+    uint8_t* ChannelEntry(int channel) { return Block(channel).entry.data(); }
+    const uint8_t* ChannelEntry(int channel) const { return BlockOrZeros(channel).entry.data(); }
+    const uint8_t* SettingsBytes(int channel) const { return BlockOrZeros(channel).settings.data(); }
 
     static bool ValidChannel(int channel) { return channel >= 1 && channel <= kChannelSlots - 1; }
     static size_t Slot(int channel) { return static_cast<size_t>(channel - 1); }
@@ -89,9 +86,20 @@ public:
     // damaged header's counts cannot overflow (0 when no channel is present).
     LocalSeconds LatestEnd() const;
 
+    DataSetEntry(const DataSetEntry&) = delete;
+    DataSetEntry& operator=(const DataSetEntry&) = delete;
+
 private:
-    std::vector<uint8_t> settings_;
-    std::vector<uint8_t> entries_;
+    // The settings and entry of one channel, made when the channel's are first asked for to be
+    // written: a set has a few of its 99 channels, and a listing may hold thousands of sets.
+    struct ChannelBlock {
+        std::array<uint8_t, ChannelSettings::kSize> settings{};
+        std::array<uint8_t, kChannelEntrySize> entry{};
+    };
+    ChannelBlock& Block(int channel);
+    const ChannelBlock& BlockOrZeros(int channel) const;
+
+    std::array<std::unique_ptr<ChannelBlock>, kChannelSlots> blocks_;
 };
 
 // The entries of one listing, in the order their first header file was met.
