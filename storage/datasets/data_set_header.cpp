@@ -26,9 +26,9 @@ int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType, const F
 }  // namespace
 
 DataSetEntry* BuildDataSetList(DataSetList& list, const char* headerName, const char* folder,
-                               const DataSetReadOptions& options) {
+                               const DataSetReadOptions& options, DataSetIndex* index) {
     int channel = 0;
-    DataSetEntry* entry = JoinDataSetList(list, headerName, channel);
+    DataSetEntry* entry = JoinDataSetList(list, headerName, channel, index);
     if (entry) ReadDataSetHeader(*entry, channel, folder, headerName, options);
     return entry;
 }

@@ -10,9 +10,9 @@
 // Adds one header file (name without folder; folder with its closing backslash) to the list:
 // a name that is not IsFirstPartHeaderName leaves the list as it is; a set already listed gets
 // the channel marked present, otherwise a new entry is appended; then the channel's header is
-// read. The entry that took the file, or null.
+// read. The entry that took the file, or null. An index is used as JoinDataSetList uses it.
 DataSetEntry* BuildDataSetList(DataSetList& list, const char* headerName, const char* folder,
-                               const DataSetReadOptions& options);
+                               const DataSetReadOptions& options, DataSetIndex* index = nullptr);
 
 // Reads channel c (1-99) of an entry from the header file folder + name. A missing or damaged
 // file leaves the channel's counts and interval at -1 and its times at 0, and the entry's

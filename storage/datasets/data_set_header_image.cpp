@@ -123,19 +123,26 @@ int HeaderNameChannel(const char* name) {
     return (tens - '0') * 10 + (ones - '0');
 }
 
-DataSetEntry* JoinDataSetList(DataSetList& list, const char* headerName, int& channel) {
+DataSetEntry* JoinDataSetList(DataSetList& list, const char* headerName, int& channel, DataSetIndex* index) {
     channel = HeaderNameChannel(headerName);
     if (channel == 0) return nullptr;
     DataSetEntry* entry = nullptr;
-    for (const std::unique_ptr<DataSetEntry>& candidate : list) {
-        if (std::strncmp(candidate->headerName, headerName, kDataSetIdLength) == 0) {
-            entry = candidate.get();
-            break;
+    const std::string setId(headerName, kDataSetIdLength);
+    if (index) {
+        const auto found = index->find(setId);
+        if (found != index->end()) entry = found->second;
+    } else {
+        for (const std::unique_ptr<DataSetEntry>& candidate : list) {
+            if (std::strncmp(candidate->headerName, headerName, kDataSetIdLength) == 0) {
+                entry = candidate.get();
+                break;
+            }
         }
     }
     if (!entry) {
         list.push_back(std::make_unique<DataSetEntry>(headerName));
         entry = list.back().get();
+        if (index) index->emplace(setId, entry);
     }
     entry->present[DataSetEntry::Slot(channel)] = 1;
     return entry;

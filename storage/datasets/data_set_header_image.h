@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <unordered_map>
 
 #include "storage/datasets/data_set_entry.h"
 
@@ -44,10 +46,16 @@ bool IsFirstPartHeaderName(const char* name);
 // The channel of such a name, or 0 when the name is not one.
 int HeaderNameChannel(const char* name);
 
+// The entries of a list by set ID, so that a header finds its set at once in a list of
+// thousands; kept by the caller that joins every header of the list through it.
+using DataSetIndex = std::unordered_map<std::string, DataSetEntry*>;
+
 // The entry a header file joins: a name that is not IsFirstPartHeaderName leaves the list as it
 // is (null); a set already listed (same first five characters) gets the channel marked present,
-// otherwise a new entry is appended with it. `channel` is the name's channel (0 for null).
-DataSetEntry* JoinDataSetList(DataSetList& list, const char* headerName, int& channel);
+// otherwise a new entry is appended with it. `channel` is the name's channel (0 for null). With
+// an index (which has seen every entry of the list), the set is looked up there, and a new entry
+// is entered into it.
+DataSetEntry* JoinDataSetList(DataSetList& list, const char* headerName, int& channel, DataSetIndex* index = nullptr);
 
 // The bytes of samples of a sample type in a channel's sample files (the payloads of its data
 // records of that id and the byte counts of the gaps that stand for them; 0 when there are

@@ -29,11 +29,12 @@ DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
         CString pattern;
         pattern.Format("%s%c????001.??H", base.GetString(), *kind);
         DataSetList ofKind;
+        DataSetIndex index;
         CFileFinder finder;
         for (BOOL more = finder.FindFile(pattern); more;) {
             more = finder.FindNextFile();
             if (finder.IsDirectory() || finder.IsDots()) continue;
-            BuildDataSetList(ofKind, finder.GetFoundName(true), base, options);
+            BuildDataSetList(ofKind, finder.GetFoundName(true), base, options, &index);
         }
         finder.Close();
         for (std::unique_ptr<DataSetEntry>& entry : ofKind) {

@@ -1,7 +1,8 @@
 // Data-set headers interpreted from their bytes, without files: images that are no sound record
 // file, a header cut inside a record, counts and sample totals far beyond any real set, dates that
 // roll over or cannot be broken down, comment records of every length, and the sample files asked
-// only with the check switch on and for the header's own sample type.
+// only with the check switch on and for the header's own sample type; sets joined through an
+// index of their IDs.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -251,6 +252,40 @@ TEST(DataSetHeaderImage, SampleFilesAreAskedOnlyWithTheCheckSwitchForTheHeadersT
         EXPECT_EQ(entry->sampleCount[2], c.samples);
         EXPECT_EQ(entry->headerCount[2], 288);
     }
+}
+
+// Joining through an index gives the list that the search of the list gives: channels join
+// their set, new sets are appended in the order met, names that are no first-part headers stay
+// out; and the index then knows every set.
+TEST(DataSetHeaderImage, JoiningThroughAnIndexGivesTheSameList) {
+    const char* names[] = {"A0002001.02H", "A0001001.01H", "A0002001.01H", "A0003001.07H", "A0001002.01H",
+                           "A0001001.16H", "A0004001.00H", "A0003001.07H", "A000X001.01H"};
+    DataSetList searched;
+    DataSetList indexed;
+    DataSetIndex index;
+    for (const char* name : names) {
+        int searchedChannel = -1;
+        int indexedChannel = -1;
+        DataSetEntry* bySearch = JoinDataSetList(searched, name, searchedChannel);
+        DataSetEntry* byIndex = JoinDataSetList(indexed, name, indexedChannel, &index);
+        EXPECT_EQ(indexedChannel, searchedChannel) << name;
+        ASSERT_EQ(byIndex == nullptr, bySearch == nullptr) << name;
+        if (byIndex) {
+            EXPECT_EQ(byIndex->headerName, bySearch->headerName) << name;
+        }
+    }
+    ASSERT_EQ(indexed.size(), 4u);
+    ASSERT_EQ(searched.size(), 4u);
+    const char* ids[] = {"A0002", "A0001", "A0003", "A000X"};
+    for (size_t i = 0; i < indexed.size(); ++i) {
+        EXPECT_EQ(indexed[i]->SetId(), ids[i]);
+        EXPECT_EQ(indexed[i]->present, searched[i]->present) << ids[i];
+        EXPECT_EQ(index.at(ids[i]), indexed[i].get());
+    }
+    EXPECT_EQ(index.size(), 4u);
+    EXPECT_TRUE(indexed[1]->IsPresent(1));
+    EXPECT_TRUE(indexed[1]->IsPresent(16));
+    EXPECT_FALSE(indexed[1]->IsPresent(2));
 }
 
 TEST(DataSetHeaderImage, ChannelsOutsideOneToNinetyNineChangeNothing) {
