@@ -4,6 +4,7 @@
 //   dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]   (one site, figure lines)
 //   dorvane-bench pictures [--sizes MB,MB,...] [--repeat N] [--work DIR]
 //   dorvane-bench picture FILE [--repeat N]                                 (one picture, figure lines)
+//   dorvane-bench data-sets [--sets N,N,...] [--repeat N] [--work DIR]    (bench/data_set_bench.h)
 // "run" makes (or reuses) one site per size under the work folder, measures each in a process
 // of its own, so that each peak memory figure belongs to one site, and prints the table.
 // "pictures" does the same with map pictures of the sizes given (in millions of bytes).
@@ -16,9 +17,12 @@
 #include <vector>
 
 #include "bench/bench_table.h"
+#include "bench/child_process.h"
+#include "bench/data_set_bench.h"
 #include "bench/large_site.h"
 #include "bench/picture_measures.h"
 #include "bench/picture_table.h"
+#include "bench/site_marker.h"
 #include "bench/site_measures.h"
 #include "host/host_files.h"
 #include "host/word_table_resource.h"
@@ -29,6 +33,7 @@ struct Options {
     std::string command;
     std::string folder;
     std::vector<int> sizes{1000, 10000};
+    std::vector<int> sets{std::begin(kDefaultDataSetCounts), std::end(kDefaultDataSetCounts)};
     LargeSiteShape shape;
     int repeat = 3;
     std::string work = "bench-sites";
@@ -43,7 +48,10 @@ int Usage() {
                  "       dorvane-bench run [--sizes N,N,...] [--per-zone N] [--repeat N] [--work DIR]\n"
                  "       dorvane-bench measure SITE --locations N [--per-zone N] [--repeat N]\n"
                  "       dorvane-bench pictures [--sizes MB,MB,...] [--repeat N] [--work DIR]\n"
-                 "       dorvane-bench picture FILE [--repeat N]\n");
+                 "       dorvane-bench picture FILE [--repeat N]\n"
+                 "       dorvane-bench data-sets [--sets N,N,...] [--repeat N] [--work DIR]\n"
+                 "       dorvane-bench data-set-site DIR --sets N\n"
+                 "       dorvane-bench measure-data-sets SITE [--repeat N]\n");
     return 2;
 }
 
@@ -75,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (argument == "--sizes" && hasValue) {
             options.sizes = ParseSizes(argv[++i]);
             options.sizesGiven = true;
+        } else if (argument == "--sets" && hasValue) {
+            options.sets = ParseSizes(argv[++i]);
         } else if (argument == "--work" && hasValue) {
             options.work = argv[++i];
         } else if (argument.rfind("--", 0) != 0 && options.folder.empty()) {
@@ -94,70 +104,26 @@ bool MakeSite(const std::string& folder, const LargeSiteShape& shape, std::strin
     std::string words;
     if (!LoadWordTableResource(words, error)) return false;
     if (!MakeLargeSite(folder, words, shape, error)) return false;
-    return WriteWholeFile(JoinPath(FullPath(folder), kShapeFile), ShapeText(shape), error);
+    return MarkSite(folder, kShapeFile, ShapeText(shape), error);
 }
 
 // The site of that shape under the work folder, made unless it is there already.
 bool EnsureSite(const std::string& folder, const LargeSiteShape& shape, std::string& error) {
-    const std::string marker = JoinPath(folder, kShapeFile);
-    if (std::FILE* file = std::fopen(marker.c_str(), "rb")) {
-        char text[64] = {};
-        const size_t got = std::fread(text, 1, sizeof text - 1, file);
-        std::fclose(file);
-        if (std::string(text, got) == ShapeText(shape)) return true;
-        error = folder + " holds a site of another shape: remove it first";
-        return false;
-    }
-    std::printf("making %s (%d locations)...\n", folder.c_str(), shape.locations);
-    std::fflush(stdout);
-    return MakeSite(folder, shape, error);
-}
-
-// Runs this program again with the arguments given and collects what it prints.
-bool RunChild(const std::string& arguments, std::string& text, std::string& error) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = std::string("\"") + program + "\" " + arguments;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        error = "cannot make a pipe";
-        return false;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        error = "cannot start " + commandLine;
-        return false;
-    }
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(readEnd);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return true;
+    const auto make = [&](std::string& failure) {
+        std::printf("making %s (%d locations)...\n", folder.c_str(), shape.locations);
+        std::fflush(stdout);
+        return MakeSite(folder, shape, failure);
+    };
+    return EnsureMarkedSite(folder, kShapeFile, ShapeText(shape), make, error);
 }
 
 // Runs "measure" in a child process and reads its figure lines.
 bool MeasureInChild(const std::string& site, const Options& options, const LargeSiteShape& shape, SiteFigures& figures,
                     std::string& error) {
     std::string text;
-    if (!RunChild("measure \"" + site + "\" --locations " + std::to_string(shape.locations) + " --per-zone " +
-                      std::to_string(shape.perZone) + " --repeat " + std::to_string(options.repeat),
-                  text, error)) {
+    if (!RunSelfForOutput("measure \"" + site + "\" --locations " + std::to_string(shape.locations) + " --per-zone " +
+                              std::to_string(shape.perZone) + " --repeat " + std::to_string(options.repeat),
+                          text, error)) {
         return false;
     }
     figures = ReadFigureLines(text);
@@ -187,7 +153,7 @@ int RunPictures(const Options& options) {
         }
         SizedPicture column{megabytes, {}};
         std::string text;
-        if (!RunChild("picture \"" + path + "\" --repeat " + std::to_string(options.repeat), text, error)) {
+        if (!RunSelfForOutput("picture \"" + path + "\" --repeat " + std::to_string(options.repeat), text, error)) {
             std::fprintf(stderr, "dorvane-bench: %s\n", error.c_str());
             return 1;
         }
@@ -252,6 +218,13 @@ int Execute(const Options& options) {
     }
     if (options.command == "run") return Run(options);
     if (options.command == "pictures") return RunPictures(options);
+    if (options.command == "data-sets") return RunDataSetBench(options.sets, options.repeat, options.work);
+    if (options.command == "data-set-site" && !options.folder.empty() && options.sets.size() == 1) {
+        return MakeDataSetSiteCommand(options.folder, options.sets.front());
+    }
+    if (options.command == "measure-data-sets" && !options.folder.empty()) {
+        return MeasureDataSetSiteCommand(options.folder, options.repeat);
+    }
     if (options.command == "picture" && !options.folder.empty()) {
         const PictureFigures figures = MeasurePicture(FullPath(options.folder), options.repeat);
         WritePictureLines(stdout, figures);

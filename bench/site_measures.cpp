@@ -10,13 +10,13 @@
 
 #include "bench/floor_measures.h"
 #include "bench/peak_memory.h"
+#include "bench/site_for_measures.h"
 #include "bench/stopwatch.h"
 #include "host/export_caller.h"
 #include "host/host_files.h"
 #include "host/host_objects.h"
 #include "host/host_window.h"
 #include "host/sample_site.h"
-#include "host/word_compiler.h"
 #include "resources/resource_ids.h"
 #include "storage/hostside/word_table.h"
 #include "storage/locations/location_database.h"
@@ -143,31 +143,15 @@ PickRun RunPick(HostObjects& host, FARPROC function, CWnd& parent, const std::st
     return run;
 }
 
-bool LoadWords(const std::string& site, CWordTable& words) {
-    words.LoadWordTable({{kGeneralWords.name, kGeneralWords.first, kGeneralWords.count},
-                         {kSetupWords.name, kSetupWords.first, kSetupWords.count}});
-    for (const WordFileGroup& group : {kGeneralWords, kSetupWords}) {
-        if (words.LoadWordFile(site.c_str(), group.name, group.first, group.count) != kWordsLoaded) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SiteFigures MeasureSite(const std::string& site, const std::string& lastId, int perZone, int repeat) {
     SiteFigures figures;
     std::string error;
-    auto host = std::make_unique<HostObjects>();
-    if (!host->Load(site, error)) {
-        figures.problems.push_back(error);
-        return figures;
-    }
-    SetCurrentDirectoryA(site.c_str());
-    const std::string dataFolder = host->Database().DataFolder().str();
     CWordTable words(site.c_str());
-    if (!LoadWords(site, words)) figures.problems.push_back("the site's word files do not load");
-    SetCurrentDatabase(&host->Database());
-    SetCurrentWordTable(&words);
+    std::unique_ptr<HostObjects> host = OpenSiteForMeasures(site, words, figures.problems);
+    if (!host) return figures;
+    const std::string dataFolder = host->Database().DataFolder().str();
 
     RawRead raw;
     figures.rawReadMs = Repeat(repeat, [&] {
