@@ -12,11 +12,11 @@
 // Each run is taken beside a floor run, and its ratio is the median of the run-to-floor ratios,
 // so that the machine's load of the moment weighs on both sides of each ratio alike.
 struct DataSetFigures {
-    int64_t sets = 0;             // the sets the listing found (check off)
-    int64_t damagedSets = 0;      // marked damaged by the listing with the check on
-    int64_t treeSetsOff = 0;      // set items under the location after the expand, check off
-    int64_t treeSetsOn = 0;       // and check on
-    int64_t floorFiles = 0;       // files the floor with the sample files read
+    int64_t sets = 0;           // the sets the listing found (check off)
+    int64_t damagedSets = 0;    // marked damaged by the listing with the check on
+    int64_t treeSetsOff = 0;    // set items under the location after the expand, check off
+    int64_t treeSetsOn = 0;     // and check on
+    int64_t floorFiles = 0;     // files the floor with the sample files read
     int64_t floorBytes = 0;     // and their bytes
     double floorHeadersMs = 0;  // the headers found and read whole
     double listOffMs = 0;       // ListDataSets, check off

@@ -21,14 +21,14 @@ constexpr TimeField<F> kTimeRows[] = {
 };
 // The ratio of each time row (none for a floor, whose ratio is 1).
 constexpr double F::*kRowRatios[] = {
-    nullptr, &F::listOffRatio, &F::expandOffRatio, nullptr, &F::listOnRatio, &F::expandOnRatio,
-    nullptr, &F::propertiesRatio,
+    nullptr,           &F::listOffRatio, &F::expandOffRatio,  nullptr, &F::listOnRatio,
+    &F::expandOnRatio, nullptr,          &F::propertiesRatio,
 };
 static_assert(std::size(kRowRatios) == std::size(kTimeRows));
 
 constexpr TimeField<F> kRatios[] = {
-    {"", "list-off-ratio", &F::listOffRatio},   {"", "expand-off-ratio", &F::expandOffRatio},
-    {"", "list-on-ratio", &F::listOnRatio},     {"", "expand-on-ratio", &F::expandOnRatio},
+    {"", "list-off-ratio", &F::listOffRatio},      {"", "expand-off-ratio", &F::expandOffRatio},
+    {"", "list-on-ratio", &F::listOnRatio},        {"", "expand-on-ratio", &F::expandOnRatio},
     {"", "properties-ratio", &F::propertiesRatio},
 };
 
