@@ -55,21 +55,19 @@ int CountChildren(HWND tree, HTREEITEM parent) {
 // Runs of one measure, each taken beside a floor run.
 struct PairedRuns {
     std::vector<double> ms;
+    std::vector<double> floors;
     std::vector<double> ratios;
     void Add(double runMs, double floorMs) {
         ms.push_back(runMs);
+        floors.push_back(floorMs);
         ratios.push_back(floorMs > 0 ? runMs / floorMs : 0);
     }
-    void Into(double& medianMs, double& medianRatio) const {
+    // The medians of the floors, the runs and the ratios.
+    void Into(double& floorMs, double& medianMs, double& medianRatio) const {
+        floorMs = Median(floors);
         medianMs = Median(ms);
         medianRatio = Median(ratios);
     }
-};
-
-// The floor runs, check off and on.
-struct Floors {
-    std::vector<double> off;
-    std::vector<double> on;
 };
 
 // One listing through the storage code; the sets it found (and with the check, those it marked
@@ -135,8 +133,8 @@ ExpandRun RunExpand(HostObjects& host, FARPROC function, CWnd& parent, const std
     return run;
 }
 
-// The check off and on, `repeat` times each, alternating; each expand's floor joins the floors.
-void MeasureExpands(HostObjects& host, const std::string& site, const std::string& folder, int repeat, Floors& floors,
+// The check off and on, `repeat` times each, alternating.
+void MeasureExpands(HostObjects& host, const std::string& site, const std::string& folder, int repeat,
                     DataSetFigures& figures) {
     std::string error;
     DorvaneLibrary library;
@@ -156,13 +154,12 @@ void MeasureExpands(HostObjects& host, const std::string& site, const std::strin
         for (bool check : {false, true}) {
             ExpandRun run = RunExpand(host, function, window, folder, check);
             (check ? on : off).Add(run.ms, run.floorMs);
-            (check ? floors.on : floors.off).push_back(run.floorMs);
             (check ? figures.treeSetsOn : figures.treeSetsOff) = run.sets;
             for (std::string& problem : run.problems) figures.problems.push_back("data view: " + problem);
         }
     }
-    off.Into(figures.expandOffMs, figures.expandOffRatio);
-    on.Into(figures.expandOnMs, figures.expandOnRatio);
+    off.Into(figures.expandOffFloorMs, figures.expandOffMs, figures.expandOffRatio);
+    on.Into(figures.expandOnFloorMs, figures.expandOnMs, figures.expandOnRatio);
     window.DestroyWindow();
 }
 
@@ -195,34 +192,28 @@ DataSetFigures MeasureDataSets(const std::string& site, int repeat) {
     // each run next to its floor, so that the machine's load of the moment weighs on both alike.
     ReadDataSetFloor(folder, true);
     const std::string lastSet = HighestSetId(folder, kDataSetBenchSource[0]);
-    Floors floors;
     PairedRuns listsOff;
     PairedRuns listsOn;
     PairedRuns properties;
-    std::vector<double> floorsOneSet;
     for (int i = 0; i < repeat; ++i) {
-        floors.off.push_back(ReadDataSetFloor(folder, false).ms);
-        listsOff.Add(TimeListing(folder, false, figures), floors.off.back());
-        const FloorRead read = ReadDataSetFloor(folder, true);
-        floors.on.push_back(read.ms);
-        figures.floorFiles = read.files;
-        figures.floorBytes = read.bytes;
-        listsOn.Add(TimeListing(folder, true, figures), floors.on.back());
-        floorsOneSet.push_back(ReadOneSetFloor(folder, lastSet).ms);
+        const double floorOff = ReadDataSetFloor(folder, false).ms;
+        listsOff.Add(TimeListing(folder, false, figures), floorOff);
+        const FloorRead floorOn = ReadDataSetFloor(folder, true);
+        figures.floorFiles = floorOn.files;
+        figures.floorBytes = floorOn.bytes;
+        listsOn.Add(TimeListing(folder, true, figures), floorOn.ms);
+        const double floorOneSet = ReadOneSetFloor(folder, lastSet).ms;
         Stopwatch watch;
         ReadForProperties(folder, lastSet, figures.problems);
-        properties.Add(watch.Ms(), floorsOneSet.back());
+        properties.Add(watch.Ms(), floorOneSet);
     }
-    listsOff.Into(figures.listOffMs, figures.listOffRatio);
-    listsOn.Into(figures.listOnMs, figures.listOnRatio);
-    properties.Into(figures.propertiesMs, figures.propertiesRatio);
-    figures.floorOneSetMs = Median(floorsOneSet);
+    listsOff.Into(figures.listOffFloorMs, figures.listOffMs, figures.listOffRatio);
+    listsOn.Into(figures.listOnFloorMs, figures.listOnMs, figures.listOnRatio);
+    properties.Into(figures.propertiesFloorMs, figures.propertiesMs, figures.propertiesRatio);
     SetCurrentWordTable(nullptr);
     SetCurrentDatabase(nullptr);
 
-    MeasureExpands(*host, site, folder, repeat, floors, figures);
-    figures.floorHeadersMs = Median(floors.off);
-    figures.floorSamplesMs = Median(floors.on);
+    MeasureExpands(*host, site, folder, repeat, figures);
     if (figures.treeSetsOff != figures.sets || figures.treeSetsOn != figures.sets) {
         figures.problems.push_back("the data view listed another number of sets than the listing");
     }

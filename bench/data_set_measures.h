@@ -12,24 +12,29 @@
 // Each run is taken beside a floor run, and its ratio is the median of the run-to-floor ratios,
 // so that the machine's load of the moment weighs on both sides of each ratio alike.
 struct DataSetFigures {
-    int64_t sets = 0;           // the sets the listing found (check off)
-    int64_t damagedSets = 0;    // marked damaged by the listing with the check on
-    int64_t treeSetsOff = 0;    // set items under the location after the expand, check off
-    int64_t treeSetsOn = 0;     // and check on
-    int64_t floorFiles = 0;     // files the floor with the sample files read
-    int64_t floorBytes = 0;     // and their bytes
-    double floorHeadersMs = 0;  // the headers found and read whole
-    double listOffMs = 0;       // ListDataSets, check off
+    int64_t sets = 0;         // the sets the listing found (check off)
+    int64_t damagedSets = 0;  // marked damaged by the listing with the check on
+    int64_t treeSetsOff = 0;  // set items under the location after the expand, check off
+    int64_t treeSetsOn = 0;   // and check on
+    int64_t floorFiles = 0;   // files the floor with the sample files read
+    int64_t floorBytes = 0;   // and their bytes
+    // Check off: the floor is the headers found and read whole.
+    double listOffFloorMs = 0;  // the floor runs beside the listings
+    double listOffMs = 0;       // ListDataSets
     double listOffRatio = 0;
-    double expandOffMs = 0;  // the data view expanding the location, check off
+    double expandOffFloorMs = 0;  // the floor runs inside the data view, right before its expands
+    double expandOffMs = 0;       // the data view expanding the location
     double expandOffRatio = 0;
-    double floorSamplesMs = 0;  // the headers and each one's sample file found and read whole
-    double listOnMs = 0;        // ListDataSets, check on
+    // Check on: the floor also reads each header's sample file whole.
+    double listOnFloorMs = 0;
+    double listOnMs = 0;
     double listOnRatio = 0;
-    double expandOnMs = 0;  // the data view expanding the location, check on
+    double expandOnFloorMs = 0;
+    double expandOnMs = 0;
     double expandOnRatio = 0;
-    double floorOneSetMs = 0;  // the last set's files found and read whole
-    double propertiesMs = 0;   // what the properties action reads for it before the dialog
+    // The properties of the last set: the floor is its files found and read whole.
+    double propertiesFloorMs = 0;
+    double propertiesMs = 0;  // what the properties action reads before its dialog shows
     double propertiesRatio = 0;
     int64_t peakWorkingSet = 0;
     int64_t peakPrivate = 0;

@@ -8,21 +8,23 @@ namespace {
 
 using F = DataSetFigures;
 
-// The table's time rows; each but a floor shows its ratio to the floor run beside it.
+// The table's time rows: each measure after the median of the floor runs taken beside it.
 constexpr TimeField<F> kTimeRows[] = {
-    {"check off: floor (headers found, read whole)", "floor-headers-ms", &F::floorHeadersMs},
+    {"check off: floor (headers found, read whole)", "list-off-floor-ms", &F::listOffFloorMs},
     {"  listing (storage code)", "list-off-ms", &F::listOffMs},
+    {"  floor, in the data view before the expand", "expand-off-floor-ms", &F::expandOffFloorMs},
     {"  data view expanding the location", "expand-off-ms", &F::expandOffMs},
-    {"check on: floor (and their D files read whole)", "floor-samples-ms", &F::floorSamplesMs},
+    {"check on: floor (and their D files read whole)", "list-on-floor-ms", &F::listOnFloorMs},
     {"  listing (storage code)", "list-on-ms", &F::listOnMs},
+    {"  floor, in the data view before the expand", "expand-on-floor-ms", &F::expandOnFloorMs},
     {"  data view expanding the location", "expand-on-ms", &F::expandOnMs},
-    {"properties: floor (the set's files found, read)", "floor-one-set-ms", &F::floorOneSetMs},
+    {"properties: floor (the set's files found, read)", "properties-floor-ms", &F::propertiesFloorMs},
     {"  what the properties action reads", "properties-ms", &F::propertiesMs},
 };
-// The ratio of each time row (none for a floor, whose ratio is 1).
+// The ratio of each time row (none for a floor).
 constexpr double F::*kRowRatios[] = {
-    nullptr,           &F::listOffRatio, &F::expandOffRatio,  nullptr, &F::listOnRatio,
-    &F::expandOnRatio, nullptr,          &F::propertiesRatio,
+    nullptr, &F::listOffRatio,  nullptr, &F::expandOffRatio,  nullptr, &F::listOnRatio,
+    nullptr, &F::expandOnRatio, nullptr, &F::propertiesRatio,
 };
 static_assert(std::size(kRowRatios) == std::size(kTimeRows));
 
@@ -84,13 +86,17 @@ void PrintDataSetTable(std::FILE* out, const std::vector<DataSetColumn>& columns
         Cell(out, cell);
     }
     std::fprintf(out, "\n\n");
-    Label(out, "median ms (median ratio to the floor beside it)");
+    Label(out, "median ms (median ratio to the floor run beside it)");
     std::fprintf(out, "\n");
     for (size_t row = 0; row < std::size(kTimeRows); ++row) {
         Label(out, kTimeRows[row].label);
         for (const DataSetColumn& column : columns) {
-            const double ratio = kRowRatios[row] ? column.figures.*kRowRatios[row] : 1.0;
-            std::snprintf(cell, sizeof cell, "%.1f (%.2fx)", column.figures.*kTimeRows[row].field, ratio);
+            const double ms = column.figures.*kTimeRows[row].field;
+            if (kRowRatios[row]) {
+                std::snprintf(cell, sizeof cell, "%.1f (%.2fx)", ms, column.figures.*kRowRatios[row]);
+            } else {
+                std::snprintf(cell, sizeof cell, "%.1f", ms);
+            }
             Cell(out, cell);
         }
         std::fprintf(out, "\n");
