@@ -136,11 +136,11 @@ public:
     // worked, or No), 0 when the user cancelled or the save failed.
     int AskSaveChanges();
     // Writes the map file and the moved markers: 1 when both worked (the changed flag is
-    // cleared), else 0 with the flag kept.
+    // cleared), else 0 with the flag kept, after an error box that says what was not saved.
     int SaveMap();
     // Writes the map block of every changed marker into its location record; 1 when all of
-    // them were saved.
-    int SaveMovedMarkers();
+    // them were saved. The IDs of the markers that were not go into `notSaved` when given.
+    int SaveMovedMarkers(std::vector<CString>* notSaved = nullptr);
     // Puts every changed marker back as its location record holds it (a marker placed by hand
     // on a location the record does not show goes), so no later save writes it.
     void DiscardMarkerChanges();
@@ -182,6 +182,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The error box of a failed SaveMap: what was not written and why.
+    void ReportSaveFailure(bool mapWritten, const std::vector<CString>& notSaved) const;
     void PaintBackground(CDC& dc, const CRect& client);
     static void PaintGradient(CDC& dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to);
     void PaintMarkers(CDC& dc);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "classlib/cwait_cursor.h"
 #include "map/kel_map.h"
 #include "map/kel_map_bar.h"
+#include "storage/hostside/error_box.h"
 #include "storage/hostside/host_database.h"
 #include "storage/hostside/word_table.h"
 #include "storage/locations/location_database.h"
@@ -43,37 +45,59 @@ int CKelMap::SaveMap() {
     // read its links: its file is left as it is.
     int written = 0;
     if (!mapFile_.IsEmpty() && pictureLoaded_) written = SaveMapFile(mapFile_, calibration_, AllLinks(), picturePath_);
-    const int markersSaved = SaveMovedMarkers();
-    if (!written || !markersSaved) return 0;
-    changed_ = 0;
-    return 1;
+    std::vector<CString> notSaved;
+    const int markersSaved = SaveMovedMarkers(&notSaved);
+    if (written && markersSaved) {
+        changed_ = 0;
+        return 1;
+    }
+    ReportSaveFailure(written != 0, notSaved);
+    return 0;
 }
 
-int CKelMap::SaveMovedMarkers() {
+void CKelMap::ReportSaveFailure(bool mapWritten, const std::vector<CString>& notSaved) const {
+    std::string text;
+    if (!mapWritten) text = "The map file \"" + mapFile_.str() + "\" could not be written.";
+    if (!notSaved.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += "The map positions of these locations could not be saved:";
+        for (const CString& id : notSaved) text += " " + id.str();
+    }
+    text += "\n\nTHE MAP WAS NOT SAVED";
+    ShowErrorText(m_hWnd, text.c_str());
+}
+
+int CKelMap::SaveMovedMarkers(std::vector<CString>* notSaved) {
     TakeBackUnsavedMarkers();
     if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return 1;
     if (!CanEdit()) return 0;
+    // Markers that stay changed are kept for the next save to try again, and named.
+    auto nameUnsaved = [&] {
+        if (!notSaved) return;
+        for (const MapMarker& marker : markers_) {
+            if (marker.changed) notSaved->push_back(marker.id);
+        }
+    };
     const HostDatabase* database = CurrentDatabase();
-    if (!database) return 0;
-    std::unique_ptr<LocationDatabase> locations = OpenLocationDatabase(database->DataFolder(), true);
-    if (!locations) return 0;
+    std::unique_ptr<LocationDatabase> locations =
+        database ? OpenLocationDatabase(database->DataFolder(), true) : nullptr;
+    if (!locations) {
+        nameUnsaved();
+        return 0;
+    }
     CLocationSaver saver(this);
     auto record = std::make_unique<LocationRecord>();
-    int all = 1;
     for (MapMarker& marker : markers_) {
         if (!marker.changed) continue;
-        if (locations->ReadLocation(marker.id, *record) != kDatabaseOk) {
-            all = 0;  // kept changed: the next save tries again
-            continue;
-        }
+        if (locations->ReadLocation(marker.id, *record) != kDatabaseOk) continue;
         image::PutBytes(record->data(), LocationRecord::kMapBlock, marker.position.data(), marker.position.size());
         if (saver.SaveLocation(*record, 0)) {
             marker.changed = 0;
             marker.stored = marker.position;
-        } else {
-            all = 0;
         }
     }
+    const bool all = std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; });
+    nameUnsaved();
     DropLocalCopies("loggerdb");
     CloseLocationDatabase(*locations);
     return all;

@@ -333,10 +333,18 @@ TEST_F(KelMapEditTest, MarkerChangesAnsweredNoWhenAnotherMapOpensGoBackToTheirRe
 
         ScriptedUser user;
         user.AnswerMessageBox(c.answer);
+        const bool saveFails = c.answer == IDYES;
+        if (saveFails) user.AnswerMessageBox(IDOK);
         EXPECT_EQ(map_->LoadMap("blank"), c.discarded ? 1 : 0);
         EXPECT_TRUE(user.Done());
-        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        ASSERT_EQ(user.MessageBoxes().size(), saveFails ? 2u : 1u);
         EXPECT_EQ(user.MessageBoxes()[0].text, "Save?");
+        if (saveFails) {
+            // The failed save says which locations kept their unsaved positions.
+            const std::string& text = user.MessageBoxes()[1].text;
+            EXPECT_NE(text.find("could not be saved: NTH0001 NTH0009"), std::string::npos) << text;
+            EXPECT_NE(text.find("THE MAP WAS NOT SAVED"), std::string::npos) << text;
+        }
 
         ASSERT_EQ(map_->FindMarker("NTH0001"), middle);
         if (c.discarded) {
@@ -615,9 +623,13 @@ TEST_F(KelMapEditTest, ASaveWithoutAPictureOrWhereTheFileCannotBeWrittenFailsAnd
     ASSERT_TRUE(CreateDirectoryA((maps_ + "\\blank.map").c_str(), nullptr));
     map_->SetChanged();
     ScriptedUser user;
-    user.AnswerMessageBox(IDYES);
+    user.AnswerMessageBox(IDYES).AnswerMessageBox(IDOK);
     EXPECT_EQ(map_->AskSaveChanges(), 0);
     EXPECT_TRUE(user.Done());
+    ASSERT_EQ(user.MessageBoxes().size(), 2u);
+    const std::string& failure = user.MessageBoxes()[1].text;
+    EXPECT_NE(failure.find("blank.map\" could not be written"), std::string::npos) << failure;
+    EXPECT_EQ(user.MessageBoxes()[1].caption, "Error");
     EXPECT_EQ(map_->Changed(), 1);
 }
 

@@ -216,7 +216,7 @@ TEST_F(MapEditPick, ASaveThatFailsKeepsTheDialogOpenAndTheChangesMarked) {
                   EXPECT_EQ(locations.Records().Delete("NRTH001"), kDatabaseOk);
                   locations.Close();
               }));
-    user.CancelActive().AnswerMessageBox(IDYES);
+    user.CancelActive().AnswerMessageBox(IDYES).AnswerMessageBox(IDOK);
     user.Then("the dialog is still open", Check([&] {
                   stillOpen = dialog.m_hWnd && ::IsWindowVisible(dialog.m_hWnd) ? 1 : 0;
                   changed = Map()->Changed();
@@ -229,6 +229,11 @@ TEST_F(MapEditPick, ASaveThatFailsKeepsTheDialogOpenAndTheChangesMarked) {
     EXPECT_EQ(stillOpen, 1);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(markerChanged, 1);
+    // The failed save said which location kept its unsaved position.
+    ASSERT_GE(user.MessageBoxes().size(), 2u);
+    const std::string& failure = user.MessageBoxes()[1].text;
+    EXPECT_NE(failure.find("could not be saved: NRTH001"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("THE MAP WAS NOT SAVED"), std::string::npos) << failure;
 }
 
 // Reload (5060) with a moved marker asks first: Cancel keeps the move, No reloads the markers
