@@ -9,6 +9,7 @@
 #include "map/kel_map.h"
 #include "map/map_commands.h"
 #include "tests/map/map_test_support.h"
+#include "tests/map/map_window_test.h"
 #include "tests/support/words_for_test.h"
 #include "testing/fake_clock.h"
 #include "testing/scripted_user.h"
@@ -27,24 +28,18 @@ constexpr testwords::Word kWords[] = {
 // The map window's client area is 400 x 300; the bars lie around it.
 constexpr int kMapWidth = 400, kMapHeight = 300;
 
-class KelMapBarTest : public testkit::TempFolderTest {
+class KelMapBarTest : public maptest::MapWindowTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        MapWindowTest::SetUp();
         words_.With(kWords);
-        ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
-        maps_ = PathOf("maps");
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\inland.bmp", maptest::BmpBytes(100, 100, RGB(90, 90, 40))));
         ASSERT_TRUE(testkit::WriteFileBytes(maps_ + "\\site.ico", maptest::IcoBytes(RGB(200, 30, 30))));
         ASSERT_EQ(WriteMapFile((maps_ + "\\coast.map").c_str(),
                                maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5), {}, "coast.bmp"),
                   1);
-        map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
-        for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
-        map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
-        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE,
-                                   CRect(20, 20, 20 + kMapWidth, 20 + kMapHeight), &dialog_, 0));
+        ASSERT_NO_FATAL_FAILURE(MakeMap(CRect(20, 20, 20 + kMapWidth, 20 + kMapHeight)));
         // Left, right, top and bottom, created hidden: a paint replaces a link's coordinate
         // across the bar, so the tests see what the commands stored before any paint.
         const CRect places[4] = {CRect(0, 20, 20, 320), CRect(420, 20, 440, 320), CRect(0, 0, 440, 20),
@@ -53,11 +48,6 @@ protected:
         map_->SetEditable(1);
         ASSERT_EQ(map_->LoadMap("coast"), 1);
         map_->SetEditMode(1);
-    }
-    void TearDown() override {
-        map_.reset();
-        for (auto& bar : bars_) bar.reset();
-        TempFolderTest::TearDown();
     }
 
     // Right-clicks the bar at a client point and lets `steps` answer what opens; the popups
@@ -77,10 +67,6 @@ protected:
     }
 
     testwords::WordsForTest words_;
-    DialogStandIn dialog_;
-    std::string maps_;
-    std::unique_ptr<CKelMap> map_;
-    std::unique_ptr<CKelMapBar> bars_[4];
     testkit::FakeClock clock_;
     ScopedClock scopedClock_{clock_};
 };

@@ -14,6 +14,7 @@
 #include "map/map_commands.h"
 #include "storage/recdb/byte_image.h"
 #include "tests/map/map_test_support.h"
+#include "tests/map/map_window_test.h"
 #include "tests/support/words_for_test.h"
 #include "testing/fake_clock.h"
 #include "testing/scripted_user.h"
@@ -53,34 +54,24 @@ struct CornerLibrary {
     }
 };
 
-class KelMapEditTest : public testkit::TempFolderTest {
+class KelMapEditTest : public maptest::MapWindowTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        MapWindowTest::SetUp();
         words_.With(kWords);
-        ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
-        maps_ = PathOf("maps");
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\blank.bmp", maptest::BmpBytes(400, 300, RGB(40, 90, 40))));
         ASSERT_EQ(
             WriteMapFile((maps_ + "\\coast.map").c_str(), maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5),
                          std::vector<MapLinkEntry>{{kPlusLink, "inland.map", 350, 50}}, "coast.bmp"),
             1);
-        map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
-        for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
-        map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
-        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), &dialog_, 0));
+        ASSERT_NO_FATAL_FAILURE(MakeMap());
         map_->SetEditable(1);
         map_->SetCornerConfirm([this](CWnd* w, double* lon, double* lat) { return library_(w, lon, lat); });
         map_->ClearMarkers();
         map_->AddLocationMarker(Located("NTH0001", "Middle", 52.0, -2.0));
         ASSERT_EQ(map_->LoadMap("coast"), 1);
         map_->SetEditMode(1);
-    }
-    void TearDown() override {
-        map_.reset();
-        for (auto& bar : bars_) bar.reset();
-        TempFolderTest::TearDown();
     }
 
     // Right-clicks the map at a client point and chooses the entry (0: closes the popup);
@@ -121,10 +112,6 @@ protected:
     }
 
     testwords::WordsForTest words_;
-    DialogStandIn dialog_;
-    std::string maps_;
-    std::unique_ptr<CKelMap> map_;
-    std::unique_ptr<CKelMapBar> bars_[4];
     CornerLibrary library_;
     std::vector<testkit::ShownMessageBox> boxes_;
     // Retried opens of files that cannot be opened give up at once.

@@ -15,6 +15,7 @@
 #include "map/kel_map_bar.h"
 #include "map/last_map.h"
 #include "tests/map/map_test_support.h"
+#include "tests/map/map_window_test.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
 
@@ -27,12 +28,10 @@ using testkit::WriteFileBytes;
 constexpr COLORREF kLand = RGB(40, 90, 40);
 constexpr COLORREF kCalloutFill = RGB(255, 255, 224);
 
-class KelMapTest : public testkit::TempFolderTest {
+class KelMapTest : public maptest::MapWindowTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        ASSERT_TRUE(CreateDirectoryA("maps", nullptr));
-        maps_ = PathOf("maps");
+        MapWindowTest::SetUp();
         // Coast: 400 x 300 pixels from 2.5 W, 52.5 N to 1.5 W, 51.5 N, with a plus link to
         // Inland on the picture and one on the top bar.
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\coast.bmp", maptest::BmpBytes(400, 300, kLand)));
@@ -41,21 +40,13 @@ protected:
                                maptest::CornerCalibration(400, 300, -2.5, 52.5, -1.5, 51.5), links, "coast.bmp"),
                   1);
         ASSERT_TRUE(WriteFileBytes(maps_ + "\\inland.bmp", maptest::BmpBytes(200, 200, RGB(200, 180, 120))));
-        map_ = std::make_unique<CKelMap>(maps_.c_str(), nullptr, nullptr, &dialog_);
-        for (int i = 0; i < 4; ++i) bars_[i] = std::make_unique<CKelMapBar>(i + 1, map_.get(), maps_.c_str(), nullptr);
-        map_->SetBars(bars_[0].get(), bars_[1].get(), bars_[2].get(), bars_[3].get());
-        ASSERT_TRUE(map_->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), &dialog_, 0));
+        ASSERT_NO_FATAL_FAILURE(MakeMap());
         bars_[2]->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 0, 420, 20), &dialog_, 0);
         map_->ClearMarkers();
         // The middle of the picture, and one beyond its right edge.
         map_->AddLocationMarker(Located("NTH0001", "Middle", 52.0, -2.0));
         map_->AddLocationMarker(Located("NTH0002", "Outside", 52.0, -1.4));
         map_->UpdateMarkers();
-    }
-    void TearDown() override {
-        map_.reset();
-        for (auto& bar : bars_) bar.reset();
-        TempFolderTest::TearDown();
     }
 
     // The colour a person sees at a client point of the map, after it has painted.
@@ -74,11 +65,6 @@ protected:
         const int dy = static_cast<int>(pictureY * scale) - 8 - map_->GetScrollPos(SB_VERT);
         return {dx - 8 + 6, dy - 24 + 4};
     }
-
-    DialogStandIn dialog_;
-    std::string maps_;
-    std::unique_ptr<CKelMap> map_;
-    std::unique_ptr<CKelMapBar> bars_[4];
 };
 
 TEST_F(KelMapTest, AMarkerIsDrawnAtItsCalibratedPlaceAlsoAfterZoomAndScroll) {
