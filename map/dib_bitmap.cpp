@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "classlib/cdc.h"
 
@@ -28,6 +29,17 @@ void CDibBitmap::Use(const bmp::Layout& layout, const uint8_t* head, const uint8
     topDown_ = layout.height < 0;
 }
 
+bool CDibBitmap::CopyBits(size_t count) {
+    try {
+        copy_.resize(count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Tens of megabytes in one block may not be found in a 32-bit process.
+        copy_ = {};
+        return false;
+    }
+}
+
 int CDibBitmap::LoadFile(const char* path) {
     Release();
     if (!path || !file_.Open(path)) return 0;
@@ -39,10 +51,9 @@ int CDibBitmap::LoadFile(const char* path) {
         Release();
         return 0;
     }
-    if (layout->bitsSize <= kCopiedBitsLimit) {
+    if (layout->bitsSize <= kCopiedBitsLimit && CopyBits(static_cast<size_t>(layout->bitsSize))) {
         // A picture of ordinary size is read once and the file let go: painting then never
         // touches the file, which may be replaced or sit on a share that goes away.
-        copy_.resize(static_cast<size_t>(layout->bitsSize));
         const bool whole = file_.Read(layout->bitsOffset, copy_.data(), copy_.size()) == copy_.size();
         file_.Close();
         if (!whole) {
@@ -52,6 +63,7 @@ int CDibBitmap::LoadFile(const char* path) {
         Use(*layout, head, copy_.data());
         return 1;
     }
+    // Larger bits, or bits the process found no room to copy, are drawn from the file.
     const uint8_t* bits = file_.Map(layout->bitsOffset, layout->bitsSize);
     if (!bits) {
         Release();
@@ -66,7 +78,11 @@ int CDibBitmap::LoadBytes(const uint8_t* bytes, size_t length) {
     if (!bytes) return 0;
     const std::optional<bmp::Layout> layout = bmp::ParseLayout({bytes, length});
     if (!layout) return 0;
-    copy_.assign(bytes + layout->bitsOffset, bytes + layout->bitsOffset + layout->bitsSize);
+    if (!CopyBits(static_cast<size_t>(layout->bitsSize))) {
+        Release();
+        return 0;
+    }
+    std::memcpy(copy_.data(), bytes + layout->bitsOffset, copy_.size());
     Use(*layout, bytes, copy_.data());
     return 1;
 }

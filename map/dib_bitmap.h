@@ -1,10 +1,10 @@
 // CDibBitmap: a BMP map picture read by the map itself. Its layout is checked from the file's
 // first bytes and its length (bmp::ParseLayout) before GDI sees any of it. Bits up to
-// kCopiedBitsLimit are read into memory and the file let go; larger bits are drawn straight from
-// a read-only mapping of the file (MappedFile), never copied, so a picture opens whenever the
-// process has room for the mapping. Such a file stays open while the picture is held: others may
-// read, rename or delete it, not change it. Anything the check refuses is left to the system's
-// picture loader.
+// kCopiedBitsLimit are read into memory and the file let go; larger bits, and bits the process
+// has no room to copy, are drawn straight from a read-only mapping of the file (MappedFile),
+// never copied, so a picture opens whenever the process has room for the mapping. Such a file
+// stays open while the picture is held: others may read, rename or delete it, not change it.
+// Anything the check refuses is left to the system's picture loader.
 #pragma once
 
 #include <windows.h>
@@ -31,7 +31,8 @@ public:
     // 1 when the picture can be drawn, else 0 (missing file, refused layout, no room for the
     // mapping of its bits).
     int LoadFile(const char* path);
-    // The picture from bytes already in memory (the whole file), whose bits it copies; 1 or 0.
+    // The picture from bytes already in memory (the whole file), whose bits it copies; 1, or 0
+    // for a refused layout or no room for the copy.
     int LoadBytes(const uint8_t* bytes, size_t length);
     bool Loaded() const { return bits_ != nullptr; }
     // The picture's width and height in pixels (0 without one).
@@ -48,6 +49,9 @@ private:
     // Keeps the layout's headers (an aligned copy for GDI) and the bits' address.
     void Use(const bmp::Layout& layout, const uint8_t* head, const uint8_t* bits);
     void Release();
+    // Makes room for `count` bytes of bits in copy_; false (copy_ empty) when the process has
+    // none.
+    bool CopyBits(size_t count);
 
     CPathParts path_;
     MappedFile file_;

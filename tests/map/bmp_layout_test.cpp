@@ -1,16 +1,47 @@
 // The BMP reader: 2 x 2 fixtures written byte by byte give the right pixels through GDI;
-// damaged and hostile headers are refused before GDI sees them.
+// damaged and hostile headers are refused before GDI sees them; large pictures, and pictures
+// the process has no room to copy, are drawn from their files.
 #include "map/bmp_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "classlib/cbitmap.h"
 #include "map/dib_bitmap.h"
 #include "map/memory_dc.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+// Blocks of at least this many bytes are refused, as a crowded 32-bit process finds no room
+// for them; nothing is refused unless a NoRoomFor is alive.
+std::atomic<size_t> gRefusedFrom{SIZE_MAX};
+
+class NoRoomFor {
+public:
+    explicit NoRoomFor(size_t bytes) { gRefusedFrom = bytes; }
+    ~NoRoomFor() { gRefusedFrom = SIZE_MAX; }
+    NoRoomFor(const NoRoomFor&) = delete;
+    NoRoomFor& operator=(const NoRoomFor&) = delete;
+};
+
+}  // namespace
+
+// The program's own allocation, from the process heap, that refuses as NoRoomFor says.
+void* operator new(size_t size) {
+    if (size >= gRefusedFrom) throw std::bad_alloc();
+    if (void* block = ::HeapAlloc(::GetProcessHeap(), 0, size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    if (block) ::HeapFree(::GetProcessHeap(), 0, block);
+}
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -308,6 +339,50 @@ TEST(BmpReader, LargePicturesOpenAndDrawFromTheFile) {
         }
         EXPECT_TRUE(DeleteFileA(path.c_str())) << c.name;
     }
+}
+
+// Bits of ordinary size that the process finds no room to copy: a file's are drawn from the
+// file instead, bytes already in memory are refused; no exception leaves either.
+TEST(BmpReader, BitsWithNoRoomForTheirCopyAreDrawnFromTheFileOrRefused) {
+    const std::string path = TempPath("dorvane_bmp_no_room_test.bmp");
+    const int width = 1000, height = 400;  // 1.2 MB of bits at 24 bits a pixel
+    ASSERT_TRUE(WriteHalvesBmp(path, width, height, 24, kRed, kBlue));
+    const std::string file = testkit::ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 54u + 3000u * height);
+    {
+        CDibBitmap bitmap;
+        int loaded = -1;
+        {
+            const NoRoomFor noRoom(1 << 20);
+            EXPECT_NO_THROW(loaded = bitmap.LoadFile(path.c_str()));
+        }
+        ASSERT_EQ(loaded, 1);
+        EXPECT_EQ(bitmap.Width(), width);
+        EXPECT_EQ(bitmap.Height(), height);
+        const Drawn drawn(bitmap, 40, 20);
+        EXPECT_EQ(drawn.At(2, 10), kRed);
+        EXPECT_EQ(drawn.At(37, 10), kBlue);
+        // The bits are the file's: it stays open for others to read, not to change.
+        const Sharing sharing = OpenableBy(path);
+        EXPECT_TRUE(sharing.read);
+        EXPECT_FALSE(sharing.write);
+
+        // The same bytes held in memory: refused, and a picture held before is let go.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+        {
+            const NoRoomFor noRoom(1 << 20);
+            EXPECT_NO_THROW(loaded = bitmap.LoadBytes(bytes, file.size()));
+        }
+        EXPECT_EQ(loaded, 0);
+        EXPECT_FALSE(bitmap.Loaded());
+        EXPECT_EQ(bitmap.Width(), 0);
+        EXPECT_FALSE(Drawn(bitmap, 2, 2).Done());
+        EXPECT_TRUE(OpenableBy(path).write);
+        // With room, the same bytes load.
+        EXPECT_EQ(bitmap.LoadBytes(bytes, file.size()), 1);
+        EXPECT_EQ(Drawn(bitmap, 40, 20).At(37, 10), kBlue);
+    }
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
 }
 
 // Without a limit of their own, the sizes a header gives are bounded by the file's length and
