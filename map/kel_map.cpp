@@ -122,7 +122,6 @@ void CKelMap::PlaceMarkers() {
     if (!Calibrated()) return;
     // Markers are placed by the picture's size: a map whose picture did not load has none.
     const CSize size = PictureSize();
-    if (size.cx <= 0 || size.cy <= 0) return;
     for (MapMarker& marker : markers_) {
         if (marker.Shown() == 0) continue;
         const std::optional<mapmath::Point> p =
@@ -247,7 +246,6 @@ mapmath::LatLon CKelMap::PixelToLonLat(int x, int y) const {
 
 std::optional<mapmath::Point> CKelMap::LonLatToPixel(double latitude, double longitude) const {
     const CSize size = PictureSize();
-    if (size.cx <= 0 || size.cy <= 0) return std::nullopt;
     return mapmath::LonLatToPixel(latitude, longitude, size.cx, size.cy, EdgesOf());
 }
 

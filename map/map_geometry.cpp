@@ -46,6 +46,7 @@ LatLon PixelToLonLat(Point p, int32_t width, int32_t height, const Edges& e) {
 }
 
 std::optional<Point> LonLatToPixel(double latitude, double longitude, int32_t width, int32_t height, const Edges& e) {
+    if (width <= 0 || height <= 0) return std::nullopt;
     if (!EdgesUsable(e) || !std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
     const double x = std::trunc((longitude + 180 - e.left) / (e.right - e.left) * width);
     const double y = std::trunc((latitude + 90 - e.top) / (e.bottom - e.top) * height);

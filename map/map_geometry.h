@@ -46,7 +46,8 @@ struct Edges {
 // True when the edges can convert between degrees and pixels: all finite and neither span 0.
 bool EdgesUsable(const Edges& edges);
 
-// (latitude + 90, longitude + 180) of a picture pixel of a W x H picture.
+// (latitude + 90, longitude + 180) of a picture pixel of a W x H picture; (0, 0) for a
+// picture of no size.
 struct LatLon {
     double latitude90 = 0;
     double longitude180 = 0;
@@ -55,8 +56,8 @@ LatLon PixelToLonLat(Point picture, int32_t width, int32_t height, const Edges& 
 
 // The picture pixel of a latitude and longitude in degrees: each axis truncated toward zero,
 // -1 in an axis beyond the picture's far edge, negative values as they are (so a point left
-// of or above the picture is negative). Nothing when the edges are not usable or a value is
-// not finite.
+// of or above the picture is negative). Nothing for a picture of no size, when the edges are
+// not usable or when a value is not finite.
 std::optional<Point> LonLatToPixel(double latitude, double longitude, int32_t width, int32_t height,
                                    const Edges& edges);
 

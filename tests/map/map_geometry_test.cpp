@@ -123,6 +123,8 @@ TEST(MapCoordinates, LonLatToPixelEdges) {
         Edges edges;
         bool converts;
         Point p;
+        int32_t width = 1000;
+        int32_t height = 1000;
     };
     const Case cases[] = {
         {52.0, -2.0, e, true, {500, 500}},
@@ -138,10 +140,13 @@ TEST(MapCoordinates, LonLatToPixelEdges) {
         {52.0, -2.0, {-inf, 142.5, inf, 141.5}, false, {}},
         {52.0, 1e300, e, true, {-1, 500}},  // far beyond: no int overflow
         {52.0, -1e300, e, true, {std::numeric_limits<int32_t>::min(), 500}},
+        {52.0, -2.0, e, false, {}, 0, 1000},  // a picture of no size: nothing to place on
+        {52.0, -2.0, e, false, {}, 1000, 0},
+        {52.0, -2.0, e, false, {}, -1000, -1000},
     };
     for (const Case& c : cases) {
-        const std::optional<Point> p = LonLatToPixel(c.lat, c.lon, 1000, 1000, c.edges);
-        ASSERT_EQ(p.has_value(), c.converts) << c.lat << " " << c.lon;
+        const std::optional<Point> p = LonLatToPixel(c.lat, c.lon, c.width, c.height, c.edges);
+        ASSERT_EQ(p.has_value(), c.converts) << c.lat << " " << c.lon << " in " << c.width << " x " << c.height;
         if (p) {
             EXPECT_EQ(*p, c.p) << c.lat << " " << c.lon;
         }
