@@ -142,7 +142,8 @@ public:
     // them were saved. The IDs of the markers that were not go into `notSaved` when given.
     int SaveMovedMarkers(std::vector<CString>* notSaved = nullptr);
     // Puts every changed marker back as its location record holds it (a marker placed by hand
-    // on a location the record does not show goes), so no later save writes it.
+    // on a location the record does not show goes), so no later save writes it. When any goes
+    // back the placements are freed: the caller places the markers again and repaints.
     void DiscardMarkerChanges();
     void SelectMapInCombo(const char* mapPath);
     int FindMapFor(double latitudeSeconds, double longitudeSeconds);
@@ -200,6 +201,7 @@ private:
     void DeleteMenuLink();
     bool HasLink(const MapLink* link) const;
     void FreePlacements();
+    bool AnyMarkerChanged() const;
     // The markers kept through a refill return to the marker list.
     void TakeBackUnsavedMarkers();
     void FreeLinks();

@@ -69,7 +69,7 @@ void CKelMap::ReportSaveFailure(bool mapWritten, const std::vector<CString>& not
 
 int CKelMap::SaveMovedMarkers(std::vector<CString>* notSaved) {
     TakeBackUnsavedMarkers();
-    if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return 1;
+    if (!AnyMarkerChanged()) return 1;
     if (!CanEdit()) return 0;
     // Markers that stay changed are kept for the next save to try again, and named.
     auto nameUnsaved = [&] {
@@ -96,16 +96,20 @@ int CKelMap::SaveMovedMarkers(std::vector<CString>* notSaved) {
             marker.stored = marker.position;
         }
     }
-    const bool all = std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; });
+    const bool all = !AnyMarkerChanged();
     nameUnsaved();
     DropLocalCopies("loggerdb");
     CloseLocationDatabase(*locations);
     return all;
 }
 
+bool CKelMap::AnyMarkerChanged() const {
+    return std::any_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; });
+}
+
 void CKelMap::DiscardMarkerChanges() {
     TakeBackUnsavedMarkers();
-    if (std::none_of(markers_.begin(), markers_.end(), [](const MapMarker& m) { return m.changed != 0; })) return;
+    if (!AnyMarkerChanged()) return;
     FreePlacements();  // they may point at markers that go
     markers_.remove_if([](const MapMarker& m) { return m.changed && !m.stored; });
     for (MapMarker& marker : markers_) {
@@ -113,6 +117,4 @@ void CKelMap::DiscardMarkerChanges() {
         marker.position = *marker.stored;
         marker.changed = 0;
     }
-    PlaceMarkers();
-    if (m_hWnd) Invalidate(FALSE);
 }

@@ -403,6 +403,9 @@ TEST_F(KelMapEditTest, UnsavedMarkerChangesOutliveARefillOfTheMarkers) {
     EXPECT_EQ(map_->FindMarker("NTH0009")->changed, 1);
 
     map_->DiscardMarkerChanges();
+    // The placements are let go with the changes; the caller places the markers again.
+    EXPECT_TRUE(map_->Placements().empty());
+    map_->UpdateMarkers();
     EXPECT_EQ(map_->Markers().size(), 3u);
     for (const auto& [id, record] : {std::pair{"NTH0001", &renamed}, std::pair{"NTH0009", &hidden}}) {
         const MapMarker* marker = map_->FindMarker(id);
