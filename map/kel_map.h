@@ -183,7 +183,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The error box of a failed SaveMap: what was not written and why.
+    // The error box of a failed SaveMap: what was not written and why, closed by what was lost:
+    // the map when its file was not written, else the locations' positions.
     void ReportSaveFailure(bool mapWritten, const std::vector<CString>& notSaved) const;
     void PaintBackground(CDC& dc, const CRect& client);
     static void PaintGradient(CDC& dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to);

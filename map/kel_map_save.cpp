@@ -63,7 +63,7 @@ void CKelMap::ReportSaveFailure(bool mapWritten, const std::vector<CString>& not
         text += "The map positions of these locations could not be saved:";
         for (const CString& id : notSaved) text += " " + id.str();
     }
-    text += "\n\nTHE MAP WAS NOT SAVED";
+    text += mapWritten ? "\n\nTHE LOCATION POSITIONS WERE NOT SAVED" : "\n\nTHE MAP WAS NOT SAVED";
     ShowErrorText(m_hWnd, text.c_str());
 }
 

@@ -327,10 +327,12 @@ TEST_F(KelMapEditTest, MarkerChangesAnsweredNoWhenAnotherMapOpensGoBackToTheirRe
         ASSERT_EQ(user.MessageBoxes().size(), saveFails ? 2u : 1u);
         EXPECT_EQ(user.MessageBoxes()[0].text, "Save?");
         if (saveFails) {
-            // The failed save says which locations kept their unsaved positions.
+            // The failed save says which locations kept their unsaved positions; the map file
+            // itself was written.
             const std::string& text = user.MessageBoxes()[1].text;
             EXPECT_NE(text.find("could not be saved: NTH0001 NTH0009"), std::string::npos) << text;
-            EXPECT_NE(text.find("THE MAP WAS NOT SAVED"), std::string::npos) << text;
+            EXPECT_TRUE(text.ends_with("\n\nTHE LOCATION POSITIONS WERE NOT SAVED")) << text;
+            EXPECT_EQ(text.find("could not be written"), std::string::npos) << text;
         }
 
         ASSERT_EQ(map_->FindMarker("NTH0001"), middle);
@@ -619,6 +621,7 @@ TEST_F(KelMapEditTest, ASaveWithoutAPictureOrWhereTheFileCannotBeWrittenFailsAnd
     ASSERT_EQ(user.MessageBoxes().size(), 2u);
     const std::string& failure = user.MessageBoxes()[1].text;
     EXPECT_NE(failure.find("blank.map\" could not be written"), std::string::npos) << failure;
+    EXPECT_TRUE(failure.ends_with("\n\nTHE MAP WAS NOT SAVED")) << failure;
     EXPECT_EQ(user.MessageBoxes()[1].caption, "Error");
     EXPECT_EQ(map_->Changed(), 1);
 }

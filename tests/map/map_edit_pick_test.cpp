@@ -229,11 +229,13 @@ TEST_F(MapEditPick, ASaveThatFailsKeepsTheDialogOpenAndTheChangesMarked) {
     EXPECT_EQ(stillOpen, 1);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(markerChanged, 1);
-    // The failed save said which location kept its unsaved position.
+    // The failed save said which location kept its unsaved position; the map file itself was
+    // written.
     ASSERT_GE(user.MessageBoxes().size(), 2u);
     const std::string& failure = user.MessageBoxes()[1].text;
     EXPECT_NE(failure.find("could not be saved: NRTH001"), std::string::npos) << failure;
-    EXPECT_NE(failure.find("THE MAP WAS NOT SAVED"), std::string::npos) << failure;
+    EXPECT_TRUE(failure.ends_with("\n\nTHE LOCATION POSITIONS WERE NOT SAVED")) << failure;
+    EXPECT_EQ(failure.find("could not be written"), std::string::npos) << failure;
 }
 
 // Reload (5060) with a moved marker asks first: Cancel keeps the move, No reloads the markers
