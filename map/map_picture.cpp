@@ -1,6 +1,5 @@
 #include "map/map_picture.h"
 
-#include <cstring>
 #include <utility>
 
 #include "classlib/cdc.h"
@@ -65,18 +64,6 @@ int CMapPicture::Load(const char* path) {
     } catch (const CFileException&) {
         return 0;
     }
-}
-
-int CMapPicture::LoadFromMemory(const void* bytes, size_t length) {
-    Release();
-    if (!bytes || length == 0 || length > kMaxFileBytes) return 0;
-    GlobalBlock block(length);
-    {
-        LockedBlock target(block.Get());
-        if (!target.Bytes()) return 0;
-        std::memcpy(target.Bytes(), bytes, length);
-    }
-    return LoadFromBlock(block.Release(), length);
 }
 
 int CMapPicture::LoadFromBlock(HGLOBAL block, size_t length) {

@@ -28,8 +28,6 @@ public:
     // process has no room for, or a picture of no size. The file is read once, straight into
     // the memory the loader's stream reads.
     int Load(const char* path);
-    // 1 when the system loader made a picture of some size from the bytes, else 0.
-    int LoadFromMemory(const void* bytes, size_t length);
     // Width and height in pixels on the device context; (0, 0) without a picture.
     CSize SizeInPixels(CDC* dc) const;
     // Draws the picture into the rectangle; 0 without a picture.

@@ -60,8 +60,6 @@ TEST_F(MapPictureTest, EmptyMissingAndUnreadablePicturesAreRefused) {
         EXPECT_EQ(picture.SizeInPixels(&dc).cx, 0) << name;
         EXPECT_EQ(picture.Render(&dc, 0, 0, 10, 10), 0) << name;
     }
-    CMapPicture picture;
-    EXPECT_EQ(picture.LoadFromMemory(nullptr, 10), 0);
 }
 
 }  // namespace
