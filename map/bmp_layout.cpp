@@ -64,7 +64,7 @@ std::optional<Layout> ParseLayout(std::span<const uint8_t> head, uint64_t fileSi
     if (bitsOffset < tableStart || bitsOffset > size) return std::nullopt;
     // A row's bits and the whole picture's within GDI's arithmetic, and inside the file.
     const uint64_t rowBits = static_cast<uint64_t>(l.width) * l.bitCount + 31;
-    if (rowBits > kMaxBitsBytes) return std::nullopt;
+    if (rowBits > kMaxRowBits) return std::nullopt;
     const uint64_t stride = rowBits / 32 * 4;
     l.bitsSize = stride * static_cast<uint64_t>(rows);
     if (l.bitsSize > kMaxBitsBytes || l.bitsSize > size - bitsOffset) return std::nullopt;
