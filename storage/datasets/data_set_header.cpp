@@ -15,11 +15,7 @@ int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType, const F
     CString samplePath = headerPath;
     samplePath.SetAt(samplePath.GetLength() - 1, kSampleFileLetter);
     int64_t total = 0;
-    if (known) {
-        TotalDataBytes(samplePath, sampleType, total, *known);
-    } else {
-        TotalDataBytes(samplePath, sampleType, total);
-    }
+    TotalDataBytes(samplePath, sampleType, total, known);
     return total;
 }
 

@@ -31,22 +31,6 @@ int64_t DataBytesIn(CFile& file, uint8_t id) {
     return total;
 }
 
-// The walk of TotalDataBytes; `known` (may be null) names the parts that exist.
-int WalkSeries(const char* firstPart, uint8_t id, int64_t& total, const FolderNames* known) {
-    total = 0;
-    bool opened = false;
-    CString part(firstPart);
-    do {
-        if (known && !known->ContainsFileOf(part)) break;
-        CRetryFile file;
-        if (!file.OpenWithRetries(part, CRecordFile::kOpenRead)) break;
-        opened = true;
-        total += DataBytesIn(file, id);
-    } while (NextSeriesPart(part));
-    if (!opened) return -1;
-    return total > 0 ? 1 : 0;
-}
-
 }  // namespace
 
 bool NextSeriesPart(CString& name) {
@@ -65,10 +49,17 @@ bool NextSeriesPart(CString& name) {
     return true;
 }
 
-int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total) {
-    return WalkSeries(firstPart, id, total, nullptr);
-}
-
-int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames& known) {
-    return WalkSeries(firstPart, id, total, &known);
+int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames* known) {
+    total = 0;
+    bool opened = false;
+    CString part(firstPart);
+    do {
+        if (known && !known->ContainsFileOf(part)) break;
+        CRetryFile file;
+        if (!file.OpenWithRetries(part, CRecordFile::kOpenRead)) break;
+        opened = true;
+        total += DataBytesIn(file, id);
+    } while (NextSeriesPart(part));
+    if (!opened) return -1;
+    return total > 0 ? 1 : 0;
 }

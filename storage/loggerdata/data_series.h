@@ -27,8 +27,7 @@ bool NextSeriesPart(CString& name);
 
 // Walks the series from the named part until a part is missing or cannot be opened, adding the
 // payload lengths of the data records of the id and the byte counts of its gap records.
-// 1 total above 0, 0 total 0, -1 no part could be opened.
-int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total);
-// The same with the names of the parts' folder read before: a part whose file name is not among
-// them counts as missing and is not opened.
-int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames& known);
+// 1 total above 0, 0 total 0, -1 no part could be opened. Given the names of the parts' folder
+// read before (`known`), a part whose file name is not among them counts as missing and is not
+// opened.
+int TotalDataBytes(const char* firstPart, uint8_t id, int64_t& total, const FolderNames* known = nullptr);

@@ -118,15 +118,15 @@ TEST_F(DataSeries, KnownNamesDecideWhichPartsAreOpened) {
     };
     for (const auto& c : cases) {
         int64_t total = -1;
-        EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total, FolderNames(c.known)), c.result) << c.what;
+        const FolderNames known(c.known);
+        EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total, &known), c.result) << c.what;
         EXPECT_EQ(total, c.total) << c.what;
     }
     // A known name whose file went away ends the walk as a missing part does.
     ASSERT_TRUE(DeleteFileA(PathOf("M0001002.01D").c_str()));
     int64_t total = -1;
-    EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total,
-                             FolderNames({"M0001001.01D", "M0001002.01D", "M0001003.01D"})),
-              1);
+    const FolderNames known({"M0001001.01D", "M0001002.01D", "M0001003.01D"});
+    EXPECT_EQ(TotalDataBytes(PathOf("M0001001.01D").c_str(), 5, total, &known), 1);
     EXPECT_EQ(total, 10);
 }
 
