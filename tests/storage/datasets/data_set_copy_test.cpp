@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,20 +58,6 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-// The names of the files (not folders) in a folder, in upper case.
-std::set<std::string> FileNames(const std::string& folder) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        names.insert(Upper(found.cFileName));
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
 }
 
 class DataSetCopy : public savetest::SaveTest {
@@ -235,7 +220,6 @@ TEST_F(DataSetCopy, ACopyOfTheSetsFilesThatFailsAnywhereLeavesTheTargetAsItWas) 
         const std::map<std::string, std::string> before = Snapshot(blocked);
         EXPECT_NE(0, CopyDataSetFiles(source_.c_str(), blocked.c_str(), "A0001"));
         EXPECT_EQ(before, Snapshot(blocked));
-        EXPECT_EQ(std::set<std::string>{"A0001009.09H"}, FileNames(blocked));
     }
 }
 

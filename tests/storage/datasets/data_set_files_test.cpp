@@ -149,11 +149,11 @@ TEST_F(DataSetFiles, CommentGoesIntoEveryHeaderOfTheSetOnly) {
 TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedKeptAsItWasAndStopsNoOtherHeader) {
     // A header whose middle record's length reads 0 (its sum made to hold): the records behind it
     // cannot be read, so the write must not cut them away.
-    std::string damaged = recordfile::File({recordfile::Record('A', 0, recordfile::Le32(7)),
-                                            recordfile::Record('C', 1, recordfile::Payload(90, 'c')),
-                                            recordfile::Record('A', 64, "\x05")});
-    damaged.replace(35 + 8 + 2, 2, recordfile::Le16(0));
-    recordfile::FixSum(damaged);
+    const std::string damaged =
+        recordfile::WithRecordLength(recordfile::File({recordfile::Record('A', 0, recordfile::Le32(7)),
+                                                       recordfile::Record('C', 1, recordfile::Payload(90, 'c')),
+                                                       recordfile::Record('A', 64, "\x05")}),
+                                     1, 0);
     const struct {
         const char* what;
         bool hold;

@@ -100,11 +100,11 @@ TEST_F(DataSetRepair, AHeaderThatCannotBeWrittenIsReported) {
 // A header damaged in the middle (a record length of 0, sum and length made to hold) is not
 // written: what its scan cannot reach stays, and the header is reported like one that is locked.
 TEST_F(DataSetRepair, AHeaderDamagedInTheMiddleIsReportedAndKeptAsItWas) {
-    std::string damaged = recordfile::File({recordfile::Record('A', 0, recordfile::Le32(3)),
-                                            recordfile::Record('A', 31, std::string("\x00\x01\x00", 3)),
-                                            recordfile::Record('B', 0, std::string(6, '\x01'))});
-    damaged.replace(35 + 8 + 2, 2, recordfile::Le16(0));
-    recordfile::FixSum(damaged);
+    const std::string damaged =
+        recordfile::WithRecordLength(recordfile::File({recordfile::Record('A', 0, recordfile::Le32(3)),
+                                                       recordfile::Record('A', 31, std::string("\x00\x01\x00", 3)),
+                                                       recordfile::Record('B', 0, std::string(6, '\x01'))}),
+                                     1, 0);
     ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0003001.01H"), damaged));
     WriteSamples("M0003001.01D", 5, 40);
     WriteHeader("M0003001.02H");

@@ -51,6 +51,18 @@ inline void FixTrailer(std::string& file) {
     FixSum(file);
 }
 
+// The file with the length field of one record after the header (0 the first) set to `length`,
+// its sum made to hold again; the records before it are found by their own length fields.
+inline std::string WithRecordLength(std::string file, size_t recordIndex, uint16_t length) {
+    size_t at = 35;
+    for (size_t i = 0; i < recordIndex; ++i) {
+        at += static_cast<unsigned char>(file.at(at + 2)) | static_cast<unsigned char>(file.at(at + 3)) << 8;
+    }
+    file.replace(at + 2, 2, Le16(length));
+    FixSum(file);
+    return file;
+}
+
 inline std::string File(std::initializer_list<std::string> records = {}) {
     std::string file = Le32(0) + Head(0x81, 0, 31) + Le32(31) + "OSTREL FOR WINDOWS V1.0";
     for (const std::string& r : records) file += r;
