@@ -1,7 +1,6 @@
 #include "storage/datasets/data_set_copy.h"
 
 #include "storage/datasets/data_set_files.h"
-#include "storage/datasets/data_set_replace.h"
 #include "storage/datasets/folder_identity.h"
 #include "storage/files/file_helpers.h"
 #include "storage/files/format_text.h"
@@ -147,10 +146,6 @@ bool DataSetCopy::CopyRecordsAndFiles() {
 }
 
 }  // namespace
-
-int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
-    return ReplaceDataSetFiles(sourceFolder, targetFolder, setId);
-}
 
 bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show) {
     const HostDatabase* host = CurrentDatabase();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classlib/cstring.h"
+#include "storage/datasets/data_set_replace.h"
 
 // Words of the messages.
 inline constexpr int kCopyFolderBadWord = 1185;
@@ -20,13 +21,11 @@ inline constexpr int kCopyFilesFailedWord = 1190;
 inline constexpr int kCopyTargetOldWord = 1846;
 inline constexpr int kCopyTargetVersionWord = 542;  // a format with the stored version (x 100)
 
-// 0 when every file of the set in the source folder was copied (under its upper-case name)
-// into the target folder, else the failing copy's result; the first failure stops the copy.
-// Only the set's exact file names are copied; folders have no closing backslash. A set of that
-// ID that the target folder holds already is replaced whole (its parts and channels that the
-// source does not have go too), and only once every file was copied: a failure leaves it as it
-// was (ReplaceDataSetFiles).
-int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId);
+// The copy of one set's files into another location folder, under the name the copy dialog
+// calls: ReplaceDataSetFiles says what it does and gives.
+inline int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
+    return ReplaceDataSetFiles(sourceFolder, targetFolder, setId);
+}
 
 struct DataSetCopyRequest {
     CString targetFolder;  // as typed
