@@ -12,6 +12,7 @@
 #include "classlib/cfile_exception.h"
 #include "classlib/clock.h"
 #include "storage/files/file_helpers.h"
+#include "storage/files/rename_journal.h"
 #include "storage/locations/location_rules.h"
 #include "storage/loggerdata/local_seconds.h"
 
@@ -34,15 +35,8 @@ constexpr char kRenameMessage[] =
     "File Rename Error:\n\n%s\nto\n%s\n\n*** IMPORTANT ***\n\nMANUALLY RESTORE THE DATA FILES FROM:\n\n%s\n\nBACK "
     "INTO:\n\n%s";
 
-// One file of the renaming passes: its name before the swap and its name now.
-struct SwapFile {
-    CString original;
-    CString current;
-};
-
-// One planned rename of a file (an index into the files).
+// One planned rename.
 struct Rename {
-    size_t file;
     CString from;
     CString to;
 };
@@ -121,7 +115,7 @@ CString SwapBackupName(int64_t utcSeconds) {
     return name;
 }
 
-ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& rename) {
+ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& rename) {
     ChannelSwapOutcome outcome;
     CString folder;
     if (!DataLocationFolderPath(nullptr, nullptr, locationId, folder)) {
@@ -154,54 +148,38 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& r
     }
 
     // The renames of the three passes, planned from the names listed before the first.
-    std::vector<SwapFile> files;
     std::vector<Rename> plan;
     std::vector<Rename> third;
     for (const char* channel : {"01", "02"}) {
         for (const CString& name : names) {
             if (IsVariantName(name) || ChannelPart(name) != channel) continue;
-            files.push_back({name, name});
-            const size_t file = files.size() - 1;
             if (channel[1] == '1') {
-                plan.push_back({file, name, WithChannelPart(name, "XX")});
-                third.push_back({file, plan.back().to, WithChannelPart(name, "02")});
+                plan.push_back({name, WithChannelPart(name, "XX")});
+                third.push_back({plan.back().to, WithChannelPart(name, "02")});
             } else {
-                plan.push_back({file, name, WithChannelPart(name, "01")});
+                plan.push_back({name, WithChannelPart(name, "01")});
             }
         }
     }
     plan.insert(plan.end(), third.begin(), third.end());
 
-    const SwapRenamer move =
-        rename ? rename : [](const char* from, const char* to) { return MoveFileA(from, to) != 0; };
-    const auto path = [&folder](const CString& name) { return folder + "\\" + name; };
-    for (size_t done = 0; done < plan.size(); ++done) {
-        if (move(path(plan[done].from), path(plan[done].to))) {
-            files[plan[done].file].current = plan[done].to;
-            continue;
-        }
+    RenameJournal journal(folder, rename);
+    for (const Rename& step : plan) {
+        if (journal.Rename(step.from, step.to)) continue;
         // Put back what was renamed, last first; whatever stays renamed is named in the text.
-        for (size_t i = done; i-- > 0;) {
-            SwapFile& file = files[plan[i].file];
-            if (file.current == plan[i].to && move(path(plan[i].to), path(plan[i].from))) file.current = plan[i].from;
-        }
-        CString stranded;
-        for (const SwapFile& file : files) {
-            if (file.current != file.original) {
-                stranded.AppendFormat("\n%s is now %s", static_cast<const char*>(file.original),
-                                      static_cast<const char*>(file.current));
-            }
-        }
-        const CString from = path(plan[done].from);
-        const CString to = path(plan[done].to);
-        if (stranded.IsEmpty()) {
+        journal.Undo();
+        const std::vector<CString> stranded = journal.Stranded();
+        const CString from = journal.Path(step.from);
+        const CString to = journal.Path(step.to);
+        if (stranded.empty()) {
             outcome.status = ChannelSwapStatus::kRenameFailed;
             outcome.message.Format(kRenameUndoneMessage, static_cast<const char*>(from), static_cast<const char*>(to));
         } else {
             outcome.status = ChannelSwapStatus::kRestoreFailed;
             outcome.message.Format(kRenameMessage, static_cast<const char*>(from), static_cast<const char*>(to),
                                    static_cast<const char*>(backup), static_cast<const char*>(folder));
-            outcome.message += "\n\nFILES NOW UNDER OTHER NAMES:" + stranded;
+            outcome.message += "\n\nFILES NOW UNDER OTHER NAMES:";
+            for (const CString& line : stranded) outcome.message += "\n" + line;
         }
         return outcome;
     }

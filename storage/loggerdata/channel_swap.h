@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "classlib/cstring.h"
+#include "storage/files/rename_journal.h"
 
 enum class ChannelSwapStatus {
     kSwapped,         // every pass ran; the backup folder stays
@@ -25,10 +25,6 @@ struct ChannelSwapOutcome {
     CString message;       // the error text for the user; empty when swapped
 };
 
-// Renames a file; true only when it was renamed. The swap uses MoveFile (which never replaces
-// a file) unless given another.
-using SwapRenamer = std::function<bool(const char* from, const char* to)>;
-
 // Swaps the channel 1 and 2 data files of the location with this ID (7 characters) in its
 // folder below the data folder:
 // 1. the backup folder "12swapbackup_" + UTC hour, minute, second, day, month and two-digit year
@@ -39,8 +35,9 @@ using SwapRenamer = std::function<bool(const char* from, const char* to)>;
 //    channel 2 ("02?") become "01?", and the former channel 1 files become "02?". Names beginning
 //    with 'V' or 'v' keep their names.
 // A folder that still holds "XX?" files of an interrupted swap is refused before anything is
-// made. A failed rename undoes the renames done before it, in reverse order.
-ChannelSwapOutcome SwapDataChannels(const char* locationId, const SwapRenamer& rename = {});
+// made. A failed rename undoes the renames done before it, in reverse order. The renames go
+// through `rename` (MoveFile, which never replaces a file, when none is given).
+ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& rename = {});
 
 // A data file name of the swap: exactly 12 characters with the dot at position 9
 // ("????????.???").

@@ -269,7 +269,7 @@ TEST_F(ChannelSwapTest, WhatCannotBePutBackIsNamedFileByFile) {
     const std::string folder = Folder();
     std::vector<std::string> tried;
     // Pass 2 fails on the second file; putting back the first pass fails for the .01D file.
-    const SwapRenamer renamer = [&](const char* from, const char* to) {
+    const FileRenamer renamer = [&](const char* from, const char* to) {
         const std::string a = std::string(from).substr(folder.size() + 1);
         const std::string b = std::string(to).substr(folder.size() + 1);
         tried.push_back(a + ">" + b);
