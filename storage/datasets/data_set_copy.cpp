@@ -137,8 +137,12 @@ bool DataSetCopy::CopyRecordsAndFiles() {
     if (failed) return false;
 
     for (const CString& setId : request_.setIds) {
-        if (CopyDataSetFiles(sourceLocationFolder, targetLocationFolder, setId) != 0) {
-            Show(kCopyFilesFailedWord);
+        const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(sourceLocationFolder, targetLocationFolder, setId);
+        if (outcome.result != 0) {
+            // What the replacement has to say (files it found or left) follows the failure.
+            CString text = GetWord(kCopyFilesFailedWord);
+            if (!outcome.message.IsEmpty()) text += "\n\n" + outcome.message;
+            if (show_) show_(text);
             return false;
         }
     }

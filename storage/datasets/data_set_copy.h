@@ -24,7 +24,7 @@ inline constexpr int kCopyTargetVersionWord = 542;  // a format with the stored 
 // The copy of one set's files into another location folder, under the name the copy dialog
 // calls: ReplaceDataSetFiles says what it does and gives.
 inline int CopyDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
-    return ReplaceDataSetFiles(sourceFolder, targetFolder, setId);
+    return ReplaceDataSetFiles(sourceFolder, targetFolder, setId).result;
 }
 
 struct DataSetCopyRequest {
@@ -39,6 +39,7 @@ using CopyMessageSink = std::function<void(const CString& text)>;
 // Copies as the header describes, from the data folder of the call's host database. True when
 // everything was copied; false after a refusal (the target is the data folder itself however
 // written, cannot be made, keeps another zone-code length, is of an older version) or a failure
-// part-way (what was written stays; the set whose copy failed is as it was). Each refusal or
-// failure shows one message.
+// part-way (what was written stays; the set whose copy failed is as it was, or the message
+// names what could not be put back). Each refusal or failure shows one message; a set whose
+// target still holds files of a copy that did not end is refused, and the message names them.
 bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show);

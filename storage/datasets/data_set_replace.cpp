@@ -1,23 +1,67 @@
 #include "storage/datasets/data_set_replace.h"
 
-#include <windows.h>
-
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "classlib/cfile_exception.h"
-#include "classlib/cstring.h"
+#include "classlib/cfile_find.h"
 #include "storage/datasets/data_set_files.h"
 #include "storage/files/file_helpers.h"
 
 namespace {
 
-constexpr int kRenameFailed = 0xFF;
+constexpr size_t kPrefixLength = sizeof kStagedCopyPrefix - 1;
+static_assert(sizeof kSetAsidePrefix - 1 == kPrefixLength);
+// How many names a message lists before it only counts the others.
+constexpr size_t kMostNamesListed = 12;
+
+constexpr char kLeftoverMessage[] =
+    "The folder\n\n%s\n\nstill holds files of a copy of data set %s that did not end:%s\n\nA name beginning "
+    "\"~old~\" is a file the folder had before, \"~new~\" a copy that had not taken its name yet. Give them their "
+    "names back or remove them, then copy again.\n\nTHE DATA SET WAS NOT COPIED";
+constexpr char kNotRestoredMessage[] =
+    "The files of data set %s in the folder\n\n%s\n\ncould not all be put back as they were:%s\n\nTHE FOLDER'S "
+    "DATA SET IS NOT AS IT WAS";
+
+// The lines, each on its own line after a line break, the first kMostNamesListed of them.
+CString Listed(const std::vector<CString>& lines) {
+    CString text;
+    for (size_t i = 0; i < lines.size() && i < kMostNamesListed; ++i) text += "\n" + lines[i];
+    if (lines.size() > kMostNamesListed) {
+        text.AppendFormat("\n... and %u more", static_cast<unsigned>(lines.size() - kMostNamesListed));
+    }
+    return text;
+}
+
+bool HasPrefix(const char* name, const char* prefix) {
+    return std::strlen(name) > kPrefixLength && CompareTextNoCase(std::string_view(name, kPrefixLength), prefix) == 0;
+}
+
+// Entries of the folder named as a staged copy or a set-aside file of the set is named, files
+// and folders alike: either kind takes a name the replacement needs.
+std::vector<CString> LeftoverNames(const CString& folder, const char* setId) {
+    std::vector<CString> names;
+    CFileFind finder;
+    BOOL more = finder.FindFile(folder + "\\~*");
+    while (more) {
+        more = finder.FindNextFile();
+        const CString name = finder.GetFileName();
+        if ((HasPrefix(name, kStagedCopyPrefix) || HasPrefix(name, kSetAsidePrefix)) &&
+            IsDataSetFileName(static_cast<const char*>(name) + kPrefixLength, setId, DataSetFileScope::kAllFiles)) {
+            names.push_back(name);
+        }
+    }
+    finder.Close();
+    return names;
+}
 
 class DataSetReplacement {
 public:
-    DataSetReplacement(const char* source, const char* target) : source_(source), target_(target) {}
+    DataSetReplacement(const char* source, const char* target, const char* setId, const FileRenamer& rename)
+        : source_(source), target_(target), setId_(setId), renames_(target_, rename) {}
 
-    int Run(const char* setId);
+    DataSetReplaceOutcome Run();
 
 private:
     CString Target(const char* prefix, const CString& name) const { return target_ + "\\" + prefix + name; }
@@ -29,19 +73,19 @@ private:
     bool StepAside(const std::vector<CString>& names);
     // The copies take their names; false when one cannot.
     bool PutInPlace();
-    // Back to the target's set as it was: copies already in place go, the files that stepped
-    // aside come back, the remaining copies are removed.
-    void Undo();
-    void RemoveStagedCopies();
+    // Back to the target's set as it was: the copies in place and the files that stepped aside
+    // take back their names, then the copies are removed. The outcome gets the result and what
+    // could not be put back.
+    void Undo(int result);
 
     CString source_;
     CString target_;
-    std::vector<CString> staged_;  // names whose staging copy exists
+    CString setId_;
+    RenameJournal renames_;
+    std::vector<CString> staged_;  // names whose staging copy may exist
     std::vector<CString> aside_;   // the target's names that stand aside
-    std::vector<CString> placed_;  // names whose copy took its place
+    DataSetReplaceOutcome outcome_;
 };
-
-bool Rename(const CString& from, const CString& to) { return ::MoveFileA(from, to) != 0; }
 
 // Removes a file even when it is read-only; false when it stays.
 bool Remove(const CString& path) {
@@ -53,22 +97,30 @@ bool Remove(const CString& path) {
     return DeleteFileChecked(path, false) == 1;
 }
 
-int DataSetReplacement::Run(const char* setId) {
-    const std::vector<CString> names = ListDataSetFiles(source_, setId, DataSetFileScope::kAllFiles);
-    if (names.empty()) return 0;
-    if (const int copied = CopyAll(names); copied != 0) {
-        RemoveStagedCopies();
-        return copied;
+DataSetReplaceOutcome DataSetReplacement::Run() {
+    if (const std::vector<CString> leftovers = LeftoverNames(target_, setId_); !leftovers.empty()) {
+        outcome_.result = kReplaceLeftoversFound;
+        outcome_.leftovers = leftovers;
+        outcome_.message.Format(kLeftoverMessage, static_cast<const char*>(target_), static_cast<const char*>(setId_),
+                                static_cast<const char*>(Listed(leftovers)));
+        return outcome_;
     }
-    if (!StepAside(ListDataSetFiles(target_, setId, DataSetFileScope::kAllFiles)) || !PutInPlace()) {
-        Undo();
-        return kRenameFailed;
+    const std::vector<CString> names = ListDataSetFiles(source_, setId_, DataSetFileScope::kAllFiles);
+    if (names.empty()) return outcome_;
+    if (const int copied = CopyAll(names); copied != 0) {
+        Undo(copied);
+        return outcome_;
+    }
+    if (!StepAside(ListDataSetFiles(target_, setId_, DataSetFileScope::kAllFiles)) || !PutInPlace()) {
+        Undo(kReplaceRenameFailed);
+        return outcome_;
     }
     // The set is whole in its new form; what stood aside is the old set, parts and channels the
     // source does not have included. A file that cannot be removed stays under its aside name,
-    // which no reader of sets takes for one of a set's files.
+    // which no reader of sets takes for one of a set's files, and the next replacement of the set
+    // names it.
     for (const CString& name : aside_) Remove(Target(kSetAsidePrefix, name));
-    return 0;
+    return outcome_;
 }
 
 int DataSetReplacement::CopyAll(const std::vector<CString>& names) {
@@ -88,7 +140,7 @@ int DataSetReplacement::CopyAll(const std::vector<CString>& names) {
 
 bool DataSetReplacement::StepAside(const std::vector<CString>& names) {
     for (const CString& name : names) {
-        if (!Rename(Target("", name), Target(kSetAsidePrefix, name))) return false;
+        if (!renames_.Rename(name, kSetAsidePrefix + name)) return false;
         aside_.push_back(name);
     }
     return true;
@@ -96,29 +148,37 @@ bool DataSetReplacement::StepAside(const std::vector<CString>& names) {
 
 bool DataSetReplacement::PutInPlace() {
     for (const CString& name : staged_) {
-        if (!Rename(Target(kStagedCopyPrefix, name), Target("", name))) return false;
-        placed_.push_back(name);
+        if (!renames_.Rename(kStagedCopyPrefix + name, name)) return false;
     }
     return true;
 }
 
-void DataSetReplacement::Undo() {
-    for (const CString& name : placed_) Remove(Target("", name));
-    for (const CString& name : aside_) Rename(Target(kSetAsidePrefix, name), Target("", name));
-    RemoveStagedCopies();
-}
-
-void DataSetReplacement::RemoveStagedCopies() {
+void DataSetReplacement::Undo(int result) {
+    outcome_.result = result;
+    renames_.Undo();
+    outcome_.notRestored = renames_.Stranded();
     for (const CString& name : staged_) {
         const CString staged = Target(kStagedCopyPrefix, name);
-        if (FileExists(staged)) Remove(staged);
+        if (FileExists(staged) && !Remove(staged)) {
+            outcome_.notRestored.push_back(kStagedCopyPrefix + name + " could not be removed");
+        }
+    }
+    if (!outcome_.notRestored.empty()) {
+        outcome_.message.Format(kNotRestoredMessage, static_cast<const char*>(setId_),
+                                static_cast<const char*>(target_),
+                                static_cast<const char*>(Listed(outcome_.notRestored)));
     }
 }
 
 }  // namespace
 
-int ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId) {
-    if (!sourceFolder || !*sourceFolder || !targetFolder || !*targetFolder) return 0xFF;
-    DataSetReplacement replacement(sourceFolder, targetFolder);
-    return replacement.Run(setId);
+DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId,
+                                          const FileRenamer& rename) {
+    if (!sourceFolder || !*sourceFolder || !targetFolder || !*targetFolder) {
+        DataSetReplaceOutcome refused;
+        refused.result = kReplaceRenameFailed;
+        return refused;
+    }
+    DataSetReplacement replacement(sourceFolder, targetFolder, setId, rename);
+    return replacement.Run();
 }

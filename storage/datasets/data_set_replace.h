@@ -5,14 +5,41 @@
 // removed.
 #pragma once
 
-// 0 when the target folder's files of the set are now exactly copies of the source folder's
-// (under upper-case names, never read-only); otherwise the failing copy's result (or 0xFF for a
-// rename that failed), with the target's files of the set as they were and no staging file left.
-// A source folder without files of the set changes nothing and gives 0. Folders have no closing
-// backslash.
-int ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId);
+#include <vector>
+
+#include "classlib/cstring.h"
+#include "storage/files/rename_journal.h"
 
 // The names a file of a set has while a replacement runs: its copy before it takes the name, and
 // the target's own file while it stands aside. Neither is the name of a file of any set.
 inline constexpr char kStagedCopyPrefix[] = "~new~";
 inline constexpr char kSetAsidePrefix[] = "~old~";
+
+// Results of a replacement besides 0 and a failing copy's result (whose low byte is 0xFF).
+inline constexpr int kReplaceRenameFailed = 0xFF;
+inline constexpr int kReplaceLeftoversFound = 0xFE;
+
+struct DataSetReplaceOutcome {
+    int result = 0;
+    // With kReplaceLeftoversFound: the target's entries (files or folders, names without the
+    // folder) named as a staged copy or a set-aside file of the set, left by a replacement that
+    // did not end.
+    std::vector<CString> leftovers;
+    // After a failure: one line for each file that could not be put back as it was ("<name> is
+    // now <name>", "<name> could not be removed"); empty when the target is as it was.
+    std::vector<CString> notRestored;
+    // The leftovers or what was not put back, as a text for the user; empty otherwise.
+    CString message;
+};
+
+// Replaces the target folder's files of the set (data_set_files.h: only the set's exact names)
+// with copies of the source folder's. Result 0 when the target's files of the set are now exactly
+// copies of the source's (under upper-case names, never read-only; parts and channels that only
+// the target had are gone); otherwise the first failing copy's result or kReplaceRenameFailed,
+// with the target's files of the set as they were and no staging file left, but for what
+// `notRestored` names. A target that still holds leftovers of an earlier replacement of the set is
+// refused with kReplaceLeftoversFound before anything is copied or renamed. A source folder
+// without files of the set changes nothing and gives 0. Folders have no closing backslash; the
+// renames go through `rename` (MoveFile, which never replaces a file, when none is given).
+DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId,
+                                          const FileRenamer& rename = {});

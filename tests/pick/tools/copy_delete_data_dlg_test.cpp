@@ -1,9 +1,10 @@
 // The copy and delete dialogs driven by the scripted user: what they show (texts from the word
 // table, the zone and location, one row per chosen set with its image and comment), the copy
 // refused into the data folder written with a trailing separator and carried out into a new
-// folder, Browse filling the folder edit, and the delete asked first, refused on Cancel,
-// carried out on OK leaving every decoy, reporting a locked file while the mirror still
-// follows, and reporting a location that names no folder with nothing run at all.
+// folder, refused where an earlier copy left files (named in the message), Browse filling the
+// folder edit, and the delete asked first, refused on Cancel, carried out on OK leaving every
+// decoy, reporting a locked file while the mirror still follows, and reporting a location that
+// names no folder with nothing run at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,26 +38,31 @@ protected:
         SetText(HostSettings::kMirrorFolder, mirror);
         return mirror;
     }
-    // OK, OK to the question, OK to the error box that follows; the dialog must then still be
-    // open, and is cancelled. The error box's text.
-    std::string DeleteRefused(CDeleteDataDlg& dialog) {
-        ScriptedUser user;
+    // Runs the user's steps, which end with OK to an error box (the last of `boxes` message
+    // boxes); the dialog (with its control `id`) must then still be open, and is cancelled. The
+    // error box's text.
+    static std::string Refused(CDialog& dialog, ScriptedUser& user, int id, size_t boxes) {
         bool stillOpen = false;
-        user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
         user.Then("the dialog is still there", [&](HWND active) {
             if (ScriptedUser::IsMessageBox(active)) return false;
-            stillOpen = GetDlgItem(active, IDC_DELETE_LIST) != nullptr;
+            stillOpen = GetDlgItem(active, id) != nullptr;
             return true;
         });
         user.CancelActive();
         EXPECT_EQ(IDCANCEL, datatools::RunScripted(dialog, user));
         EXPECT_TRUE(stillOpen);
-        if (user.MessageBoxes().size() != 2u) {
+        if (user.MessageBoxes().size() != boxes) {
             ADD_FAILURE() << user.MessageBoxes().size() << " message boxes";
             return "";
         }
-        EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes()[1].icon);
-        return user.MessageBoxes()[1].text;
+        EXPECT_EQ(testkit::BoxIcon::Stop, user.MessageBoxes().back().icon);
+        return user.MessageBoxes().back().text;
+    }
+    // OK, OK to the question, OK to the error box that follows.
+    static std::string DeleteRefused(CDeleteDataDlg& dialog) {
+        ScriptedUser user;
+        user.Click(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+        return Refused(dialog, user, IDC_DELETE_LIST, 2);
     }
 };
 
@@ -107,6 +113,25 @@ TEST_F(CopyDeleteDataDlg, CopyShowsTheLocationAndSetsRefusesTheDataFolderAndCopi
               savetest::Listing(target + "\\RNORT___\\RNORT001"));
     EXPECT_TRUE(testkit::PathExists(target + "\\loggerdb.idx"));
     EXPECT_TRUE(testkit::PathExists(target + "\\zonedb.idx"));
+}
+
+TEST_F(CopyDeleteDataDlg, ACopyOntoLeftoversOfAnEarlierCopyNamesThemAndStaysOpen) {
+    const std::string target = PathOf("copied");
+    const std::string location = target + "\\RNORT___\\RNORT001";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr) &&
+                CreateDirectoryA((target + "\\RNORT___").c_str(), nullptr) &&
+                CreateDirectoryA(location.c_str(), nullptr));
+    ASSERT_TRUE(testkit::WriteFileBytes(location + "\\~new~A0001001.01H", "a copy that never took its name"));
+    DataSetListItems sets = Sets();
+    CCopyDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    ScriptedUser user;
+    user.Type(IDC_COPY_FOLDER, target).Click(IDOK).AnswerMessageBox(IDOK);
+    const std::string text = Refused(dialog, user, IDC_COPY_FOLDER, 1);
+    EXPECT_EQ(0u, text.find("Copy failed\n\nThe folder\n\n" + location + "\n\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\n~new~A0001001.01H\n")) << text;
+    // Neither set's files were copied; the leftover is as it was.
+    EXPECT_EQ("~new~A0001001.01H", savetest::Listing(location));
+    EXPECT_EQ("a copy that never took its name", testkit::ReadFileBytes(location + "\\~new~A0001001.01H"));
 }
 
 TEST_F(CopyDeleteDataDlg, BrowseFillsTheFolderAndCancelOfTheBrowserLeavesIt) {

@@ -4,14 +4,18 @@
 // the zone and location records and the sets' files (upper-case names, decoys left behind);
 // a target with another zone-code length, an older one and a newer one are refused, the newer
 // one when its write is refused, each with its message. A set of the same ID in the target is
-// replaced whole, and a copy that fails part-way leaves it as it was.
+// replaced whole, and a copy that fails part-way leaves it as it was or names what it could not
+// put back; files a copy that did not end left in the target refuse the set and are named.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -291,6 +295,168 @@ TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
     EXPECT_EQ(
         "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
         Listing(location));
+}
+
+// Files of a replacement of the set that did not end (a process killed part-way, a removal that
+// failed) stand under names the next replacement needs: the copy is refused before anything is
+// copied or renamed, the message names them, and the target stays byte for byte as it was.
+TEST_F(DataSetCopy, LeftoversOfACopyThatDidNotEndRefuseTheSetAndAreNamed) {
+    host_.SetKeyLengths(4, 3);
+    const std::string target = PathOf("copies");
+    ASSERT_TRUE(Copy(target));  // the databases, the records and a first copy of the set
+    const std::string location = target + "\\RNORT___\\RNORT001";
+    PutOldSet(location);
+    ASSERT_TRUE(testkit::WriteFileBytes(location + "\\~old~A0001001.01D", "stale"));
+    const std::map<std::string, std::string> before = Snapshot(location);
+
+    EXPECT_FALSE(Copy(target));
+    EXPECT_EQ(std::vector<std::string>{"Copy failed\n\nThe folder\n\n" + location +
+                                       "\n\nstill holds files of a copy of data set A0001 that did not end:\n"
+                                       "~old~A0001001.01D\n\nA name beginning \"~old~\" is a file the folder had "
+                                       "before, \"~new~\" a copy that had not taken its name yet. Give them their "
+                                       "names back or remove them, then copy again.\n\nTHE DATA SET WAS NOT COPIED"},
+              shown_);
+    EXPECT_EQ(before, Snapshot(location));
+    ASSERT_TRUE(DeleteFileA((location + "\\~old~A0001001.01D").c_str()));
+
+    // Staged copies, folders and either prefix in any case are leftovers too, each named.
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {"a staged copy in lower case", {"~new~a0001002.02h"}, {}},
+        {"a folder under a set-aside name beside a staged copy", {"~NEW~A0001001.02S"}, {"~Old~A0001003.01H"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : c.files) ASSERT_TRUE(testkit::WriteFileBytes(location + "\\" + name, "stale"));
+        for (const std::string& name : c.folders) ASSERT_TRUE(MakeFolder(location + "\\" + name));
+        const std::map<std::string, std::string> held = Snapshot(location);
+        const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), location.c_str(), "A0001");
+        EXPECT_EQ(kReplaceLeftoversFound, outcome.result);
+        std::set<std::string> named;
+        for (const CString& name : outcome.leftovers) {
+            named.insert(name.GetString());
+            EXPECT_NE(-1, outcome.message.Find("\n" + name + "\n")) << name.GetString();
+        }
+        std::set<std::string> expected(c.files.begin(), c.files.end());
+        expected.insert(c.folders.begin(), c.folders.end());
+        EXPECT_EQ(expected, named);
+        EXPECT_EQ(held, Snapshot(location));
+        for (const std::string& name : c.files) ASSERT_TRUE(DeleteFileA((location + "\\" + name).c_str()));
+        for (const std::string& name : c.folders) ASSERT_TRUE(RemoveDirectoryA((location + "\\" + name).c_str()));
+    }
+
+    // A message lists twelve leftovers and counts the others.
+    std::vector<std::string> many;
+    for (int part = 1; part <= 14; ++part) {
+        char name[32];
+        std::snprintf(name, sizeof name, "~new~A0001%03d.01D", part);
+        many.push_back(name);
+        ASSERT_TRUE(testkit::WriteFileBytes(location + "\\" + name, "stale"));
+    }
+    const DataSetReplaceOutcome crowded = ReplaceDataSetFiles(source_.c_str(), location.c_str(), "A0001");
+    EXPECT_EQ(kReplaceLeftoversFound, crowded.result);
+    EXPECT_EQ(many.size(), crowded.leftovers.size());
+    const std::string text = crowded.message.GetString();
+    size_t listed = 0;
+    for (size_t at = text.find("\n~new~"); at != std::string::npos; at = text.find("\n~new~", at + 1)) ++listed;
+    EXPECT_EQ(12u, listed);
+    EXPECT_NE(std::string::npos, text.find("\n... and 2 more\n\n")) << text;
+    for (const std::string& name : many) ASSERT_TRUE(DeleteFileA((location + "\\" + name).c_str()));
+
+    // Names no replacement of this set uses are no leftovers: the copy replaces the set.
+    const std::vector<std::string> others = {"~old~A0002001.01H", "~new~A0001001.01D.BAK", "~old~A0001.01D",
+                                             "~A0001001.01D", "~old~~old~A0001001.01D"};
+    for (const std::string& name : others) ASSERT_TRUE(testkit::WriteFileBytes(location + "\\" + name, name));
+    shown_.clear();
+    EXPECT_TRUE(Copy(target));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ("bytes of A0001002.02H", testkit::ReadFileBytes(location + "\\A0001002.02H"));
+    EXPECT_FALSE(testkit::PathExists(location + "\\A0001003.01H"));
+    for (const std::string& name : others) EXPECT_EQ(name, testkit::ReadFileBytes(location + "\\" + name));
+}
+
+// A failed replacement whose undo cannot give every file its name back names each such file
+// instead of claiming the target is as it was; a file left under a set-aside name then makes the
+// next copy of the set refuse.
+TEST_F(DataSetCopy, WhatAFailedCopyCannotPutBackIsNamed) {
+    // The old set PutOldSet writes, and the bytes of the source's copies by upper-case name.
+    const std::set<std::string> oldSet = {"A0001001.01D", "A0001001.01H", "A0001001.03D", "A0001001.03H",
+                                          "A0001003.01H"};
+    const std::map<std::string, std::string> copies = {{"A0001001.01D", "bytes of A0001001.01D"},
+                                                       {"A0001001.01H", "bytes of A0001001.01H"},
+                                                       {"A0001002.02H", "bytes of A0001002.02H"},
+                                                       {"A0001001.02S", "bytes of a0001001.02s"}};
+    const struct {
+        const char* what;
+        bool (*refuse)(const std::string& from, const std::string& to);  // names in the target
+    } cases[] = {
+        {"an old file cannot step back",
+         [](const std::string& from, const std::string& to) {
+             return from == "~old~A0001001.01D" && to == "A0001001.01D";
+         }},
+        {"no copy in place can step back",
+         [](const std::string&, const std::string& to) { return to.rfind("~new~", 0) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = PathOf(std::string("stranded ") + c.what);
+        ASSERT_TRUE(MakeFolder(target));
+        PutOldSet(target);
+        // The last copy cannot take its name, so every rename done before it is undone.
+        size_t toPlace = copies.size();
+        std::vector<std::string> placed;
+        const FileRenamer renamer = [&](const char* from, const char* to) {
+            const std::string a = std::string(from).substr(target.size() + 1);
+            const std::string b = std::string(to).substr(target.size() + 1);
+            const bool placing = a.rfind("~new~", 0) == 0;
+            if ((placing && --toPlace == 0) || c.refuse(a, b) || !MoveFileA(from, to)) return false;
+            if (placing) placed.push_back(b);
+            return true;
+        };
+        const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001", renamer);
+        EXPECT_EQ(kReplaceRenameFailed, outcome.result);
+        ASSERT_EQ(copies.size() - 1, placed.size());
+
+        // What each line names and what the target holds: the old set, but for the files that
+        // stayed under other names; no staged copy.
+        std::map<std::string, std::string> expected;
+        std::vector<std::string> lines;
+        for (const std::string& name : oldSet) expected[name] = "old " + name;
+        const auto stayedAside = [&](const std::string& name) {
+            lines.push_back(name + " is now ~old~" + name);
+            expected.erase(name);
+            expected["~old~" + name] = "old " + name;
+        };
+        if (c.refuse("~old~A0001001.01D", "A0001001.01D")) {
+            stayedAside("A0001001.01D");
+        } else {
+            for (const std::string& name : placed) {
+                if (oldSet.count(name)) stayedAside(name);
+                lines.push_back("~new~" + name + " is now " + name);
+                expected[name] = copies.at(name);
+            }
+        }
+        std::vector<std::string> named;
+        for (const CString& line : outcome.notRestored) {
+            named.push_back(line.GetString());
+            EXPECT_NE(-1, outcome.message.Find("\n" + line + "\n")) << line.GetString();
+        }
+        std::sort(lines.begin(), lines.end());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(lines, named);
+        EXPECT_EQ(0, outcome.message.Find(("The files of data set A0001 in the folder\n\n" + target +
+                                           "\n\ncould not all be put back as they were:\n")
+                                              .c_str()));
+        std::map<std::string, std::string> held = Snapshot(target);
+        for (const char* other : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) held.erase(other);
+        EXPECT_EQ(expected, held);
+
+        // The next copy finds what stayed aside and names it.
+        EXPECT_EQ(kReplaceLeftoversFound, ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001").result);
+    }
 }
 
 TEST(FolderIdentity, FullPathsDropTrailingSeparatorsButKeepADriveRoot) {
