@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
@@ -107,11 +108,14 @@ void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool loca
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
         // The site's copy is fetched into the data folder itself, which is used as it is. A
-        // journal still lying there (one the open could not settle) was written for the files
-        // the download replaces: it is set aside before them, never applied to the site's files.
+        // journal still lying there (one the open could not settle) is set aside only when the
+        // download replaces its files; one that the download left is settled again now, as the
+        // first try may have been kept out only for a moment.
         if (host->UseFtp()) {
-            const CString journal = JournalPath();
-            FetchDatabaseFiles(*host, sourceFolder_, name_, [&journal] { SetAsideRollbackJournal(journal); });
+            FetchDatabaseFiles(*host, sourceFolder_, name_, [this](const std::vector<CString>& fileNames) {
+                return SetAsideJournalBeforeReplacing(fileNames);
+            });
+            SettleJournalOnOpen();
         }
         return;
     }
@@ -180,6 +184,37 @@ void CRecordDatabase::SettleJournalOnOpen() {
     index.Abort();
     names.Abort();
     if (settled == JournalSettled::RolledBack) TouchUpdateMarker();
+}
+
+bool CRecordDatabase::JournalFilesAmong(const std::vector<CString>& fileNames) const {
+    const std::optional<int> journalData = RollbackJournalDataFile(JournalPath());
+    const int baseLength = name_.GetLength();
+    for (const CString& file : fileNames) {
+        if (file.GetLength() != baseLength + 4 || file.Left(baseLength).CompareNoCase(name_) != 0 ||
+            file.GetAt(baseLength) != '.') {
+            continue;
+        }
+        const CString extension = file.Mid(baseLength + 1);
+        if (extension.CompareNoCase("idx") == 0 || extension.CompareNoCase("nmx") == 0) return true;
+        const std::string text = extension.str();
+        const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && (!journalData || std::stoi(text) == *journalData)) return true;
+    }
+    return false;
+}
+
+bool CRecordDatabase::SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames) {
+    const CString journal = JournalPath();
+    if (!FileExists(journal) || !JournalFilesAmong(fileNames)) return true;
+    // A file that is not there has no writer at work on it.
+    CRetryFile index;
+    CRetryFile names;
+    const bool held = (!FileExists(IndexPath()) || index.Open(IndexPath(), kWriteFlags)) &&
+                      (!FileExists(NamePath()) || names.Open(NamePath(), kWriteFlags));
+    const bool setAside = held && SetAsideRollbackJournal(journal);
+    index.Abort();
+    names.Abort();
+    return setAside;
 }
 
 int CRecordDatabase::UseLocalCopy(const char* sourceFolder, CString& workingFolder, bool force) {

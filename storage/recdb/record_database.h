@@ -36,8 +36,11 @@ public:
     CRecordDatabase& operator=(const CRecordDatabase&) = delete;
 
     // As the constructor; but when the host's settings name a remote site and the folder is
-    // the settings' data folder, the database's files are first fetched from the site (unless
-    // FTP is switched off) and the folder is used as it is, without a local copy.
+    // the settings' data folder, the database's files are then fetched from the site (unless
+    // FTP is switched off) and the folder is used as it is, without a local copy. A journal the
+    // first settling could not settle is set aside only when the download replaces the files it
+    // was written for (see SetAsideJournalBeforeReplacing); else it is settled again after the
+    // fetch, or by a later open or change.
     void Open(const char* sourceFolder, const char* name, bool localCopy, bool force);
     // Frees the walk's images and forgets the folders and name.
     void Close();
@@ -122,6 +125,16 @@ private:
     // every change, with ".idx" and ".nmx" open for writing, and when the database is opened.
     JournalSettled SettleJournal(CFile& index, CFile& names);
     void SettleJournalOnOpen();
+    // Asked by the fetch just before its download replaces the files `fileNames` in the working
+    // folder. A journal lying there that was written for one of them (".idx", ".nmx" or its own
+    // data file; every data file when the journal cannot be read) would no longer fit the files
+    // it is meant to mend: it is set aside, while ".idx" and ".nmx" are held open exclusively as
+    // settling holds them, so that no writer is at work meanwhile. False, so that nothing is
+    // replaced, when such a journal is there but cannot be set aside that way: it stays to be
+    // settled later. True when there is no journal or it concerns none of the files.
+    bool SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames);
+    // Whether one of `fileNames` is ".idx", ".nmx" or a data file that the journal was written for.
+    bool JournalFilesAmong(const std::vector<CString>& fileNames) const;
     CString FilePath(const char* extension) const;
     ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
                            const char* description, Superseded& superseded);

@@ -166,6 +166,18 @@ bool SetAsideRollbackJournal(const char* path) {
     return false;
 }
 
+std::optional<int> RollbackJournalDataFile(const char* path) {
+    try {
+        std::vector<uint8_t> bytes;
+        if (ReadFileBytes(path, MostJournalBytes(), MostJournalBytes(), bytes) != FileBytes::Read) return std::nullopt;
+        const std::optional<RollbackJournal> journal = DecodeRollbackJournal(bytes);
+        if (journal) return journal->fileNumber;
+    } catch (const CFileException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return std::nullopt;
+}
+
 std::optional<DataFileStamp> StampOfFile(CFile& file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.IsOpen() || !GetFileInformationByHandle(file.GetHandle(), &info)) return std::nullopt;

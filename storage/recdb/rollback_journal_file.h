@@ -39,6 +39,9 @@ bool RemoveRollbackJournal(const char* path);
 bool SetAsideRollbackJournal(const char* path);
 // The name SetAsideRollbackJournal gives the `n`th journal set aside (from 1).
 CString SetAsideJournalPath(const char* path, int n);
+// The number of the data file the journal at `path` was written for; none when it cannot be
+// read whole or is no whole journal.
+std::optional<int> RollbackJournalDataFile(const char* path);
 
 // Which file an open file is and its length; none when the system does not say.
 std::optional<recdb::DataFileStamp> StampOfFile(CFile& file);

@@ -41,22 +41,23 @@ ScopedFetchSessionFactory::ScopedFetchSessionFactory(FetchSessionFactory factory
 
 ScopedFetchSessionFactory::~ScopedFetchSessionFactory() { InstalledFactory() = std::move(previous_); }
 
-void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
-                        const std::function<void()>& beforeDownload) {
+DatabaseDownload FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
+                                    const BeforeReplacingFiles& beforeReplacing) {
     const FetchSessionFactory& factory = InstalledFactory();
     std::unique_ptr<DatabaseFetchSession> session = factory ? factory(database) : MakeFtpDatabaseFetchSession(database);
-    if (!session) return;
+    if (!session) return DatabaseDownload::Failed;
     for (;;) {
         if (session->Connect()) {
-            if (beforeDownload) beforeDownload();
-            const bool fetched = session->DownloadDatabase(folder, name);
+            const DatabaseDownload result = session->DownloadDatabase(folder, name, beforeReplacing);
             session->Disconnect();
-            if (fetched || Ask(kWordDownloadFailed, MB_RETRYCANCEL) != IDRETRY) return;
+            if (result != DatabaseDownload::Failed || Ask(kWordDownloadFailed, MB_RETRYCANCEL) != IDRETRY) {
+                return result;
+            }
         } else {
             session->Disconnect();
             if (Ask(kWordConnectFailed, MB_RETRYCANCEL) == IDRETRY) continue;
             if (Ask(kWordWorkOffline, MB_YESNO) == IDYES) database.Settings().SetFtpOffline(1);
-            return;
+            return DatabaseDownload::Failed;
         }
     }
 }

@@ -7,19 +7,34 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "classlib/cstring.h"
 
 class HostDatabase;
 
-// The two results the fetch relies on, and the end of each attempt.
+// What a download of a database's files did to the local copies.
+enum class DatabaseDownload {
+    Current,   // every file was current already: nothing was replaced
+    Replaced,  // new files replaced local ones, and now every file is current
+    Failed,    // some file could not be fetched or put in place, or the replacement was refused
+};
+
+// Asked once by a download about to replace local files of the database, before the first of
+// them is replaced, with the names of all the files it will replace ("<name>.idx", ...). True
+// lets the replacement go on; false refuses it: no file is replaced and the download fails.
+using BeforeReplacingFiles = std::function<bool(const std::vector<CString>& fileNames)>;
+
+// What the fetch relies on: the connection, what the download did, and the end of each attempt.
 class DatabaseFetchSession {
 public:
     virtual ~DatabaseFetchSession() = default;
     // True when connected, logged in and inside the remote root.
     virtual bool Connect() = 0;
-    // True when every file "<name>.???" of the remote root is current in `folder`.
-    virtual bool DownloadDatabase(const char* folder, const char* name) = 0;
+    // Makes every file "<name>.???" of the remote root current in `folder`. `beforeReplacing`
+    // (when given) is asked before local files are replaced, and never when none are.
+    virtual DatabaseDownload DownloadDatabase(const char* folder, const char* name,
+                                              const BeforeReplacingFiles& beforeReplacing) = 0;
     virtual void Disconnect() = 0;
 };
 
@@ -52,7 +67,8 @@ private:
 // Fetches the files of database `name` into `folder`. A failed download asks word 735
 // (Retry, Cancel); a failed connection asks word 736 (Retry, Cancel), and after Cancel word 737
 // (Yes, No), where Yes switches FTP off in the settings (byte 34036 := 1). Each attempt ends
-// with a disconnect. The boxes are captioned with the module's name. `beforeDownload`, when
-// given, runs once connected, before each download that may replace files in `folder`.
-void FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
-                        const std::function<void()>& beforeDownload = {});
+// with a disconnect. The boxes are captioned with the module's name. `beforeReplacing` goes to
+// each download (see DatabaseFetchSession). The last download's result; Failed also when no
+// download ran (no session, or the user gave up at the connection).
+DatabaseDownload FetchDatabaseFiles(HostDatabase& database, const char* folder, const char* name,
+                                    const BeforeReplacingFiles& beforeReplacing = {});

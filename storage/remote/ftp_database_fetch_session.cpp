@@ -9,8 +9,17 @@ public:
     explicit FtpDatabaseFetchSession(std::unique_ptr<CFtpSession> session) : session_(std::move(session)) {}
 
     bool Connect() override { return session_->Connect() == 1; }
-    bool DownloadDatabase(const char* folder, const char* name) override {
-        return session_->DownloadDatabase(folder, name) == 1;
+    DatabaseDownload DownloadDatabase(const char* folder, const char* name,
+                                      const BeforeReplacingFiles& beforeReplacing) override {
+        // The session asks only when it is about to replace files: an agreed replacement is what
+        // tells a current copy from a replaced one.
+        bool replacing = false;
+        const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) {
+            replacing = !beforeReplacing || beforeReplacing(names);
+            return replacing;
+        };
+        if (session_->DownloadDatabase(folder, name, ask) != 1) return DatabaseDownload::Failed;
+        return replacing ? DatabaseDownload::Replaced : DatabaseDownload::Current;
     }
     void Disconnect() override { session_->Disconnect(); }
 

@@ -195,7 +195,8 @@ int CFtpSession::Download(const char* pattern, const char* localFolder) {
     return 0;
 }
 
-int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseName) {
+int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseName,
+                                  const BeforeReplacingFiles& beforeReplacing) {
     const CString pattern = CString(databaseName) + ".???";
     DiscardStaged();
     staging_ = true;
@@ -210,12 +211,19 @@ int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseN
         throw;
     }
     staging_ = false;
-    if (result == 1 && !CommitStaged()) result = 0;
+    if (result == 1 && !CommitStaged(beforeReplacing)) result = 0;
     DiscardStaged();
     return result;
 }
 
-bool CFtpSession::CommitStaged() {
+bool CFtpSession::CommitStaged(const BeforeReplacingFiles& beforeReplacing) {
+    if (staged_.empty()) return true;
+    if (beforeReplacing) {
+        std::vector<CString> names;
+        names.reserve(staged_.size());
+        for (const Staged& file : staged_) names.push_back(file.name);
+        if (!beforeReplacing(names)) return false;
+    }
     bool all = true;
     for (const Staged& file : staged_) {
         // The old stamp goes first: a copy that is then not replaced is fetched again next time.

@@ -3,7 +3,8 @@
 // downloads the files that match a pattern into a local folder, skipping those whose
 // FTPTIME- stamp and size still agree with the listing. A file is fetched under a temporary
 // name and replaces the old copy only once complete; the files of a database replace their old
-// copies only when all of them have arrived, so a failed fetch keeps the last good copy whole.
+// copies only when all of them have arrived, so a failed fetch keeps the last good copy whole,
+// and the caller may still refuse the replacement just before it begins.
 // Only plain names that match the pattern ever become local paths.
 #pragma once
 
@@ -13,6 +14,7 @@
 
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_client.h"
+#include "storage/remote/database_fetch.h"
 
 class HostDatabase;
 
@@ -53,8 +55,11 @@ public:
     // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds. The new
     // files wait under temporary names until every file of the database has arrived and only
     // then replace the old copies; after a failure the old copies (and their stamps) are left
-    // as they were and the temporary files are deleted.
-    int DownloadDatabase(const char* localFolder, const char* databaseName);
+    // as they were and the temporary files are deleted. When some have arrived,
+    // `beforeReplacing` (when given) is asked first, once, with their names; when it refuses,
+    // they are deleted as after a failure and the result is 0.
+    int DownloadDatabase(const char* localFolder, const char* databaseName,
+                         const BeforeReplacingFiles& beforeReplacing = {});
     // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".
     int DownloadHeaders(const char* zoneFolder, const char* locationFolder, const char* localFolder);
     // The files of one data set (or of every set); 0 when a folder could not be entered.
@@ -79,9 +84,10 @@ private:
     };
 
     int EnterLocation(const char* zoneFolder, const char* locationFolder);
-    // Replaces the old copies by the staged files and writes their stamps; false when one could
-    // not be replaced.
-    bool CommitStaged();
+    // Replaces the old copies by the staged files and writes their stamps, once
+    // `beforeReplacing` agreed; false when it refused (nothing replaced) or a file could not be
+    // replaced.
+    bool CommitStaged(const BeforeReplacingFiles& beforeReplacing);
     void DiscardStaged();
     bool Sweep(const CString& pattern, const CString& localFolder);
     bool FetchEntry(int index, const CString& pattern, const CString& localFolder);

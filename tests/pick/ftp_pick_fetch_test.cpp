@@ -37,7 +37,9 @@ constexpr char kFailedCaption[] = "<FTP Download Failed>";
 class LocalDatabases : public DatabaseFetchSession {
 public:
     bool Connect() override { return true; }
-    bool DownloadDatabase(const char*, const char*) override { return true; }
+    DatabaseDownload DownloadDatabase(const char*, const char*, const BeforeReplacingFiles&) override {
+        return DatabaseDownload::Current;
+    }
     void Disconnect() override {}
 };
 

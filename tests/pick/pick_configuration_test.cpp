@@ -379,7 +379,9 @@ public:
         ++count_;
         return true;
     }
-    bool DownloadDatabase(const char*, const char*) override { return true; }
+    DatabaseDownload DownloadDatabase(const char*, const char*, const BeforeReplacingFiles&) override {
+        return DatabaseDownload::Current;
+    }
     void Disconnect() override {}
 
 private:

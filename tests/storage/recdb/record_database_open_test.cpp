@@ -12,46 +12,12 @@
 #include "storage/remote/database_fetch.h"
 #include "storage/hostside/host_database.h"
 #include "testing/scripted_user.h"
-#include "tests/storage/recdb/file_stamp.h"
-#include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_database_test_support.h"
+#include "tests/storage/recdb/scripted_fetch_session.h"
 #include "tests/support/words_for_test.h"
 
 namespace dbtest {
 namespace {
-
-// A session that answers from a script and logs every call.
-struct SessionScript {
-    std::vector<bool> connects;   // one per Connect, in order; missing answers are true
-    std::vector<bool> downloads;  // one per DownloadDatabase
-    std::vector<std::string> calls;
-    std::function<void(const char* folder)> fetch;  // what a download puts into the folder
-    int built = 0;
-    int destroyed = 0;
-};
-
-class FakeSession : public DatabaseFetchSession {
-public:
-    explicit FakeSession(SessionScript& script) : s_(script) { ++s_.built; }
-    ~FakeSession() override { ++s_.destroyed; }
-    bool Connect() override {
-        s_.calls.push_back("connect");
-        return Next(s_.connects, connects_);
-    }
-    bool DownloadDatabase(const char* folder, const char* name) override {
-        s_.calls.push_back(std::string("download ") + name + " to " + folder);
-        const bool fetched = Next(s_.downloads, downloads_);
-        if (fetched && s_.fetch) s_.fetch(folder);
-        return fetched;
-    }
-    void Disconnect() override { s_.calls.push_back("disconnect"); }
-
-private:
-    static bool Next(const std::vector<bool>& answers, size_t& i) { return i < answers.size() ? answers[i++] : true; }
-    SessionScript& s_;
-    size_t connects_ = 0;
-    size_t downloads_ = 0;
-};
 
 class RecordDatabaseOpen : public RecordDatabaseTest {
 protected:
@@ -76,7 +42,7 @@ protected:
         {
             ScopedFetchSessionFactory factory([this](const HostDatabase& host) {
                 EXPECT_EQ(&host, &host_);
-                return std::make_unique<FakeSession>(script_);
+                return std::make_unique<ScriptedFetchSession>(script_);
             });
             opened_.Open(folder.c_str(), "testdb", localCopy, false);
         }
@@ -179,62 +145,13 @@ TEST_F(RecordDatabaseOpen, OtherFoldersAndLocalSitesAreNotFetched) {
 TEST_F(RecordDatabaseOpen, ReadsTheDatabaseThatWasFetched) {
     DatabaseBuilder built("testdb");
     built.Add("K1", "one", Record(20, 1));
+    script_.replaces = {"testdb.idx", "testdb.nmx", "testdb.000"};
     script_.fetch = [&](const char* folder) { ASSERT_TRUE(built.WriteTo(folder)); };
     OpenWith(Dir(), {});
+    EXPECT_EQ(script_.agreed, std::vector<bool>{true}) << "no journal keeps the files from being replaced";
     char buffer[32];
     EXPECT_EQ(opened_.ReadAnyVersion("K1", buffer, sizeof buffer), 0);
     EXPECT_EQ(std::string(buffer, 20), Record(20, 1));
-}
-
-TEST_F(RecordDatabaseOpen, AJournalLeftBesideTheFilesIsSetAsideBeforeTheDownload) {
-    // A replacement of K2 was cut short; its journal fits the files, but the open cannot settle
-    // it: another program holds the index until the download begins. The site's files that the
-    // download brings are the same, K2 torn, written over the old ones in place.
-    DatabaseBuilder built("testdb");
-    built.Add("K1", "one", Record(40, 1)).Add("K2", "two", Record(40, 2)).Add("K3", "three", Record(40, 3));
-    ASSERT_TRUE(built.WriteTo(Dir()));
-    const int32_t at = built.RecordOffset(1);
-    Patch("000", at + 20, Record(40, 9));
-    const std::string index = Bytes("idx"), names = Bytes("nmx"), data = Bytes("000");
-    JournalParts p;
-    p.headerOffset = at;
-    p.indexOffset = DatabaseBuilder::IndexOffset(1);
-    p.nameOffset = DatabaseBuilder::NameOffset(1);
-    p.oldIndex = IndexEntry("K2", 40, 0, at, 40, 0);
-    p.newIndex = p.oldIndex;
-    p.oldName = NameEntry("two", 40, 0, at, 40, 0);
-    p.newName = p.oldName;
-    p.newHeader = RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, Checksum(Record(40, 9)));
-    p.dataFile = StampOf(File("000"));
-    p.oldPlace = RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, Checksum(Record(40, 2))) + Record(40, 2);
-    const std::string journal = Journal(p);
-    const std::string journalPath = PathOf("testdb-journal");
-    const std::string asidePath = journalPath + "-not-applied";
-    ASSERT_TRUE(testkit::WriteFileBytes(journalPath, journal));
-
-    HANDLE held = CreateFileA(File("idx").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    bool setAsideFirst = false;
-    script_.fetch = [&](const char*) {
-        setAsideFirst = !testkit::PathExists(journalPath) && testkit::PathExists(asidePath);
-        CloseHandle(held);
-        held = INVALID_HANDLE_VALUE;
-        ASSERT_TRUE(Put("idx", index) && Put("nmx", names) && Put("000", data));
-    };
-    OpenWith(Dir(), {});
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-    EXPECT_EQ(script_.calls, (std::vector<std::string>{"connect", Download(), "disconnect"}));
-    EXPECT_TRUE(setAsideFirst) << "the journal was set aside before the download";
-    EXPECT_EQ(testkit::ReadFileBytes(asidePath), journal);
-
-    // Nothing applies it to the site's files later.
-    ASSERT_EQ(opened_.Write(Record(40, 4).data(), 40, "K4", "four", true, false), kDatabaseOk);
-    EXPECT_FALSE(testkit::PathExists(journalPath));
-    EXPECT_EQ(Bytes("000").substr(132, data.size() - 132), data.substr(132));
-    char buffer[40];
-    EXPECT_EQ(opened_.ReadAnyVersion("K2", buffer, sizeof buffer), kDatabaseFailed) << "K2 stays as the site has it";
-    EXPECT_EQ(opened_.ReadAnyVersion("K1", buffer, sizeof buffer), kDatabaseOk);
 }
 
 TEST(FetchSettings, ComeFromTheSettingsBlock) {

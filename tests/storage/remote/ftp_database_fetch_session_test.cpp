@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/host_database.h"
@@ -58,8 +59,18 @@ TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName
     NameTheSite(servers_.pyftpdPort, servers_.user, "/ftp_db_fetch/", subfolder, 1, servers_.password);
     std::unique_ptr<DatabaseFetchSession> session = MakeFtpDatabaseFetchSession(database_);
     ASSERT_TRUE(session->Connect());
-    EXPECT_TRUE(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb"));
+    EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", {}), DatabaseDownload::Replaced);
+    // Again: the copy is current, and a caller that would refuse a replacement is not asked.
+    int asked = 0;
+    const BeforeReplacingFiles refuse = [&](const std::vector<CString>&) { return ++asked, false; };
+    EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", refuse), DatabaseDownload::Current);
+    EXPECT_EQ(asked, 0);
+    // A changed file that the caller will not have replaced fails the download.
+    ASSERT_TRUE(ftptest::PutFile(servers_.RemoteWindowsPath(remote + "/loggerdb.001"), "changed", kT1 + 60));
+    EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", refuse), DatabaseDownload::Failed);
+    EXPECT_EQ(asked, 1);
     session->Disconnect();
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("copy\\loggerdb.001")), "loggerdb.001");
     EXPECT_EQ(testkit::ReadFileBytes(PathOf("copy\\loggerdb.idx")), "loggerdb.idx");
     EXPECT_EQ(testkit::ReadFileBytes(PathOf("copy\\loggerdb.001")), "loggerdb.001");
     EXPECT_FALSE(testkit::PathExists(PathOf("copy\\zonedb.idx")));
@@ -71,7 +82,7 @@ TEST_F(FtpDatabaseFetchSessionTest, APassiveByteOtherThanOneMeansActiveDataConne
     NameTheSite(servers_.scriptedPort, user, "", "", 0, "any");
     std::unique_ptr<DatabaseFetchSession> session = MakeFtpDatabaseFetchSession(database_);
     ASSERT_TRUE(session->Connect());
-    EXPECT_TRUE(session->DownloadDatabase(PathOf("copy").c_str(), "first"));
+    EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "first", {}), DatabaseDownload::Replaced);
     session->Disconnect();
     EXPECT_EQ(testkit::ReadFileBytes(PathOf("copy\\first.dat")), "first file, complete\r\n");
     EXPECT_GE(ftptest::CountLogLines(servers_.scriptedLog, {user + " PORT"}), 1);

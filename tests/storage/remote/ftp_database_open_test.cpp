@@ -1,18 +1,28 @@
 // Opening a database of a remote site's data folder against a real FTP server (pyftpdlib,
 // started by the ftp_servers fixture): the database's files are fetched into the data folder
-// and read from there; a refused login asks the user and can switch FTP off.
+// and read from there; a refused login asks the user and can switch FTP off; a rollback journal
+// the open cannot settle is set aside only when the download replaces the files.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "classlib/clock.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/hostside/host_database.h"
+#include "storage/files/retry_file.h"
 #include "storage/recdb/record_database.h"
+#include "testing/fake_clock.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/recdb/database_file_builder.h"
+#include "tests/storage/recdb/file_stamp.h"
+#include "tests/storage/recdb/journal_builder.h"
 #include "tests/support/words_for_test.h"
 
 namespace {
@@ -85,6 +95,86 @@ TEST_F(FtpDatabaseOpen, ARefusedLoginAsksAndYesSwitchesFtpOff) {
     EXPECT_EQ(settings_.FtpOffline(), 1);
     EXPECT_FALSE(testkit::PathExists(PathOf("testdb.idx")));
     EXPECT_TRUE(testkit::PathExists(PathOf("FTPConnectError.xml")));
+}
+
+// A fake clock that, once armed, runs a step at a given sleep: the moment another program lets
+// go of a file that a retried open waits for.
+class StepClock : public testkit::FakeClock {
+public:
+    void SleepMs(unsigned milliseconds) override {
+        FakeClock::SleepMs(milliseconds);
+        if (step_ && --sleepsLeft_ == 0) std::exchange(step_, {})();
+    }
+    void At(int sleeps, std::function<void()> step) {
+        sleepsLeft_ = sleeps;
+        step_ = std::move(step);
+    }
+
+private:
+    int sleepsLeft_ = 0;
+    std::function<void()> step_;
+};
+
+TEST_F(FtpDatabaseOpen, AJournalStaysWhileTheCopyIsCurrentAndIsSetAsideWhenFilesAreReplaced) {
+    StepClock clock;
+    ScopedClock scopedClock(clock);
+    testkit::ScriptedUser user;  // no question may come up
+    CRecordDatabase db;
+    db.Open(Dir().c_str(), "testdb", false, false);
+    ASSERT_EQ(testkit::ReadFileBytes(PathOf("testdb.000")), built_.Data());
+
+    // A replacement of K2 killed after its record's bytes: K2 torn, its journal whole.
+    const int32_t at = built_.RecordOffset(1);
+    std::string torn = built_.Data();
+    torn.replace(static_cast<size_t>(at) + 20, 40, dbtest::Payload(40, 9));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("testdb.000"), torn));
+    dbtest::JournalParts p;
+    p.headerOffset = at;
+    p.indexOffset = dbtest::DatabaseBuilder::IndexOffset(1);
+    p.nameOffset = dbtest::DatabaseBuilder::NameOffset(1);
+    p.oldIndex = dbtest::IndexEntry("K2", 40, 0, at, 40, 0);
+    p.newIndex = p.oldIndex;
+    p.oldName = dbtest::NameEntry("two", 40, 0, at, 40, 0);
+    p.newName = p.oldName;
+    p.newHeader =
+        dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 9)));
+    p.dataFile = dbtest::StampOf(PathOf("testdb.000"));
+    p.oldPlace =
+        dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 2))) +
+        dbtest::Payload(40, 2);
+    const std::string journal = dbtest::Journal(p);
+    const std::string journalPath = PathOf("testdb-journal");
+    const std::string asidePath = journalPath + "-not-applied";
+    ASSERT_TRUE(testkit::WriteFileBytes(journalPath, journal));
+
+    // Another program holds the index through the open; the site's copy is current.
+    HANDLE held = CreateFileA(PathOf("testdb.idx").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    db.Open(Dir().c_str(), "testdb", false, false);
+    EXPECT_EQ(testkit::ReadFileBytes(journalPath), journal);
+    EXPECT_FALSE(testkit::PathExists(asidePath));
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("testdb.000")), torn);
+
+    // The site's K2 changes; the index is let go just as the open's settling gives up, so the
+    // download may replace the files once it has set the journal aside.
+    dbtest::DatabaseBuilder changed("testdb");
+    changed.Add("K1", "one", dbtest::Payload(30, 1)).Add("K2", "two", dbtest::Payload(40, 7));
+    ASSERT_TRUE(ftptest::PutFile(remote_ + "\\testdb.000", changed.Data(), 1623053350));
+    clock.At(CRetryFile::kBudget, [&held] {
+        CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+    });
+    db.Open(Dir().c_str(), "testdb", false, false);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_EQ(held, INVALID_HANDLE_VALUE) << "the open's settling was not kept out";
+    EXPECT_FALSE(testkit::PathExists(journalPath));
+    EXPECT_EQ(testkit::ReadFileBytes(asidePath), journal);
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("testdb.000")), changed.Data());
+    char buffer[64];
+    ASSERT_EQ(db.ReadAnyVersion("K2", buffer, sizeof buffer), 0);
+    EXPECT_EQ(std::string(buffer, 40), dbtest::Payload(40, 7));
+    EXPECT_TRUE(user.MessageBoxes().empty());
 }
 
 }  // namespace

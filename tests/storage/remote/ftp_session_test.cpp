@@ -157,6 +157,51 @@ TEST_F(FtpSessionTest, UnchangedFilesAreSkippedAndChangedOnesFetchedWithANewStam
     EXPECT_EQ(testkit::ReadFileBytes(Local("loggerdb.ndx")), "name index, longer");
 }
 
+TEST_F(FtpSessionTest, TheCallerIsAskedOnceBeforeFilesAreReplacedAndMayRefuse) {
+    PutRemote("loggerdb.idx", "index bytes", kT1);
+    PutRemote("loggerdb.001", "data", kT1);
+    std::vector<std::vector<std::string>> asked;
+    bool agree = true;
+    bool placedBeforeTheFirstAsk = false;
+    const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) {
+        if (asked.empty()) {
+            placedBeforeTheFirstAsk =
+                testkit::PathExists(Local("loggerdb.idx")) || testkit::PathExists(Local("loggerdb.001"));
+        }
+        std::vector<std::string> sorted;
+        for (const CString& name : names) sorted.push_back(name.str());
+        std::sort(sorted.begin(), sorted.end());
+        asked.push_back(sorted);
+        return agree;
+    };
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 1);
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"loggerdb.001", "loggerdb.idx"}}));
+    EXPECT_FALSE(placedBeforeTheFirstAsk) << "asked before the first file was put in place";
+
+    // A current copy replaces nothing and asks nothing.
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 1);
+    EXPECT_EQ(asked.size(), 1u);
+
+    // Refused: nothing is replaced, the stamp stays, no part file is left; the next try fetches it.
+    PutRemote("loggerdb.idx", "a new index", kT2);
+    agree = false;
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::vector<std::string>{"loggerdb.idx"});
+    EXPECT_EQ(testkit::ReadFileBytes(Local("loggerdb.idx")), "index bytes");
+    EXPECT_EQ(testkit::ReadFileBytes(Stamp("loggerdb.idx")), ftptest::StampBytes(kT1));
+    EXPECT_FALSE(testkit::PathExists(Local("FTPPART-loggerdb.idx")));
+
+    agree = true;
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 1);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(testkit::ReadFileBytes(Local("loggerdb.idx")), "a new index");
+    EXPECT_EQ(testkit::ReadFileBytes(Stamp("loggerdb.idx")), ftptest::StampBytes(kT2));
+    session->Disconnect();
+}
+
 TEST_F(FtpSessionTest, TheStampAndTheLocalSizeDecideWhatIsCurrent) {
     const std::string exact = ftptest::StampBytes(kT1);
     std::string highChanged = exact;

@@ -1,0 +1,247 @@
+// Opening a database of a remote site's data folder while a rollback journal lies beside its
+// files that the open cannot settle (another program holds the index): the journal is set aside
+// only when the fetch replaces the files it was written for, under the exclusive open settling
+// takes; otherwise it stays and is settled once the index is free again.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/hostside/host_database.h"
+#include "storage/recdb/byte_image.h"
+#include "storage/remote/database_fetch.h"
+#include "testing/scripted_user.h"
+#include "tests/storage/recdb/journal_fixture.h"
+#include "tests/storage/recdb/scripted_fetch_session.h"
+#include "tests/support/words_for_test.h"
+
+namespace dbtest {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class FetchBesideJournal : public RecordDatabaseJournal {
+protected:
+    void SetUp() override {
+        RecordDatabaseJournal::SetUp();
+        host_.SetSettings(&settings_);
+        image::PutText(settings_.Image(), HostSettings::kDataFolder, HostSettings::kDataFolderWidth, Dir());
+        settings_.Image()[HostSettings::kRemoteSite] = 1;
+        previousHost_ = CurrentDatabase();
+        SetCurrentDatabase(&host_);
+        words_.With(testwords::kRemoteFetchWords);
+    }
+    void TearDown() override {
+        Release();
+        SetCurrentDatabase(previousHost_);
+        RecordDatabaseJournal::TearDown();
+    }
+
+    // A replacement of K2 killed after its record's bytes: K2 torn, its journal whole and
+    // belonging to the files.
+    void TornK2() {
+        KilledAfter(2);
+        journal_ = testkit::ReadFileBytes(JournalFile());
+        tornData_ = Bytes("000");
+    }
+    // Another program holds the index open and shares it with nobody.
+    void HoldIndex() {
+        held_ =
+            CreateFileA(File("idx").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+    }
+    void Release() {
+        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
+
+    // Opens "testdb" in the data folder with the scripted session; the user answers as given,
+    // and every answer must be asked for.
+    void OpenWith(const std::vector<int>& answers) {
+        testkit::ScriptedUser user;
+        for (int answer : answers) user.AnswerMessageBox(answer);
+        {
+            ScopedFetchSessionFactory factory(
+                [this](const HostDatabase&) { return std::make_unique<ScriptedFetchSession>(script_); });
+            db_.Open(Dir().c_str(), "testdb", false, false);
+        }
+        boxes_.clear();
+        for (const auto& box : user.MessageBoxes()) boxes_.push_back(box.text);
+        EXPECT_TRUE(user.Done()) << "not every answer was asked for";
+        EXPECT_TRUE(user.Failures().empty()) << user.Failures().front();
+        ASSERT_EQ(script_.built, 1);
+    }
+
+    // The journal lies where it was, unchanged, and nothing was set aside or rolled back.
+    void ExpectJournalKept() {
+        EXPECT_EQ(testkit::ReadFileBytes(JournalFile()), journal_);
+        EXPECT_FALSE(testkit::PathExists(SetAsideFile()));
+        EXPECT_EQ(Bytes("000"), tornData_) << "K2 is still torn";
+    }
+    // The index let go, an open on the current site settles the journal: K2 is back.
+    void ExpectSettledByTheNextOpen() {
+        Release();
+        script_ = SessionScript{};
+        OpenWith({});
+        ExpectSettled();
+    }
+    void ExpectSettled() {
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_FALSE(testkit::PathExists(SetAsideFile()));
+        ExpectFiles(Before());
+        EXPECT_EQ(ReadAny("K2"), oldRecord_);
+    }
+
+    HostSettings settings_;
+    HostDatabase host_;
+    HostDatabase* previousHost_ = nullptr;
+    testwords::WordsForTest words_;
+    SessionScript script_;
+    std::vector<std::string> boxes_;
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+    std::string journal_;
+    std::string tornData_;
+};
+
+TEST_F(FetchBesideJournal, AFetchThatReplacesNothingLeavesTheJournalToBeSettled) {
+    const struct {
+        const char* what;
+        std::vector<bool> connects;
+        std::vector<bool> downloads;
+        std::vector<int> answers;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"the site's copy is current", {}, {}, {}, {}},
+        {"the download failed and was cancelled", {}, {false}, {IDCANCEL}, {"Download failed"}},
+        {"the connection failed and was cancelled", {false}, {}, {IDCANCEL, IDNO}, {"No connection", "Work offline?"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TornK2();
+        HoldIndex();
+        script_ = SessionScript{};
+        script_.connects = c.connects;
+        script_.downloads = c.downloads;
+        OpenWith(c.answers);
+        EXPECT_EQ(boxes_, c.boxes);
+        EXPECT_TRUE(script_.asked.empty()) << "nothing was to be replaced";
+        ExpectJournalKept();
+        ExpectSettledByTheNextOpen();
+    }
+}
+
+TEST_F(FetchBesideJournal, AJournalLeftByTheFetchIsSettledOnceTheIndexIsFree) {
+    // The other program lets go of the index while the (current) copy is checked.
+    TornK2();
+    HoldIndex();
+    script_.downloading = [this] { Release(); };
+    OpenWith({});
+    ExpectSettled();
+}
+
+TEST_F(FetchBesideJournal, FilesReplacedUnderTheJournalSetItAsideNeverApplied) {
+    // The site's files are these same files, K2 torn, put back in place by the download: had the
+    // journal stayed, it would still fit them.
+    TornK2();
+    const std::string index = Bytes("idx"), names = Bytes("nmx");
+    HoldIndex();
+    script_.downloading = [this] { Release(); };
+    script_.replaces = {"testdb.000", "testdb.idx", "testdb.nmx", "testdb.upd"};
+    bool setAsideFirst = false;
+    script_.fetch = [&](const char*) {
+        setAsideFirst = !testkit::PathExists(JournalFile()) && testkit::PathExists(SetAsideFile());
+        ASSERT_TRUE(Put("idx", index) && Put("nmx", names) && Put("000", tornData_));
+    };
+    OpenWith({});
+    EXPECT_EQ(script_.agreed, std::vector<bool>{true});
+    EXPECT_TRUE(setAsideFirst) << "the journal was set aside before the files were replaced";
+    EXPECT_EQ(testkit::ReadFileBytes(SetAsideFile()), journal_);
+
+    // Nothing applies it to the site's files later.
+    ASSERT_EQ(WriteRecord("K4", Record(kSize, 4)), kDatabaseOk);
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    EXPECT_EQ(Bytes("000").substr(132, tornData_.size() - 132), tornData_.substr(132));
+    EXPECT_EQ(ReadAny("K2"), "<failed>") << "K2 stays as the site has it";
+    EXPECT_EQ(ReadAny("K1"), Record(kSize, 1));
+}
+
+TEST_F(FetchBesideJournal, OnlyTheIndexesAndTheJournalsDataFileSetItAside) {
+    // The journal was written for "testdb.000". The index is let go as the download begins.
+    const struct {
+        const char* what;
+        Names replaced;
+        bool damaged;  // a journal that cannot be read names no data file: every one counts
+        bool setAside;
+    } cases[] = {
+        {"another data file and the marker", {"testdb.001", "testdb.upd"}, false, false},
+        {"a file of another database", {"testdb2.000", "other.idx"}, false, false},
+        {"the index, in other case", {"TESTDB.IDX"}, false, true},
+        {"the name index", {"testdb.upd", "testdb.nmx"}, false, true},
+        {"its data file", {"testdb.000"}, false, true},
+        {"another data file, the journal damaged", {"testdb.001"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TornK2();
+        if (c.damaged) {
+            journal_ = journal_.substr(0, 100);
+            ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), journal_));
+        }
+        HoldIndex();
+        script_ = SessionScript{};
+        script_.downloading = [this] { Release(); };
+        script_.replaces = c.replaced;
+        OpenWith({});
+        ASSERT_EQ(script_.asked, std::vector<Names>{c.replaced});
+        EXPECT_EQ(script_.agreed, std::vector<bool>{true});
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(testkit::PathExists(SetAsideFile()), c.setAside);
+        if (c.setAside) {
+            EXPECT_EQ(testkit::ReadFileBytes(SetAsideFile()), journal_);
+            EXPECT_EQ(Bytes("000"), tornData_) << "the journal was not applied";
+            ASSERT_TRUE(DeleteFileA(SetAsideFile().c_str()));
+        } else {
+            ExpectSettled();  // after the fetch, by the same open
+        }
+    }
+}
+
+TEST_F(FetchBesideJournal, AJournalThatCannotBeSetAsideKeepsTheFilesFromBeingReplaced) {
+    // The index stays held through the whole open: the files the journal was written for are
+    // not replaced, the download counts as failed, and the journal stays.
+    TornK2();
+    HoldIndex();
+    script_.replaces = {"testdb.idx", "testdb.nmx", "testdb.000"};
+    bool fetched = false;
+    script_.fetch = [&](const char*) { fetched = true; };
+    OpenWith({IDCANCEL});
+    EXPECT_EQ(script_.agreed, std::vector<bool>{false});
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Download failed"});
+    ExpectJournalKept();
+    ExpectSettledByTheNextOpen();
+}
+
+TEST_F(FetchBesideJournal, ARetryOnceTheIndexIsFreeSetsTheJournalAsideAndReplaces) {
+    TornK2();
+    HoldIndex();
+    script_.replaces = {"testdb.idx", "testdb.000"};
+    int downloads = 0;
+    script_.downloading = [&] {
+        if (++downloads == 2) Release();
+    };
+    int fetches = 0;
+    script_.fetch = [&](const char*) { ++fetches; };
+    OpenWith({IDRETRY});
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Download failed"});
+    EXPECT_EQ(script_.agreed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fetches, 1);
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    EXPECT_EQ(testkit::ReadFileBytes(SetAsideFile()), journal_);
+}
+
+}  // namespace
+}  // namespace dbtest

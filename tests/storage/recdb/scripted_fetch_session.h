@@ -1,0 +1,62 @@
+// Test-side session of the database open's remote fetch: it answers from a script, logs every
+// call, and stands for a site whose copy is current, one whose download replaces files, or one
+// whose connection or download fails.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/remote/database_fetch.h"
+
+namespace dbtest {
+
+struct SessionScript {
+    std::vector<bool> connects;   // one per Connect, in order; missing answers are true
+    std::vector<bool> downloads;  // one per DownloadDatabase: false fails it; missing answers are true
+    std::vector<std::string> calls;
+    // Runs as each download begins (the time a download takes).
+    std::function<void()> downloading;
+    // The files a download that does not fail replaces; none: the site's copy is current. The
+    // session asks before it replaces them, and only once it may, `fetch` puts them in place.
+    std::vector<std::string> replaces;
+    std::function<void(const char* folder)> fetch;
+    std::vector<std::vector<std::string>> asked;  // the names of each ask
+    std::vector<bool> agreed;                     // the answer of each ask
+    int built = 0;
+    int destroyed = 0;
+};
+
+class ScriptedFetchSession : public DatabaseFetchSession {
+public:
+    explicit ScriptedFetchSession(SessionScript& script) : s_(script) { ++s_.built; }
+    ~ScriptedFetchSession() override { ++s_.destroyed; }
+    bool Connect() override {
+        s_.calls.push_back("connect");
+        return Next(s_.connects, connects_);
+    }
+    DatabaseDownload DownloadDatabase(const char* folder, const char* name,
+                                      const BeforeReplacingFiles& beforeReplacing) override {
+        s_.calls.push_back(std::string("download ") + name + " to " + folder);
+        if (s_.downloading) s_.downloading();
+        if (!Next(s_.downloads, downloads_)) return DatabaseDownload::Failed;
+        if (s_.replaces.empty()) return DatabaseDownload::Current;
+        std::vector<CString> names;
+        for (const std::string& file : s_.replaces) names.emplace_back(file.c_str());
+        s_.asked.push_back(s_.replaces);
+        const bool agreed = !beforeReplacing || beforeReplacing(names);
+        s_.agreed.push_back(agreed);
+        if (!agreed) return DatabaseDownload::Failed;
+        if (s_.fetch) s_.fetch(folder);
+        return DatabaseDownload::Replaced;
+    }
+    void Disconnect() override { s_.calls.push_back("disconnect"); }
+
+private:
+    static bool Next(const std::vector<bool>& answers, size_t& i) { return i < answers.size() ? answers[i++] : true; }
+    SessionScript& s_;
+    size_t connects_ = 0;
+    size_t downloads_ = 0;
+};
+
+}  // namespace dbtest
