@@ -62,7 +62,10 @@ TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName
     EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", {}), DatabaseDownload::Replaced);
     // Again: the copy is current, and a caller that would refuse a replacement is not asked.
     int asked = 0;
-    const BeforeReplacingFiles refuse = [&](const std::vector<CString>&) { return ++asked, false; };
+    const BeforeReplacingFiles refuse = [&](const std::vector<CString>&) {
+        ++asked;
+        return false;
+    };
     EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", refuse), DatabaseDownload::Current);
     EXPECT_EQ(asked, 0);
     // A changed file that the caller will not have replaced fails the download.

@@ -21,7 +21,6 @@
 #include "testing/temp_folder_test.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/recdb/database_file_builder.h"
-#include "tests/storage/recdb/file_stamp.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/support/words_for_test.h"
 
@@ -123,12 +122,15 @@ TEST_F(FtpDatabaseOpen, AJournalStaysWhileTheCopyIsCurrentAndIsSetAsideWhenFiles
     db.Open(Dir().c_str(), "testdb", false, false);
     ASSERT_EQ(testkit::ReadFileBytes(PathOf("testdb.000")), built_.Data());
 
-    // A replacement of K2 killed after its record's bytes: K2 torn, its journal whole.
+    // A replacement of K2 killed after its record's bytes: K2 torn, its journal whole. The
+    // journal is of the first version, which does not name its data file: only being set aside
+    // keeps it from ever being taken for one of the site's files.
     const int32_t at = built_.RecordOffset(1);
     std::string torn = built_.Data();
     torn.replace(static_cast<size_t>(at) + 20, 40, dbtest::Payload(40, 9));
     ASSERT_TRUE(testkit::WriteFileBytes(PathOf("testdb.000"), torn));
     dbtest::JournalParts p;
+    p.version = 1;
     p.headerOffset = at;
     p.indexOffset = dbtest::DatabaseBuilder::IndexOffset(1);
     p.nameOffset = dbtest::DatabaseBuilder::NameOffset(1);
@@ -136,9 +138,6 @@ TEST_F(FtpDatabaseOpen, AJournalStaysWhileTheCopyIsCurrentAndIsSetAsideWhenFiles
     p.newIndex = p.oldIndex;
     p.oldName = dbtest::NameEntry("two", 40, 0, at, 40, 0);
     p.newName = p.oldName;
-    p.newHeader =
-        dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 9)));
-    p.dataFile = dbtest::StampOf(PathOf("testdb.000"));
     p.oldPlace =
         dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 2))) +
         dbtest::Payload(40, 2);
