@@ -43,21 +43,37 @@ void ReadList(std::span<const uint8_t> image) {
     }
 }
 
-// The check before a write: it keeps at most the whole file; what it keeps is the 35-byte start
-// and whole records up to that length, and verifies (or the whole file does, trailer and all).
+// The check before a write: it keeps at most the whole file, always the 35-byte start and whole
+// records up to that length. All of a file whose records run whole to its end; less only when
+// one record runs past the end and the whole file verifies, or it verifies up to its stored
+// length, the end of a record at or before the cut one. A file that verifies with whole records
+// to its end is always kept whole. What is kept, given its trailer, checks out.
 void CheckBeforeWrite(std::span<const uint8_t> image) {
     record_image::ImageRecordBytes bytes(image);
     const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
-    if (!keep) return;
-    if (*keep > image.size() || *keep < 35) __builtin_trap();
-    const std::span<const uint8_t> kept = image.first(static_cast<size_t>(*keep));
-    if (record_image::Verify(kept) != record_image::kGood && record_image::Verify(image) != record_image::kGood) {
-        __builtin_trap();
-    }
     RecordHead head;
     uint64_t at = record_image::kHeaderRecordOffset;
-    while (RecordHeadInImage(kept.data(), kept.size(), at, head)) at = head.End();
-    if (at != kept.size()) __builtin_trap();
+    while (RecordHeadInImage(image.data(), image.size(), at, head)) at = head.End();
+    if (record_image::Verify(image) == record_image::kGood && at == image.size() && image.size() >= 35 &&
+        image[4] == 0x81 && image[6] == 31 && image[7] == 0 && keep != image.size()) {
+        __builtin_trap();
+    }
+    const std::optional<std::vector<uint8_t>> written = record_image::ImageAsWritten(image);
+    if (written.has_value() != keep.has_value()) __builtin_trap();
+    if (!keep) return;
+    if (*keep > image.size() || *keep < 35) __builtin_trap();
+    // As the next write leaves it before its records, the file checks out.
+    if (written->size() != *keep || record_image::Verify(*written) != record_image::kGood) __builtin_trap();
+    const std::span<const uint8_t> kept = image.first(static_cast<size_t>(*keep));
+    uint64_t end = record_image::kHeaderRecordOffset;
+    while (RecordHeadInImage(kept.data(), kept.size(), end, head)) end = head.End();
+    if (end != kept.size()) __builtin_trap();
+    if (*keep == image.size()) return;
+    if (at != *keep) __builtin_trap();  // only the one record that runs past the end goes
+    if (record_image::Verify(image) == record_image::kGood) return;
+    const uint32_t stored = static_cast<uint32_t>(image[8]) | static_cast<uint32_t>(image[9]) << 8 |
+                            static_cast<uint32_t>(image[10]) << 16 | static_cast<uint32_t>(image[11]) << 24;
+    if (stored > *keep || record_image::Verify(image.first(stored)) != record_image::kGood) __builtin_trap();
 }
 
 }  // namespace

@@ -92,7 +92,15 @@ DataFilePropertiesInput MakeDataFilePropertiesInput(DataSetEntry& entry, const c
         c.startBeforeAdjustment = entry.startBeforeAdjustment[slot];
         c.timeA21BeforeAdjustment = entry.timeA21BeforeAdjustment[slot];
         input.properties.channels.push_back(c);
-        input.repairs.push_back(ChannelRepair{channel, entry.sampleType[slot], entry.start[slot]});
+        ChannelRepair repair{channel, entry.sampleType[slot], entry.start[slot]};
+        DataSetEntry asWritten(entry.headerName);
+        if (repairable && ReadDataSetHeaderAsWritten(asWritten, channel, folder,
+                                                     FirstPartPath("", input.setId, channel, kHeaderFileLetter),
+                                                     DataSetReadOptions{true, nullptr})) {
+            repair.sampleType = asWritten.sampleType[slot];
+            repair.start = asWritten.start[slot];
+        }
+        input.repairs.push_back(repair);
     }
     const CString folderText = input.folder;
     const CString setId = input.setId;

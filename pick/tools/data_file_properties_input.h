@@ -17,6 +17,9 @@ std::unique_ptr<DataSetEntry> ReadDataSetForProperties(const char* folder, const
 // channels' headers all exist: a repair writes only into headers that are there.
 bool IsRepairableDataSet(const DataSetEntry& entry, const char* folder);
 
-// The dialog's input for the entry; Repair reads the set again and checks it for its icon.
+// The dialog's input for the entry; Repair reads the set again and checks it for its icon. A
+// channel's repair takes the sample type and start the entry read; for a repairable set whose
+// header failed its check only because a write was killed before its trailer, it takes them from
+// the header as the repair's write will leave it (the rows still show the header as damaged).
 DataFilePropertiesInput MakeDataFilePropertiesInput(DataSetEntry& entry, const char* folder, const char* locationId,
                                                     bool repairable, CImageList* images);

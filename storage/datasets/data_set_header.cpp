@@ -1,11 +1,13 @@
 #include "storage/datasets/data_set_header.h"
 
+#include <optional>
 #include <vector>
 
 #include "storage/files/file_bytes.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/recdb/record_image.h"
+#include "storage/recdb/record_write_check.h"
 
 namespace {
 
@@ -17,6 +19,27 @@ int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType, const F
     int64_t total = 0;
     TotalDataBytes(samplePath, sampleType, total, known);
     return total;
+}
+
+// The bytes of a header file, read whole and bounded like every record file read into memory;
+// empty when it is missing, cannot be read or is larger.
+std::vector<uint8_t> HeaderBytes(const CString& path) {
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(path, record_image::kLargestImage, record_image::kLargestImage, bytes) != FileBytes::Read) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+void ReadChannel(DataSetEntry& entry, int channel, const CString& path, std::span<const uint8_t> bytes,
+                 const DataSetReadOptions& options) {
+    ReadDataSetHeaderImage(entry, channel, bytes, options, [&path, &options](uint8_t sampleType) {
+        return SampleBytesBeside(path, sampleType, options.sampleFiles);
+    });
+}
+
+CString HeaderPath(const char* folder, const char* headerName) {
+    return CString(folder ? folder : "") + CString(headerName ? headerName : "");
 }
 
 }  // namespace
@@ -32,14 +55,19 @@ DataSetEntry* BuildDataSetList(DataSetList& list, const char* headerName, const 
 void ReadDataSetHeader(DataSetEntry& entry, int channel, const char* folder, const char* headerName,
                        const DataSetReadOptions& options) {
     if (!DataSetEntry::ValidChannel(channel)) return;
-    const CString path = CString(folder ? folder : "") + CString(headerName ? headerName : "");
-    // The header is read whole, bounded like every record file read into memory; one that is
-    // missing, cannot be read or is larger reads as no header at all.
-    std::vector<uint8_t> bytes;
-    if (ReadFileBytes(path, record_image::kLargestImage, record_image::kLargestImage, bytes) != FileBytes::Read) {
-        bytes.clear();
-    }
-    ReadDataSetHeaderImage(entry, channel, bytes, options, [&path, &options](uint8_t sampleType) {
-        return SampleBytesBeside(path, sampleType, options.sampleFiles);
-    });
+    // One that is missing, cannot be read or is larger reads as no header at all.
+    const CString path = HeaderPath(folder, headerName);
+    ReadChannel(entry, channel, path, HeaderBytes(path), options);
+}
+
+bool ReadDataSetHeaderAsWritten(DataSetEntry& entry, int channel, const char* folder, const char* headerName,
+                                const DataSetReadOptions& options) {
+    if (!DataSetEntry::ValidChannel(channel)) return false;
+    const CString path = HeaderPath(folder, headerName);
+    const std::vector<uint8_t> bytes = HeaderBytes(path);
+    if (bytes.empty() || record_image::Verify(bytes) == record_image::kGood) return false;
+    const std::optional<std::vector<uint8_t>> written = record_image::ImageAsWritten(bytes);
+    if (!written) return false;
+    ReadChannel(entry, channel, path, *written, options);
+    return true;
 }

@@ -19,3 +19,11 @@ DataSetEntry* BuildDataSetList(DataSetList& list, const char* headerName, const 
 // icon, comment and file time as they were.
 void ReadDataSetHeader(DataSetEntry& entry, int channel, const char* folder, const char* headerName,
                        const DataSetReadOptions& options);
+
+// Reads channel c as ReadDataSetHeader does, but from the header as the next record write will
+// leave it (record_image::ImageAsWritten): for a header that fails its check only because a
+// write was killed before it rewrote the trailer, so that what is written into it can be worked
+// out from its records. False, with the entry untouched, when the header passes its check as it
+// is, is missing or cannot be read, or a write would refuse it.
+bool ReadDataSetHeaderAsWritten(DataSetEntry& entry, int channel, const char* folder, const char* headerName,
+                                const DataSetReadOptions& options);

@@ -64,15 +64,18 @@ public:
     // Writes each item as a record: at the end of the file, or with `replace` over the first
     // record of the same tag, id and payload length (records of that tag and id with another
     // length met before it are marked deleted). A missing file is created, an empty one given
-    // its header. An existing file is written into only when it passes Verify with its records
-    // running whole to its end, or when its one damage is a last record running past the end of
-    // the file (a write cut short) and the file verifies whole or up to that record: that record
-    // is cut off first, so that the new records are found. 1 written; 0, with the file left as it
-    // was, when it is damaged in any other way, exists but cannot be opened, cannot be created,
-    // or an item's payload is empty, larger than kMaxPayload or has no buffer.
+    // its header. An existing file is written into when its records run whole to its end, its
+    // sum and stored length up to date or not (a write killed before its trailer leaves them
+    // stale; the new trailer covers every record), or when its one damage is a last record
+    // running past the end of the file (a write cut short) and the file verifies whole, or up to
+    // its stored length where that is the end of a record before the cut one: that record is cut
+    // off first, so that the new records are found. 1 written; 0, with the file left as it was,
+    // when it is damaged in any other way, exists but cannot be opened, cannot be created, or an
+    // item's payload is empty, larger than kMaxPayload or has no buffer.
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
-    // True when WriteRecordList would write into the existing file as it is (empty, whole, or
-    // with a cut-short last record); false when it is missing, cannot be opened or is damaged.
+    // True when WriteRecordList would write into the existing file as it is (empty, with whole
+    // records, or with a cut-short last record); false when it is missing, cannot be opened or
+    // is damaged otherwise.
     static bool TakesWrites(const char* name);
 };
 

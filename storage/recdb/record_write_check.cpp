@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_head.h"
 #include "storage/recdb/record_image.h"
 
@@ -60,15 +61,36 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
         head.length != kHeaderRecordLength) {
         return std::nullopt;
     }
+    uint8_t rawLength[4];
+    if (!bytes.Read(kLengthOffset, rawLength)) return std::nullopt;
+    const uint64_t storedLength = image::Get<uint32_t>(rawLength, 0);
+    // Whether the stored length falls on the end of a whole record (the header record's first).
+    bool storedAtARecordEnd = storedLength == head.End();
     uint64_t end = head.End();
-    while (WholeRecordAt(bytes, end, size, head)) end = head.End();
-    if (end == size) {
-        if (VerifyFirst(bytes, size) != kGood) return std::nullopt;
-        return size;
+    while (WholeRecordAt(bytes, end, size, head)) {
+        end = head.End();
+        if (end == storedLength) storedAtARecordEnd = true;
     }
+    // Whole records to the end: the trailer may be stale or half rewritten, and a new one loses
+    // nothing.
+    if (end == size) return size;
     if (!RunsPastTheEnd(bytes, end, size)) return std::nullopt;
-    if (VerifyFirst(bytes, size) != kGood && VerifyFirst(bytes, end) != kGood) return std::nullopt;
-    return end;
+    // The last record was cut short: it goes when the trailer covers it, or when the trailer is
+    // the one from before the write that added everything behind the stored length.
+    if (VerifyFirst(bytes, size) == kGood) return end;
+    if (storedAtARecordEnd && storedLength <= end && VerifyFirst(bytes, storedLength) == kGood) return end;
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> ImageAsWritten(std::span<const uint8_t> fileImage) {
+    ImageRecordBytes bytes(fileImage);
+    const std::optional<uint64_t> keep = WritableLength(bytes);
+    if (!keep) return std::nullopt;
+    std::vector<uint8_t> written(fileImage.begin(), fileImage.begin() + static_cast<ptrdiff_t>(*keep));
+    image::Put<uint32_t>(written.data(), kLengthOffset, static_cast<uint32_t>(written.size()));
+    image::Put<uint32_t>(written.data(), kSumOffset,
+                         AddBytes(0, std::span<const uint8_t>(written).subspan(kHeaderRecordOffset)));
+    return written;
 }
 
 }  // namespace record_image

@@ -1,12 +1,15 @@
-// The check a writer makes before it writes records into an existing record file: the file must
-// pass Verify with its records running whole to its end, or its one damage must be a last record
-// running past the end of the file (a write cut short), which the writer cuts away first. Pure
-// over the file's bytes wherever they lie (RecordFileBytes), so it is fuzzed on memory images.
+// The check a writer makes before it writes records into an existing record file: its records,
+// the 31-byte header record first, must run whole to its end (a stale or half-written sum or
+// length is what a write killed before its trailer leaves, and a fresh trailer loses nothing),
+// or its one damage must be a last record running past the end of the file (a write cut short),
+// which the writer cuts away first. Pure over the file's bytes wherever they lie
+// (RecordFileBytes), so it is fuzzed on memory images.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace record_image {
 
@@ -39,13 +42,19 @@ private:
 // ended there.
 int VerifyFirst(RecordFileBytes& bytes, uint64_t length);
 
-// The length a non-empty file keeps when records are written into it: its own length when it
-// passes Verify and its records, the 31-byte header record first, run whole to its end. When its
-// last record (or that record's head) runs past the end of the file, the start of that record,
-// provided the file verifies whole (its trailer was brought up to date over the cut record) or
-// up to that record (the record was being appended when the write stopped). Nothing for any
-// other damage: a header record that is not whole or not of 31 bytes, a sum, header or length
-// that does not hold, or a head that ends the records before the end of the file.
+// The length a non-empty file keeps when records are written into it. Its own length when its
+// records, the 31-byte header record first, run whole to its end, whatever its stored sum and
+// length say. When its last record (or that record's head) runs past the end of the file, the
+// start of that record, provided the file verifies whole (its trailer was brought up to date
+// over the cut record) or its stored length is the end of a whole record and the file verifies
+// up to there (the trailer of before a write that appended records behind it and was cut short
+// in its last). Nothing for any other damage: a header record that is not whole, not of tag 0x81
+// or not of 31 bytes, a head that ends the records before the end of the file, or a cut-short
+// record behind a trailer that holds neither way.
 std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
+
+// A record file's image as the next write leaves it before its own records go in: cut to
+// WritableLength, its length and sum rewritten. Nothing when a write would refuse the file.
+std::optional<std::vector<uint8_t>> ImageAsWritten(std::span<const uint8_t> image);
 
 }  // namespace record_image

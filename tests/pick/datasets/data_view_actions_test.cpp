@@ -1,11 +1,11 @@
 // The data-set actions of the data view end to end: DorvaneDLLViewDataSelect on the test site,
 // the scripted user choosing a set of NRTH001 and its action as a person would. The comment
 // goes into the header of every part and channel of the set and the tree label and list row
-// show it; a header that refuses it is reported and the label keeps the old comment. The
-// channel swap exchanges the channel 1 and 2 files on disk and the location's sets are listed
-// afresh; both actions do nothing without editing or right 1/4. Copy takes the set's files
-// only. The properties dialog's Logger Parameters button hands the logger-parameter library the
-// first present channel's header.
+// show it; a header that refuses it is reported and the label keeps the old comment, and one
+// that a write was killed in takes it and checks out again. The channel swap exchanges the
+// channel 1 and 2 files on disk and the location's sets are listed afresh; both actions do
+// nothing without editing or right 1/4. Copy takes the set's files only. The properties dialog's Logger Parameters
+// button hands the logger-parameter library the first present channel's header.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 #include "pick/dialog/pick_messages.h"
 #include "pick/helpers/remembered_placement.h"
 #include "storage/hostside/user_rights.h"
+#include "storage/recdb/record_file.h"
 #include "tests/pick/actions/action_test_support.h"
 #include "tests/pick/datasets/data_view_test_support.h"
 #include "tests/pick/tools/tool_dlg_test_support.h"
@@ -149,6 +150,45 @@ TEST_F(DataViewActions, TheCommentGoesIntoEveryPartAndTheLabelAndRowShowIt) {
     EXPECT_EQ(File("A00010.01H"), "decoy");
     EXPECT_EQ(File("A0001001.01H.BAK"), "decoy");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Channel 2's header as a write killed before its trailer left it (a record appended under the old
+// trailer): the set lists with that channel unread, and the comment's write takes the header
+// with every record kept, after which it checks out again.
+TEST_F(DataViewActions, TheCommentMendsAHeaderAWriteWasKilledIn) {
+    const std::string appended = recordfile::Record('A', 200, "appended");
+    PutFile(folder_, "A0001001.02H", File("A0001001.02H") + appended);
+    std::string label;
+    std::vector<std::string> rows;
+    bool chosen = false;
+    Run([&](ScriptedUser& user) {
+        user.ChooseTreeItem(LocationPath(Dir()), IDC_PICK_TREE);
+        user.Then("choose the data set", [&chosen](HWND active) {
+            const HWND tree = GetDlgItem(active, IDC_PICK_TREE);
+            const HTREEITEM set = Next(tree, Next(tree, nullptr, TVGN_CARET), TVGN_CHILD);
+            if (!set) return false;
+            chosen = ItemText(tree, set).rfind("A0001 ", 0) == 0;
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(set));
+            return true;
+        });
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kEditFileComment);
+        user.Type(IDC_UPDATE_NAME_TEXT, "Pump test").Click(IDOK);
+        ReadLabelAndRows(user, label, rows);
+        user.CancelActive();
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(Opened(IDD_UPDATE_NAME));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(label.size() > 14 && label.compare(label.size() - 14, 14, "  :  Pump test") == 0) << label;
+    for (const char* name : {"A0001001.01H", "A0001001.02H", "A0001002.01H"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HoldsComment(name, "Pump test"));
+    }
+    const std::string mended = File("A0001001.02H");
+    EXPECT_NE(mended.find(appended), std::string::npos);
+    EXPECT_EQ(
+        CRecordFile::Verify(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(mended.data()), mended.size())),
+        CRecordFile::kGood);
 }
 
 TEST_F(DataViewActions, ALockedHeaderIsReportedAndTheLabelKeepsTheOldComment) {

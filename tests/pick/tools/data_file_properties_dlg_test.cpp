@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "pick/tools/data_file_properties_dlg.h"
+#include "pick/tools/data_file_properties_input.h"
 #include "resources/resource_ids.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/recdb/record_file.h"
 #include "tests/pick/tools/data_tools_test_support.h"
+#include "tests/storage/datasets/data_set_test_support.h"
 
 namespace {
 
@@ -131,6 +133,39 @@ TEST_F(DataFilePropertiesDlg, ARepairWhoseCheckStillFindsDamageKeepsTheDamagedIc
     EXPECT_EQ(115, dialog.ResultIcon());
     EXPECT_EQ(100, HeaderCount(2));
     EXPECT_EQ(100, HeaderCount(3));
+}
+
+// A set whose header a write was killed in (a record appended under the old trailer) lists as
+// damaged with that channel unread; Repair takes the channel's sample type and start from the
+// header's records, writes into it with every record kept, and the set checks out again.
+TEST_F(DataFilePropertiesDlg, RepairMendsAHeaderAWriteWasKilledIn) {
+    datasettest::Header header;
+    header.sampleType = 5;
+    header.count = 7;  // the samples say 100
+    header.start = datasettest::Time{0, 20, 10, 15, 3, 24};
+    const std::string appended = datasettest::Record('A', 200, "appended");
+    const std::string path = folder_ + "\\M0003001.01H";
+    ASSERT_TRUE(testkit::WriteFileBytes(path, datasettest::HeaderFile(header) + appended));
+    ASSERT_TRUE(testkit::WriteFileBytes(folder_ + "\\M0003001.01D", datasettest::SampleFile(5, 100, 4)));
+    const std::string folder = folder_ + "\\";
+    std::unique_ptr<DataSetEntry> entry = ReadDataSetForProperties(folder.c_str(), "M0003");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->headerCount[0], -1);  // reads as damaged
+    EXPECT_EQ(entry->icon, data_set_icon::kSecondsDamaged);
+    ASSERT_TRUE(IsRepairableDataSet(*entry, folder.c_str()));
+    DataFilePropertiesInput input = MakeDataFilePropertiesInput(*entry, folder.c_str(), "NORT001", true, images_.get());
+    CDataFilePropertiesDlg dialog(std::move(input));
+    ScriptedUser user;
+    user.Click(IDOK);
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
+    int32_t count = 0;
+    EXPECT_EQ(4, ReadRecord(path.c_str(), 'A', 0, &count, 4, 1, true));
+    EXPECT_EQ(100, count);
+    uint8_t start[6] = {};
+    EXPECT_EQ(6, ReadRecord(path.c_str(), 'B', 0, start, 1, 6, true));
+    EXPECT_EQ(std::string("\x00\x14\x0A\x0F\x03\x18", 6), std::string(reinterpret_cast<char*>(start), 6));
+    EXPECT_NE(std::string::npos, testkit::ReadFileBytes(path).find(appended));
+    EXPECT_EQ(data_set_icon::kSeconds, dialog.ResultIcon());
 }
 
 TEST_F(DataFilePropertiesDlg, ALockedHeaderIsReportedAndTheDialogStaysOpen) {

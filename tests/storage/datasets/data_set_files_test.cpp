@@ -146,6 +146,25 @@ TEST_F(DataSetFiles, CommentGoesIntoEveryHeaderOfTheSetOnly) {
     EXPECT_TRUE(failed.IsEmpty());
 }
 
+// A header that a write was killed in (a record appended under its old trailer) reads as damaged
+// until it is written again; the comment's write takes it with every record kept.
+TEST_F(DataSetFiles, TheCommentGoesIntoAHeaderAWriteWasKilledIn) {
+    const std::string killed =
+        recordfile::File({recordfile::Record('A', 0, recordfile::Le32(7))}) + recordfile::Record('A', 64, "\x05");
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("A0001001.01H"), killed));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("A0001002.02H"), recordfile::File()));
+    int32_t count = 0;
+    ASSERT_EQ(0, ReadRecord(PathOf("A0001001.01H").c_str(), 'A', 0, &count, 4, 1, true));
+    ASSERT_TRUE(WriteDataSetComment(Dir().c_str(), "A0001", "Pump test"));
+    std::string comment = "Pump test";
+    comment.resize(kDataSetCommentSize, '\0');
+    std::string expected = killed + recordfile::Record(4, 0, comment);
+    recordfile::FixTrailer(expected);
+    EXPECT_EQ(expected, testkit::ReadFileBytes(PathOf("A0001001.01H")));
+    EXPECT_EQ(4, ReadRecord(PathOf("A0001001.01H").c_str(), 'A', 0, &count, 4, 1, true));
+    EXPECT_EQ(7, count);
+}
+
 TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedKeptAsItWasAndStopsNoOtherHeader) {
     // A header whose middle record's length reads 0 (its sum made to hold): the records behind it
     // cannot be read, so the write must not cut them away.

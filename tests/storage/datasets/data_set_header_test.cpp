@@ -166,6 +166,48 @@ TEST_F(DataSetHeader, MissingOrDamagedHeaderLeavesTheChannelUnread) {
     }
 }
 
+// A header that a write was killed in reads as unread; read as the next write will leave it, it
+// gives its channel's values. One that checks out, or that a write would refuse, is not read so.
+TEST_F(DataSetHeader, AHeaderAWriteWasKilledInIsReadAsTheNextWriteLeavesIt) {
+    Header h;
+    h.sampleType = 5;
+    h.start = Time{0, 0, 10, 4, 3, 24};
+    const std::string good = HeaderFile(h);
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0001001.01H"), good + datasettest::Record('A', 200, "appended")));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0001001.01D"), datasettest::SampleFile(5, 288, 4)));
+    DataSetList list;
+    DataSetEntry* strict = Add(list, "M0001001.01H", true);
+    ASSERT_NE(strict, nullptr);
+    EXPECT_EQ(strict->headerCount[0], -1);  // reads as damaged
+
+    const DataSetReadOptions options{true, nullptr};
+    DataSetEntry asWritten("M0001001.01H");
+    ASSERT_TRUE(ReadDataSetHeaderAsWritten(asWritten, 1, Folder().c_str(), "M0001001.01H", options));
+    EXPECT_EQ(asWritten.headerCount[0], 288);
+    EXPECT_EQ(asWritten.sampleCount[0], 288);
+    EXPECT_EQ(asWritten.sampleType[0], 5);
+    EXPECT_EQ(asWritten.interval[0], 300);
+    EXPECT_EQ(asWritten.start[0], At(2024, 3, 4, 10));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } unread[] = {
+        {"checks out", good},
+        {"a record length 0 in the middle",
+         recordfile::WithRecordLength(good, 1, 0) + datasettest::Record('A', 200, "x")},
+        {"no record file", "not a record file at all"},
+        {"empty", ""},
+    };
+    for (const auto& c : unread) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0001001.01H"), c.bytes));
+        DataSetEntry entry("M0001001.01H");
+        EXPECT_FALSE(ReadDataSetHeaderAsWritten(entry, 1, Folder().c_str(), "M0001001.01H", options));
+        EXPECT_EQ(entry.headerCount[0], -1);  // untouched
+    }
+}
+
 TEST_F(DataSetHeader, ChannelDefaultsWhenSettingsOrEntryAreMissing) {
     struct Case {
         std::optional<uint8_t> outputType;

@@ -1,7 +1,8 @@
 // Repairing a data set's headers: counts from the sample files by the sample type's width, the
 // aligned start as a logger time, both read back byte by byte; a channel without sample bytes or
-// without a header is left alone (no header is made), and a header that cannot be written (held
-// by another program, or damaged beyond a record cut short) is reported by its path.
+// without a header is left alone (no header is made), a header a write was killed in is repaired
+// with every record kept, and a header that cannot be written (held by another program, or
+// damaged otherwise) is reported by its path.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -116,6 +117,38 @@ TEST_F(DataSetRepair, AHeaderDamagedInTheMiddleIsReportedAndKeptAsItWas) {
     EXPECT_EQ(damaged, testkit::ReadFileBytes(PathOf("M0003001.01H")));
     EXPECT_EQ(1, result.written);
     EXPECT_EQ(std::string("\x0A\x00\x00\x00", 4), Payload("M0003001.02H", 'A', 0, 4));
+}
+
+// A header that a write was killed in (a record appended under the old trailer, or one replaced
+// in place under the old sum) fails every reader's check, but the repair's write takes it: every
+// record stays, the repaired two are written and the header checks out again.
+TEST_F(DataSetRepair, AHeaderAWriteWasKilledInIsRepairedWithEveryRecordKept) {
+    using recordfile::Le32;
+    using recordfile::Record;
+    const std::string good =
+        recordfile::File({Record('A', 0, Le32(3)), Record('B', 0, std::string(6, '\x01')), Record(4, 0, "comment")});
+    const struct {
+        const char* what;
+        std::string header;
+        std::string kept;  // a record the header must still hold
+    } cases[] = {
+        {"record appended under the old trailer", good + Record('A', 200, "appended"), Record('A', 200, "appended")},
+        {"record replaced in place under the old sum", std::string(good).replace(good.size() - 7, 7, "COMMENT"),
+         Record(4, 0, "COMMENT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("M0003001.01H"), c.header));
+        WriteSamples("M0003001.01D", 5, 40);
+        ASSERT_EQ("", Payload("M0003001.01H", 'A', 0, 4));  // reads as damaged
+        const DataSetRepairResult result = RepairDataSetHeaders(Folder().c_str(), "M0003", {{1, 5, kStart}});
+        EXPECT_EQ(1, result.written);
+        EXPECT_TRUE(result.failed.empty());
+        EXPECT_EQ(std::string("\x0A\x00\x00\x00", 4), Payload("M0003001.01H", 'A', 0, 4));
+        EXPECT_EQ(kStartBytes, Payload("M0003001.01H", 'B', 0, 6));
+        EXPECT_NE(std::string::npos, testkit::ReadFileBytes(PathOf("M0003001.01H")).find(c.kept));
+        ASSERT_TRUE(DeleteFileA(PathOf("M0003001.01D").c_str()));
+    }
 }
 
 TEST_F(DataSetRepair, ASetIdThatIsNoneRepairsNothing) {

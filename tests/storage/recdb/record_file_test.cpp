@@ -384,6 +384,79 @@ TEST_F(RecordFileTest, AWriteCutShortLosesOnlyTheCutRecordAndTheNewRecordReads) 
     }
 }
 
+// What a write killed inside WriteRecordList leaves, written here byte by byte: records whole to
+// the end under a stale or half-written trailer, or records appended whole behind the old trailer
+// with the last one cut short. Such a file reads as damaged; the next write keeps every whole
+// record, cuts only the cut-short one and writes a fresh trailer.
+TEST_F(RecordFileTest, AWriteKilledBeforeItsTrailerLeavesAFileTheNextWriteTakesWhole) {
+    const std::string a = Record(1, 0, "AAAA");
+    const std::string b = Record(2, 0, "BBBBBB");
+    const std::string c = Record(5, 0, Payload(300, 'c'));
+    const std::string before = File({a, b});       // the file as the killed write found it
+    auto withLengthOnly = [](std::string bytes) {  // the length rewritten, the sum not yet
+        bytes.replace(8, 4, Le32(static_cast<uint32_t>(bytes.size())));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"record appended under the old trailer", before + c, {a, b, c}},
+        {"two records appended under the old trailer", before + c + a, {a, b, c, a}},
+        {"record replaced in place under the old sum",
+         std::string(before).replace(47, 6, "bbbbbb"),  // b's payload
+         {a, Record(2, 0, "bbbbbb")}},
+        {"record marked deleted under the old sum",
+         std::string(before).replace(35, 1, "\xff"),
+         {Record(0xFF, 0, "AAAA"), b}},
+        {"trailer half rewritten: length new, sum old", withLengthOnly(before + c), {a, b, c}},
+        {"trailer half rewritten: the first byte of the sum new",
+         [&] {
+             std::string bytes = withLengthOnly(before + c);
+             bytes.replace(0, 1, File({a, b, c}).substr(0, 1));
+             return bytes;
+         }(),
+         {a, b, c}},
+        {"stored length wrong, sum holds",
+         [&] {
+             std::string bytes = std::string(before).replace(8, 4, Le32(60));
+             recordfile::FixSum(bytes);
+             return bytes;
+         }(),
+         {a, b}},
+        {"first of two items appended, the second cut short",
+         before + c + recordfile::Head(3, 0, 40) + "cut",
+         {a, b, c}},
+        {"two items appended, the head of the third cut short",
+         before + c + a + std::string("\x03\x00\x28", 3),
+         {a, b, c, a}},
+    };
+    for (const Case& k : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (replace ? ", replace" : ""));
+            Put("k.rec", k.bytes);
+            std::vector<char> none(4);
+            RecordDescriptor probe = Item(1, 0, none);
+            EXPECT_EQ(ReadRecordList("k.rec", &probe), -1);  // reads as damaged until written again
+            EXPECT_TRUE(CRecordFile::TakesWrites("k.rec"));
+            std::string kept;
+            for (const std::string& record : k.kept) kept += record;
+            EXPECT_EQ(KeptOfImage(k.bytes), 35 + kept.size());
+            std::vector<char> payload{'n', 'e', 'w'};
+            RecordDescriptor item = Item(3, 9, payload);
+            ASSERT_EQ(CRecordFile::WriteRecordList("k.rec", &item, replace), 1);
+            std::string expected = File();
+            expected += kept + Record(3, 9, "new");
+            recordfile::FixTrailer(expected);
+            EXPECT_EQ(Get("k.rec"), expected);
+            std::vector<char> read(10);
+            EXPECT_EQ(ReadRecord("k.rec", 3, 9, read.data(), 1, 10, true), 3);
+        }
+    }
+}
+
 // Any other damage refuses the write: the file keeps every byte (what a reader cannot get back
 // today may still be mended), and the result says that nothing was written.
 TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing) {
@@ -410,11 +483,16 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
         {"header record length 5, trailer holds", withSum(std::string(three).replace(6, 2, recordfile::Le16(5)))},
         {"header record past the end", std::string(three).replace(6, 2, recordfile::Le16(60000))},
         {"header tag changed, sum holds", withSum(std::string(three).replace(4, 1, "\x82"))},
-        {"bad sum with whole records", std::string(three).replace(50, 1, "b")},
-        {"stored length wrong, sum holds", withSum(std::string(three).replace(8, 4, Le32(60)))},
         {"cut-short record behind a bad sum",
          std::string(three).replace(40, 1, "a") + recordfile::Head(2, 0, 18) + "cut at"},
+        {"cut-short record, trailer of the first 48 bytes (inside a record)",
+         withTrailer(three.substr(0, 48)) + three.substr(48) + recordfile::Head(4, 0, 30) + "cut"},
+        {"cut-short record, stored length past the end (a copy cut short)", three.substr(0, 50)},
+        {"cut-short record, stored length 0", std::string(three).replace(8, 4, Le32(0)) + recordfile::Head(4, 0, 30)},
         {"bytes that are no record, trailer holds", withTrailer(three + recordfile::Head(9, 9, 2) + "xx")},
+        {"bytes that are no record, trailer stale", three + recordfile::Head(9, 9, 2) + "xx"},
+        {"garbage with a header record head",
+         recordfile::Le32(7) + recordfile::Head(0x81, 0, 31) + std::string(40, 'g')},
         {"too short for the header", std::string(20, 'g')},
         {"half a header", three.substr(0, 20)},
     };
