@@ -78,7 +78,7 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
     // The last record was cut short: it goes when the trailer covers it, or when the trailer is
     // the one from before the write that added everything behind the stored length.
     if (VerifyFirst(bytes, size) == kGood) return end;
-    if (storedAtARecordEnd && storedLength <= end && VerifyFirst(bytes, storedLength) == kGood) return end;
+    if (storedAtARecordEnd && VerifyFirst(bytes, storedLength) == kGood) return end;
     return std::nullopt;
 }
 

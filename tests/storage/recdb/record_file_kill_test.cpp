@@ -54,7 +54,9 @@ std::string Content(int round, int step, int item, size_t size) {
     return bytes;
 }
 
-size_t SizeOf(int round, int step, int item) { return 500 + static_cast<size_t>(round * 131 + step * 977 + item * 4001) % 20000; }
+size_t SizeOf(int round, int step, int item) {
+    return 500 + static_cast<size_t>(round * 131 + step * 977 + item * 4001) % 20000;
+}
 
 struct Written {
     uint8_t tag;
@@ -69,8 +71,7 @@ std::vector<Written> RecordsOf(int round, int step) {
         return {{kAppendTag, static_cast<uint8_t>(step % 250), Content(round, step, 0, SizeOf(round, step, 0))}};
     case Kind::kReplace:
         return {{kReplacedTag, static_cast<uint8_t>(ReplacedIdOf(step)), Content(round, step, 0, kReplacedSize)}};
-    case Kind::kList:
-        break;
+    case Kind::kList: break;
     }
     std::vector<Written> list;
     for (int item = 0; item < kListItems; ++item) {
@@ -102,9 +103,9 @@ TEST(RecordFileKill, WriterProcess) {
     if (!folder || !roundText) GTEST_SKIP() << "run by KilledWritesAreTakenWholeByTheNextWrite";
     const int round = std::atoi(roundText);
     const std::string path = std::string(folder) + "\\" + kFileName;
-    const HANDLE log = ::CreateFileA(LogPath(folder, round).c_str(), FILE_APPEND_DATA,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
+    const HANDLE log =
+        ::CreateFileA(LogPath(folder, round).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(log, INVALID_HANDLE_VALUE);
     for (int step = 0; step < kMostSteps; ++step) {
         std::vector<Written> records = RecordsOf(round, step);
@@ -176,10 +177,11 @@ std::vector<Written> ScanRecords(const std::string& bytes, bool& whole) {
     std::vector<Written> records;
     size_t at = 4;
     while (at + 4 <= bytes.size()) {
-        const size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8;
+        const size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3])
+                                                                              << 8;
         if (length <= 4 || length > bytes.size() - at) break;
-        records.push_back({static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]),
-                           bytes.substr(at + 4, length - 4)});
+        records.push_back(
+            {static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]), bytes.substr(at + 4, length - 4)});
         at += length;
     }
     whole = at == bytes.size();
@@ -258,9 +260,9 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         ASSERT_EQ(CRecordFile::WriteRecordList(path.c_str(), &markItem, false), 1)
             << "the write after the kill was refused (" << (whole ? "whole records" : "a record cut short") << ")";
         const std::string after = testkit::ReadFileBytes(path);
-        ASSERT_EQ(CRecordFile::Verify(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(after.data()),
-                                                               after.size())),
-                  CRecordFile::kGood);
+        ASSERT_EQ(
+            CRecordFile::Verify(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(after.data()), after.size())),
+            CRecordFile::kGood);
         const std::vector<Written> records = ScanRecords(after, whole);
         ASSERT_TRUE(whole);
 
@@ -306,8 +308,8 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     }
     // The pauses spread the kills over the writes: some land between records and trailer.
     EXPECT_GT(killedBeforeTrailer, 0) << "no kill landed between a write's records and its trailer";
-    std::printf("kills before the trailer: %d, inside a record: %d, of %d\n", killedBeforeTrailer,
-                killedInsideRecord, kRounds);
+    std::printf("kills before the trailer: %d, inside a record: %d, of %d\n", killedBeforeTrailer, killedInsideRecord,
+                kRounds);
 }
 
 }  // namespace
