@@ -187,8 +187,10 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
             // An empty file holds nothing: it is given its header.
             WriteNewHeader(file);
         } else {
-            // Nothing is ever cut away that a reader might still get back: only a record that a
-            // write left cut short goes, and any other damage refuses the write untouched.
+            // Nothing is ever cut away that a reader might still get back: whole records all stay
+            // (under a trailer a killed write left stale, the new trailer covers them), only a
+            // record that a write left cut short goes, and any other damage refuses the write
+            // untouched.
             FileRecordBytes bytes(file);
             const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
             if (!keep) return 0;

@@ -210,6 +210,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
 
     int killedBeforeTrailer = 0;  // kills that left whole records under a stale trailer
     int killedInsideRecord = 0;   // kills that left a record cut short
+    int killedInsideList = 0;     // kills that left a list write with some of its records
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
@@ -297,6 +298,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         }
         const size_t ofPending = present - appended.size() - 1;
         ASSERT_LE(ofPending, KindOf(pending) == Kind::kReplace ? 0u : pendingRecords.size());
+        if (KindOf(pending) == Kind::kList && ofPending > 0 && ofPending < pendingRecords.size()) ++killedInsideList;
         const size_t firstPending = firstAppended + appended.size();
         for (size_t i = 0; i < ofPending; ++i) {
             ASSERT_TRUE(Same(records[firstPending + i], pendingRecords[i]))
@@ -308,8 +310,8 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     }
     // The pauses spread the kills over the writes: some land between records and trailer.
     EXPECT_GT(killedBeforeTrailer, 0) << "no kill landed between a write's records and its trailer";
-    std::printf("kills before the trailer: %d, inside a record: %d, of %d\n", killedBeforeTrailer, killedInsideRecord,
-                kRounds);
+    std::printf("kills before the trailer: %d, inside a record: %d, inside a list: %d, of %d\n", killedBeforeTrailer,
+                killedInsideRecord, killedInsideList, kRounds);
 }
 
 }  // namespace
