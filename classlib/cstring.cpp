@@ -23,7 +23,11 @@ constexpr EmptyText g_emptyText = {{0, 0, -1, &string_blocks::heap}, {0, 0, 0, 0
 
 char* ModuleEmpty() noexcept { return DORVANE_HEADER_TEXT(&g_emptyText.header); }
 
-bool IsSharedEmpty(const DorvaneStringHeader* header) noexcept { return header->refs < 0; }
+// The count is changed by other threads that share the block: every read of it is atomic. A
+// shared empty text's count never changes, so its sign needs no ordering.
+bool IsSharedEmpty(const DorvaneStringHeader* header) noexcept {
+    return __atomic_load_n(&header->refs, __ATOMIC_RELAXED) < 0;
+}
 
 void Hold(char* text) noexcept {
     DorvaneStringHeader* header = DORVANE_STRING_HEADER(text);

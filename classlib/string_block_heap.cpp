@@ -1,6 +1,8 @@
 #include "classlib/string_block_heap.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -9,6 +11,11 @@ namespace {
 
 // Each block is preceded by 8 bytes that keep its usable size (8, so blocks stay 8-aligned).
 constexpr size_t kPrefix = 8;
+// The largest usable size a block may have: its prefix added, it is still an object size the
+// heap can be asked for without the sum wrapping.
+constexpr size_t kLargestUsable = static_cast<size_t>(PTRDIFF_MAX) - kPrefix;
+
+bool FitsABlock(size_t usable) { return usable <= kLargestUsable; }
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DORVANE_STRING_BLOCKS_FROM_HEAP 1
@@ -71,6 +78,7 @@ size_t UsableSize(void* block) {
 }
 
 void* FromHeap(size_t usable) {
+    if (!FitsABlock(usable)) return nullptr;
     char* raw = static_cast<char*>(std::malloc(kPrefix + usable));
     if (!raw) return nullptr;
     std::memcpy(raw, &usable, sizeof usable);
@@ -107,7 +115,10 @@ void Give(void* block) {
     std::free(static_cast<char*>(block) - kPrefix);
 }
 
+// A block of at least `bytes` bytes. A size no block can have gives null and leaves the old
+// block as it was; a size the block already has keeps it where it is, with its size.
 void* DORVANE_CALL Grow(DorvaneAllocator*, void* block, unsigned int bytes) {
+    if (!FitsABlock(bytes)) return nullptr;
     if (!block) return Take(bytes);
     const size_t usable = UsableSize(block);
     if (bytes <= usable) return block;

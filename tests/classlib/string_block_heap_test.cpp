@@ -46,6 +46,40 @@ TEST(StringBlockHeap, GrowingKeepsTheBytesFromSmallToLarge) {
     Release(block);
 }
 
+TEST(StringBlockHeap, ASizeNoBlockCanHaveGivesNullAndLeavesTheBlock) {
+    // Sizes whose block, with the bytes the heap keeps before it, would pass the end of the
+    // address space or of any object: nothing is made, and the block asked to grow keeps its
+    // place, its bytes and its size.
+    struct Case {
+        unsigned start;  // 0: a new block is asked for
+        unsigned asked;
+    };
+    const Case cases[] = {
+        {0, 0xFFFFFFFFu},    {0, 0xFFFFFFF9u},    {40, 0xFFFFFFFFu},        {40, 0xFFFFFFF8u},
+        {1000, 0xFFFFFFFCu}, {1000, 0xFFFFFFF9u}, {70000, 0x80000000u},     {70000, 0xFFFFFFF0u},
+        {200, 0x80000001u},  {1000, 0x7FFFFFF9u}, {0, 0x7FFFFFF8u + 1000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.asked));
+        if (c.start == 0) {
+            EXPECT_EQ(Grow(nullptr, c.asked), nullptr);
+            continue;
+        }
+        void* block = Grow(nullptr, c.start);
+        ASSERT_NE(block, nullptr);
+        Fill(block, c.start, 'q');
+        EXPECT_EQ(Grow(block, c.asked), nullptr);
+        EXPECT_TRUE(Holds(block, c.start, 'q'));
+        // The block still has its own size: asking for it moves nothing, and growing it on keeps
+        // every byte.
+        EXPECT_EQ(Grow(block, c.start), block);
+        void* grown = Grow(block, c.start + 5000);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_TRUE(Holds(grown, c.start, 'q'));
+        Release(grown);
+    }
+}
+
 TEST(StringBlockHeap, BlocksAreSeparateAndComeBackAfterRelease) {
     std::vector<void*> blocks;
     for (int i = 0; i < 200; ++i) {
