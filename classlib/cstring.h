@@ -137,6 +137,11 @@ private:
     char* text_;
 };
 
+// The string object of the public header, and its by-value form: one pointer each.
+static_assert(sizeof(CString) == sizeof(char*) && sizeof(CString) == sizeof(dorvane_c::CString),
+              "a string object is the one pointer to its characters");
+static_assert(sizeof(CStringByValue) == sizeof(char*), "a string object passed by value is one pointer");
+
 CString operator+(const CString& a, const CString& b);
 CString operator+(const CString& a, const char* b);
 CString operator+(const char* a, const CString& b);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "boundary/data_pick_result.h"
+#include "pick/entry/data_pick_result.h"
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/pick_dialog_factory.h"

@@ -8,9 +8,9 @@
 // gives those types whole, for the library's code and for hosts of the project written in C++.
 #pragma once
 
-#include "boundary/data_pick_result.h"
+#include "pick/entry/data_pick_result.h"
 #include "boundary/dorvane.h"
 #include "boundary/host_context.h"
-#include "boundary/pick_result_texts.h"
+#include "pick/entry/pick_result_texts.h"
 #include "classlib/cstring.h"
 #include "storage/datasets/view_options.h"

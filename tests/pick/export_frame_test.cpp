@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classlib/cwnd.h"
-#include "boundary/data_pick_result.h"
+#include "pick/entry/data_pick_result.h"
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/dialog_export_frame.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "classlib/cwnd.h"
-#include "boundary/data_pick_result.h"
+#include "pick/entry/data_pick_result.h"
 #include "pick/entry/exports.h"
 #include "boundary/host_context.h"
 #include "pick/dialog/view_mode.h"

@@ -1,7 +1,8 @@
 // DataPickResult: the host's record that the data-view export fills on OK (12 bytes): the base
 // path of the picked data set (the host's string object, assigned) at byte 0, its tree icon at
 // 4, and the flags word at 8 (bit 0 live update, bit 1 load stored text; other bits 0). The
-// public header gives hosts the same record in C (dorvane_c::DataPickResult in C++).
+// public header gives hosts the same record in C (dorvane_c::DataPickResult in C++); this C++
+// form lives with the exports, above the class library whose CString it holds.
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 
 inline constexpr int kPickResultTexts = DORVANE_RESULT_TEXTS;
 
-static_assert(sizeof(CString) == 4 && sizeof(CString) == sizeof(dorvane_c::CString),
-              "a string object is the one pointer to its characters");
-static_assert(sizeof(CString[kPickResultTexts]) == 16, "the host's four result texts take 16 bytes");
+static_assert(sizeof(CString[kPickResultTexts]) == 16 &&
+                  sizeof(CString[kPickResultTexts]) == sizeof(dorvane_c::CString[DORVANE_RESULT_TEXTS]),
+              "the host's four result texts take 16 bytes");
 static_assert(sizeof(CStringByValue) == 4, "a string object passed by value takes 4 bytes on the stack");
