@@ -5,13 +5,54 @@
    import library.
 
    Every export uses the standard Windows calling convention (the callee removes the arguments);
-   every argument takes 4 bytes. The objects a host passes are objects of the class library the
-   library is built with: a host that has no such objects passes null for the parent window
-   (message boxes and tool dialogs then belong to the window active in the host), the image
-   list (the library builds its standard one) and the office table (the library reads
-   "officena.mes" in the settings' data folder). The host context and the rights table may be
-   null too; the database object may not. The result texts, the data view's result and its
-   options record are the host's, and must be valid when the export returns 1. */
+   every argument takes 4 bytes. The exports run on the thread that calls them; a host calls
+   them from one thread at a time.
+
+   The objects a host passes are objects of the class library the library is built with: a
+   host that has no such objects passes null for the parent window (message boxes and tool
+   dialogs then belong to the window active in the host), the image list (the library builds
+   its standard one) and the office table (the library reads "officena.mes" in the settings'
+   data folder).
+
+   Which pointers may be null:
+   - every export but the version query: the host context (the copy of an earlier call is kept)
+     and the rights table (everything allowed);
+   - the database object and its settings pointer may not: an export given a null database
+     object, or one whose settings pointer is null (a zero-filled object, say), returns 0 before
+     it reads, writes or shows anything. The object's second block, template folder and template
+     buffers may be null (dorvane_records.h says what each null means);
+   - the configuration: the parent window, the image list, the office table, both reserved
+     arguments and the mode (read as 0, and not written);
+   - the data view: the parent window, the image list, the office table, the mode (read as 0,
+     not written), the result record (not written) and the options record (the dialog starts
+     from an options record of zeros; nothing is copied back);
+   - the seven picks: the parent window, the caption (a window without a title; the
+     data-generation pick titles its window itself), the image list, the office table, the
+     folder (the settings' data folder), the mode (not written) and the texts (not written).
+   The library cannot tell a pointer to too small a record from a good one: every pointer that
+   is not null must point at a whole record of the size dorvane_records.h gives.
+
+   String objects the library writes (the picks' texts, the data view's result path) must point
+   at characters, as dorvane_string.h says: a null text pointer (a zero-filled object) is not
+   taken as an empty text. An export that would write into such an object returns 0 before it
+   shows or writes anything; objects an export does not write are not looked at.
+
+   The order of the calls: DorvaneDLLInitialiseDatabase runs first, on the same database object
+   that the later calls get. It writes the zone-code and location-number lengths of the
+   location IDs into the object (DORVANE_DATABASE_ZONE_CODE_LENGTH and
+   DORVANE_DATABASE_LOCATION_NUMBER_LENGTH), which every pick then splits and checks IDs by.
+   Without them the calls are not refused but their results are wrong: with zones off, a
+   location pick of "NTH0001" returns an empty zone code and "NTH0001" as the number.
+
+   The current folder: the word files that every text of the dialogs comes from
+   ("gnrlword.eng" and "stupword.eng", "default.lan" and the chosen language's files) are read
+   from the process's current folder, else from the host program's folder, which then becomes
+   the process's current folder. Without them every text reads "*****". The library keeps files
+   of its own in the current folder too: it appends to "FileErrors.txt" when it gives up opening
+   a file, keeps the function and lookup-table lists in "funclist.tmp" and "looklist.tmp",
+   reads "farsi.csv" for Farsi dates, copies a database kept on another drive into "localdbs",
+   and leaves "FTPConnectError.xml" after a failed FTP connect. A host that wants these files
+   elsewhere sets its current folder before the call. */
 #ifndef DORVANE_H
 #define DORVANE_H
 
@@ -73,12 +114,13 @@ DorvaneViewDataSelectFunction DorvaneDLLViewDataSelect;
 
 /* Checks the location database (behind a please-wait box when the site is remote) and writes
    the key lengths and versions into the database object: 1 when the check succeeded, else 0.
-   Shows no message. */
+   Shows no message. The first call of a host, on the object the later calls get (see above). */
 DorvaneInitialiseDatabaseFunction DorvaneDLLInitialiseDatabase;
 
-/* The seven picks that take a caption and a database folder (null or empty: the settings' data
-   folder). On OK the mode takes the final mode and the pick's texts are written (see
-   DORVANE_RESULT_TEXTS). Only the data-generation pick reads the mode (adjusted first). */
+/* The seven picks that take a caption (the dialog's title) and a database folder (null or
+   empty: the settings' data folder). On OK the mode takes the final mode and the pick's texts
+   are written (see DORVANE_RESULT_TEXTS). Only the data-generation pick reads the mode
+   (adjusted first). */
 DorvanePickFunction DorvaneDLLViewLocationSelect;
 DorvanePickFunction DorvaneDLLViewZoneSelect;
 DorvanePickFunction DorvaneDLLViewFunctionSelect;

@@ -45,12 +45,15 @@ enum DorvaneViewMode {
    The location picks and the data-generation pick write all four (zone code, zone name,
    location number, location name; or a function's group code, group name, ID and name), the
    zone and lookup-table picks texts 0 and 1, the function picks texts 2 and 3. Texts an export
-   does not write keep what the host had in them; nothing is written on Cancel. */
+   does not write keep what the host had in them and are not looked at; nothing is written on
+   Cancel. A text the export writes must point at characters (an empty text of the host's at
+   least): with a null text pointer the export returns 0 at once. */
 enum DorvanePickResultTexts { DORVANE_RESULT_TEXTS = 4 };
 
 /* The data view's result (12 bytes), written on OK: the picked data set's base path (assigned
    into the host's string object; empty for a location or function), its tree icon, and the
-   flags. */
+   flags. The path's string object must point at characters (an empty text of the host's at
+   least): with a null text pointer the data view returns 0 at once. */
 enum DorvaneDataPickResult {
     DORVANE_DATA_RESULT_SIZE = 12,
     DORVANE_DATA_RESULT_PATH = 0,
@@ -83,19 +86,35 @@ enum DorvaneViewOptions {
 };
 
 /* The host's database object (64 bytes; the library uses only these positions) and the second
-   host block's one byte the library reads. */
+   host block's one byte the library reads.
+
+   settings:         never null (an export refuses an object without one with 0); a block of
+                     DORVANE_SETTINGS_SIZE bytes, below.
+   aux block:        null, or a block of at least DORVANE_AUX_BLOCK_SIZE bytes, of which the
+                     library reads byte DORVANE_AUX_LOAD_STORED_TEXT only (non-zero: the data
+                     view's load-stored-text choice starts on; null: it starts off).
+   key lengths and versions: written by DorvaneDLLInitialiseDatabase, which runs before the
+                     other exports (dorvane.h); the library writes no other byte of the object.
+   config folder:    the folder of the location template "defloctn.cfg": a text of at most
+                     DORVANE_DATABASE_CONFIG_FOLDER_WIDTH characters (the library reads no
+                     further: a longer text is cut there), or null (or empty): the current folder.
+   template buffers: null (nothing written), or buffers of DORVANE_LOCATION_RECORD_SIZE and
+                     DORVANE_LOGGER_SETUP_SIZE bytes that receive a copy of the template when the
+                     user saves a location as the template in a pick dialog. */
 enum DorvaneHostDatabase {
     DORVANE_DATABASE_SIZE = 64,
-    DORVANE_DATABASE_SETTINGS = 16,               /* pointer to the settings block */
+    DORVANE_DATABASE_SETTINGS = 16,               /* pointer to the settings block, never null */
     DORVANE_DATABASE_AUX_BLOCK = 20,              /* pointer to the second host block, or null */
     DORVANE_DATABASE_ZONE_CODE_LENGTH = 40,       /* int16, written by the database check */
     DORVANE_DATABASE_LOCATION_NUMBER_LENGTH = 42, /* int16, written by the database check */
     DORVANE_DATABASE_STORED_VERSION = 44,         /* int32, version x 100 (-100: none); written */
     DORVANE_DATABASE_CURRENT_VERSION = 48,        /* int32, 310; written by the database check */
     DORVANE_DATABASE_CONFIG_FOLDER = 52,          /* pointer to the template's folder text, or null */
+    DORVANE_DATABASE_CONFIG_FOLDER_WIDTH = 260,   /* characters of the folder text read at most */
     DORVANE_DATABASE_TEMPLATE_LOCATION = 56,      /* pointer to a location record buffer, or null */
     DORVANE_DATABASE_TEMPLATE_SETUP = 60,         /* pointer to a logger setup buffer, or null */
-    DORVANE_AUX_LOAD_STORED_TEXT = 479            /* second block: presets the load-stored-text choice */
+    DORVANE_AUX_LOAD_STORED_TEXT = 479,           /* second block: presets the load-stored-text choice */
+    DORVANE_AUX_BLOCK_SIZE = 480                  /* second block: the bytes the library may read */
 };
 
 /* The host's settings block: byte positions from its start, and the widths of the texts
@@ -263,6 +282,7 @@ DORVANE_LAYOUT(database_check,
 DORVANE_LAYOUT(database_template, offsetof(HostDatabase, configFolder) == DORVANE_DATABASE_CONFIG_FOLDER &&
                                       offsetof(HostDatabase, templateLocation) == DORVANE_DATABASE_TEMPLATE_LOCATION &&
                                       offsetof(HostDatabase, templateSetup) == DORVANE_DATABASE_TEMPLATE_SETUP);
+DORVANE_LAYOUT(aux_block, (int)DORVANE_AUX_LOAD_STORED_TEXT < (int)DORVANE_AUX_BLOCK_SIZE);
 DORVANE_LAYOUT(settings_proxy, (int)DORVANE_SETTINGS_PROXY + (int)DORVANE_PROXY_SIZE <= (int)DORVANE_SETTINGS_SIZE);
 #undef DORVANE_LAYOUT
 

@@ -24,9 +24,11 @@ extern "C" {
    and only that allocator's functions grow or free it, so each module frees with its own
    run-time what was allocated for it, whichever run-time the other modules were built with.
 
-   grow:    a block of `bytes` bytes; with `block` null a new one, else the block made that
-            size with its first bytes kept (it may move: the old block is then gone). Null when
-            there is no memory, the old block untouched.
+   grow:    a block of at least `bytes` bytes; with `block` null a new one, else the block
+            made that size with its first bytes kept (it may move: the old block is then gone;
+            a block that already has `bytes` bytes may stay as it is). Null when there is no
+            memory or no block can have that size, the old block untouched. The library grows
+            a string's block only for more characters than its header's capacity.
    release: frees a block that grow gave. */
 typedef struct DorvaneAllocator DorvaneAllocator;
 struct DorvaneAllocator {
@@ -62,6 +64,9 @@ typedef struct DorvaneStringHeader {
      its allocator's grow, the header { n, n, 1, &allocator }, the characters and a zero;
    - freeing one: when the header's refs is not negative, take one from it; at zero, pass the
      header (the block) to the release function of the allocator it names.
+   A string object always points at characters: a zero-filled object (a null text pointer) is
+   no string object, and an export that would write into one returns 0 before it does anything
+   (dorvane.h); the library has no allocator of the host's to give it a text with.
    When the library assigns a text into a host's string object it keeps the object's allocator:
    it writes into the object's own block when that is unshared and big enough, and otherwise
    takes a block from the object's allocator and lets go of the old one as above. */

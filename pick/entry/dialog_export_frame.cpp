@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "pick/entry/data_pick_result.h"
+#include "pick/entry/pick_result_texts.h"
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/pick_dialog_factory.h"
@@ -48,6 +49,21 @@ ExportTraits TraitsOf(PickExport which) {
     return {PickVariant::Location, ModeAdjustment::None, 0, false, false};
 }
 
+// What the library can see of the host's objects before it uses them: a database object with a
+// settings block, and characters behind every string object the export would write (the export
+// writes through the object's header, before its characters). Anything else ends the call before
+// it shows or writes anything.
+bool HostObjectsUsable(const DialogExportCall& call, const ExportTraits& traits) {
+    if (!call.database || !call.database->HasSettings()) return false;
+    if (call.texts) {
+        for (int i = 0; i < kPickResultTexts; ++i) {
+            if ((traits.textsWritten & (1u << i)) && !call.texts[i].GetString()) return false;
+        }
+    }
+    if (call.which == PickExport::ViewDataSelect && call.dataResult && !call.dataResult->path.GetString()) return false;
+    return true;
+}
+
 PickDialogArgs DialogArgs(const DialogExportCall& call, CImageList* imageList, COfficeTable* officeTable) {
     PickDialogArgs args;
     args.caption = call.caption;
@@ -63,7 +79,7 @@ PickDialogArgs DialogArgs(const DialogExportCall& call, CImageList* imageList, C
 void CopyResults(const DialogExportCall& call, const ExportTraits& traits, const PickCallDialog& dialog) {
     if (call.mode) *call.mode = dialog.FinalViewMode();
     if (call.texts) {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kPickResultTexts; ++i) {
             if (traits.textsWritten & (1u << i)) call.texts[i] = dialog.ResultText(i);
         }
     }
@@ -82,8 +98,8 @@ void CopyResults(const DialogExportCall& call, const ExportTraits& traits, const
 }  // namespace
 
 int RunDialogExport(const DialogExportCall& call) {
-    if (!call.database) return 0;
     const ExportTraits traits = TraitsOf(call.which);
+    if (!HostObjectsUsable(call, traits)) return 0;
 
     SetHostContext(call.context);
     SetCurrentDatabase(call.database);

@@ -45,5 +45,7 @@ struct DialogExportCall {
 };
 
 // Runs the frame; 1 when the dialog ended with OK, else 0 (also when the export's variant is
-// not built or the host gave no database object).
+// not built). A call whose database object is null or names no settings block, or whose string
+// objects that the export would write hold no characters (a null text pointer), returns 0 before
+// it changes or shows anything.
 int RunDialogExport(const DialogExportCall& call);

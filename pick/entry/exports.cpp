@@ -77,7 +77,8 @@ extern "C" int __stdcall DorvaneDLLViewDataSelect(CWnd* parent, const HostContex
 
 extern "C" int __stdcall DorvaneDLLInitialiseDatabase(const HostContext* context, const uint8_t* rights,
                                                       HostDatabase* database) {
-    if (!database) return 0;
+    // An object without a settings block is refused before anything reads it.
+    if (!database || !database->HasSettings()) return 0;
     return GuardExport(nullptr, 0, [&] {
         SetHostContext(context);
         SetCurrentDatabase(database);

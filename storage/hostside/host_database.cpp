@@ -22,6 +22,7 @@ void HostDatabase::SetPointer(size_t position, T* pointer) {
     image::Put<T*>(image_, position, pointer);
 }
 
+bool HostDatabase::HasSettings() const { return Pointer<HostSettings>(kSettings) != nullptr; }
 HostSettings& HostDatabase::Settings() const { return *Pointer<HostSettings>(kSettings); }
 ProxySettings HostDatabase::GetProxy() const { return Settings().Proxy(); }
 CString HostDatabase::DataFolder() const { return Settings().DataFolder(); }

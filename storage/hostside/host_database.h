@@ -30,7 +30,7 @@ public:
     static constexpr size_t kTemplateLocation = DORVANE_DATABASE_TEMPLATE_LOCATION;  // buffer of kTemplateLocationSize
     static constexpr size_t kTemplateSetup = DORVANE_DATABASE_TEMPLATE_SETUP;        // buffer of kTemplateSetupSize
 
-    static constexpr size_t kConfigFolderWidth = 260;  // MAX_PATH
+    static constexpr size_t kConfigFolderWidth = DORVANE_DATABASE_CONFIG_FOLDER_WIDTH;  // MAX_PATH
     static constexpr size_t kTemplateLocationSize = DORVANE_LOCATION_RECORD_SIZE;
     static constexpr size_t kTemplateSetupSize = DORVANE_LOGGER_SETUP_SIZE;
     // Byte of the second block that presets the data view's "load stored text" choice.
@@ -40,6 +40,9 @@ public:
     HostDatabase(const HostDatabase&) = delete;
     HostDatabase& operator=(const HostDatabase&) = delete;
 
+    // The object names a settings block. The exports refuse an object that names none before
+    // anything reads it; past them, every object has one.
+    bool HasSettings() const;
     // The settings block (the host always gives one).
     HostSettings& Settings() const;
     ProxySettings GetProxy() const;

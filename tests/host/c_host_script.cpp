@@ -1,6 +1,7 @@
-// The scripted user for the host test written in C (c_host_test.c): two C entries, one that
-// queues a script's steps for the dialogs of the export call that follows, and one that ends
-// the script once the call has returned and says what went wrong. Only this file of that test
+// The scripted user for the host test written in C (c_host_test.c): three C entries, one that
+// queues a script's steps for the dialogs of the export call that follows, one that counts the
+// windows shown meanwhile, and one that ends the script once the call has returned and says what
+// went wrong. Only this file of that test
 // is C++; the host itself stays C and includes only the public header.
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,12 @@ extern "C" int ScriptBegin(const char* script, char* problems, int size) noexcep
         CopyOut("the script could not be loaded", problems, size);
         return 0;
     }
+}
+
+// The dialogs and message boxes shown since the script began (0 without a script).
+extern "C" int ScriptWindowsShown() noexcept {
+    if (!g_user) return 0;
+    return static_cast<int>(g_user->Dialogs().size() + g_user->MessageBoxes().size());
 }
 
 // Ends the script after the call: the steps that never ran and those that could not act are

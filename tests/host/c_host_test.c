@@ -6,7 +6,10 @@
    right after the 12-byte result record, the 16 bytes of texts, the 88-byte options record and
    the mode are untouched, that texts the export does not write keep the host's own blocks, and
    at the end that every block the library took for the host came from the host's allocator and
-   went back to it once, none left. */
+   went back to it once, none left. Before those calls it makes the mistakes the header says the
+   library refuses (a database object of zeros, one without settings, zero-filled string objects
+   and result record): each call returns 0, shows no window and leaves the host's bytes as they
+   were, and the process goes on to the calls above. */
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +20,7 @@
 
 /* The scripted user (c_host_script.cpp, C++ of the tests). */
 int ScriptBegin(const char *script, char *problems, int size);
+int ScriptWindowsShown(void);
 int ScriptEnd(char *problems, int size);
 
 static int g_failures = 0;
@@ -499,6 +503,112 @@ static void InitialiseDatabase(void) {
     CHECK(g_database.storedVersion == 310 && g_database.currentVersion == 310);
 }
 
+/* ---- the host's mistakes the library can see: each call ends with 0, nothing shown or written ---- */
+
+static const char *const g_noWindow[] = {"cancel-if-open", NULL};
+
+/* Ends a call that must have been refused: result 0 and no window shown (a dialog that opened
+   all the same is cancelled by the script, so the test fails instead of waiting). */
+static void Refused(const char *call, int result) {
+    int shown = ScriptWindowsShown();
+    EndScript(call);
+    printf("%s refused: result %d, %d windows shown\n", call, result, shown);
+    if (result == 0 && shown == 0) return;
+    ++g_failures;
+    printf("FAILED: %s was not refused cleanly (result %d, %d windows shown)\n", call, result, shown);
+}
+
+static int AllBytesAre(const void *bytes, size_t size, unsigned char value) {
+    const unsigned char *p = (const unsigned char *)bytes;
+    size_t i;
+    for (i = 0; i < size; ++i) {
+        if (p[i] != value) return 0;
+    }
+    return 1;
+}
+
+static void Refusals(void) {
+    DorvaneInitialiseDatabaseFn check = (DorvaneInitialiseDatabaseFn)Export("DorvaneDLLInitialiseDatabase");
+    DorvanePickFn pick = (DorvanePickFn)Export("DorvaneDLLViewLocationSelect");
+    DorvaneViewDataSelectFn view = (DorvaneViewDataSelectFn)Export("DorvaneDLLViewDataSelect");
+    DorvaneConfigurationFn configuration = (DorvaneConfigurationFn)Export("DorvaneDLLConfiguration");
+    HostDatabase zeros;
+    HostDatabase noSettings;
+    HostDatabase noSettingsBefore;
+    char *before[DORVANE_RESULT_TEXTS];
+    int i;
+    if (!check || !pick || !view || !configuration) return;
+    memset(&zeros, 0, sizeof zeros);
+    memset(&noSettings, 0x5C, sizeof noSettings);
+    noSettings.settings = NULL;
+    noSettings.auxBlock = g_auxBlock;
+    noSettingsBefore = noSettings;
+
+    /* The database check, on an object of zeros and on one whose settings pointer is null. */
+    if (BeginScript("check of a zero object", g_noWindow)) {
+        Refused("check of a zero object", check(&g_context, g_rights, &zeros));
+    }
+    CHECK(AllBytesAre(&zeros, sizeof zeros, 0));
+    if (BeginScript("check without settings", g_noWindow)) {
+        Refused("check without settings", check(&g_context, g_rights, &noSettings));
+    }
+    CHECK(memcmp(&noSettings, &noSettingsBefore, sizeof noSettings) == 0);
+
+    /* A pick on an object of zeros: the host's texts and mode stay as they were. */
+    FillHostTexts();
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) before[i] = g_texts.texts[i].text;
+    SetGuards();
+    g_mode.mode = -7;
+    if (BeginScript("pick on a zero object", g_noWindow)) {
+        Refused("pick on a zero object", pick(NULL, &g_context, g_rights, "Host pick", &zeros, NULL, NULL, NULL,
+                                              &g_mode.mode, g_texts.texts));
+    }
+    for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) CHECK(g_texts.texts[i].text == before[i]);
+    CheckText("text 0 after a refused pick", g_texts.texts[0].text, "host text 0");
+    CHECK(g_mode.mode == -7);
+    CheckGuards("pick on a zero object");
+    FreeHostTexts();
+    CHECK(AllBytesAre(&zeros, sizeof zeros, 0));
+
+    /* A pick into zero-filled string objects (no text pointer): they stay zeros. */
+    memset(g_texts.texts, 0, sizeof g_texts.texts);
+    SetGuards();
+    g_mode.mode = -7;
+    if (BeginScript("pick into zero texts", g_noWindow)) {
+        Refused("pick into zero texts", pick(NULL, &g_context, g_rights, "Host pick", &g_database, NULL, NULL, NULL,
+                                             &g_mode.mode, g_texts.texts));
+    }
+    CHECK(AllBytesAre(g_texts.texts, sizeof g_texts.texts, 0));
+    CHECK(g_mode.mode == -7);
+    CheckGuards("pick into zero texts");
+
+    /* The data view into a zero-filled result: neither the mode (which the view would adjust,
+       zones being in use) nor the options record are written. */
+    memset(&g_data.result, 0, sizeof g_data.result);
+    memset(&g_options.options, 0x11, sizeof g_options.options);
+    SetGuards();
+    g_mode.mode = DORVANE_VIEW_LOCATIONS_DATA_SETS;
+    if (BeginScript("data view into a zero result", g_noWindow)) {
+        Refused("data view into a zero result", view(NULL, &g_context, g_rights, &g_database, NULL, NULL,
+                                                     &g_mode.mode, &g_data.result, &g_options.options, 1, 1, 1, 1));
+    }
+    CHECK(AllBytesAre(&g_data.result, sizeof g_data.result, 0));
+    CHECK(AllBytesAre(&g_options.options, sizeof g_options.options, 0x11));
+    CHECK(g_mode.mode == DORVANE_VIEW_LOCATIONS_DATA_SETS);
+    CheckGuards("data view into a zero result");
+
+    /* The configuration, which writes its mode even on Cancel, on an object without settings. */
+    SetGuards();
+    g_mode.mode = DORVANE_VIEW_LOCATIONS_DATA_SETS;
+    if (BeginScript("configuration without settings", g_noWindow)) {
+        Refused("configuration without settings", configuration(NULL, &g_context, g_rights, NULL, &noSettings, NULL,
+                                                                NULL, NULL, &g_mode.mode));
+    }
+    CHECK(g_mode.mode == DORVANE_VIEW_LOCATIONS_DATA_SETS);
+    CHECK(memcmp(&noSettings, &noSettingsBefore, sizeof noSettings) == 0);
+    CheckGuards("configuration without settings");
+}
+
 static void Picks(void) {
     static const char *const locationScript[] = {
         "click 3010",
@@ -567,6 +677,8 @@ int main(void) {
     version = (DorvaneGetVersionFn)Export("DorvaneDLLGetVersion");
     if (version) CheckText("version", version(), "V4.84");
 
+    /* The host's mistakes first: each call is refused, and the calls after them work. */
+    Refusals();
     InitialiseDatabase();
     Picks();
     /* The host's database object kept its own bytes; the library wrote none of them. */

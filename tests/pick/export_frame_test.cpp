@@ -522,6 +522,134 @@ TEST_F(ExportFrame, AHostWithoutADatabaseObjectGetsZero) {
     EXPECT_EQ(Texts(), kHostTexts);
 }
 
+// A database object without a settings block, and string objects the export would write that
+// hold no characters (a host's zero-filled records): the call ends with 0 before it shows, writes
+// or installs anything, and the host's bytes stay as they were.
+TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShown) {
+    const auto factory = Factory(Ends(IDOK));
+    ScriptedUser user;
+    const HostContext before = *GetHostContext();
+    const HostContext other{{9, 9, 9, 9, 9}};
+    HostDatabase zeros;  // all 64 bytes zero: no settings block
+    HostDatabase noSettings;
+    std::memset(noSettings.Image(), 0x5C, HostDatabase::kSize);
+    noSettings.SetSettings(nullptr);
+    const std::vector<uint8_t> noSettingsBytes(noSettings.Image(), noSettings.Image() + HostDatabase::kSize);
+    // Zero-filled string objects, with guard bytes behind them.
+    uint8_t zeroTexts[16 + 8];
+    uint8_t zeroResult[12 + 8];
+    const auto fill = [&] {
+        std::memset(zeroTexts, 0, 16);
+        std::memset(zeroTexts + 16, 0xA5, 8);
+        std::memset(zeroResult, 0, 12);
+        std::memset(zeroResult + 12, 0xA5, 8);
+    };
+    const auto untouched = [&] {
+        for (int i = 0; i < 16; ++i) {
+            if (zeroTexts[i] != 0) return false;
+        }
+        for (int i = 0; i < 12; ++i) {
+            if (zeroResult[i] != 0) return false;
+        }
+        for (int i = 0; i < 8; ++i) {
+            if (zeroTexts[16 + i] != 0xA5 || zeroResult[12 + i] != 0xA5) return false;
+        }
+        return true;
+    };
+    auto* const texts = reinterpret_cast<CString*>(zeroTexts);
+    auto* const result = reinterpret_cast<DataPickResult*>(zeroResult);
+
+    struct Case {
+        const char* name;
+        HostDatabase* database;
+        bool zeroStrings;
+    };
+    const Case cases[] = {
+        {"a database object of zeros", &zeros, false},
+        {"no settings block", &noSettings, false},
+        {"zero-filled string objects", &host_, true},
+    };
+    for (const Case& c : cases) {
+        for (const PickExport which : kDialogExports) {
+            SCOPED_TRACE(std::string(c.name) + ", export " + std::to_string(static_cast<int>(which)));
+            // The configuration export writes no string object: it has nothing to refuse there.
+            if (c.zeroStrings && which == PickExport::Configuration) continue;
+            // A mode the export's adjustment would change (zones in use, function groups off).
+            const int32_t modeIn = which == PickExport::ViewDataGenFunctionLocationSelect ? 768 : 2048;
+            ResetBuffers(modeIn);
+            fill();
+            std::memset(options_.data(), 0x11, ViewOptions::kSize);
+            int got = -1;
+            switch (which) {
+            case PickExport::Configuration:
+                got = DorvaneDLLConfiguration(parent_.get(), &other, nullptr, nullptr, c.database, images_.get(),
+                                              offices_.get(), nullptr, &mode_);
+                break;
+            case PickExport::ViewDataSelect:
+                got =
+                    DorvaneDLLViewDataSelect(parent_.get(), &other, nullptr, c.database, images_.get(), offices_.get(),
+                                             &mode_, c.zeroStrings ? result : &dataResult_, &options_, 1, 1, 1, 1);
+                break;
+            default: {
+                using Pick = decltype(&DorvaneDLLViewZoneSelect);
+                const std::map<PickExport, Pick> picks = {
+                    {PickExport::ViewLocationSelect, &DorvaneDLLViewLocationSelect},
+                    {PickExport::ViewZoneSelect, &DorvaneDLLViewZoneSelect},
+                    {PickExport::ViewFunctionSelect, &DorvaneDLLViewFunctionSelect},
+                    {PickExport::ViewDataGenFunctionLocationSelect, &DorvaneDLLViewDataGenFunctionLocationSelect},
+                    {PickExport::FunctionSetLocationSelect, &DorvaneDLLFunctionSetLocationSelect},
+                    {PickExport::FunctionSetFunctionSelect, &DorvaneDLLFunctionSetFunctionSelect},
+                    {PickExport::FunctionSetLookupSelect, &DorvaneDLLFunctionSetLookupSelect},
+                };
+                got = picks.at(which)(parent_.get(), &other, nullptr, "x", c.database, images_.get(), offices_.get(),
+                                      nullptr, &mode_, c.zeroStrings ? texts : texts_);
+            }
+            }
+            EXPECT_EQ(got, 0);
+            EXPECT_TRUE(made_.empty());
+            EXPECT_EQ(mode_, modeIn);
+            EXPECT_EQ(Texts(), kHostTexts);
+            EXPECT_EQ(dataResult_.path, "host path");
+            EXPECT_TRUE(OptionsAre(0x11));
+            EXPECT_TRUE(untouched());
+            EXPECT_EQ(ExportNestingCount(), 0);
+            EXPECT_EQ(GetHostContext()->words[0], before.words[0]);  // the call took nothing over
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(noSettings.Image(), noSettings.Image() + HostDatabase::kSize), noSettingsBytes);
+    for (int i = 0; i < static_cast<int>(HostDatabase::kSize); ++i) ASSERT_EQ(zeros.Image()[i], 0) << i;
+    EXPECT_TRUE(user.Dialogs().empty());
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+// Only the string objects an export writes must hold characters: the zone pick writes texts 0
+// and 1, and takes texts 2 and 3 as the host left them, zeros included.
+TEST_F(ExportFrame, StringObjectsAnExportDoesNotWriteAreNotLookedAt) {
+    const auto factory = Factory(Ends(IDOK));
+    uint8_t bytes[16] = {};
+    CString zero0 = "host 0", zero1 = "host 1";
+    char* held[2] = {zero0.CopyForCallee().text, zero1.CopyForCallee().text};
+    std::memcpy(bytes, held, sizeof held);
+    int32_t mode = 0;
+    EXPECT_EQ(DorvaneDLLViewZoneSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(), offices_.get(),
+                                       nullptr, &mode, reinterpret_cast<CString*>(bytes)),
+              1);
+    char* written[4] = {};
+    std::memcpy(written, bytes, sizeof written);
+    EXPECT_STREQ(written[0], "result 0");
+    EXPECT_STREQ(written[1], "result 1");
+    EXPECT_EQ(written[2], nullptr);
+    EXPECT_EQ(written[3], nullptr);
+    CString::TakeOver({written[0]});
+    CString::TakeOver({written[1]});
+    // A pick that writes text 2 refuses the same objects.
+    std::memcpy(bytes, held, sizeof held);
+    EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
+                                           offices_.get(), nullptr, &mode, reinterpret_cast<CString*>(bytes)),
+              0);
+    EXPECT_EQ(made_.size(), 1u);
+}
+
 TEST_F(ExportFrame, NullModeAndTextBuffersAreLeftAlone) {
     const auto factory = Factory(Ends(IDOK));
     EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "pick/entry/dorvane_app.h"
 #include "pick/entry/call_state.h"
 #include "pick/entry/exports.h"
@@ -76,6 +79,32 @@ TEST_F(InitialiseDatabase, RunsItsOwnFrame) {
     EXPECT_EQ(ExportNestingCount(), 0);
     EXPECT_EQ(CurrentWordTable(), nullptr);
     EXPECT_EQ(DorvaneDLLInitialiseDatabase(nullptr, nullptr, nullptr), 0);  // no database object
+}
+
+// An object that names no settings block (all zeros, or only its settings pointer null) gets 0
+// before anything is read or written: its key lengths and versions stay the host's, no call
+// is opened and the host context is not taken over.
+TEST_F(InitialiseDatabase, AnObjectWithoutSettingsIsRefusedUntouched) {
+    ASSERT_TRUE(DatabaseBuilder("loggerdb", 4, 3).WriteTo(Dir()));
+    const HostContext before = *GetHostContext();
+    const HostContext other{{8, 8, 8, 8, 8}};
+    HostDatabase zeros;
+    HostDatabase noSettings;
+    std::memset(noSettings.Image(), 0x5C, HostDatabase::kSize);
+    noSettings.SetSettings(nullptr);
+    for (HostDatabase* database : {&zeros, &noSettings}) {
+        const std::vector<uint8_t> bytes(database->Image(), database->Image() + HostDatabase::kSize);
+        ScriptedUser user;
+        EXPECT_EQ(DorvaneDLLInitialiseDatabase(&other, nullptr, database), 0);
+        EXPECT_EQ(std::vector<uint8_t>(database->Image(), database->Image() + HostDatabase::kSize), bytes);
+        EXPECT_EQ(GetHostContext()->words[0], before.words[0]);
+        EXPECT_EQ(ExportNestingCount(), 0);
+        EXPECT_TRUE(user.Dialogs().empty());
+        EXPECT_TRUE(user.MessageBoxes().empty());
+    }
+    // The host's good object right after: checked as usual.
+    EXPECT_EQ(Check(), 1);
+    EXPECT_EQ(host_.ZoneCodeLength(), 4);
 }
 
 TEST_F(InitialiseDatabase, ARemoteSiteShowsThePleaseWaitBoxWhileItChecks) {
