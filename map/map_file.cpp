@@ -56,15 +56,35 @@ int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::sp
     return WriteRecords(mapPath, calibrationBytes, linkBytes.data(), picturePath);
 }
 
+namespace {
+
+// Writes the map whole under the staging name beside it and renames it over the damaged file,
+// so that a kill at any moment leaves the old file or the new one, never a part of either. A
+// staging file left by a save that was killed is emptied first; one that fails leaves none.
+int WriteMapFileAfresh(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
+                       const char* picturePath) {
+    const std::string staged = std::string(mapPath) + kStagedMapSuffix;
+    if (!IsUsablePath(staged)) return 0;
+    {
+        CRetryFile file;
+        if (!CRecordFile::CreateFile(file, staged.c_str())) return 0;
+        file.Close();
+    }
+    const bool placed = WriteMapFile(staged.c_str(), calibration, links, picturePath) &&
+                        ReadMapCalibration(staged.c_str()) && ReplaceFileWith(staged.c_str(), mapPath);
+    if (!placed) DeleteFileChecked(staged.c_str(), true);
+    return placed ? 1 : 0;
+}
+
+}  // namespace
+
 int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                 const char* picturePath) {
     if (!mapPath || !IsUsablePath(mapPath)) return 0;
     // A damaged map reads as not found, or (damaged behind what reads) refuses the record writer:
     // the user has saved what the map shows, so it is written afresh either way.
     if (FileExists(mapPath) && (!ReadMapFile(mapPath).found || !CRecordFile::TakesWrites(mapPath))) {
-        CRetryFile file;
-        if (!CRecordFile::CreateFile(file, mapPath)) return 0;
-        file.Close();
+        return WriteMapFileAfresh(mapPath, calibration, links, picturePath);
     }
     if (!WriteMapFile(mapPath, calibration, links, picturePath)) return 0;
     return ReadMapCalibration(mapPath) ? 1 : 0;

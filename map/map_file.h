@@ -12,6 +12,10 @@
 
 #include "map/map_file_codec.h"
 
+// What a map file written afresh is called until it takes the map's name: no "*.map" search
+// finds it, and a save finds and empties one that a killed save left.
+inline constexpr char kStagedMapSuffix[] = ".~new~";
+
 // The map file's records (DecodeMapFile) read from the file; a file larger than any record file is
 // refused like a damaged one.
 MapFileContents ReadMapFile(const char* mapPath);
@@ -26,8 +30,10 @@ int WriteNewMapFile(const char* mapPath, std::span<uint8_t> calibration, std::sp
 int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                  const char* picturePath);
 // Saves a map: as WriteMapFile, but a file that is there and fails the record file's check, or
-// that the record file's writer refuses as damaged, is written afresh instead of patched, and the
-// result is 1 only when the written file reads back with its calibration.
+// that the record file's writer refuses as damaged, is written afresh instead of patched: whole
+// under its name with kStagedMapSuffix appended, then renamed over it in one step, so that the
+// damaged file stays as it was until the new one replaces it. The result is 1 only when the
+// written file reads back with its calibration; 0 leaves a damaged file as it was.
 int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                 const char* picturePath);
 // 1 when the maps folder holds the map file of the picture's base name or one was written for

@@ -171,3 +171,11 @@ int MoveFileChecked(const char* source, const char* target) {
         return -1;
     }
 }
+
+bool ReplaceFileWith(const char* replacement, const char* target) {
+    if (!replacement || !target) return false;
+    // Not every file system refuses to rename over a read-only file: it is refused here.
+    const DWORD attributes = GetFileAttributesA(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}

@@ -1,5 +1,5 @@
 // Folder and file helpers shared by the storage code: make a folder path level by level,
-// remove a folder, clear a read-only attribute, and delete, copy, move and test files. None
+// remove a folder, clear a read-only attribute, and delete, copy, move, replace and test files. None
 // shows a message; each reports through its result.
 #pragma once
 
@@ -42,5 +42,9 @@ int CopyFileClearReadOnly(const char* source, const char* target);
 bool FileExists(const char* path);
 // 0 moved or source missing, -1 the move failed (an existing target is never replaced).
 int MoveFileChecked(const char* source, const char* target);
+// Puts a finished file in the place of the target in one rename, written through to the disk:
+// the target is either as it was or the replacement whole. True moved; false with both files as
+// they were (a missing source, a read-only or open target, a folder of the target's name).
+bool ReplaceFileWith(const char* replacement, const char* target);
 // True when a file search finds the name (wildcards allowed).
 bool FindsAny(const char* pattern);

@@ -48,13 +48,13 @@ bool IsCurrent(const CString& stampPath, const FtpTimeStamp& stamp, const CStrin
 
 // Puts a completed download in the place of the old copy (a read-only copy included).
 bool ReplaceWith(const CString& downloaded, const CString& localPath) {
-    if (MoveFileExA(downloaded, localPath, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (ReplaceFileWith(downloaded, localPath)) return true;
     try {
         if (!ClearReadOnly(localPath)) return false;
     } catch (const CFileException&) {
         return false;
     }
-    return MoveFileExA(downloaded, localPath, MOVEFILE_REPLACE_EXISTING) != 0;
+    return ReplaceFileWith(downloaded, localPath);
 }
 
 }  // namespace

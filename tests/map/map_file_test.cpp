@@ -1,6 +1,6 @@
 // The map file: a fresh file compared with one built byte by byte from the format, hostile
-// files read without harm, a damaged file saved afresh, the names a map opens and the map made
-// for a picture.
+// files read without harm, a damaged file saved afresh (whole, or not at all), the names a map
+// opens and the map made for a picture.
 #include "map/map_file.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/files/file_helpers.h"
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -251,6 +252,65 @@ TEST_F(MapFileTest, ASaveOntoAMapDamagedBehindWhatReadsWritesItAfresh) {
     ASSERT_EQ(1u, links.size());
     EXPECT_EQ("C:\\maps\\north.map", links[0].path);
     EXPECT_TRUE(CRecordFile::TakesWrites(PathOf("coast.map").c_str()));
+}
+
+// A damaged map (its sum broken) and what a save of it must write: calibration Corners() with
+// edges 1, 2, 3, 4, one bar link and a picture path.
+class DamagedMapTest : public MapFileTest {
+protected:
+    void SetUp() override {
+        MapFileTest::SetUp();
+        damaged_ = MapFileBytes(CalibrationBytes(Corners(), 9, 9, 9, 9), Links({LinkEntry(5, "old.map", 1, 2)}),
+                                PathField("old.bmp"));
+        damaged_[100] ^= 1;
+        ASSERT_TRUE(WriteFileBytes(path_, damaged_));
+        ASSERT_FALSE(ReadMapFile(path_.c_str()).found);
+        calibration_ = {10, 110, 20, 220, 177.5, 178.5, 142.5, 141.5, {1, 2, 3, 4}};
+    }
+    int Save() const { return SaveMapFile(path_.c_str(), calibration_, {&link_, 1}, "C:\\maps\\coast.bmp"); }
+    // The file Save writes, byte by byte.
+    static std::string Saved() {
+        return MapFileBytes(CalibrationBytes(Corners(), 1, 2, 3, 4),
+                            Links({LinkEntry(2, "C:\\maps\\north.map", 30, 40)}), PathField("C:\\maps\\coast.bmp"));
+    }
+
+    const std::string path_ = PathOf("coast.map");
+    const std::string staged_ = PathOf("coast.map") + kStagedMapSuffix;
+    std::string damaged_;
+    MapCalibration calibration_;
+    const MapLinkEntry link_{2, "C:\\maps\\north.map", 30, 40};
+};
+
+// The damaged map is replaced whole by what was saved. A staging file that a save killed before
+// its rename left (a whole map of other content) is no map the maps folder lists, and is not
+// taken for the new file.
+TEST_F(DamagedMapTest, ASaveReplacesTheDamagedMapWholeAndLeavesNoStagingFile) {
+    ASSERT_TRUE(DeleteFileA(path_.c_str()));
+    ASSERT_TRUE(
+        WriteFileBytes(staged_, MapFileBytes(CalibrationBytes(Corners(170.0), 5, 6, 7, 8),
+                                             Links({LinkEntry(6, "stale.map", 9, 9)}), PathField("stale.bmp"))));
+    EXPECT_FALSE(FindsAny(PathOf("*.map").c_str()));
+    ASSERT_TRUE(WriteFileBytes(path_, damaged_));
+
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(ReadFileBytes(path_), Saved());
+    EXPECT_FALSE(PathExists(staged_));
+}
+
+// A save whose rename fails (the map held open without delete sharing, as by a reader at that
+// moment) leaves the damaged file byte for byte and no staging file; the next save writes it.
+TEST_F(DamagedMapTest, ASaveThatCannotRenameLeavesTheDamagedMapAsItWasAndTheNextSaveWorks) {
+    const HANDLE held = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Save(), 0);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path_), damaged_);
+    EXPECT_FALSE(PathExists(staged_));
+
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(ReadFileBytes(path_), Saved());
+    EXPECT_FALSE(PathExists(staged_));
 }
 
 TEST(MapNames, WhatANameOpens) {

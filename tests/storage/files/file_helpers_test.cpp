@@ -130,6 +130,39 @@ TEST_F(FileHelpersTest, MoveRefusesAnExistingTargetAndIgnoresAMissingSource) {
     EXPECT_FALSE(PathExists(PathOf("a")));
 }
 
+// The replacement takes the target's place whole, or nothing moves: a target held open without
+// delete sharing, a folder of the target's name, a read-only target and a missing replacement
+// leave both as they were.
+TEST_F(FileHelpersTest, ReplaceIsOneRenameThatLeavesBothFilesWhenItFails) {
+    ASSERT_TRUE(WriteFileBytes(PathOf("new"), "NEW"));
+    ASSERT_TRUE(WriteFileBytes(PathOf("target"), "OLD"));
+    const HANDLE held = CreateFileA(PathOf("target").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReplaceFileWith(PathOf("new").c_str(), PathOf("target").c_str()));
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(PathOf("target")), "OLD");
+    EXPECT_EQ(ReadFileBytes(PathOf("new")), "NEW");
+
+    ASSERT_TRUE(CreateDirectoryA(PathOf("folder").c_str(), nullptr));
+    EXPECT_FALSE(ReplaceFileWith(PathOf("new").c_str(), PathOf("folder").c_str()));
+    EXPECT_TRUE(IsFolder(PathOf("folder")));
+    EXPECT_FALSE(ReplaceFileWith(PathOf("missing").c_str(), PathOf("target").c_str()));
+    ASSERT_TRUE(SetFileAttributesA(PathOf("target").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(ReplaceFileWith(PathOf("new").c_str(), PathOf("target").c_str()));
+    ASSERT_TRUE(SetFileAttributesA(PathOf("target").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(ReadFileBytes(PathOf("target")), "OLD");
+    EXPECT_EQ(ReadFileBytes(PathOf("new")), "NEW");
+
+    EXPECT_TRUE(ReplaceFileWith(PathOf("new").c_str(), PathOf("target").c_str()));
+    EXPECT_EQ(ReadFileBytes(PathOf("target")), "NEW");
+    EXPECT_FALSE(PathExists(PathOf("new")));
+    // A target that is not there yet is made.
+    ASSERT_TRUE(WriteFileBytes(PathOf("other"), "OTHER"));
+    EXPECT_TRUE(ReplaceFileWith(PathOf("other").c_str(), PathOf("fresh").c_str()));
+    EXPECT_EQ(ReadFileBytes(PathOf("fresh")), "OTHER");
+}
+
 TEST_F(FileHelpersTest, DeleteChecksOnlyWhenAsked) {
     EXPECT_EQ(DeleteFileChecked("missing", true), 1);
     EXPECT_EQ(DeleteFileChecked("missing", false), 0);
