@@ -133,8 +133,14 @@ public:
     // --- maps ---
     int LoadMap(CString name);
     // The question about unsaved changes: 1 when the caller may go on (Yes and the save
-    // worked, or No), 0 when the user cancelled or the save failed.
+    // worked, or No), 0 when the user cancelled or the save failed. No throws the changes away
+    // at once (DiscardChanges), whatever the caller does next: the map stays as it was opened
+    // or last saved even when no other map takes its place.
     int AskSaveChanges();
+    // Puts the map back as it was opened or last saved: changed markers go back to their
+    // records (DiscardMarkerChanges), the calibration, the corners and the map and bar links
+    // to what the map file was read or written with; the changed flag is cleared.
+    void DiscardChanges();
     // Writes the map file and the moved markers: 1 when both worked (the changed flag is
     // cleared), else 0 with the flag kept, after an error box that says what was not saved.
     int SaveMap();
@@ -212,6 +218,8 @@ private:
     void LoadMapLinks(const std::vector<MapLinkEntry>& links);
     std::vector<MapLinkEntry> AllLinks() const;
     mapmath::Edges EdgesOf() const { return calibration_.edges; }
+    // What DiscardChanges goes back to: the map as its file was last read or written.
+    void RememberAsSaved();
 
     int editMode_ = 0;
     int editable_ = 0;
@@ -257,6 +265,12 @@ private:
     MapLink* menuLink_ = nullptr;
     POINT menuPoint_{0, 0};
     CKelMapBar* bars_[4] = {};
+    struct AsSaved {
+        MapCalibration calibration;
+        int corner1Set = 0;
+        int corner2Set = 0;
+        std::vector<MapLinkEntry> links;  // map and bar links, as AllLinks gives them
+    } asSaved_;
     int fitZoomX_ = 0;
     int fitZoomY_ = 0;
     bool pressedHere_ = false;  // the left button went down in this window

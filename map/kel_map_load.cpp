@@ -53,8 +53,7 @@ int CKelMap::LoadMap(CString name) {
 
     // The map file was found or made: from here on this map is the current one.
     RememberLastMap(names->lastMap.c_str());
-    // What the question did not save is left behind with the map it was made on: moved
-    // markers go back to their records' places, so no later save writes them.
+    // The question saved or threw away every change; nothing unsaved goes over to the new map.
     changed_ = 0;
     DiscardMarkerChanges();
     CWaitCursor wait;
@@ -95,6 +94,7 @@ int CKelMap::LoadMap(CString name) {
         pictureLoaded_ = 0;
         FreePlacements();
     }
+    RememberAsSaved();
     if (m_hWnd) Invalidate(FALSE);
     return result;
 }

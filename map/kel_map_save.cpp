@@ -1,6 +1,6 @@
 // CKelMap: the question about unsaved changes and saving: the map file (links, then the top,
 // bottom, left and right bars' links) and the map blocks of the moved markers' location
-// records; and putting unsaved marker changes back as the records hold them.
+// records; and putting unsaved changes back as the map file and the records hold them.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,7 +21,12 @@
 int CKelMap::AskSaveChanges() {
     if (!changed_) return 1;
     const int answer = MessageBox(GetWord(2024), GetWord(2023), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDNO) return 1;
+    if (answer == IDNO) {
+        // Declined here, not when another map replaces this one: a map that then fails to open
+        // leaves this one shown, and a later save must not write what the user threw away.
+        DiscardChanges();
+        return 1;
+    }
     // A save that failed counts as Cancel: the changes stay, and so does the map.
     if (answer == IDYES && SaveMap()) return 1;
     SelectMapInCombo(mapPath_);
@@ -45,6 +50,7 @@ int CKelMap::SaveMap() {
     // read its links: its file is left as it is.
     int written = 0;
     if (!mapFile_.IsEmpty() && pictureLoaded_) written = SaveMapFile(mapFile_, calibration_, AllLinks(), picturePath_);
+    if (written) RememberAsSaved();
     std::vector<CString> notSaved;
     const int markersSaved = SaveMovedMarkers(&notSaved);
     if (written && markersSaved) {
@@ -117,4 +123,24 @@ void CKelMap::DiscardMarkerChanges() {
         marker.position = *marker.stored;
         marker.changed = 0;
     }
+}
+
+void CKelMap::RememberAsSaved() { asSaved_ = {calibration_, corner1Set_, corner2Set_, AllLinks()}; }
+
+void CKelMap::DiscardChanges() {
+    DiscardMarkerChanges();
+    FreePlacements();
+    FreeLinks();
+    LoadMapLinks(asSaved_.links);
+    for (CKelMapBar* bar : bars_) {
+        if (!bar) continue;
+        bar->LoadLinks(asSaved_.links);
+        if (bar->m_hWnd) bar->Invalidate(FALSE);
+    }
+    calibration_ = asSaved_.calibration;
+    corner1Set_ = asSaved_.corner1Set;
+    corner2Set_ = asSaved_.corner2Set;
+    changed_ = 0;
+    ApplyCalibration();  // places the markers again
+    if (m_hWnd) Invalidate(FALSE);
 }

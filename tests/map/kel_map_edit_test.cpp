@@ -1,8 +1,8 @@
 // CKelMap's editing on a real window: the Tools and edit-mode popups as a person sees them,
 // placing and moving markers, label positions, links and their limit, the two calibration
 // corners through a stand-in of the library that confirms them, the map file as saved, and
-// marker changes that are not saved: kept through a refill of the markers, left behind by No
-// when another map opens.
+// changes that are not saved: marker changes kept through a refill of the markers, every change
+// thrown away by No when another map is asked for, whether or not it opens.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -358,6 +358,61 @@ TEST_F(KelMapEditTest, MarkerChangesAnsweredNoWhenAnotherMapOpensGoBackToTheirRe
             no.AnswerMessageBox(IDNO);
             ASSERT_EQ(map_->LoadMap("coast"), 1);
         }
+    }
+}
+
+// No throws every change away at once, not when the other map opens: when that map cannot be
+// opened (no file of its name, a name no map can have) this one stays as it was opened: its
+// markers back at their records' places, its corner, map link and bar link as its file holds
+// them. A later save then writes the file as it was (without a location database, a marker
+// left changed would fail it).
+TEST_F(KelMapEditTest, ChangesAnsweredNoAreGoneWhenTheOtherMapCannotOpen) {
+    const std::string path = maps_ + "\\coast.map";
+    const std::string tooLong(300, 'x');
+    for (const std::string& target : {std::string("nowhere"), tooLong}) {
+        SCOPED_TRACE(target.size());
+        const MapFileContents file = ReadMapFile(path.c_str());
+        ASSERT_TRUE(file.calibration);
+        const MapCalibration calibration = map_->Calibration();
+        MapMarker* middle = map_->FindMarker("NTH0001");
+        ASSERT_NE(middle, nullptr);
+        const std::array<uint8_t, 40> stored = middle->position;
+
+        ASSERT_NE(map_->SetMarkerPosition("NTH0001", "Middle", 1, 51.8 * 3600, -1.9 * 3600), nullptr);
+        map_->PlaceLocationAt(100, 80, "NTH0009", "Ninth", 3);
+        ASSERT_TRUE(map_->AddMapLink(60, 60, kMinusLink, "north.map"));
+        bars_[2]->AddLink(5000, 8, kTopBar, "top.map");
+        library_.longitude = -2.4 * 3600;
+        library_.latitude = 52.4 * 3600;
+        Popup({50, 40}, mapcmd::kCorner1);
+        ASSERT_NE(map_->Calibration().corner1Lon, calibration.corner1Lon);
+        ASSERT_EQ(map_->Changed(), 1);
+
+        ScriptedUser user;
+        user.AnswerMessageBox(IDNO);
+        EXPECT_EQ(map_->LoadMap(target.c_str()), 0);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(user.MessageBoxes().size(), 1u);
+
+        EXPECT_NE(map_->MapPath().Find("coast"), -1);
+        EXPECT_EQ(map_->Changed(), 0);
+        EXPECT_EQ(std::memcmp(&map_->Calibration(), &calibration, sizeof calibration), 0);
+        EXPECT_TRUE(map_->Calibrated());
+        ASSERT_EQ(map_->MapLinks().size(), 1u);
+        EXPECT_EQ(map_->MapLinks().front().path, CString("inland.map"));
+        EXPECT_EQ(map_->MapLinks().front().x, 350);
+        EXPECT_TRUE(bars_[2]->Links().empty());
+        ASSERT_EQ(map_->FindMarker("NTH0001"), middle);
+        EXPECT_EQ(middle->position, stored);
+        EXPECT_EQ(middle->changed, 0);
+        EXPECT_EQ(map_->FindMarker("NTH0009"), nullptr);
+        EXPECT_EQ(map_->Placements().size(), 1u);  // placed again where its record puts it
+
+        ASSERT_EQ(map_->SaveMap(), 1);
+        const MapFileContents saved = ReadMapFile(path.c_str());
+        ASSERT_TRUE(saved.calibration);
+        EXPECT_EQ(std::memcmp(&*saved.calibration, &*file.calibration, sizeof calibration), 0);
+        EXPECT_EQ(saved.links, file.links);
     }
 }
 

@@ -5,8 +5,9 @@
 // gates every edit (editing, a read-only database, the user's right 1/2). The configuration
 // dialog sets the calibration corners of a new map through the build's stand-in location-setup
 // library and saves them into the map file. A drag answered No when another map opens (by a
-// link, the chooser, Up or Show on Map) is not written by a later save; one kept through a
-// rebuild of the tree (another tab, a new location) is written by Yes on leaving.
+// link, the chooser, Up or Show on Map), or when that map then cannot be opened, is not written
+// by a later save; one kept through a rebuild of the tree (another tab, a new location) is
+// written by Yes on leaving.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -447,6 +448,81 @@ TEST_F(MapSwitchPick, NoWhenAnotherMapOpensDiscardsTheDragAndALaterSaveLeavesThe
         EXPECT_TRUE(onInland);
         EXPECT_TRUE(markerBack);
         EXPECT_EQ(changedAfterSave, 0);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);  // the question of the switch only
+        EXPECT_EQ(user.MessageBoxes()[0].text, "Save the changes?");
+        const LocationRecord after = Stored("NRTH001");
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), LocationRecord::kSize), 0);
+    }
+}
+
+// No to the question when the other map then cannot be opened (its files went after the dialog
+// opened): the drag is gone at once and Coast stays; neither Save Map nor leaving (which asks
+// nothing more) writes the record.
+TEST_F(MapSwitchPick, NoWhenTheOtherMapCannotOpenDiscardsTheDragAndNothingWritesIt) {
+    struct Way {
+        const char* what;
+        std::function<void(ScriptedUser&)> open;
+        bool saveMap;  // Save Map before leaving
+    };
+    const Way ways[] = {
+        {"a link on the picture, then Save Map",
+         [this](ScriptedUser& user) {
+             user.MapDoubleClick([this] {
+                 Map()->UpdateWindow();
+                 const MapLink& link = Map()->MapLinks().front();
+                 return POINT{link.drawX + 8 - Map()->GetScrollPos(SB_HORZ),
+                              link.drawY + 8 - Map()->GetScrollPos(SB_VERT)};
+             });
+         },
+         true},
+        {"the map chooser, then leaving",
+         [](ScriptedUser& user) { user.ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "INLAND"); }, false},
+    };
+    const LocationRecord before = Stored("NRTH001");
+    const std::string maps = Dir() + "\\maps";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(maps + "\\inland.bmp", maptest::BmpBytes(200, 150, RGB(200, 180, 120))));
+        ASSERT_EQ(WriteMapFile((maps + "\\inland.map").c_str(),
+                               maptest::CornerCalibration(200, 150, -2.5, 54.5, -1.5, 53.5), {}, "inland.bmp"),
+                  1);
+        GetLastMap() = LastMap{};
+        const auto map = RealMap();
+        EditableMapPick dialog(images_.get());
+        std::pair<double, double> dropped;
+        bool moved = false, onCoast = false, markerBack = false;
+        int changedAfterNo = -1, changedAfterSave = -1;
+        ScriptedUser user;
+        user.SetPatienceMs(8000);
+        EditAndDrag(user, "NRTH001", dropped);
+        user.Then("Inland's files go", Check([&] {
+                      moved = Map()->FindMarker("NRTH001")->changed == 1;
+                      EXPECT_TRUE(DeleteFileA((maps + "\\inland.map").c_str()));
+                      EXPECT_TRUE(DeleteFileA((maps + "\\inland.bmp").c_str()));
+                  }));
+        way.open(user);
+        user.AnswerMessageBox(IDNO);
+        user.Then("Coast stays without the drag", Check([&] {
+                      onCoast = OnMap("coast.map");
+                      changedAfterNo = Map()->Changed();
+                      const MapMarker* marker = Map()->FindMarker("NRTH001");
+                      markerBack = marker && marker->changed == 0 &&
+                                   std::memcmp(marker->position.data(), before.data() + LocationRecord::kMapBlock,
+                                               LocationRecord::kMapBlockSize) == 0;
+                  }));
+        if (way.saveMap) {
+            user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kSaveMap);
+            user.Then("saved", Check([&] { changedAfterSave = Map()->Changed(); }));
+        }
+        user.CancelActive();
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ExpectNoFailures(user);
+        EXPECT_TRUE(user.Done());
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(onCoast);
+        EXPECT_TRUE(markerBack);
+        EXPECT_EQ(changedAfterNo, 0);
+        EXPECT_EQ(changedAfterSave, way.saveMap ? 0 : -1);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);  // the question of the switch only
         EXPECT_EQ(user.MessageBoxes()[0].text, "Save the changes?");
         const LocationRecord after = Stored("NRTH001");
