@@ -380,6 +380,21 @@ protected:
         const int length = static_cast<int>(std::strlen(name));
         return path.GetLength() >= length && path.Right(length).CompareNoCase(name) == 0;
     }
+    // Whether the location's marker is unchanged and where `record` places it.
+    bool MarkerAsStored(const char* id, const LocationRecord& record) const {
+        const MapMarker* marker = Map()->FindMarker(id);
+        return marker && marker->changed == 0 &&
+               std::memcmp(marker->position.data(), record.data() + LocationRecord::kMapBlock,
+                           LocationRecord::kMapBlockSize) == 0;
+    }
+    // Double-clicks the first link on the picture.
+    void OpenFirstPictureLink(ScriptedUser& user) {
+        user.MapDoubleClick([this] {
+            Map()->UpdateWindow();
+            const MapLink& link = Map()->MapLinks().front();
+            return POINT{link.drawX + 8 - Map()->GetScrollPos(SB_HORZ), link.drawY + 8 - Map()->GetScrollPos(SB_VERT)};
+        });
+    }
 };
 
 // Whichever way another map is opened, No to the question leaves the dragged marker behind:
@@ -392,15 +407,7 @@ TEST_F(MapSwitchPick, NoWhenAnotherMapOpensDiscardsTheDragAndALaterSaveLeavesThe
         std::function<void(ScriptedUser&)> open;
     };
     const Way ways[] = {
-        {"a link on the picture", nullptr,
-         [this](ScriptedUser& user) {
-             user.MapDoubleClick([this] {
-                 Map()->UpdateWindow();
-                 const MapLink& link = Map()->MapLinks().front();
-                 return POINT{link.drawX + 8 - Map()->GetScrollPos(SB_HORZ),
-                              link.drawY + 8 - Map()->GetScrollPos(SB_VERT)};
-             });
-         }},
+        {"a link on the picture", nullptr, [this](ScriptedUser& user) { OpenFirstPictureLink(user); }},
         {"the map chooser", nullptr, [](ScriptedUser& user) { user.ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "INLAND"); }},
         {"Up",
          [](ScriptedUser& user) {
@@ -433,10 +440,7 @@ TEST_F(MapSwitchPick, NoWhenAnotherMapOpensDiscardsTheDragAndALaterSaveLeavesThe
         user.AnswerMessageBox(IDNO);
         user.Then("the other map is open", Check([&] {
                       onInland = OnMap("inland.map");
-                      const MapMarker* marker = Map()->FindMarker("NRTH001");
-                      markerBack = marker && marker->changed == 0 &&
-                                   std::memcmp(marker->position.data(), before.data() + LocationRecord::kMapBlock,
-                                               LocationRecord::kMapBlockSize) == 0;
+                      markerBack = MarkerAsStored("NRTH001", before);
                   }));
         user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kSaveMap);
         user.Then("saved", Check([&] { changedAfterSave = Map()->Changed(); }));
@@ -465,16 +469,7 @@ TEST_F(MapSwitchPick, NoWhenTheOtherMapCannotOpenDiscardsTheDragAndNothingWrites
         bool saveMap;  // Save Map before leaving
     };
     const Way ways[] = {
-        {"a link on the picture, then Save Map",
-         [this](ScriptedUser& user) {
-             user.MapDoubleClick([this] {
-                 Map()->UpdateWindow();
-                 const MapLink& link = Map()->MapLinks().front();
-                 return POINT{link.drawX + 8 - Map()->GetScrollPos(SB_HORZ),
-                              link.drawY + 8 - Map()->GetScrollPos(SB_VERT)};
-             });
-         },
-         true},
+        {"a link on the picture, then Save Map", [this](ScriptedUser& user) { OpenFirstPictureLink(user); }, true},
         {"the map chooser, then leaving",
          [](ScriptedUser& user) { user.ChooseComboEntry(IDC_PICK_MAP_CHOOSER, "INLAND"); }, false},
     };
@@ -505,10 +500,7 @@ TEST_F(MapSwitchPick, NoWhenTheOtherMapCannotOpenDiscardsTheDragAndNothingWrites
         user.Then("Coast stays without the drag", Check([&] {
                       onCoast = OnMap("coast.map");
                       changedAfterNo = Map()->Changed();
-                      const MapMarker* marker = Map()->FindMarker("NRTH001");
-                      markerBack = marker && marker->changed == 0 &&
-                                   std::memcmp(marker->position.data(), before.data() + LocationRecord::kMapBlock,
-                                               LocationRecord::kMapBlockSize) == 0;
+                      markerBack = MarkerAsStored("NRTH001", before);
                   }));
         if (way.saveMap) {
             user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(mapcmd::kSaveMap);

@@ -27,16 +27,11 @@ class FetchBesideJournal : public RecordDatabaseJournal {
 protected:
     void SetUp() override {
         RecordDatabaseJournal::SetUp();
-        host_.SetSettings(&settings_);
-        image::PutText(settings_.Image(), HostSettings::kDataFolder, HostSettings::kDataFolderWidth, Dir());
-        settings_.Image()[HostSettings::kRemoteSite] = 1;
-        previousHost_ = CurrentDatabase();
-        SetCurrentDatabase(&host_);
-        words_.With(testwords::kRemoteFetchWords);
+        remote_.Start(Dir());
     }
     void TearDown() override {
         Release();
-        SetCurrentDatabase(previousHost_);
+        remote_.Stop();
         RecordDatabaseJournal::TearDown();
     }
 
@@ -95,10 +90,7 @@ protected:
         EXPECT_EQ(ReadAny("K2"), oldRecord_);
     }
 
-    HostSettings settings_;
-    HostDatabase host_;
-    HostDatabase* previousHost_ = nullptr;
-    testwords::WordsForTest words_;
+    RemoteSiteHost remote_;
     SessionScript script_;
     std::vector<std::string> boxes_;
     HANDLE held_ = INVALID_HANDLE_VALUE;

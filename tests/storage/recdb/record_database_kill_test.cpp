@@ -15,8 +15,12 @@
 
 #include "storage/recdb/record_database.h"
 #include "testing/temp_folder.h"
+#include "tests/storage/recdb/killed_writer.h"
 
 namespace {
+
+using killtest::KilledWriter;
+using killtest::LogLines;
 
 constexpr char kFolderVariable[] = "DORVANE_KILL_WRITER_FOLDER";
 constexpr char kRoundVariable[] = "DORVANE_KILL_WRITER_ROUND";
@@ -39,17 +43,6 @@ std::string RecordOf(const std::string& key) {
     for (char ch : key) seed = seed * 31 + static_cast<unsigned char>(ch);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((seed + i * 7) & 0xFF);
     return bytes;
-}
-
-// The complete lines of the writer's log (a line cut by the kill is left out).
-std::vector<std::string> LogLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = testkit::ReadFileBytes(path);
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
 }
 
 // The writer: appends records until it is killed; after each write that returned 0 it logs the
@@ -75,40 +68,6 @@ TEST(RecordDatabaseKill, WriterProcess) {
     ::CloseHandle(log);
 }
 
-class KilledWriter {
-public:
-    KilledWriter(const std::string& folder, int round, const char* test = "WriterProcess") {
-        ::SetEnvironmentVariableA(kFolderVariable, folder.c_str());
-        ::SetEnvironmentVariableA(kRoundVariable, std::to_string(round).c_str());
-        char self[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-        std::string command = std::string("\"") + self + "\" --gtest_filter=RecordDatabaseKill." + test;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                    &process_) != 0;
-        ::SetEnvironmentVariableA(kFolderVariable, nullptr);
-        ::SetEnvironmentVariableA(kRoundVariable, nullptr);
-    }
-    ~KilledWriter() {
-        if (!started_) return;
-        Kill();
-        ::CloseHandle(process_.hThread);
-        ::CloseHandle(process_.hProcess);
-    }
-    bool Started() const { return started_; }
-    // True while the writer runs.
-    bool Running() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
-    void Kill() {
-        ::TerminateProcess(process_.hProcess, 9);
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
-
 TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
     testkit::TempFolder folder;
     const std::string logPath = folder.File(kWrittenLog);
@@ -116,15 +75,13 @@ TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         {
-            KilledWriter writer(folder.path(), round);
+            KilledWriter writer("RecordDatabaseKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable,
+                                round);
             ASSERT_TRUE(writer.Started());
             // Wait for a few more records, then kill after a delay that differs from round to
             // round, so the kills land at different points of a write.
             const size_t wanted = logged + 1 + static_cast<size_t>(round % 4);
-            for (int waited = 0; LogLines(logPath).size() < wanted && writer.Running() && waited < 60000; ++waited) {
-                ::Sleep(1);
-            }
-            ASSERT_TRUE(writer.Running()) << "the writer ended by itself";
+            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
             ::Sleep(static_cast<DWORD>((round * 7) % 13));
             writer.Kill();
         }
@@ -242,13 +199,11 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = ReplaceLog(folder.path(), round);
         {
-            KilledWriter writer(folder.path(), round, "ReplacingWriterProcess");
+            KilledWriter writer("RecordDatabaseKill.ReplacingWriterProcess", kFolderVariable, folder.path(),
+                                kRoundVariable, round);
             ASSERT_TRUE(writer.Started());
             const size_t wanted = 1 + static_cast<size_t>(round % 3);
-            for (int waited = 0; LogLines(logPath).size() < wanted && writer.Running() && waited < 60000; ++waited) {
-                ::Sleep(1);
-            }
-            ASSERT_TRUE(writer.Running()) << "the writer ended by itself";
+            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
             if (round % 2 == 0) {
                 ::Sleep(static_cast<DWORD>((round * 7) % 13));
             } else {

@@ -23,15 +23,10 @@ class RecordDatabaseOpen : public RecordDatabaseTest {
 protected:
     void SetUp() override {
         RecordDatabaseTest::SetUp();
-        host_.SetSettings(&settings_);
-        image::PutText(settings_.Image(), HostSettings::kDataFolder, HostSettings::kDataFolderWidth, Dir());
-        settings_.Image()[HostSettings::kRemoteSite] = 1;
-        previousHost_ = CurrentDatabase();
-        SetCurrentDatabase(&host_);
-        words_.With(testwords::kRemoteFetchWords);
+        remote_.Start(Dir());
     }
     void TearDown() override {
-        SetCurrentDatabase(previousHost_);
+        remote_.Stop();
         RecordDatabaseTest::TearDown();
     }
 
@@ -57,10 +52,9 @@ protected:
     }
     std::string Download() const { return "download testdb to " + Dir(); }
 
-    HostSettings settings_;
-    HostDatabase host_;
-    HostDatabase* previousHost_ = nullptr;
-    testwords::WordsForTest words_;
+    RemoteSiteHost remote_;
+    HostSettings& settings_ = remote_.settings;
+    HostDatabase& host_ = remote_.host;
     SessionScript script_;
     CRecordDatabase opened_;
     std::vector<testkit::ShownMessageBox> boxes_;

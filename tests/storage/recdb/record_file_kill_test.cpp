@@ -14,9 +14,13 @@
 
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder.h"
+#include "tests/storage/recdb/killed_writer.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
+
+using killtest::KilledWriter;
+using killtest::LogLines;
 
 constexpr char kFolderVariable[] = "DORVANE_RECORD_KILL_FOLDER";
 constexpr char kRoundVariable[] = "DORVANE_RECORD_KILL_ROUND";
@@ -84,17 +88,6 @@ std::string LogPath(const std::string& folder, int round) {
     return folder + "\\written-" + std::to_string(round) + ".txt";
 }
 
-// The complete lines of a log (a line cut by the kill is left out).
-std::vector<std::string> LogLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = testkit::ReadFileBytes(path);
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
 // The writer: runs the steps of its round until it is killed; after each write that returned 1
 // it logs the step, and "failed" for a write that did not.
 TEST(RecordFileKill, WriterProcess) {
@@ -126,39 +119,6 @@ TEST(RecordFileKill, WriterProcess) {
     }
     ::CloseHandle(log);
 }
-
-class KilledWriter {
-public:
-    KilledWriter(const std::string& folder, int round) {
-        ::SetEnvironmentVariableA(kFolderVariable, folder.c_str());
-        ::SetEnvironmentVariableA(kRoundVariable, std::to_string(round).c_str());
-        char self[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-        std::string command = std::string("\"") + self + "\" --gtest_filter=RecordFileKill.WriterProcess";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                    &process_) != 0;
-        ::SetEnvironmentVariableA(kFolderVariable, nullptr);
-        ::SetEnvironmentVariableA(kRoundVariable, nullptr);
-    }
-    ~KilledWriter() {
-        if (!started_) return;
-        Kill();
-        ::CloseHandle(process_.hThread);
-        ::CloseHandle(process_.hProcess);
-    }
-    bool Started() const { return started_; }
-    bool Running() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
-    void Kill() {
-        ::TerminateProcess(process_.hProcess, 9);
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
 
 // Busy-waits `micros` microseconds.
 void Spin(int micros) {
@@ -215,14 +175,11 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
         {
-            KilledWriter writer(folder.path(), round);
+            KilledWriter writer("RecordFileKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable, round);
             ASSERT_TRUE(writer.Started());
             // Wait for a few writes, then kill after a pause that differs from round to round.
             const size_t wanted = 1 + static_cast<size_t>(round % 3);
-            for (int waited = 0; LogLines(logPath).size() < wanted && writer.Running() && waited < 60000; ++waited) {
-                ::Sleep(1);
-            }
-            ASSERT_TRUE(writer.Running()) << "the writer ended by itself";
+            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
             Spin((round * 379) % 3000);
             writer.Kill();
         }

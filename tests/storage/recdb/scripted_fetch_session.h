@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "storage/hostside/host_database.h"
+#include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
+#include "tests/support/words_for_test.h"
 
 namespace dbtest {
 
@@ -57,6 +60,28 @@ private:
     SessionScript& s_;
     size_t connects_ = 0;
     size_t downloads_ = 0;
+};
+
+// The call's database while a test runs: a remote site (FTP on) whose data folder is given to
+// Start, with the fetch's words; the previous database comes back at Stop.
+class RemoteSiteHost {
+public:
+    void Start(const std::string& dataFolder) {
+        host.SetSettings(&settings);
+        image::PutText(settings.Image(), HostSettings::kDataFolder, HostSettings::kDataFolderWidth, dataFolder);
+        settings.Image()[HostSettings::kRemoteSite] = 1;
+        previous_ = CurrentDatabase();
+        SetCurrentDatabase(&host);
+        words_.With(testwords::kRemoteFetchWords);
+    }
+    void Stop() { SetCurrentDatabase(previous_); }
+
+    HostSettings settings;
+    HostDatabase host;
+
+private:
+    HostDatabase* previous_ = nullptr;
+    testwords::WordsForTest words_;
 };
 
 }  // namespace dbtest

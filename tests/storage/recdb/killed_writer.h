@@ -1,0 +1,73 @@
+// A writer child process for the kill tests: the test program runs itself with a gtest filter
+// naming its writer test, handing it a folder and a round through two environment variables, and
+// kills it at a chosen moment. The writer logs each write that returned as one line; a line cut
+// by the kill is not counted.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/temp_folder.h"
+
+namespace killtest {
+
+// The complete lines of a writer's log.
+inline std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string text = testkit::ReadFileBytes(path);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+class KilledWriter {
+public:
+    // Starts this program as `test` ("Suite.Name"), with `folderVariable` set to `folder` and
+    // `roundVariable` to `round` in its environment only.
+    KilledWriter(const char* test, const char* folderVariable, const std::string& folder, const char* roundVariable,
+                 int round) {
+        ::SetEnvironmentVariableA(folderVariable, folder.c_str());
+        ::SetEnvironmentVariableA(roundVariable, std::to_string(round).c_str());
+        char self[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string command = std::string("\"") + self + "\" --gtest_filter=" + test;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                    &process_) != 0;
+        ::SetEnvironmentVariableA(folderVariable, nullptr);
+        ::SetEnvironmentVariableA(roundVariable, nullptr);
+    }
+    ~KilledWriter() {
+        if (!started_) return;
+        Kill();
+        ::CloseHandle(process_.hThread);
+        ::CloseHandle(process_.hProcess);
+    }
+    KilledWriter(const KilledWriter&) = delete;
+    KilledWriter& operator=(const KilledWriter&) = delete;
+
+    bool Started() const { return started_; }
+    // True while the writer runs.
+    bool Running() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    // Waits until the log at `logPath` holds `lines` complete lines, the writer ends, or a minute
+    // has passed; true when the writer is still running then.
+    bool WaitForLines(const std::string& logPath, size_t lines) const {
+        for (int waited = 0; LogLines(logPath).size() < lines && Running() && waited < 60000; ++waited) ::Sleep(1);
+        return Running();
+    }
+    void Kill() {
+        ::TerminateProcess(process_.hProcess, 9);
+        ::WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+}  // namespace killtest
