@@ -24,6 +24,42 @@ inline std::vector<std::string> LogLines(const std::string& path) {
     return lines;
 }
 
+// The writer's side of the log: each line goes to the file as one append, so that a kill leaves
+// whole lines and at most one cut short.
+class WriterLog {
+public:
+    explicit WriterLog(const std::string& path)
+        : file_(::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~WriterLog() {
+        if (Opened()) ::CloseHandle(file_);
+    }
+    WriterLog(const WriterLog&) = delete;
+    WriterLog& operator=(const WriterLog&) = delete;
+
+    bool Opened() const { return file_ != INVALID_HANDLE_VALUE; }
+    // Logs the write `what` when it returned, else "failed".
+    void Written(bool written, const std::string& what) {
+        const std::string line = (written ? what : std::string("failed")) + "\n";
+        DWORD done = 0;
+        ::WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+    }
+
+private:
+    HANDLE file_;
+};
+
+// Busy-waits `micros` microseconds, to aim a kill finer than a sleep can.
+inline void Spin(int micros) {
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    const LONGLONG ticks = frequency.QuadPart * micros / 1000000;
+    do {
+        ::QueryPerformanceCounter(&now);
+    } while (now.QuadPart - start.QuadPart < ticks);
+}
+
 class KilledWriter {
 public:
     // Starts this program as `test` ("Suite.Name"), with `folderVariable` set to `folder` and

@@ -21,6 +21,8 @@ namespace {
 
 using killtest::KilledWriter;
 using killtest::LogLines;
+using killtest::Spin;
+using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_KILL_WRITER_FOLDER";
 constexpr char kRoundVariable[] = "DORVANE_KILL_WRITER_ROUND";
@@ -54,18 +56,14 @@ TEST(RecordDatabaseKill, WriterProcess) {
     CRecordDatabase db(folder, kName, false, false);
     ASSERT_EQ(db.Create(4, 3), kDatabaseOk);
     const std::string logPath = std::string(folder) + "\\" + kWrittenLog;
-    const HANDLE log = ::CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    WriterLog log(logPath);
+    ASSERT_TRUE(log.Opened());
     for (int number = 0; number < kMostPerRound; ++number) {
         const std::string key = KeyOf(std::atoi(round), number);
         const std::string record = RecordOf(key);
         const bool written = db.Write(record.data(), kRecordSize, key.c_str(), "killed writer", true, false) == 0;
-        const std::string line = (written ? key : std::string("failed")) + "\n";
-        DWORD done = 0;
-        ::WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+        log.Written(written, key);
     }
-    ::CloseHandle(log);
 }
 
 TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
@@ -145,30 +143,14 @@ TEST(RecordDatabaseKill, ReplacingWriterProcess) {
     const char* round = std::getenv(kRoundVariable);
     if (!folder || !round) GTEST_SKIP() << "run by KilledReplacementsLeaveOldOrNewValues";
     CRecordDatabase db(folder, kReplaceName, false, false);
-    const HANDLE log =
-        ::CreateFileA(ReplaceLog(folder, std::atoi(round)).c_str(), FILE_APPEND_DATA,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    WriterLog log(ReplaceLog(folder, std::atoi(round)));
+    ASSERT_TRUE(log.Opened());
     for (int step = 0; step < kMostPerRound; ++step) {
         const std::string key = kReplacedKeys[step % kReplacedCount];
         const std::string record = ReplacementOf(key, std::atoi(round), step);
         const bool written = db.Write(record.data(), kReplaceSize, key.c_str(), "replaced", true, false) == 0;
-        const std::string line = (written ? std::to_string(step) : std::string("failed")) + "\n";
-        DWORD done = 0;
-        ::WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+        log.Written(written, std::to_string(step));
     }
-    ::CloseHandle(log);
-}
-
-// Busy-waits `micros` microseconds.
-void Spin(int micros) {
-    LARGE_INTEGER frequency, start, now;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&start);
-    const LONGLONG ticks = frequency.QuadPart * micros / 1000000;
-    do {
-        ::QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < ticks);
 }
 
 TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {

@@ -21,6 +21,8 @@ namespace {
 
 using killtest::KilledWriter;
 using killtest::LogLines;
+using killtest::Spin;
+using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_RECORD_KILL_FOLDER";
 constexpr char kRoundVariable[] = "DORVANE_RECORD_KILL_ROUND";
@@ -96,10 +98,8 @@ TEST(RecordFileKill, WriterProcess) {
     if (!folder || !roundText) GTEST_SKIP() << "run by KilledWritesAreTakenWholeByTheNextWrite";
     const int round = std::atoi(roundText);
     const std::string path = std::string(folder) + "\\" + kFileName;
-    const HANDLE log =
-        ::CreateFileA(LogPath(folder, round).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    WriterLog log(LogPath(folder, round));
+    ASSERT_TRUE(log.Opened());
     for (int step = 0; step < kMostSteps; ++step) {
         std::vector<Written> records = RecordsOf(round, step);
         std::vector<RecordDescriptor> list(records.size());
@@ -113,22 +113,8 @@ TEST(RecordFileKill, WriterProcess) {
         }
         const bool replace = KindOf(step) == Kind::kReplace;
         const bool written = CRecordFile::WriteRecordList(path.c_str(), list.data(), replace) == 1;
-        const std::string line = (written ? std::to_string(step) : std::string("failed")) + "\n";
-        DWORD done = 0;
-        ::WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+        log.Written(written, std::to_string(step));
     }
-    ::CloseHandle(log);
-}
-
-// Busy-waits `micros` microseconds.
-void Spin(int micros) {
-    LARGE_INTEGER frequency, start, now;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&start);
-    const LONGLONG ticks = frequency.QuadPart * micros / 1000000;
-    do {
-        ::QueryPerformanceCounter(&now);
-    } while (now.QuadPart - start.QuadPart < ticks);
 }
 
 // The records of a file image in file order, read by their heads from offset 4 (the header
