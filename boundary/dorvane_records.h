@@ -96,8 +96,10 @@ enum DorvaneViewOptions {
    key lengths and versions: written by DorvaneDLLInitialiseDatabase, which runs before the
                      other exports (dorvane.h); the library writes no other byte of the object.
    config folder:    the folder of the location template "defloctn.cfg": a text of at most
-                     DORVANE_DATABASE_CONFIG_FOLDER_WIDTH characters (the library reads no
-                     further: a longer text is cut there), or null (or empty): the current folder.
+                     DORVANE_DATABASE_CONFIG_FOLDER_WIDTH characters, or null (or empty): the
+                     current folder. A longer text names no folder: the library reads no further
+                     than one character past the width, and then neither reads nor writes the
+                     template (saving a location as the template says so).
    template buffers: null (nothing written), or buffers of DORVANE_LOCATION_RECORD_SIZE and
                      DORVANE_LOGGER_SETUP_SIZE bytes that receive a copy of the template when the
                      user saves a location as the template in a pick dialog. */

@@ -28,7 +28,14 @@ void CPickDlg::SaveAsDefaultLocation() {
     ReadLoggerSetup(setup, location.Id());  // by the ID, before the template blanks it
     MakeTemplateLocation(location);
     if (StoreDefaultLocation(*database, &location, &setup) != 1) {
-        ErrorBox(this, "The default location could not be saved in %s.", DefaultLocationFilePath(*database));
+        const std::optional<CString> path = DefaultLocationFilePath(*database);
+        if (path) {
+            ErrorBox(this, "The default location could not be saved in %s.", *path);
+        } else {
+            ErrorBox(this,
+                     "The default location could not be saved: the name of its folder is longer than %d characters.",
+                     static_cast<int>(HostDatabase::kConfigFolderWidth));
+        }
         return;
     }
     ::MessageBoxA(GetSafeHwnd(), GetWord(1929), GetWord(1763), MB_OK);

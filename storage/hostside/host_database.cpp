@@ -63,6 +63,11 @@ CString HostDatabase::ConfigFolder() const {
     return folder ? CString(image::GetTextView(folder, 0, kConfigFolderWidth)) : CString();
 }
 
+bool HostDatabase::ConfigFolderFits() const {
+    const char* folder = Pointer<const char>(kConfigFolder);
+    return !folder || image::GetTextView(folder, 0, kConfigFolderWidth + 1).size() <= kConfigFolderWidth;
+}
+
 const uint8_t* HostDatabase::AuxBlock() const { return Pointer<const uint8_t>(kAuxBlock); }
 
 uint8_t HostDatabase::LoadStoredTextPreset() const {

@@ -73,8 +73,11 @@ public:
     void SetVersions(int32_t storedVersion, int32_t currentVersion);
 
     // The folder of the location template; empty when the host names none (the current
-    // folder).
+    // folder). A text that runs on past kConfigFolderWidth characters is cut there.
     CString ConfigFolder() const;
+    // False when the host's folder text runs on past kConfigFolderWidth characters: it names no
+    // folder the library can use.
+    bool ConfigFolderFits() const;
     // The second host block (may be null), and its "load stored text" preset byte (0 without a
     // block).
     const uint8_t* AuxBlock() const;

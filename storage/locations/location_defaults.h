@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "classlib/cstring.h"
 #include "storage/locations/location_record.h"
@@ -60,8 +61,9 @@ inline constexpr uint8_t kDefaultLocationRecordId = 0;
 inline constexpr uint8_t kDefaultLocationSetupId = 1;
 
 // The template file's path: in the host's configuration folder, or the current folder when
-// it names none.
-CString DefaultLocationFilePath(const HostDatabase& host);
+// it names none. Nothing when the host's folder text is too long to be a folder (it is never
+// cut to name another one): the template is then neither read nor written.
+std::optional<CString> DefaultLocationFilePath(const HostDatabase& host);
 // The template for new locations: DefaultLocationRecord overlaid by the file's location
 // record; the setup buffer is overwritten only by the file's setup record (when given).
 void ReadDefaultLocation(LocationRecord& record, LoggerSetupRecord* setup);

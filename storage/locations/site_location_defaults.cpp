@@ -42,7 +42,8 @@ void DefaultLocationRecord(LocationRecord& out) {
         out, host ? NewLocationSettings::FromHost(*host) : NewLocationSettings::FromWords(CurrentWordTable()));
 }
 
-CString DefaultLocationFilePath(const HostDatabase& host) {
+std::optional<CString> DefaultLocationFilePath(const HostDatabase& host) {
+    if (!host.ConfigFolderFits()) return std::nullopt;
     const CString folder = host.ConfigFolder();
     if (folder.IsEmpty()) return CString(kDefaultLocationFile);
     return folder + "\\" + kDefaultLocationFile;
@@ -50,7 +51,7 @@ CString DefaultLocationFilePath(const HostDatabase& host) {
 
 namespace {
 
-CString CurrentTemplatePath() {
+std::optional<CString> CurrentTemplatePath() {
     const HostDatabase* host = CurrentDatabase();
     return host ? DefaultLocationFilePath(*host) : CString(kDefaultLocationFile);
 }
@@ -71,7 +72,8 @@ void OverlayDefaultLocationFile(LocationRecord& record, LoggerSetupRecord* setup
     RecordDescriptor recordItem{kDefaultLocationTag, kDefaultLocationRecordId, storedRecord.data(), 1,
                                 static_cast<int32_t>(LocationRecord::kSize)};
     recordItem.next = setup ? &setupItem : nullptr;
-    if (ReadRecordList(CurrentTemplatePath(), &recordItem) != 0) return;
+    const std::optional<CString> path = CurrentTemplatePath();
+    if (!path || ReadRecordList(*path, &recordItem) != 0) return;
     if (recordItem.bytesRead > 0) {
         std::memcpy(record.data(), storedRecord.data(), static_cast<size_t>(recordItem.bytesRead));
     }
@@ -82,7 +84,9 @@ void OverlayDefaultLocationFile(LocationRecord& record, LoggerSetupRecord* setup
 
 namespace {
 
-int WriteTemplateFile(const char* path, const LocationRecord& record, const LoggerSetupRecord& setup) {
+int WriteTemplateFile(const std::optional<CString>& path, const LocationRecord& record,
+                      const LoggerSetupRecord& setup) {
+    if (!path) return 0;
     RecordDescriptor setupItem{kDefaultLocationTag, kDefaultLocationSetupId, const_cast<uint8_t*>(setup.data()), 1,
                                static_cast<int32_t>(LoggerSetupRecord::kSize)};
     RecordDescriptor recordItem{kDefaultLocationTag,
@@ -92,7 +96,7 @@ int WriteTemplateFile(const char* path, const LocationRecord& record, const Logg
                                 static_cast<int32_t>(LocationRecord::kSize),
                                 0,
                                 &setupItem};
-    return CRecordFile::WriteRecordList(path, &recordItem, true);
+    return CRecordFile::WriteRecordList(*path, &recordItem, true);
 }
 
 }  // namespace

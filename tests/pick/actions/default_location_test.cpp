@@ -123,17 +123,29 @@ TEST_F(DefaultLocation, CancelledQuestionSavesNothing) {
     SaveDefault(IDCANCEL);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(templateLocation_, std::vector<uint8_t>(HostDatabase::kTemplateLocationSize, 0xEE));
-    EXPECT_EQ(GetFileAttributesA(DefaultLocationFilePath(host_)), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((*DefaultLocationFilePath(host_))), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(DefaultLocation, AFailedSaveNamesTheFileInsteadOfClaimingSuccess) {
     // The template file's place is taken by a folder, so it cannot be written.
-    ASSERT_TRUE(CreateDirectoryA(DefaultLocationFilePath(host_), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((*DefaultLocationFilePath(host_)), nullptr));
     SaveDefault(IDOK);
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1].caption, "Error");
     EXPECT_EQ(boxes_[1].text,
-              "The default location could not be saved in " + DefaultLocationFilePath(host_).str() + ".");
+              "The default location could not be saved in " + (*DefaultLocationFilePath(host_)).str() + ".");
+}
+
+TEST_F(DefaultLocation, AFolderTextTooLongToBeAFolderIsNamedAsSuch) {
+    const std::string folder = Dir() + "\\" + std::string(HostDatabase::kConfigFolderWidth, 'd');
+    host_.SetConfigFolder(folder.c_str());
+    SaveDefault(IDOK);
+    host_.SetConfigFolder(Dir().c_str());
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].caption, "Error");
+    EXPECT_EQ(boxes_[1].text,
+              "The default location could not be saved: the name of its folder is longer than 260 characters.");
+    EXPECT_EQ(GetFileAttributesA((*DefaultLocationFilePath(host_))), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

@@ -273,6 +273,47 @@ TEST_F(Template, WrittenTemplateReadsBackAndReachesTheHostBuffers) {
     host_.SetTemplateBuffers(nullptr, nullptr);
 }
 
+// A folder text that runs on past its 260 characters names no folder: the template is neither
+// read from nor written into the folder its first 260 characters name, nor the current folder.
+TEST_F(Template, AFolderTextTooLongToBeAFolderIsNeitherReadNorWritten) {
+    ASSERT_TRUE(CreateDirectoryA(PathOf("config").c_str(), nullptr));
+    std::string folder = PathOf("config");
+    folder += "\\" + std::string(HostDatabase::kConfigFolderWidth, 'd');
+    const std::string location(12476, 'L');
+    const std::string file = recordfile::File({recordfile::Record(112, 0, location)});
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("defloctn.cfg"), file));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("config\\defloctn.cfg"), file));
+    std::vector<uint8_t> hostRecord(12476, 0);
+    std::vector<uint8_t> hostSetup(1876, 0);
+    host_.SetTemplateBuffers(hostRecord.data(), hostSetup.data());
+
+    for (const size_t length : {HostDatabase::kConfigFolderWidth + 1, folder.size()}) {
+        const std::string text = folder.substr(0, length);
+        host_.SetConfigFolder(text.c_str());
+        EXPECT_FALSE(host_.ConfigFolderFits()) << length;
+        EXPECT_FALSE(DefaultLocationFilePath(host_).has_value()) << length;
+        LocationRecord record;
+        ReadDefaultLocation(record, nullptr);
+        EXPECT_TRUE(record == Default()) << length;
+        LoggerSetupRecord setup;
+        DefaultLoggerSetup(setup);
+        EXPECT_EQ(WriteDefaultLocation(Default(), setup), 0) << length;
+        EXPECT_EQ(StoreDefaultLocation(host_, nullptr, nullptr), 0) << length;
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("defloctn.cfg")), file);
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("config\\defloctn.cfg")), file);
+
+    // A text of exactly 260 characters still fits.
+    const std::string fits = folder.substr(0, HostDatabase::kConfigFolderWidth);
+    host_.SetConfigFolder(fits.c_str());
+    EXPECT_TRUE(host_.ConfigFolderFits());
+    ASSERT_TRUE(DefaultLocationFilePath(host_).has_value());
+    EXPECT_EQ(DefaultLocationFilePath(host_)->str(), fits + "\\defloctn.cfg");
+    host_.SetConfigFolder(nullptr);
+    EXPECT_TRUE(host_.ConfigFolderFits());
+    host_.SetTemplateBuffers(nullptr, nullptr);
+}
+
 TEST_F(Template, StoreWithoutASetupKeepsTheTemplateSetup) {
     LoggerSetupRecord setup;
     DefaultLoggerSetup(setup);
