@@ -1,6 +1,7 @@
 // The record file read from its bytes: the file checks, then the one-pass fill of a list whose
 // items repeat tags and ids with buffers of different sizes, as the system's readers ask; and
 // the check a writer makes before it writes into the file.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,10 +45,12 @@ void ReadList(std::span<const uint8_t> image) {
 }
 
 // The check before a write: it keeps at most the whole file, always the 35-byte start and whole
-// records up to that length. All of a file whose records run whole to its end; less only when
-// one record runs past the end and the whole file verifies, or it verifies up to its stored
-// length, the end of a record at or before the cut one. A file that verifies with whole records
-// to its end is always kept whole. What is kept, given its trailer, checks out.
+// records up to that length. All of a file whose records run whole to its end, and those records
+// of a file where only zeros follow them; less otherwise only when one record runs past the end,
+// no whole record inside it ends at the end of the file, and the whole file verifies, or it
+// verifies up to its stored length, the end of a record at or before the cut one. A file that
+// verifies with whole records to its end is always kept whole. What is kept, given its trailer,
+// checks out.
 void CheckBeforeWrite(std::span<const uint8_t> image) {
     record_image::ImageRecordBytes bytes(image);
     const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
@@ -58,6 +61,10 @@ void CheckBeforeWrite(std::span<const uint8_t> image) {
         image[4] == 0x81 && image[6] == 31 && image[7] == 0 && keep != image.size()) {
         __builtin_trap();
     }
+    const bool headerWhole = image.size() >= 35 && image[4] == 0x81 && image[6] == 31 && image[7] == 0;
+    const bool zerosBehind = std::all_of(image.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(at, image.size())),
+                                         image.end(), [](uint8_t byte) { return byte == 0; });
+    if (headerWhole && at >= 35 && zerosBehind && keep != at) __builtin_trap();
     const std::optional<std::vector<uint8_t>> written = record_image::ImageAsWritten(image);
     if (written.has_value() != keep.has_value()) __builtin_trap();
     if (!keep) return;
@@ -69,7 +76,13 @@ void CheckBeforeWrite(std::span<const uint8_t> image) {
     while (RecordHeadInImage(kept.data(), kept.size(), end, head)) end = head.End();
     if (end != kept.size()) __builtin_trap();
     if (*keep == image.size()) return;
-    if (at != *keep) __builtin_trap();  // only the one record that runs past the end goes
+    if (at != *keep) __builtin_trap();  // only zeros, or the one record that runs past the end, go
+    if (zerosBehind) return;
+    // No whole record inside the cut one ends at the end of the file.
+    for (size_t inside = static_cast<size_t>(*keep) + 1; inside + 4 <= image.size(); ++inside) {
+        const size_t length = static_cast<size_t>(image[inside + 2]) | static_cast<size_t>(image[inside + 3]) << 8;
+        if (length > 4 && inside + length == image.size()) __builtin_trap();
+    }
     if (record_image::Verify(image) == record_image::kGood) return;
     const uint32_t stored = static_cast<uint32_t>(image[8]) | static_cast<uint32_t>(image[9]) << 8 |
                             static_cast<uint32_t>(image[10]) << 16 | static_cast<uint32_t>(image[11]) << 24;

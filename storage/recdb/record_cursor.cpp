@@ -3,6 +3,9 @@
 RecordCursor::RecordCursor(CFile& file, uint64_t position)
     : file_(file), position_(position), size_(file.GetLength()) {}
 
+RecordCursor::RecordCursor(CFile& file, uint64_t position, uint64_t size)
+    : file_(file), position_(position), size_(size) {}
+
 bool RecordCursor::Next(RecordHead& head) {
     if (!RecordHeadFits(position_, size_)) return false;
     uint8_t raw[RecordHead::kSize];

@@ -12,6 +12,8 @@
 class RecordCursor {
 public:
     RecordCursor(CFile& file, uint64_t position);
+    // The same, with records bounded by `size` bytes rather than the file's length.
+    RecordCursor(CFile& file, uint64_t position, uint64_t size);
 
     // Reads the head at the cursor and moves the cursor past its record; false at the end of
     // the sequence. Leaves the file positioned after the head.

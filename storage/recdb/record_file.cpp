@@ -1,6 +1,8 @@
 #include "storage/recdb/record_file.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_cursor.h"
 #include "storage/recdb/record_write_check.h"
+#include "storage/recdb/undoable_write.h"
 
 namespace {
 
@@ -16,21 +19,24 @@ constexpr uint32_t kSumChunk = 65536;
 
 using record_image::Capacity;
 
-// The byte sum of offsets 4 to `length` of an open file; 0 when that is 4 bytes or fewer or the
-// bytes cannot be read whole.
-uint32_t SumOfFirst(CFile& file, uint64_t length) {
+// The byte sum of offsets 4 to `length` of an open file (0 when that is 4 bytes or fewer);
+// nothing when the bytes cannot be read whole.
+std::optional<uint32_t> SumOfBytes(CFile& file, uint64_t length) {
     if (length <= CRecordFile::kHeaderRecordOffset) return 0;
     file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kSumChunk)));
     uint32_t sum = 0;
     for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
         const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
-        if (file.Read(chunk.data(), want) != want) return 0;
+        if (file.Read(chunk.data(), want) != want) return std::nullopt;
         sum = record_image::AddBytes(sum, std::span<const uint8_t>(chunk.data(), want));
         left -= want;
     }
     return sum;
 }
+
+// As SumOfBytes, 0 when the bytes cannot be read whole.
+uint32_t SumOfFirst(CFile& file, uint64_t length) { return SumOfBytes(file, length).value_or(0); }
 
 // An open file's bytes for the checks of record_image.
 class FileRecordBytes final : public record_image::RecordFileBytes {
@@ -47,44 +53,73 @@ private:
     CFile& file_;
 };
 
+// The 35 bytes a new file starts with; its sum and length are set by the trailer.
+std::array<uint8_t, CRecordFile::kHeaderSize> NewHeader() {
+    std::array<uint8_t, CRecordFile::kHeaderSize> header{};
+    image::Put<uint32_t>(header.data(), CRecordFile::kSumOffset, 0);
+    image::Put<uint8_t>(header.data(), CRecordFile::kHeaderRecordOffset, CRecordFile::kHeaderTag);
+    image::Put<uint8_t>(header.data(), CRecordFile::kHeaderRecordOffset + 1, 0);
+    image::Put<uint16_t>(header.data(), CRecordFile::kHeaderRecordOffset + 2, CRecordFile::kHeaderRecordLength);
+    image::Put<uint32_t>(header.data(), CRecordFile::kLengthOffset, CRecordFile::kHeaderRecordLength);
+    image::PutBytes(header.data(), CRecordFile::kSignatureOffset, CRecordFile::kSignature,
+                    CRecordFile::kHeaderSize - CRecordFile::kSignatureOffset);
+    return header;
+}
+
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {
-    uint8_t header[CRecordFile::kHeaderSize] = {};
-    image::Put<uint32_t>(header, CRecordFile::kSumOffset, 0);
-    image::Put<uint8_t>(header, CRecordFile::kHeaderRecordOffset, CRecordFile::kHeaderTag);
-    image::Put<uint8_t>(header, CRecordFile::kHeaderRecordOffset + 1, 0);
-    image::Put<uint16_t>(header, CRecordFile::kHeaderRecordOffset + 2, CRecordFile::kHeaderRecordLength);
-    image::Put<uint32_t>(header, CRecordFile::kLengthOffset, CRecordFile::kHeaderRecordLength);
-    image::PutBytes(header, CRecordFile::kSignatureOffset, CRecordFile::kSignature,
-                    CRecordFile::kHeaderSize - CRecordFile::kSignatureOffset);
+    const std::array<uint8_t, CRecordFile::kHeaderSize> header = NewHeader();
     file.SeekToBegin();
-    file.Write(header, sizeof header);
-    file.SetLength(sizeof header);
+    file.Write(header.data(), static_cast<UINT>(header.size()));
+    file.SetLength(header.size());
     CRecordFile::UpdateTrailer(file);
 }
 
-// Where the item's record goes: the first record of its tag, id and payload length (those of
-// other lengths met before it are marked deleted), else the end of the file.
-uint64_t PlaceForReplace(CFile& file, const RecordDescriptor& item, int64_t payload) {
-    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
+// The trailer of a file whose records end at `end`: that length at offset 8, then the sum of
+// offsets 4 to `end` at offset 0, as UpdateTrailer writes them for a file of that length.
+void WriteTrailer(UndoableWrite& change, CFile& file, uint64_t end) {
+    uint8_t field[4];
+    image::Put<uint32_t>(field, 0, static_cast<uint32_t>(end));
+    change.Write(CRecordFile::kLengthOffset, field);
+    const std::optional<uint32_t> sum = SumOfBytes(file, end);
+    if (!sum) CFileException::ThrowOsError(ERROR_READ_FAULT, file.GetOpenName());
+    image::Put<uint32_t>(field, 0, *sum);
+    change.Write(CRecordFile::kSumOffset, field);
+}
+
+// Where the item's record goes among the records that end at `end`: the first record of its tag,
+// id and payload length (those of other lengths met before it are marked deleted), else `end`.
+uint64_t PlaceForReplace(UndoableWrite& change, CFile& file, uint64_t end, const RecordDescriptor& item,
+                         int64_t payload) {
+    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset, end);
     RecordHead head;
     while (cursor.Next(head)) {
         if (head.tag != item.tag || head.id != item.id) continue;
         if (head.PayloadLength() == payload) return head.position;
-        file.Seek(static_cast<int64_t>(head.position), CFile::begin);
-        file.Write(&CRecordFile::kDeletedTag, 1);
+        change.Write(head.position, std::span<const uint8_t>(&CRecordFile::kDeletedTag, 1));
     }
-    return file.GetLength();
+    return end;
 }
 
-void WriteRecord(CFile& file, uint64_t position, const RecordDescriptor& item, int64_t payload) {
+// Writes the item's record at `position`; its length.
+uint64_t WriteRecord(UndoableWrite& change, uint64_t position, const RecordDescriptor& item, int64_t payload) {
     std::vector<uint8_t> record(static_cast<size_t>(payload) + RecordHead::kSize);
     image::Put<uint8_t>(record.data(), 0, item.tag);
     image::Put<uint8_t>(record.data(), 1, item.id);
     image::Put<uint16_t>(record.data(), 2, static_cast<uint16_t>(payload + RecordHead::kSize));
     image::PutBytes(record.data(), RecordHead::kSize, item.buffer, static_cast<size_t>(payload));
-    file.Seek(static_cast<int64_t>(position), CFile::begin);
-    file.Write(record.data(), static_cast<UINT>(record.size()));
+    change.Write(position, record);
+    return record.size();
+}
+
+// True when every item's payload can be written: not empty, no larger than a record holds, and
+// with a buffer.
+bool PayloadsFit(const RecordDescriptor* list) {
+    for (const RecordDescriptor* item = list; item; item = item->next) {
+        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
+        if (payload <= 0 || payload > CRecordFile::kMaxPayload) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -176,39 +211,60 @@ int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
 int ReadRecordList(const char* name, RecordDescriptor* list) { return CRecordFile::ReadRecordList(name, list); }
 
 int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool replace) {
-    for (const RecordDescriptor* item = list; item; item = item->next) {
-        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
-        if (payload <= 0 || payload > kMaxPayload) return 0;
-    }
-
+    if (!PayloadsFit(list)) return 0;
     CRetryFile file;
-    if (file.OpenWithRetries(name, kOpenWrite)) {
-        if (file.GetLength() == 0) {
+    if (file.OpenWithRetries(name, kOpenWrite)) return WriteRecordListInto(file, list, replace);
+    // A file that exists but cannot be opened is never recreated (that would empty it).
+    if (FileExists(name) || !file.OpenWithRetries(name, kOpenCreate)) return 0;
+    if (WriteRecordListInto(file, list, replace) == 1) return 1;
+    // A file that the failed write created goes again: the write leaves no trace.
+    file.Abort();
+    ::DeleteFileA(name);
+    return 0;
+}
+
+int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool replace) {
+    if (!PayloadsFit(list)) return 0;
+    std::optional<UndoableWrite> change;
+    try {
+        change.emplace(file);
+        uint64_t end = 0;
+        if (change->OldLength() == 0) {
             // An empty file holds nothing: it is given its header.
-            WriteNewHeader(file);
+            end = kHeaderSize;
+            change->Write(0, NewHeader());
         } else {
             // Nothing is ever cut away that a reader might still get back: whole records all stay
-            // (under a trailer a killed write left stale, the new trailer covers them), only a
-            // record that a write left cut short goes, and any other damage refuses the write
+            // (under a trailer a killed write left stale, the new trailer covers them), only zeros
+            // or a record that a write left cut short go, and any other damage refuses the write
             // untouched.
             FileRecordBytes bytes(file);
-            const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
-            if (!keep) return 0;
-            if (*keep < file.GetLength()) file.SetLength(*keep);
+            const std::optional<record_image::WritableFile> writable = record_image::CheckForWrite(bytes);
+            if (!writable) return 0;
+            end = writable->keep;
+            if (end < change->OldLength() && !writable->zeroTail) {
+                // The cut-short record becomes zeros under a trailer of the records before it, so
+                // that the file stays one the next write takes wherever this one is killed; the
+                // file is cut to its new length only at the end.
+                change->Write(end, std::vector<uint8_t>(static_cast<size_t>(change->OldLength() - end), 0));
+                WriteTrailer(*change, file, end);
+            }
         }
-    } else if (FileExists(name) || !CreateFile(file, name)) {
-        // A file that exists but cannot be opened is never recreated (that would empty it).
-        return 0;
+        for (const RecordDescriptor* item = list; item; item = item->next) {
+            const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
+            const uint64_t position = replace ? PlaceForReplace(*change, file, end, *item, payload) : end;
+            const uint64_t length = WriteRecord(*change, position, *item, payload);
+            if (position == end) end += length;
+        }
+        WriteTrailer(*change, file, end);
+        if (end < file.GetLength()) change->SetLength(end);
+        return 1;
+    } catch (const CFileException&) {
+    } catch (const std::bad_alloc&) {
     }
-
-    for (const RecordDescriptor* item = list; item; item = item->next) {
-        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
-        const uint64_t position = replace ? PlaceForReplace(file, *item, payload) : file.GetLength();
-        WriteRecord(file, position, *item, payload);
-    }
-    UpdateTrailer(file);
-    file.Close();
-    return 1;
+    // A write that failed part way (a full disk, an error reading or writing) is taken back whole.
+    if (change) change->Undo();
+    return 0;
 }
 
 bool CRecordFile::TakesWrites(const char* name) {

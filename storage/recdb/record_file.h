@@ -66,16 +66,23 @@ public:
     // length met before it are marked deleted). A missing file is created, an empty one given
     // its header. An existing file is written into when its records run whole to its end, its
     // sum and stored length up to date or not (a write killed before its trailer leaves them
-    // stale; the new trailer covers every record), or when its one damage is a last record
-    // running past the end of the file (a write cut short) and the file verifies whole, or up to
-    // its stored length where that is the end of a record before the cut one: that record is cut
-    // off first, so that the new records are found. 1 written; 0, with the file left as it was,
-    // when it is damaged in any other way, exists but cannot be opened, cannot be created, or an
-    // item's payload is empty, larger than kMaxPayload or has no buffer.
+    // stale; the new trailer covers every record), when only zero bytes follow its records (they
+    // are cut off), or when its one damage is a last record running past the end of the file (a
+    // write cut short), with no whole record inside it that ends at the end of the file, and the
+    // file verifies whole, or up to its stored length where that is the end of a record before
+    // the cut one: that record is cut off, so that the new records are found. 1 written; 0, with
+    // the file left as it was, when it is damaged in any other way, exists but cannot be opened,
+    // cannot be created, an item's payload is empty, larger than kMaxPayload or has no buffer, or
+    // the write fails part way (a full disk, an error reading or writing): every byte it wrote
+    // and the file's length are then put back, which needs no room beyond what the file had, and
+    // a file it created is deleted. No file or memory exception leaves it.
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
+    // WriteRecordList's write into a file the caller opened for reading and writing, which it
+    // leaves open: 1 written; 0 refused or failed, with the file's bytes and length as they were.
+    static int WriteRecordListInto(CFile& file, RecordDescriptor* list, bool replace);
     // True when WriteRecordList would write into the existing file as it is (empty, with whole
-    // records, or with a cut-short last record); false when it is missing, cannot be opened or
-    // is damaged otherwise.
+    // records, with zeros behind them, or with a cut-short last record); false when it is
+    // missing, cannot be opened or is damaged otherwise.
     static bool TakesWrites(const char* name);
 };
 

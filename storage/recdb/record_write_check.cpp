@@ -11,6 +11,8 @@ namespace record_image {
 
 namespace {
 
+constexpr size_t kZeroChunk = 65536;
+
 // The head of the record at `position` when that record lies wholly within the file.
 bool WholeRecordAt(RecordFileBytes& bytes, uint64_t position, uint64_t size, RecordHead& head) {
     uint8_t raw[RecordHead::kSize];
@@ -30,6 +32,35 @@ bool RunsPastTheEnd(RecordFileBytes& bytes, uint64_t end, uint64_t size) {
     if (!bytes.Read(end, raw)) return false;
     const RecordHead head = ParseRecordHead(raw, end);
     return head.length > RecordHead::kSize && head.length > size - end;
+}
+
+// True when every byte from `from` to `size` is zero.
+bool AllZeroFrom(RecordFileBytes& bytes, uint64_t from, uint64_t size) {
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(size - from, kZeroChunk)));
+    for (uint64_t at = from; at < size;) {
+        const std::span<uint8_t> part(chunk.data(), static_cast<size_t>(std::min<uint64_t>(size - at, chunk.size())));
+        if (!bytes.Read(at, part)) return false;
+        if (std::any_of(part.begin(), part.end(), [](uint8_t byte) { return byte != 0; })) return false;
+        at += part.size();
+    }
+    return true;
+}
+
+// True when, inside the cut-short record that starts at `cut`, a whole record ends exactly at
+// the end of the file: the last of records a reader may still need, behind a broken length,
+// rather than the rest of one record a write cut short. (Whole records run on to the end from
+// somewhere inside exactly when the last of them does.) The bytes from `cut` on are fewer than
+// one record's length.
+bool HoldsRecordsToTheEnd(RecordFileBytes& bytes, uint64_t cut, uint64_t size) {
+    const size_t count = static_cast<size_t>(size - cut);
+    if (count > kLargestCut) return true;
+    std::vector<uint8_t> tail(count);
+    if (!bytes.Read(cut, tail)) return true;
+    for (size_t at = 1; at + RecordHead::kSize <= count; ++at) {
+        const RecordHead head = ParseRecordHead(tail.data() + at, at);
+        if (head.length > RecordHead::kSize && head.End() == count) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -53,7 +84,7 @@ int VerifyFirst(RecordFileBytes& bytes, uint64_t length) {
     return VerifyHead(sum, length, std::span<const uint8_t>(head, got));
 }
 
-std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
+std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes) {
     const uint64_t size = bytes.Size();
     RecordHead head;
     // The header record as every file starts: the other records follow it.
@@ -73,13 +104,21 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
     }
     // Whole records to the end: the trailer may be stale or half rewritten, and a new one loses
     // nothing.
-    if (end == size) return size;
-    if (!RunsPastTheEnd(bytes, end, size)) return std::nullopt;
+    if (end == size) return WritableFile{size, false};
+    // Zeros behind the records: a file made longer than what reached the disk.
+    if (AllZeroFrom(bytes, end, size)) return WritableFile{end, true};
+    if (!RunsPastTheEnd(bytes, end, size) || HoldsRecordsToTheEnd(bytes, end, size)) return std::nullopt;
     // The last record was cut short: it goes when the trailer covers it, or when the trailer is
     // the one from before the write that added everything behind the stored length.
-    if (VerifyFirst(bytes, size) == kGood) return end;
-    if (storedAtARecordEnd && VerifyFirst(bytes, storedLength) == kGood) return end;
+    if (VerifyFirst(bytes, size) == kGood) return WritableFile{end, false};
+    if (storedAtARecordEnd && VerifyFirst(bytes, storedLength) == kGood) return WritableFile{end, false};
     return std::nullopt;
+}
+
+std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
+    const std::optional<WritableFile> file = CheckForWrite(bytes);
+    if (!file) return std::nullopt;
+    return file->keep;
 }
 
 std::optional<std::vector<uint8_t>> ImageAsWritten(std::span<const uint8_t> fileImage) {

@@ -1,9 +1,10 @@
 // The check a writer makes before it writes records into an existing record file: its records,
 // the 31-byte header record first, must run whole to its end (a stale or half-written sum or
 // length is what a write killed before its trailer leaves, and a fresh trailer loses nothing),
-// or its one damage must be a last record running past the end of the file (a write cut short),
-// which the writer cuts away first. Pure over the file's bytes wherever they lie
-// (RecordFileBytes), so it is fuzzed on memory images.
+// or be followed by nothing but zero bytes (what a power cut behind an append leaves), or its one
+// damage must be a last record running past the end of the file (a write cut short), which the
+// writer cuts away first. Nothing a reader could still need is ever cut. Pure over the file's
+// bytes wherever they lie (RecordFileBytes), so it is fuzzed on memory images.
 #pragma once
 
 #include <cstdint>
@@ -42,15 +43,31 @@ private:
 // ended there.
 int VerifyFirst(RecordFileBytes& bytes, uint64_t length);
 
-// The length a non-empty file keeps when records are written into it. Its own length when its
-// records, the 31-byte header record first, run whole to its end, whatever its stored sum and
-// length say. When its last record (or that record's head) runs past the end of the file, the
-// start of that record, provided the file verifies whole (its trailer was brought up to date
-// over the cut record) or its stored length is the end of a whole record and the file verifies
-// up to there (the trailer of before a write that appended records behind it and was cut short
-// in its last). Nothing for any other damage: a header record that is not whole, not of tag 0x81
-// or not of 31 bytes, a head that ends the records before the end of the file, or a cut-short
-// record behind a trailer that holds neither way.
+// What a write keeps of a non-empty file: its first `keep` bytes, which hold whole records
+// only; `zeroTail` when every byte behind them is zero.
+struct WritableFile {
+    uint64_t keep = 0;
+    bool zeroTail = false;
+};
+
+// The largest number of bytes a write cuts off a file for a record cut short: less than one
+// record's length.
+inline constexpr uint64_t kLargestCut = 65535;
+
+// What a write keeps of a non-empty file. All of it when its records, the 31-byte header record
+// first, run whole to its end, whatever its stored sum and length say. When only zero bytes
+// follow the whole records, the records: the zeros hold nothing (a zero head ends every scan).
+// When its last record (or that record's head) runs past the end of the file, the records before
+// it, provided the file verifies whole (its trailer was brought up to date over the cut record)
+// or its stored length is the end of a whole record and the file verifies up to there (the
+// trailer of before a write that appended records behind it and was cut short in its last), and
+// provided no whole records inside the cut-short one run on to the end of the file (those would
+// be records that a broken length hides from readers, not a write cut short). Nothing for any
+// other damage: a header record that is not whole, not of tag 0x81 or not of 31 bytes, a head
+// that ends the records before the end of the file with bytes other than zeros behind it, or a
+// cut-short record behind a trailer that holds neither way or holding records.
+std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes);
+// CheckForWrite's `keep`.
 std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
 
 // A record file's image as the next write leaves it before its own records go in: cut to

@@ -1,8 +1,10 @@
 // A writer process killed at random moments while it writes records into one record file:
 // single records appended, records replaced in place and lists of three records appended in one
 // write. After each kill the next write succeeds and leaves a file that verifies, every record
-// whose write had returned reads back whole, and the write under way shows either nothing or
-// its records whole (a list: its first records), a replaced record its old or its new value.
+// whose write had returned reads back whole, and the write under way shows none, some or all of
+// its records, each whole, a replaced record its old or its new value. Under Wine each record
+// reaches the file in one piece, so the kills leave whole records under a trailer that may be
+// stale; records cut short, which a full disk leaves, are the failed-write test's.
 // The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -155,8 +157,6 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     std::vector<Written> appended;  // the records appended so far, in file order
 
     int killedBeforeTrailer = 0;  // kills that left whole records under a stale trailer
-    int killedInsideRecord = 0;   // kills that left a record cut short
-    int killedInsideList = 0;     // kills that left a list write with some of its records
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
@@ -190,7 +190,6 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         const bool verifies = CRecordFile::Verify(std::span<const uint8_t>(
                                   reinterpret_cast<const uint8_t*>(left.data()), left.size())) == CRecordFile::kGood;
         if (!verifies && whole) ++killedBeforeTrailer;
-        if (!whole) ++killedInsideRecord;
         if (!verifies) {
             std::vector<char> probe(kReplacedSize);
             RecordDescriptor item{kReplacedTag, 0, probe.data(), 1, static_cast<int32_t>(probe.size())};
@@ -241,7 +240,6 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         }
         const size_t ofPending = present - appended.size() - 1;
         ASSERT_LE(ofPending, KindOf(pending) == Kind::kReplace ? 0u : pendingRecords.size());
-        if (KindOf(pending) == Kind::kList && ofPending > 0 && ofPending < pendingRecords.size()) ++killedInsideList;
         const size_t firstPending = firstAppended + appended.size();
         for (size_t i = 0; i < ofPending; ++i) {
             ASSERT_TRUE(Same(records[firstPending + i], pendingRecords[i]))
@@ -253,8 +251,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     }
     // The pauses spread the kills over the writes: some land between records and trailer.
     EXPECT_GT(killedBeforeTrailer, 0) << "no kill landed between a write's records and its trailer";
-    std::printf("kills before the trailer: %d, inside a record: %d, inside a list: %d, of %d\n", killedBeforeTrailer,
-                killedInsideRecord, killedInsideList, kRounds);
+    std::printf("kills before the trailer: %d of %d\n", killedBeforeTrailer, kRounds);
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ protected:
         return onDisk;
     }
 
+    // A write of one new record into `bytes` takes the file: it keeps the `kept` records behind
+    // the header record, adds its own and writes a fresh trailer; the record then reads back.
+    void ExpectWriteKeeps(const std::string& bytes, const std::vector<std::string>& kept, bool replace);
+
     testkit::FakeClock clock_;
     ScopedClock scoped_;
 };
@@ -69,6 +73,23 @@ std::optional<uint64_t> KeptOfImage(const std::string& bytes) {
 
 std::string Filled(const std::vector<char>& buffer, int32_t bytes) {
     return std::string(buffer.data(), static_cast<size_t>(bytes));
+}
+
+void RecordFileTest::ExpectWriteKeeps(const std::string& bytes, const std::vector<std::string>& kept, bool replace) {
+    Put("keep.rec", bytes);
+    EXPECT_TRUE(CRecordFile::TakesWrites("keep.rec"));
+    std::string records;
+    for (const std::string& record : kept) records += record;
+    EXPECT_EQ(KeptOfImage(bytes), 35 + records.size());
+    std::vector<char> payload{'n', 'e', 'w'};
+    RecordDescriptor item = Item(3, 9, payload);
+    ASSERT_EQ(CRecordFile::WriteRecordList("keep.rec", &item, replace), 1);
+    std::string expected = File();
+    expected += records + Record(3, 9, "new");
+    recordfile::FixTrailer(expected);
+    EXPECT_EQ(Get("keep.rec"), expected);
+    std::vector<char> read(10);
+    EXPECT_EQ(ReadRecord("keep.rec", 3, 9, read.data(), 1, 10, true), 3);
 }
 
 // --- creating and the trailer -------------------------------------------------------------
@@ -440,25 +461,15 @@ TEST_F(RecordFileTest, AWriteKilledBeforeItsTrailerLeavesAFileTheNextWriteTakesW
             std::vector<char> none(4);
             RecordDescriptor probe = Item(1, 0, none);
             EXPECT_EQ(ReadRecordList("k.rec", &probe), -1);  // reads as damaged until written again
-            EXPECT_TRUE(CRecordFile::TakesWrites("k.rec"));
-            std::string kept;
-            for (const std::string& record : k.kept) kept += record;
-            EXPECT_EQ(KeptOfImage(k.bytes), 35 + kept.size());
-            std::vector<char> payload{'n', 'e', 'w'};
-            RecordDescriptor item = Item(3, 9, payload);
-            ASSERT_EQ(CRecordFile::WriteRecordList("k.rec", &item, replace), 1);
-            std::string expected = File();
-            expected += kept + Record(3, 9, "new");
-            recordfile::FixTrailer(expected);
-            EXPECT_EQ(Get("k.rec"), expected);
-            std::vector<char> read(10);
-            EXPECT_EQ(ReadRecord("k.rec", 3, 9, read.data(), 1, 10, true), 3);
+            ExpectWriteKeeps(k.bytes, k.kept, replace);
         }
     }
 }
 
 // Any other damage refuses the write: the file keeps every byte (what a reader cannot get back
-// today may still be mended), and the result says that nothing was written.
+// today may still be mended), and the result says that nothing was written. A record running
+// past the end is such damage, not a write cut short, when a whole record inside it ends at the
+// end of the file.
 TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing) {
     const std::string three = File({Record(1, 0, "AAAA"), Record(2, 0, "BBBBBB"), Record(3, 0, "CC")});
     auto withTrailer = [](std::string bytes) {
@@ -491,6 +502,16 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
         {"cut-short record, stored length 0", std::string(three).replace(8, 4, Le32(0)) + recordfile::Head(4, 0, 30)},
         {"bytes that are no record, trailer holds", withTrailer(three + recordfile::Head(9, 9, 2) + "xx")},
         {"bytes that are no record, trailer stale", three + recordfile::Head(9, 9, 2) + "xx"},
+        // A cut-short record holding a whole record that ends at the end of the file: records a
+        // broken length hides from readers, which a mend could give back, not a write cut short.
+        {"a data-set header's ('A', 0) of 8 bytes broken to 48, trailer over it",
+         recordfile::WithRecordLength(
+             File({Record('A', 0, Le32(1234)), Record('C', 1, Payload(60, 'c')), Record(6, 128, Payload(128, 'q'))}), 0,
+             48)},
+        {"a record inside a cut-short one ends at the end, trailer over it",
+         withTrailer(File({Record(1, 0, "AAAA")}) + recordfile::Head(2, 0, 500) + "ab" + Record(5, 5, "hidden"))},
+        {"the smallest record inside a cut-short one ends at the end, trailer of before",
+         File({Record(1, 0, "AAAA")}) + recordfile::Head(2, 0, 500) + Record(5, 5, "h")},
         {"garbage with a header record head",
          recordfile::Le32(7) + recordfile::Head(0x81, 0, 31) + std::string(40, 'g')},
         {"too short for the header", std::string(20, 'g')},
@@ -506,6 +527,43 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
             RecordDescriptor item = Item(3, 0, payload);
             EXPECT_EQ(CRecordFile::WriteRecordList("d.rec", &item, replace), 0);
             EXPECT_EQ(Get("d.rec"), c.bytes);
+        }
+    }
+}
+
+// A file made longer than what reached the disk (a power cut behind an append) ends in zeros.
+// They hold nothing (a zero head ends every scan): the write cuts them, keeps every record and
+// writes a fresh trailer. Reads keep their check until then.
+TEST_F(RecordFileTest, ZerosBehindTheRecordsAreCutOffByTheNextWrite) {
+    const std::string a = Record(1, 0, "AAAA");
+    const std::string b = Record(2, 0, "BBBBBB");
+    const std::string before = File({a, b});
+    auto withTrailer = [](std::string bytes) {
+        recordfile::FixTrailer(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;
+        bool readable;  // the trailer holds over the zeros
+    } cases[] = {
+        {"one zero, trailer of before", before + std::string(1, '\0'), {a, b}, false},
+        {"three zeros (less than a head), trailer of before", before + std::string(3, '\0'), {a, b}, false},
+        {"a zero head, trailer of before", before + std::string(4, '\0'), {a, b}, false},
+        {"300 zeros, trailer over them", withTrailer(before + std::string(300, '\0')), {a, b}, true},
+        {"70000 zeros (more than a record), trailer of before", before + std::string(70000, '\0'), {a, b}, false},
+        {"a record appended under the old trailer, then zeros", before + a + std::string(50, '\0'), {a, b, a}, false},
+        {"zeros right behind the header record", File() + std::string(20, '\0'), {}, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (replace ? ", replace" : ""));
+            Put("z.rec", c.bytes);
+            std::vector<char> none(8);
+            RecordDescriptor probe = Item(1, 0, none);
+            EXPECT_EQ(ReadRecordList("z.rec", &probe), c.readable ? 0 : -1);
+            ExpectWriteKeeps(c.bytes, c.kept, replace);
         }
     }
 }

@@ -1,0 +1,215 @@
+// A record file write that fails part way, as on a full disk: the write reports 0 and the file
+// is found byte for byte as it was, whatever byte the failure came at; the same write is then
+// taken whole once the room is there. The file under the write fails its writes after a given
+// number of bytes, having written the part that fitted, as a full volume does.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "classlib/cfile.h"
+#include "storage/recdb/record_file.h"
+#include "testing/temp_folder_test.h"
+#include "tests/storage/recdb/record_file_builder.h"
+
+namespace {
+
+using recordfile::File;
+using recordfile::Head;
+using recordfile::Payload;
+using recordfile::Record;
+
+// How the file under a write fails.
+enum class Failure {
+    kFullDisk,  // bytes beyond the file's end need room, of which there is `limit`; writes inside
+                // the file always go through, as on a full volume
+    kIoError,   // the write that reaches byte `limit` of all written fails, once
+};
+
+// A real file whose writes fail as `failure` says: the write that fails writes what fits and
+// throws (a full volume's error, or a device's); with `failCut`, cutting the file shorter fails
+// too. Counts the bytes written and the bytes the file grew by.
+class FailingFile final : public CFile {
+public:
+    FailingFile(Failure failure, uint64_t limit, bool failCut) : failure_(failure), limit_(limit), failCut_(failCut) {}
+
+    void Write(const void* buffer, UINT count) override {
+        const uint64_t position = GetPosition();
+        const uint64_t length = GetLength();
+        const uint64_t growth = position + count > length ? position + count - length : 0;
+        uint64_t fits = count;
+        if (failure_ == Failure::kFullDisk && growth > limit_) {
+            fits = count - (growth - limit_);
+        } else if (failure_ == Failure::kIoError && !failed_ && written_ + count > limit_) {
+            fits = limit_ - written_;
+        }
+        CFile::Write(buffer, static_cast<UINT>(fits));
+        written_ += fits;
+        grown_ += fits > count - growth ? fits - (count - growth) : 0;
+        if (failure_ == Failure::kFullDisk) limit_ -= std::min(limit_, growth);
+        if (fits < count) {
+            failed_ = true;
+            CFileException::ThrowOsError(failure_ == Failure::kFullDisk ? ERROR_DISK_FULL : ERROR_WRITE_FAULT,
+                                         GetOpenName());
+        }
+    }
+    void SetLength(uint64_t length) override {
+        if (failCut_ && length < GetLength()) CFileException::ThrowOsError(ERROR_ACCESS_DENIED, GetOpenName());
+        CFile::SetLength(length);
+    }
+    uint64_t Written() const { return written_; }
+    uint64_t Grown() const { return grown_; }
+
+private:
+    Failure failure_;
+    uint64_t limit_;
+    bool failCut_;
+    bool failed_ = false;
+    uint64_t written_ = 0;
+    uint64_t grown_ = 0;
+};
+
+// One item of a write, its payload kept alive by the case.
+struct Item {
+    uint8_t tag;
+    uint8_t id;
+    std::string payload;
+};
+
+struct Case {
+    const char* what;
+    std::string before;  // the file as the write finds it
+    std::vector<Item> items;
+    bool replace;
+    std::string after;  // the file as a complete write leaves it
+};
+
+// The write list of the items, in their order.
+std::vector<RecordDescriptor> ListOf(std::vector<Item>& items) {
+    std::vector<RecordDescriptor> list(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        list[i] = RecordDescriptor{items[i].tag, items[i].id, items[i].payload.data(), 1,
+                                   static_cast<int32_t>(items[i].payload.size())};
+        list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+    }
+    return list;
+}
+
+class RecordFileFailedWriteTest : public testkit::TempFolderTest {
+protected:
+    // Runs the case's write into "w.rec" (holding `before`), failing as told; its result.
+    // `written` and `grown` (when given) get the bytes the write wrote and those it added.
+    int Write(const Case& c, Failure failure, uint64_t limit, bool failCut = false, uint64_t* written = nullptr,
+              uint64_t* grown = nullptr) {
+        EXPECT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), c.before));
+        std::vector<Item> items = c.items;
+        std::vector<RecordDescriptor> list = ListOf(items);
+        FailingFile file(failure, limit, failCut);
+        EXPECT_TRUE(file.Open("w.rec", CRecordFile::kOpenWrite));
+        const int result = CRecordFile::WriteRecordListInto(file, list.data(), c.replace);
+        file.Close();
+        if (written) *written = file.Written();
+        if (grown) *grown = file.Grown();
+        return result;
+    }
+    std::string Left() { return testkit::ReadFileBytes(PathOf("w.rec")); }
+};
+
+std::string WithTrailer(std::string bytes) {
+    recordfile::FixTrailer(bytes);
+    return bytes;
+}
+
+std::vector<Case> Cases() {
+    const std::string a = Record('A', 0, Payload(8, 'a'));
+    const std::string b = Record('B', 0, Payload(8, 'b'));
+    const std::string comment40 = Record(4, 0, Payload(40, 'c'));
+    const std::string bulk = Record(7, 0, Payload(3000, 'k'));
+    const std::string cut = Head(2, 0, 500) + Payload(120, 'x');
+    return {
+        {"the first item replaced in place, the second appended",
+         File({bulk, a}),
+         {{'A', 0, Payload(8, 'A')}, {'B', 0, Payload(8, 'B')}},
+         true,
+         File({bulk, Record('A', 0, Payload(8, 'A')), Record('B', 0, Payload(8, 'B'))})},
+        {"an older record of another length marked deleted, the new one appended",
+         File({bulk, comment40, b}),
+         {{4, 0, Payload(80, 'C')}},
+         true,
+         File({bulk, Record(0xFF, 0, Payload(40, 'c')), b, Record(4, 0, Payload(80, 'C'))})},
+        {"a record replaced in place", File({bulk, a, b}), {{'A', 0, Payload(8, 'A')}}, true,
+         File({bulk, Record('A', 0, Payload(8, 'A')), b})},
+        {"a list appended", File({bulk, a}), {{1, 1, Payload(300, '1')}, {1, 2, Payload(30, '2')}}, false,
+         File({bulk, a, Record(1, 1, Payload(300, '1')), Record(1, 2, Payload(30, '2'))})},
+        {"a cut-short record cut off, a shorter record written", WithTrailer(File({bulk, a}) + cut),
+         {{3, 0, Payload(20, 'n')}}, false, File({bulk, a, Record(3, 0, Payload(20, 'n'))})},
+        {"a cut-short record cut off, a longer record written", WithTrailer(File({bulk, a}) + cut),
+         {{3, 0, Payload(900, 'n')}}, true, File({bulk, a, Record(3, 0, Payload(900, 'n'))})},
+        {"zeros behind the records cut off", File({bulk, a}) + std::string(200, '\0'),
+         {{'A', 0, Payload(8, 'A')}, {'B', 0, Payload(8, 'B')}}, true,
+         File({bulk, Record('A', 0, Payload(8, 'A')), Record('B', 0, Payload(8, 'B'))})},
+        {"an empty file given its header", "", {{'A', 0, Payload(8, 'a')}}, false, File({a})},
+    };
+}
+
+// Every byte the write adds to the file is a place the disk can fill up at, and every byte it
+// writes a place a write error can come at: each such failure leaves the file as it was and
+// reports 0, and the write taken without a failure leaves what it always did.
+TEST_F(RecordFileFailedWriteTest, AWriteThatFailsAnywhereLeavesTheFileAsItWas) {
+    constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        uint64_t written = 0;
+        uint64_t grown = 0;
+        ASSERT_EQ(Write(c, Failure::kIoError, kNoLimit, false, &written, &grown), 1);
+        ASSERT_EQ(Left(), c.after);
+        ASSERT_GT(written, 0u);
+        for (uint64_t room = 0; room < grown; ++room) {
+            SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(grown) + " bytes");
+            ASSERT_EQ(Write(c, Failure::kFullDisk, room), 0);
+            ASSERT_EQ(Left(), c.before);
+        }
+        for (uint64_t at = 0; at < written; ++at) {
+            SCOPED_TRACE("write error at byte " + std::to_string(at) + " of " + std::to_string(written));
+            ASSERT_EQ(Write(c, Failure::kIoError, at), 0);
+            ASSERT_EQ(Left(), c.before);
+        }
+        ASSERT_EQ(Write(c, Failure::kFullDisk, grown), 1);
+        EXPECT_EQ(Left(), c.after);
+    }
+}
+
+// Cutting the file to its new length is the write's last step; when even that fails, the file
+// gets back every byte the write had already put in and its old length.
+TEST_F(RecordFileFailedWriteTest, AFailedCutAtTheEndPutsBackEverythingTheWriteDid) {
+    int cutting = 0;
+    for (const Case& c : Cases()) {
+        if (c.after.size() >= c.before.size()) continue;
+        SCOPED_TRACE(c.what);
+        ++cutting;
+        EXPECT_EQ(Write(c, Failure::kIoError, std::numeric_limits<uint64_t>::max(), true), 0);
+        EXPECT_EQ(Left(), c.before);
+    }
+    EXPECT_EQ(cutting, 2) << "the cases that cut the file";
+}
+
+// After the failure the same write goes through by name when there is room again: the file it
+// left is one the writer still takes, not one refused for good.
+TEST_F(RecordFileFailedWriteTest, TheSameWriteIsTakenOnceThereIsRoom) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Write(c, Failure::kIoError, 7), 0);
+        ASSERT_EQ(Left(), c.before);
+        EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
+        std::vector<Item> items = c.items;
+        std::vector<RecordDescriptor> list = ListOf(items);
+        ASSERT_EQ(CRecordFile::WriteRecordList("w.rec", list.data(), c.replace), 1);
+        EXPECT_EQ(Left(), c.after);
+    }
+}
+
+}  // namespace
