@@ -21,6 +21,9 @@
      object, or one whose settings pointer is null (a zero-filled object, say), returns 0 before
      it reads, writes or shows anything. The object's second block, template folder and template
      buffers may be null (dorvane_records.h says what each null means);
+   - in a string object that the export writes, neither the text pointer, nor its header's
+     allocator, nor that allocator's grow may; nor its release when the object holds its block
+     alone: the export returns 0 (the string objects, below);
    - the configuration: the parent window, the image list, the office table, both reserved
      arguments and the mode (read as 0, and not written);
    - the data view: the parent window, the image list, the office table, the mode (read as 0,
@@ -32,10 +35,14 @@
    The library cannot tell a pointer to too small a record from a good one: every pointer that
    is not null must point at a whole record of the size dorvane_records.h gives.
 
-   String objects the library writes (the picks' texts, the data view's result path) must point
-   at characters, as dorvane_string.h says: a null text pointer (a zero-filled object) is not
-   taken as an empty text. An export that would write into such an object returns 0 before it
-   shows or writes anything; objects an export does not write are not looked at.
+   String objects the library writes (the picks' texts, the data view's result path) must be
+   ready for any text, as dorvane_string.h says: they point at characters (a null text pointer,
+   a zero-filled object, is not taken as an empty text); their header names an allocator whose
+   grow is not null; and an object that holds its block alone (refs 1) has a capacity that is
+   not negative and an allocator whose release is not null. An export that would write into an
+   object that breaks one of these returns 0 before it shows, writes or takes over anything;
+   objects an export does not write are not looked at. DorvaneDLLInitialiseDatabase writes no
+   string object.
 
    The order of the calls: DorvaneDLLInitialiseDatabase runs first, on the same database object
    that the later calls get. It writes the zone-code and location-number lengths of the

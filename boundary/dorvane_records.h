@@ -46,14 +46,17 @@ enum DorvaneViewMode {
    location number, location name; or a function's group code, group name, ID and name), the
    zone and lookup-table picks texts 0 and 1, the function picks texts 2 and 3. Texts an export
    does not write keep what the host had in them and are not looked at; nothing is written on
-   Cancel. A text the export writes must point at characters (an empty text of the host's at
-   least): with a null text pointer the export returns 0 at once. */
+   Cancel. A text the export writes must be a string object ready for any text, as
+   dorvane_string.h says (an empty text of the host's at least): with a null text pointer, or a
+   header naming no allocator or an allocator without a function the write may call, the export
+   returns 0 at once. */
 enum DorvanePickResultTexts { DORVANE_RESULT_TEXTS = 4 };
 
 /* The data view's result (12 bytes), written on OK: the picked data set's base path (assigned
    into the host's string object; empty for a location or function), its tree icon, and the
-   flags. The path's string object must point at characters (an empty text of the host's at
-   least): with a null text pointer the data view returns 0 at once. */
+   flags. The path's string object must be ready for any text, as dorvane_string.h says (an
+   empty text of the host's at least): with a null text pointer, or a header naming no allocator
+   or an allocator without a function the write may call, the data view returns 0 at once. */
 enum DorvaneDataPickResult {
     DORVANE_DATA_RESULT_SIZE = 12,
     DORVANE_DATA_RESULT_PATH = 0,

@@ -64,12 +64,23 @@ typedef struct DorvaneStringHeader {
      its allocator's grow, the header { n, n, 1, &allocator }, the characters and a zero;
    - freeing one: when the header's refs is not negative, take one from it; at zero, pass the
      header (the block) to the release function of the allocator it names.
-   A string object always points at characters: a zero-filled object (a null text pointer) is
-   no string object, and an export that would write into one returns 0 before it does anything
-   (dorvane.h); the library has no allocator of the host's to give it a text with.
    When the library assigns a text into a host's string object it keeps the object's allocator:
-   it writes into the object's own block when that is unshared and big enough, and otherwise
-   takes a block from the object's allocator and lets go of the old one as above. */
+   it writes into the object's own block when that is unshared (refs 1) and big enough, and
+   otherwise takes a block from the object's allocator's grow and lets go of the old one as
+   above (which calls release when refs was 1). The text is known only once the user has chosen,
+   so an object the library would write must be ready for any text:
+   - it points at characters: a zero-filled object (a null text pointer) is no string object,
+     and the library has no allocator of the host's to give it a text with;
+   - its header names an allocator (not null) whose grow is not null;
+   - when its refs is 1 (a block of its own), its capacity is not negative and its allocator's
+     release is not null.
+   A shared empty text (refs negative) and a block that other objects share (refs above 1) are
+   neither freed nor written in place by the library, so there the allocator's release may be
+   null (it is the host's own business when it lets go of them). An export that would write into
+   an object that breaks one of these rules returns 0 before it shows, writes or takes over
+   anything (dorvane.h); objects it does not write are not looked at. The library sees only what
+   the header and the allocator hold: a pointer to memory that is no header, no allocator or no
+   function cannot be told from a good one. */
 
 #ifdef __cplusplus
 } /* extern "C" */

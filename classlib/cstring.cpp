@@ -165,6 +165,20 @@ CString CString::TakeOver(CStringByValue value) noexcept {
     return taken;
 }
 
+bool CString::CanTakeAnyText() const noexcept {
+    if (!text_) return false;
+    DorvaneStringHeader header;
+    std::memcpy(&header, text_ - sizeof header, sizeof header);
+    if (!header.allocator) return false;
+    DorvaneAllocator allocator;
+    std::memcpy(&allocator, header.allocator, sizeof allocator);
+    if (!allocator.grow) return false;
+    // An own block takes a text that fits in place, a longer one goes to a new block and the old
+    // one is freed (Assign, MakeOwn, LetGo).
+    if (header.refs == 1 && (header.capacity < 0 || !allocator.release)) return false;
+    return true;
+}
+
 void CString::SetLength(size_t length) noexcept {
     Header()->length = static_cast<int>(length);
     text_[length] = '\0';

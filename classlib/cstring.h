@@ -121,6 +121,15 @@ public:
     // object's pointer together with one reference to its block) and lets go of it in the end.
     CStringByValue CopyForCallee() const noexcept;
     static CString TakeOver(CStringByValue value) noexcept;
+    // Whether any text can be assigned into this object (another module's, say) without a fault
+    // that its header shows: it points at characters, its header names an allocator with a grow
+    // function (every assignment that needs a new block calls it), and a block the object holds
+    // alone (a count of 1) has room that is not negative and an allocator with a release function
+    // (the block is written in place or freed). A shared empty text and a block shared with other
+    // objects are never freed nor written here, so their allocator's release is not needed. The
+    // header and the allocator are read as bytes; a pointer to memory that is no header cannot
+    // be told from a good one.
+    bool CanTakeAnyText() const noexcept;
 
 private:
     DorvaneStringHeader* Header() const noexcept { return DORVANE_STRING_HEADER(text_); }

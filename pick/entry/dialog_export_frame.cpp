@@ -50,17 +50,20 @@ ExportTraits TraitsOf(PickExport which) {
 }
 
 // What the library can see of the host's objects before it uses them: a database object with a
-// settings block, and characters behind every string object the export would write (the export
-// writes through the object's header, before its characters). Anything else ends the call before
-// it shows or writes anything.
+// settings block, and every string object the export would write able to take whatever text the
+// dialog ends with (characters behind it, and a header naming an allocator with the functions
+// the assignment may call: CString::CanTakeAnyText). Anything else ends the call before it shows
+// or writes anything; string objects the export does not write are not looked at.
 bool HostObjectsUsable(const DialogExportCall& call, const ExportTraits& traits) {
     if (!call.database || !call.database->HasSettings()) return false;
     if (call.texts) {
         for (int i = 0; i < kPickResultTexts; ++i) {
-            if ((traits.textsWritten & (1u << i)) && !call.texts[i].GetString()) return false;
+            if ((traits.textsWritten & (1u << i)) && !call.texts[i].CanTakeAnyText()) return false;
         }
     }
-    if (call.which == PickExport::ViewDataSelect && call.dataResult && !call.dataResult->path.GetString()) return false;
+    if (call.which == PickExport::ViewDataSelect && call.dataResult && !call.dataResult->path.CanTakeAnyText()) {
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ struct DialogExportCall {
 };
 
 // Runs the frame; 1 when the dialog ended with OK, else 0 (also when the export's variant is
-// not built). A call whose database object is null or names no settings block, or whose string
-// objects that the export would write hold no characters (a null text pointer), returns 0 before
-// it changes or shows anything.
+// not built). A call whose database object is null or names no settings block, or with a string
+// object to write that cannot take any text (a null text pointer; a header naming no allocator,
+// or one without a function the assignment may call: CString::CanTakeAnyText), returns 0
+// before it changes or shows anything.
 int RunDialogExport(const DialogExportCall& call);

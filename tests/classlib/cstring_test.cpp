@@ -258,3 +258,81 @@ TEST(CStringObject, ACopyForACalleeIsOneMoreReferenceTheCalleeLetsGo) {
     EXPECT_EQ(ReadHeader(text).refs, 1);
     EXPECT_EQ(caller.Releases(), 0);
 }
+
+// Whether any text can be assigned into another module's string object is read from its header
+// alone: the functions of its allocator that an assignment may call must be there. Each header is
+// written by hand; each object that passes then takes a text too long for its block once, as an
+// export writes it, calling only the functions its allocator has.
+TEST(CStringObject, KnowsFromItsHeaderWhetherItCanTakeAnyText) {
+    testkit::CountingAllocator full, noGrow, noRelease;
+    noGrow.Get()->grow = nullptr;
+    noRelease.Get()->release = nullptr;
+    testkit::CountingAllocator blocks;  // where the hand-made blocks come from
+
+    struct Case {
+        const char* what;
+        bool textPointer;   // false: a zero-filled object
+        int32_t fields[3];  // length, capacity, refs
+        DorvaneAllocator* allocator;
+        bool canTake;
+    };
+    const Case cases[] = {
+        {"a zero-filled object", false, {0, 0, 0}, nullptr, false},
+        {"an empty text naming no allocator", true, {0, 0, -1}, nullptr, false},
+        {"an own block naming no allocator", true, {5, 8, 1}, nullptr, false},
+        {"a shared block naming no allocator", true, {5, 8, 2}, nullptr, false},
+        {"an empty text of an allocator without grow", true, {0, 0, -1}, noGrow.Get(), false},
+        {"an own block of an allocator without grow", true, {5, 8, 1}, noGrow.Get(), false},
+        {"a shared block of an allocator without grow", true, {5, 8, 2}, noGrow.Get(), false},
+        {"an own block of an allocator without release", true, {5, 8, 1}, noRelease.Get(), false},
+        {"an own block of negative room", true, {5, -1, 1}, full.Get(), false},
+        {"an empty text of an allocator without release", true, {0, 0, -1}, noRelease.Get(), true},
+        {"a shared block of an allocator without release", true, {5, 8, 2}, noRelease.Get(), true},
+        {"a shared block of negative room", true, {5, -1, 2}, full.Get(), true},
+        {"an empty text of negative room", true, {0, -1, -1}, full.Get(), true},
+        {"an own block", true, {5, 8, 1}, full.Get(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An empty text is never freed: it lies here. A block the assignments free is one of the
+        // allocator its header names; the others come from an allocator of their own.
+        alignas(8) uint8_t emptyText[16 + 9];
+        DorvaneAllocator* const source = c.canTake ? c.allocator : blocks.Get();
+        auto* block = c.fields[2] < 0 ? emptyText : static_cast<uint8_t*>(source->grow(source, nullptr, 16 + 9));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, c.fields, sizeof c.fields);
+        std::memcpy(block + 12, &c.allocator, 4);
+        std::memcpy(block + 16, "hello\0\0\0", 9);
+        uint8_t header[16];
+        std::memcpy(header, block, sizeof header);
+        char* const text = reinterpret_cast<char*>(block + 16);
+        char* pointer = c.textPointer ? text : nullptr;
+        auto* object = reinterpret_cast<CString*>(&pointer);  // the host's 4 bytes, never destroyed
+
+        EXPECT_EQ(object->CanTakeAnyText(), c.canTake);
+        EXPECT_EQ(std::memcmp(header, block, sizeof header), 0);  // only read
+        if (!c.canTake) continue;
+        testkit::CountingAllocator& named = c.allocator == full.Get() ? full : noRelease;
+        const int growsBefore = named.Grows();
+        *object = CString("longer than the block");
+        EXPECT_STREQ(pointer, "longer than the block");
+        EXPECT_EQ(object->Allocator(), c.allocator);
+        EXPECT_TRUE(named.Owns(pointer));
+        EXPECT_EQ(named.Grows() - growsBefore, 1);
+        if (&named == &full) {
+            // The host lets go of its object, and of the other reference to a shared block.
+            CString::TakeOver({pointer});
+            if (c.fields[2] > 1) CString::TakeOver({text});
+        }
+    }
+    EXPECT_EQ(full.Live(), 0u);
+    EXPECT_EQ(full.Releases(), full.Grows());
+    EXPECT_TRUE(full.Faults().empty());
+    EXPECT_EQ(noRelease.Releases(), 0);
+    EXPECT_TRUE(noRelease.Faults().empty());
+    EXPECT_EQ(noGrow.Grows() + noGrow.Releases(), 0);
+    EXPECT_TRUE(blocks.Faults().empty());
+    // This module's own strings, empty or not, can take any text.
+    EXPECT_TRUE(CString().CanTakeAnyText());
+    EXPECT_TRUE(CString("abc").CanTakeAnyText());
+}

@@ -8,8 +8,10 @@
    at the end that every block the library took for the host came from the host's allocator and
    went back to it once, none left. Before those calls it makes the mistakes the header says the
    library refuses (a database object of zeros, one without settings, zero-filled string objects
-   and result record): each call returns 0, shows no window and leaves the host's bytes as they
-   were, and the process goes on to the calls above. */
+   and result record, string headers that name no allocator or one without a function the write
+   may call): each call returns 0, shows no window and leaves the host's bytes as they were, and
+   the process goes on to the calls above. Among those, a pick writes into empty texts of an
+   allocator without release, and leaves alone the texts it does not write. */
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -100,15 +102,21 @@ static void DORVANE_CALL HostRelease(DorvaneAllocator *base, void *block) {
 }
 
 static HostAllocator g_allocator = {{HostGrow, HostRelease}, {0}, 0, 0, 0, 0, 0};
+/* Allocators a host may get wrong: one without grow, one without release. The library writes
+   into an empty text of the second (which it never frees), never into a block a string of it
+   holds alone (which a longer text would free). */
+static HostAllocator g_noGrow = {{NULL, HostRelease}, {0}, 0, 0, 0, 0, 0};
+static HostAllocator g_noRelease = {{HostGrow, NULL}, {0}, 0, 0, 0, 0, 0};
 /* Blocks the host made itself (the others the library took for it). */
 static int g_hostMade = 0;
 
-/* The host's own empty text: never freed; what is written into a string of it comes from the
-   host's allocator. */
+/* The host's own empty texts: never freed; what is written into a string of one comes from the
+   allocator it names (the host's, or the one without release). */
 static struct {
     DorvaneStringHeader header;
     char zero[4];
-} g_empty = {{0, 0, -1, &g_allocator.base}, {0, 0, 0, 0}};
+} g_empty = {{0, 0, -1, &g_allocator.base}, {0, 0, 0, 0}},
+  g_emptyNoRelease = {{0, 0, -1, &g_noRelease.base}, {0, 0, 0, 0}};
 
 /* ---- the host's string objects, made and freed as the header says ---- */
 
@@ -609,6 +617,132 @@ static void Refusals(void) {
     CheckGuards("configuration without settings");
 }
 
+/* String objects whose headers the library can see it cannot write into: each is made by hand,
+   its characters after it. */
+typedef struct HostHeader {
+    DorvaneStringHeader header;
+    char chars[8];
+} HostHeader;
+
+static HostHeader g_badHeaders[] = {{{0, 0, -1, NULL}, ""},
+                                    {{0, 0, -1, &g_noGrow.base}, ""},
+                                    {{4, 7, 1, &g_noRelease.base}, "host"},
+                                    {{4, -1, 1, &g_allocator.base}, "host"}};
+static const char *const g_badHeaderNames[] = {"an empty text naming no allocator",
+                                               "an empty text of an allocator without grow",
+                                               "an own block of an allocator without release",
+                                               "an own block of negative room"};
+
+static void CheckAllocatorUntouched(const char *name, const HostAllocator *allocator) {
+    if (allocator->given == 0 && allocator->grown == 0 && allocator->releases == 0 && allocator->faults == 0) return;
+    ++g_failures;
+    printf("FAILED: the allocator %s was called (%d given, %d grown, %d freed)\n", name, allocator->given,
+           allocator->grown, allocator->releases);
+}
+
+/* The location pick writes all four texts: a bad one in text 3 refuses the call, texts 0 to 2
+   keep the host's blocks; the data view refuses a bad path. */
+static void RefusedHeaders(void) {
+    DorvanePickFn pick = (DorvanePickFn)Export("DorvaneDLLViewLocationSelect");
+    DorvaneViewDataSelectFn view = (DorvaneViewDataSelectFn)Export("DorvaneDLLViewDataSelect");
+    int givenBefore = g_allocator.given;
+    int hostMadeBefore = g_hostMade;
+    int releasesBefore = g_allocator.releases;
+    int grownBefore = g_allocator.grown;
+    size_t k;
+    if (!pick || !view) return;
+    for (k = 0; k < sizeof g_badHeaders / sizeof g_badHeaders[0]; ++k) {
+        const char *name = g_badHeaderNames[k];
+        HostHeader kept = g_badHeaders[k];
+        char *bad = DORVANE_HEADER_TEXT(&g_badHeaders[k].header);
+        char *before[DORVANE_RESULT_TEXTS];
+        DataPickResult resultBefore;
+        char call[128];
+        int i;
+
+        FillHostTexts();
+        StringFree(&g_texts.texts[3]);
+        g_texts.texts[3].text = bad;
+        for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) before[i] = g_texts.texts[i].text;
+        SetGuards();
+        g_mode.mode = -7;
+        sprintf(call, "pick into %s", name);
+        if (BeginScript(call, g_noWindow)) {
+            Refused(call, pick(NULL, &g_context, g_rights, "Host pick", &g_database, NULL, NULL, NULL, &g_mode.mode,
+                               g_texts.texts));
+        }
+        for (i = 0; i < DORVANE_RESULT_TEXTS; ++i) CHECK(g_texts.texts[i].text == before[i]);
+        CheckText("text 0 after a refused pick", g_texts.texts[0].text, "host text 0");
+        CheckText("text 2 after a refused pick", g_texts.texts[2].text, "host text 2");
+        CHECK(memcmp(&g_badHeaders[k], &kept, sizeof kept) == 0);
+        CHECK(g_mode.mode == -7);
+        CheckGuards(call);
+        StringEmpty(&g_texts.texts[3]);
+        FreeHostTexts();
+
+        g_data.result.path.text = bad;
+        g_data.result.icon = -3;
+        g_data.result.flags = 0x70;
+        resultBefore = g_data.result;
+        memset(&g_options.options, 0x11, sizeof g_options.options);
+        SetGuards();
+        g_mode.mode = DORVANE_VIEW_LOCATIONS_DATA_SETS;
+        sprintf(call, "data view into %s", name);
+        if (BeginScript(call, g_noWindow)) {
+            Refused(call, view(NULL, &g_context, g_rights, &g_database, NULL, NULL, &g_mode.mode, &g_data.result,
+                               &g_options.options, 1, 1, 1, 1));
+        }
+        CHECK(memcmp(&g_data.result, &resultBefore, sizeof resultBefore) == 0);
+        CHECK(AllBytesAre(&g_options.options, sizeof g_options.options, 0x11));
+        CHECK(memcmp(&g_badHeaders[k], &kept, sizeof kept) == 0);
+        CHECK(g_mode.mode == DORVANE_VIEW_LOCATIONS_DATA_SETS);
+        CheckGuards(call);
+        StringEmpty(&g_data.result.path);
+    }
+    /* The library took no block from any allocator and freed none: the host made and freed them
+       all itself. */
+    CheckAllocatorUntouched("without grow", &g_noGrow);
+    CheckAllocatorUntouched("without release", &g_noRelease);
+    CHECK(g_allocator.given - givenBefore == g_hostMade - hostMadeBefore);
+    CHECK(g_allocator.releases - releasesBefore == g_allocator.given - givenBefore);
+    CHECK(g_allocator.grown == grownBefore);
+}
+
+/* A zone pick into texts 0 and 1 of the empty text of an allocator without release: the library
+   takes their blocks from that allocator's grow and frees nothing. Texts 2 and 3, which it does
+   not write, name no allocator and are not looked at. The host frees the blocks itself. */
+static void PickIntoEmptiesWithoutRelease(const char *const *script) {
+    DorvanePickFn pick = (DorvanePickFn)Export("DorvaneDLLViewZoneSelect");
+    HostHeader noAllocator = {{0, 0, -1, NULL}, ""};
+    HostHeader kept = noAllocator;
+    int result;
+    int i;
+    if (!pick) return;
+    for (i = 0; i < 2; ++i) g_texts.texts[i].text = DORVANE_HEADER_TEXT(&g_emptyNoRelease.header);
+    for (i = 2; i < 4; ++i) g_texts.texts[i].text = DORVANE_HEADER_TEXT(&noAllocator.header);
+    SetGuards();
+    g_mode.mode = -7;
+    if (!BeginScript("zone pick into empties without release", script)) return;
+    result = pick(NULL, &g_context, g_rights, "Host pick", &g_database, NULL, NULL, NULL, &g_mode.mode, g_texts.texts);
+    EndScript("zone pick into empties without release");
+    printf("zone pick into empties without release: result %d\n", result);
+    CHECK(result == 1);
+    CheckText("text 0 of the allocator without release", g_texts.texts[0].text, "WST");
+    CheckText("text 1 of the allocator without release", g_texts.texts[1].text, "West District");
+    for (i = 0; i < 2; ++i) {
+        DorvaneStringHeader *header = DORVANE_STRING_HEADER(g_texts.texts[i].text);
+        CHECK(header->allocator == &g_noRelease.base && header->refs == 1);
+        CHECK(FindLive(&g_noRelease, header) >= 0);
+    }
+    for (i = 2; i < 4; ++i) CHECK(g_texts.texts[i].text == DORVANE_HEADER_TEXT(&noAllocator.header));
+    CHECK(memcmp(&noAllocator, &kept, sizeof kept) == 0);
+    CheckGuards("zone pick into empties without release");
+    CHECK(g_noRelease.given == 2 && g_noRelease.releases == 0 && g_noRelease.faults == 0);
+    for (i = 0; i < 2; ++i) HostRelease(&g_noRelease.base, DORVANE_STRING_HEADER(g_texts.texts[i].text));
+    for (i = 0; i < 4; ++i) StringEmpty(&g_texts.texts[i]);
+    CHECK(g_noRelease.liveCount == 0);
+}
+
 static void Picks(void) {
     static const char *const locationScript[] = {
         "click 3010",
@@ -642,6 +776,7 @@ static void Picks(void) {
 
     CaptionPick("DorvaneDLLViewLocationSelect", locationScript, -7, DORVANE_VIEW_ZONES_LOCATIONS, locationTexts);
     CaptionPick("DorvaneDLLViewZoneSelect", zoneScript, -7, DORVANE_VIEW_ZONES, zoneTexts);
+    PickIntoEmptiesWithoutRelease(zoneScript);
     CaptionPick("DorvaneDLLViewFunctionSelect", functionScript, -7, DORVANE_VIEW_GROUPS_FUNCTIONS, functionTexts);
     CaptionPick("DorvaneDLLFunctionSetLookupSelect", lookupScript, -7, DORVANE_VIEW_LOOKUP_TABLES, lookupTexts);
     CaptionPick("DorvaneDLLViewDataGenFunctionLocationSelect", generationScript, DORVANE_VIEW_LOCATIONS,
@@ -679,6 +814,7 @@ int main(void) {
 
     /* The host's mistakes first: each call is refused, and the calls after them work. */
     Refusals();
+    RefusedHeaders();
     InitialiseDatabase();
     Picks();
     /* The host's database object kept its own bytes; the library wrote none of them. */

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -523,8 +524,10 @@ TEST_F(ExportFrame, AHostWithoutADatabaseObjectGetsZero) {
 }
 
 // A database object without a settings block, and string objects the export would write that
-// hold no characters (a host's zero-filled records): the call ends with 0 before it shows, writes
-// or installs anything, and the host's bytes stay as they were.
+// cannot take every text (a host's zero-filled records; headers written by hand that name no
+// allocator, or one without a function the write may call, or claim negative room in a block of
+// their own): the call ends with 0 before it shows, writes or installs anything, and the host's
+// bytes stay as they were.
 TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShown) {
     const auto factory = Factory(Ends(IDOK));
     ScriptedUser user;
@@ -535,49 +538,80 @@ TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShow
     std::memset(noSettings.Image(), 0x5C, HostDatabase::kSize);
     noSettings.SetSettings(nullptr);
     const std::vector<uint8_t> noSettingsBytes(noSettings.Image(), noSettings.Image() + HostDatabase::kSize);
-    // Zero-filled string objects, with guard bytes behind them.
-    uint8_t zeroTexts[16 + 8];
-    uint8_t zeroResult[12 + 8];
-    const auto fill = [&] {
-        std::memset(zeroTexts, 0, 16);
-        std::memset(zeroTexts + 16, 0xA5, 8);
-        std::memset(zeroResult, 0, 12);
-        std::memset(zeroResult + 12, 0xA5, 8);
+
+    // The host's string headers, each followed by its characters; none of them may be called.
+    testkit::CountingAllocator full, noGrow, noRelease;
+    noGrow.Get()->grow = nullptr;
+    noRelease.Get()->release = nullptr;
+    struct HandMade {
+        alignas(8) uint8_t bytes[16 + 8];
+    };
+    const auto handMade = [](HandMade& made, std::array<int32_t, 3> fields, DorvaneAllocator* allocator) {
+        std::memcpy(made.bytes, fields.data(), 12);
+        std::memcpy(made.bytes + 12, &allocator, 4);
+        std::memset(made.bytes + 16, 0, 8);
+        std::memcpy(made.bytes + 16, "host", static_cast<size_t>(fields[0]));
+        return reinterpret_cast<char*>(made.bytes + 16);
+    };
+    HandMade emptyNoAllocator, emptyNoGrow, ownNoRelease, ownNegativeRoom;
+    char* const emptyNoAllocatorText = handMade(emptyNoAllocator, {0, 0, -1}, nullptr);
+    char* const emptyNoGrowText = handMade(emptyNoGrow, {0, 0, -1}, noGrow.Get());
+    char* const ownNoReleaseText = handMade(ownNoRelease, {4, 7, 1}, noRelease.Get());
+    char* const ownNegativeRoomText = handMade(ownNegativeRoom, {4, -1, 1}, full.Get());
+    const std::vector<const HandMade*> headers = {&emptyNoAllocator, &emptyNoGrow, &ownNoRelease, &ownNegativeRoom};
+    std::vector<std::vector<uint8_t>> headerBytes;
+    for (const HandMade* made : headers) headerBytes.emplace_back(made->bytes, made->bytes + sizeof made->bytes);
+
+    // The host's records of such string objects (four texts; the result record), with guard
+    // bytes behind them.
+    uint8_t hostTexts[16 + 8];
+    uint8_t hostResult[12 + 8];
+    uint8_t expectedTexts[sizeof hostTexts];
+    uint8_t expectedResult[sizeof hostResult];
+    const auto fill = [&](char* text) {
+        std::memset(expectedTexts, 0xA5, sizeof expectedTexts);
+        std::memset(expectedResult, 0xA5, sizeof expectedResult);
+        for (int i = 0; i < 4; ++i) std::memcpy(expectedTexts + 4 * i, &text, 4);
+        std::memset(expectedResult, 0, 12);
+        std::memcpy(expectedResult, &text, 4);
+        std::memcpy(hostTexts, expectedTexts, sizeof hostTexts);
+        std::memcpy(hostResult, expectedResult, sizeof hostResult);
     };
     const auto untouched = [&] {
-        for (int i = 0; i < 16; ++i) {
-            if (zeroTexts[i] != 0) return false;
-        }
-        for (int i = 0; i < 12; ++i) {
-            if (zeroResult[i] != 0) return false;
-        }
-        for (int i = 0; i < 8; ++i) {
-            if (zeroTexts[16 + i] != 0xA5 || zeroResult[12 + i] != 0xA5) return false;
+        if (std::memcmp(hostTexts, expectedTexts, sizeof hostTexts) != 0) return false;
+        if (std::memcmp(hostResult, expectedResult, sizeof hostResult) != 0) return false;
+        for (size_t i = 0; i < headers.size(); ++i) {
+            if (std::memcmp(headers[i]->bytes, headerBytes[i].data(), headerBytes[i].size()) != 0) return false;
         }
         return true;
     };
-    auto* const texts = reinterpret_cast<CString*>(zeroTexts);
-    auto* const result = reinterpret_cast<DataPickResult*>(zeroResult);
+    auto* const texts = reinterpret_cast<CString*>(hostTexts);
+    auto* const result = reinterpret_cast<DataPickResult*>(hostResult);
 
     struct Case {
         const char* name;
         HostDatabase* database;
-        bool zeroStrings;
+        bool hostStrings;  // the string objects are the host's records above, of this text
+        char* text;
     };
     const Case cases[] = {
-        {"a database object of zeros", &zeros, false},
-        {"no settings block", &noSettings, false},
-        {"zero-filled string objects", &host_, true},
+        {"a database object of zeros", &zeros, false, nullptr},
+        {"no settings block", &noSettings, false, nullptr},
+        {"zero-filled string objects", &host_, true, nullptr},
+        {"an empty text naming no allocator", &host_, true, emptyNoAllocatorText},
+        {"an empty text of an allocator without grow", &host_, true, emptyNoGrowText},
+        {"an own block of an allocator without release", &host_, true, ownNoReleaseText},
+        {"an own block of negative room", &host_, true, ownNegativeRoomText},
     };
     for (const Case& c : cases) {
         for (const PickExport which : kDialogExports) {
             SCOPED_TRACE(std::string(c.name) + ", export " + std::to_string(static_cast<int>(which)));
             // The configuration export writes no string object: it has nothing to refuse there.
-            if (c.zeroStrings && which == PickExport::Configuration) continue;
+            if (c.hostStrings && which == PickExport::Configuration) continue;
             // A mode the export's adjustment would change (zones in use, function groups off).
             const int32_t modeIn = which == PickExport::ViewDataGenFunctionLocationSelect ? 768 : 2048;
             ResetBuffers(modeIn);
-            fill();
+            fill(c.text);
             std::memset(options_.data(), 0x11, ViewOptions::kSize);
             int got = -1;
             switch (which) {
@@ -588,7 +622,7 @@ TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShow
             case PickExport::ViewDataSelect:
                 got =
                     DorvaneDLLViewDataSelect(parent_.get(), &other, nullptr, c.database, images_.get(), offices_.get(),
-                                             &mode_, c.zeroStrings ? result : &dataResult_, &options_, 1, 1, 1, 1);
+                                             &mode_, c.hostStrings ? result : &dataResult_, &options_, 1, 1, 1, 1);
                 break;
             default: {
                 using Pick = decltype(&DorvaneDLLViewZoneSelect);
@@ -602,7 +636,7 @@ TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShow
                     {PickExport::FunctionSetLookupSelect, &DorvaneDLLFunctionSetLookupSelect},
                 };
                 got = picks.at(which)(parent_.get(), &other, nullptr, "x", c.database, images_.get(), offices_.get(),
-                                      nullptr, &mode_, c.zeroStrings ? texts : texts_);
+                                      nullptr, &mode_, c.hostStrings ? texts : texts_);
             }
             }
             EXPECT_EQ(got, 0);
@@ -618,36 +652,124 @@ TEST_F(ExportFrame, HostObjectsTheLibraryCannotUseAreRefusedBeforeAnythingIsShow
     }
     EXPECT_EQ(std::vector<uint8_t>(noSettings.Image(), noSettings.Image() + HostDatabase::kSize), noSettingsBytes);
     for (int i = 0; i < static_cast<int>(HostDatabase::kSize); ++i) ASSERT_EQ(zeros.Image()[i], 0) << i;
+    for (const testkit::CountingAllocator* allocator : {&full, &noGrow, &noRelease}) {
+        EXPECT_EQ(allocator->Grows() + allocator->Releases(), 0);
+    }
     EXPECT_TRUE(user.Dialogs().empty());
     EXPECT_TRUE(user.MessageBoxes().empty());
 }
 
-// Only the string objects an export writes must hold characters: the zone pick writes texts 0
-// and 1, and takes texts 2 and 3 as the host left them, zeros included.
+// Headers that can take any text are written, however odd: a shared empty text or a block other
+// objects share too is neither freed nor written in place, so its allocator needs no release, and
+// the room such a block claims is not read.
+TEST_F(ExportFrame, StringObjectsThatCanTakeAnyTextAreWrittenWithTheirOwnAllocator) {
+    testkit::CountingAllocator full, noRelease;
+    noRelease.Get()->release = nullptr;
+    alignas(8) uint8_t emptyText[16 + 4] = {};
+    const int32_t emptyFields[3] = {0, 0, -1};
+    std::memcpy(emptyText, emptyFields, sizeof emptyFields);
+    DorvaneAllocator* const noReleaseAllocator = noRelease.Get();
+    std::memcpy(emptyText + 12, &noReleaseAllocator, 4);
+    // A block of the allocator's own, written by hand, held by the four texts, the result record
+    // and one more object of the host's.
+    const auto sharedBlock = [](testkit::CountingAllocator& allocator, int32_t capacity) {
+        DorvaneAllocator* const a = allocator.Get();
+        auto* block = static_cast<uint8_t*>(a->grow(a, nullptr, 16 + 8));
+        const int32_t fields[3] = {4, capacity, 6};
+        std::memcpy(block, fields, sizeof fields);
+        std::memcpy(block + 12, &a, 4);
+        std::memcpy(block + 16, "host\0\0\0", 8);
+        return reinterpret_cast<char*>(block + 16);
+    };
+    struct Case {
+        const char* name;
+        testkit::CountingAllocator* allocator;
+        char* text;
+    };
+    const Case cases[] = {
+        {"an empty text of an allocator without release", &noRelease, reinterpret_cast<char*>(emptyText + 16)},
+        {"a shared block of an allocator without release", &noRelease, sharedBlock(noRelease, 7)},
+        {"a shared block of negative room", &full, sharedBlock(full, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const auto factory = Factory(Ends(IDOK));
+            char* texts[4] = {c.text, c.text, c.text, c.text};
+            int32_t mode = 0;
+            EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
+                                                   offices_.get(), nullptr, &mode, reinterpret_cast<CString*>(texts)),
+                      1);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(std::string(texts[i]), "result " + std::to_string(i));
+                EXPECT_TRUE(c.allocator->Owns(texts[i])) << i;
+            }
+            if (c.allocator == &full) {
+                for (char* text : texts) CString::TakeOver({text});
+            }
+        }
+        {
+            const auto factory = Factory([](TestVariant& dialog) {
+                dialog.run = [](TestVariant&) { return INT_PTR{IDOK}; };
+                dialog.outcome.path = "C:\\Data\\RZ1\\RZ1001\\M0001001";
+            });
+            uint8_t bytes[12] = {};
+            std::memcpy(bytes, &c.text, 4);
+            int32_t mode = 0;
+            EXPECT_EQ(DorvaneDLLViewDataSelect(parent_.get(), &context_, nullptr, &host_, images_.get(), offices_.get(),
+                                               &mode, reinterpret_cast<DataPickResult*>(bytes), &options_, 1, 1, 1, 1),
+                      1);
+            char* path = nullptr;
+            std::memcpy(&path, bytes, 4);
+            EXPECT_STREQ(path, "C:\\Data\\RZ1\\RZ1001\\M0001001");
+            EXPECT_TRUE(c.allocator->Owns(path));
+            if (c.allocator == &full) CString::TakeOver({path});
+        }
+    }
+    // The shared block's last holder lets go; an allocator without release keeps its blocks.
+    CString::TakeOver({cases[2].text});
+    EXPECT_EQ(full.Releases(), full.Grows());
+    EXPECT_EQ(full.Live(), 0u);
+    EXPECT_TRUE(full.Faults().empty());
+    EXPECT_EQ(noRelease.Releases(), 0);
+    EXPECT_TRUE(noRelease.Faults().empty());
+}
+
+// Only the string objects an export writes must be able to take a text: the zone pick writes
+// texts 0 and 1, and takes texts 2 and 3 as the host left them, zeros or a header naming no
+// allocator included.
 TEST_F(ExportFrame, StringObjectsAnExportDoesNotWriteAreNotLookedAt) {
     const auto factory = Factory(Ends(IDOK));
-    uint8_t bytes[16] = {};
+    alignas(8) uint8_t noAllocator[16 + 4] = {};
+    const int32_t emptyFields[3] = {0, 0, -1};
+    std::memcpy(noAllocator, emptyFields, sizeof emptyFields);
     CString zero0 = "host 0", zero1 = "host 1";
-    char* held[2] = {zero0.CopyForCallee().text, zero1.CopyForCallee().text};
-    std::memcpy(bytes, held, sizeof held);
-    int32_t mode = 0;
-    EXPECT_EQ(DorvaneDLLViewZoneSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(), offices_.get(),
-                                       nullptr, &mode, reinterpret_cast<CString*>(bytes)),
-              1);
-    char* written[4] = {};
-    std::memcpy(written, bytes, sizeof written);
-    EXPECT_STREQ(written[0], "result 0");
-    EXPECT_STREQ(written[1], "result 1");
-    EXPECT_EQ(written[2], nullptr);
-    EXPECT_EQ(written[3], nullptr);
-    CString::TakeOver({written[0]});
-    CString::TakeOver({written[1]});
-    // A pick that writes text 2 refuses the same objects.
-    std::memcpy(bytes, held, sizeof held);
-    EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
+    for (char* const unwritten : {static_cast<char*>(nullptr), reinterpret_cast<char*>(noAllocator + 16)}) {
+        SCOPED_TRACE(unwritten ? "no allocator" : "zeros");
+        uint8_t bytes[16] = {};
+        char* held[4] = {zero0.CopyForCallee().text, zero1.CopyForCallee().text, unwritten, unwritten};
+        std::memcpy(bytes, held, sizeof held);
+        int32_t mode = 0;
+        EXPECT_EQ(DorvaneDLLViewZoneSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
                                            offices_.get(), nullptr, &mode, reinterpret_cast<CString*>(bytes)),
-              0);
-    EXPECT_EQ(made_.size(), 1u);
+                  1);
+        char* written[4] = {};
+        std::memcpy(written, bytes, sizeof written);
+        EXPECT_STREQ(written[0], "result 0");
+        EXPECT_STREQ(written[1], "result 1");
+        EXPECT_EQ(written[2], unwritten);
+        EXPECT_EQ(written[3], unwritten);
+        CString::TakeOver({written[0]});
+        CString::TakeOver({written[1]});
+        // A pick that writes text 2 refuses the same objects.
+        made_.clear();
+        std::memcpy(bytes, held, sizeof held);
+        EXPECT_EQ(DorvaneDLLViewLocationSelect(parent_.get(), &context_, nullptr, "x", &host_, images_.get(),
+                                               offices_.get(), nullptr, &mode, reinterpret_cast<CString*>(bytes)),
+                  0);
+        EXPECT_TRUE(made_.empty());
+        EXPECT_EQ(std::memcmp(bytes, held, sizeof held), 0);
+    }
 }
 
 TEST_F(ExportFrame, NullModeAndTextBuffersAreLeftAlone) {
