@@ -1,14 +1,16 @@
 # How a test folder registers its programs. Each folder's CMakeLists.txt says once what its tests
 # need:
 #   dorvane_add_tests(LIBS <libraries...> [RESOURCES] [DESKTOP] [DESKTOP_TESTS <names...>]
-#                     [FTP_TESTS <names...>] [SECOND_DRIVE_TESTS <names...>])
+#                     [FTP_TESTS <names...>] [SECOND_DRIVE_TESTS <names...>]
+#                     [FULL_VOLUME_TESTS <names...>])
 # registers every <name>_test.cpp of the folder as <name>_test.exe, run by CTest under Wine in the
 # private prefix, named <folder under tests>/<name>_test. RESOURCES links the resources of
 # dorvane.dll and the test dialog templates. DESKTOP (every test of the folder) or DESKTOP_TESTS
 # (the tests named) marks programs that show windows or message boxes: they share the one desktop
 # and its mouse, so they take its lock and run one at a time (and get the resources). FTP_TESTS
 # run against the FTP servers that a fixture starts on 127.0.0.1. SECOND_DRIVE_TESTS get a second
-# drive of the prefix (its letter in DORVANE_SECOND_DRIVE).
+# drive of the prefix (its letter in DORVANE_SECOND_DRIVE). FULL_VOLUME_TESTS get a small memory
+# volume to fill up (its letter in DORVANE_FULL_VOLUME); they take its lock, one at a time.
 #   dorvane_add_zone_runs(<name> ZONES <zones...> [DESKTOP] [ENVIRONMENT <entries...>])
 # runs a registered test again under each time zone (Wine follows TZ).
 
@@ -18,7 +20,7 @@ function(dorvane_test_name_of name result)
 endfunction()
 
 function(dorvane_add_tests)
-    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS" ${ARGN})
+    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS;FULL_VOLUME_TESTS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
@@ -51,8 +53,13 @@ function(dorvane_add_tests)
             set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED second_drive)
             set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT DORVANE_SECOND_DRIVE=R:)
         endif()
+        if(name IN_LIST T_FULL_VOLUME_TESTS)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED full_volume)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT DORVANE_FULL_VOLUME=V:)
+            set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK full_volume)
+        endif()
     endforeach()
-    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS} ${T_SECOND_DRIVE_TESTS})
+    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS} ${T_SECOND_DRIVE_TESTS} ${T_FULL_VOLUME_TESTS})
         if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
             message(FATAL_ERROR "dorvane_add_tests: no test ${name} in ${CMAKE_CURRENT_SOURCE_DIR}")
         endif()
