@@ -1,6 +1,7 @@
 #include "map/map_file.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "storage/files/file_bytes.h"
 #include "storage/files/file_helpers.h"
@@ -56,6 +57,19 @@ int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::sp
     return WriteRecords(mapPath, calibrationBytes, linkBytes.data(), picturePath);
 }
 
+std::optional<std::string> StagedMapPath(std::string_view mapPath) {
+    constexpr std::string_view kMapExtension = ".map";
+    static_assert(sizeof kStagedMapExtension - 1 == kMapExtension.size());
+    if (mapPath.size() < kMapExtension.size()) return std::nullopt;
+    const std::string_view ending = mapPath.substr(mapPath.size() - kMapExtension.size());
+    for (size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(ending[i])) != kMapExtension[i]) return std::nullopt;
+    }
+    std::string staged(mapPath);
+    staged.replace(staged.size() - kMapExtension.size(), kMapExtension.size(), kStagedMapExtension);
+    return staged;
+}
+
 namespace {
 
 // Writes the map whole under the staging name beside it and renames it over the damaged file,
@@ -63,8 +77,9 @@ namespace {
 // staging file left by a save that was killed is emptied first; one that fails leaves none.
 int WriteMapFileAfresh(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                        const char* picturePath) {
-    const std::string staged = std::string(mapPath) + kStagedMapSuffix;
-    if (!IsUsablePath(staged)) return 0;
+    const std::optional<std::string> stagedPath = StagedMapPath(mapPath);
+    if (!stagedPath || !IsUsablePath(*stagedPath)) return 0;
+    const std::string& staged = *stagedPath;
     {
         CRetryFile file;
         if (!CRecordFile::CreateFile(file, staged.c_str())) return 0;

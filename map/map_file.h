@@ -8,13 +8,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/map_file_codec.h"
 
-// What a map file written afresh is called until it takes the map's name: no "*.map" search
-// finds it, and a save finds and empties one that a killed save left.
-inline constexpr char kStagedMapSuffix[] = ".~new~";
+// What a map file written afresh is called until it takes the map's name: the map's path with
+// its ".map" replaced by this extension. It is as long as the map's path, so it fits wherever the
+// map's name does; it lies in the same folder; neither the map chooser nor a "*.map" search lists
+// it; and it is the staging name of that one map (no map file ends in it, and no two maps share
+// one). A save empties one that a killed save left.
+inline constexpr char kStagedMapExtension[] = ".~nw";
+
+// The staging name of a map file (StagedMapPath("C:\maps\coast.map") is "C:\maps\coast.~nw");
+// nothing for a path whose file name does not end in ".map" (in any case).
+std::optional<std::string> StagedMapPath(std::string_view mapPath);
 
 // The map file's records (DecodeMapFile) read from the file; a file larger than any record file is
 // refused like a damaged one.
@@ -31,8 +39,8 @@ int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::sp
                  const char* picturePath);
 // Saves a map: as WriteMapFile, but a file that is there and fails the record file's check, or
 // that the record file's writer refuses as damaged, is written afresh instead of patched: whole
-// under its name with kStagedMapSuffix appended, then renamed over it in one step, so that the
-// damaged file stays as it was until the new one replaces it. The result is 1 only when the
+// under its staging name (StagedMapPath), then renamed over it in one step, so that the damaged
+// file stays as it was until the new one replaces it. The result is 1 only when the
 // written file reads back with its calibration; 0 leaves a damaged file as it was.
 int SaveMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                 const char* picturePath);

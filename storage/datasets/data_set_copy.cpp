@@ -34,6 +34,9 @@ private:
         }
         Show(kCopyFilesFailedWord);
     }
+    // True (message shown) when the target's files of the chosen sets include a read-only one:
+    // the copy is then refused before anything is written.
+    bool RefuseReadOnlyTargets() const;
     // Makes the target folder and its two databases; false (message shown) when it cannot.
     bool PrepareNewTarget();
     bool CopyRecordsAndFiles();
@@ -66,17 +69,31 @@ bool DataSetCopy::Run() {
     locations_.ReadHeader(targetZoneCodeLength, targetNumberLength);
     bool copied = false;
     if (locations_.StoredVersion() == recdb::kNoDatabaseVersion) {
-        copied = PrepareNewTarget() && CopyRecordsAndFiles();
+        copied = !RefuseReadOnlyTargets() && PrepareNewTarget() && CopyRecordsAndFiles();
     } else if (targetZoneCodeLength != zoneCodeLength_) {
         Show(kCopyZoneLengthWord);
     } else if (DatabaseNeedsConversion(target_)) {
         Show(kCopyTargetOldWord);
     } else {
-        copied = CopyRecordsAndFiles();
+        copied = !RefuseReadOnlyTargets() && CopyRecordsAndFiles();
     }
     zones_.Close();
     locations_.Close();
     return copied;
+}
+
+bool DataSetCopy::RefuseReadOnlyTargets() const {
+    CString folder;
+    if (!LocationFolderPath(target_, nullptr, nullptr, request_.zoneCode + request_.locationNumber, folder)) {
+        return false;
+    }
+    const std::vector<CString> readOnly = ReadOnlyDataSetFiles(folder, request_.setIds);
+    if (readOnly.empty()) return false;
+    if (show_) {
+        show_(CString(GetWord(kCopyFilesFailedWord)) + "\n\n" +
+              ReadOnlyFilesMessage(folder, readOnly, "NOTHING WAS COPIED"));
+    }
+    return true;
 }
 
 bool DataSetCopy::PrepareNewTarget() {

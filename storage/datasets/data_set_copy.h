@@ -38,7 +38,9 @@ using CopyMessageSink = std::function<void(const CString& text)>;
 
 // Copies as the header describes, from the data folder of the call's host database. True when
 // everything was copied; false after a refusal (the target is the data folder itself however
-// written, cannot be made, keeps another zone-code length, is of an older version) or a failure
+// written, cannot be made, keeps another zone-code length, is of an older version, or its files
+// of a chosen set include a read-only one, which the message names: nothing is written then, and
+// a read-only file is never made writable to take a copy) or a failure
 // part-way (what was written stays; the set whose copy failed is as it was, or the message
 // names what could not be put back). Each refusal or failure shows one message; a set whose
 // target still holds files of a copy that did not end is refused, and the message names them.

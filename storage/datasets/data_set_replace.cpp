@@ -20,6 +20,10 @@ constexpr char kLeftoverMessage[] =
     "The folder\n\n%s\n\nstill holds files of a copy of data set %s that did not end:%s\n\nA name beginning "
     "\"~old~\" is a file the folder had before, \"~new~\" a copy that had not taken its name yet. Give them their "
     "names back or remove them, then copy again.\n\nTHE DATA SET WAS NOT COPIED";
+constexpr char kReadOnlyMessage[] =
+    "The folder\n\n%s\n\nholds read-only files that the copy would replace:%s\n\nA read-only file is kept as it "
+    "is. To copy over it, clear its read-only attribute first.\n\n%s";
+constexpr char kSetNotCopied[] = "THE DATA SET WAS NOT COPIED";
 constexpr char kNotRestoredMessage[] =
     "The files of data set %s in the folder\n\n%s\n\ncould not all be put back as they were:%s\n\nTHE FOLDER'S "
     "DATA SET IS NOT AS IT WAS";
@@ -69,7 +73,10 @@ private:
     // Copies every source file beside the target's under its staging name; the failing copy's
     // result, or 0.
     int CopyAll(const std::vector<CString>& names);
-    // The target's own files of the set step aside; false when one cannot.
+    // The target's read-only files of the set; true (the outcome says which) when there are any.
+    bool RefuseReadOnly();
+    // The target's own files of the set step aside; false when one cannot, or is read-only (the
+    // outcome then says which).
     bool StepAside(const std::vector<CString>& names);
     // The copies take their names; false when one cannot.
     bool PutInPlace();
@@ -87,7 +94,8 @@ private:
     DataSetReplaceOutcome outcome_;
 };
 
-// Removes a file even when it is read-only; false when it stays.
+// Removes a staged copy (a file of the replacement's own) even when it is read-only; false when
+// it stays.
 bool Remove(const CString& path) {
     try {
         ClearReadOnly(path);
@@ -106,20 +114,25 @@ DataSetReplaceOutcome DataSetReplacement::Run() {
         return outcome_;
     }
     const std::vector<CString> names = ListDataSetFiles(source_, setId_, DataSetFileScope::kAllFiles);
-    if (names.empty()) return outcome_;
+    if (names.empty() || RefuseReadOnly()) return outcome_;
     if (const int copied = CopyAll(names); copied != 0) {
         Undo(copied);
         return outcome_;
     }
-    if (!StepAside(ListDataSetFiles(target_, setId_, DataSetFileScope::kAllFiles)) || !PutInPlace()) {
+    if (!StepAside(ListDataSetFiles(target_, setId_, DataSetFileScope::kAllFiles))) {
+        Undo(outcome_.readOnly.empty() ? kReplaceRenameFailed : kReplaceTargetReadOnly);
+        return outcome_;
+    }
+    if (!PutInPlace()) {
         Undo(kReplaceRenameFailed);
         return outcome_;
     }
     // The set is whole in its new form; what stood aside is the old set, parts and channels the
-    // source does not have included. A file that cannot be removed stays under its aside name,
+    // source does not have included, none of it read-only when it stepped aside (and a file made
+    // read-only since is not removed). A file that cannot be removed stays under its aside name,
     // which no reader of sets takes for one of a set's files, and the next replacement of the set
     // names it.
-    for (const CString& name : aside_) Remove(Target(kSetAsidePrefix, name));
+    for (const CString& name : aside_) DeleteFileChecked(Target(kSetAsidePrefix, name), false);
     return outcome_;
 }
 
@@ -138,8 +151,21 @@ int DataSetReplacement::CopyAll(const std::vector<CString>& names) {
     return 0;
 }
 
+bool DataSetReplacement::RefuseReadOnly() {
+    outcome_.readOnly = ReadOnlyDataSetFiles(target_, {setId_});
+    if (outcome_.readOnly.empty()) return false;
+    outcome_.result = kReplaceTargetReadOnly;
+    outcome_.message = ReadOnlyFilesMessage(target_, outcome_.readOnly, kSetNotCopied);
+    return true;
+}
+
 bool DataSetReplacement::StepAside(const std::vector<CString>& names) {
     for (const CString& name : names) {
+        // Made read-only while the copies were made: the set is put back as it was.
+        if (IsReadOnly(Target("", name))) {
+            outcome_.readOnly = {name};
+            return false;
+        }
         if (!renames_.Rename(name, kSetAsidePrefix + name)) return false;
         aside_.push_back(name);
     }
@@ -167,6 +193,8 @@ void DataSetReplacement::Undo(int result) {
         outcome_.message.Format(kNotRestoredMessage, static_cast<const char*>(setId_),
                                 static_cast<const char*>(target_),
                                 static_cast<const char*>(Listed(outcome_.notRestored)));
+    } else if (result == kReplaceTargetReadOnly) {
+        outcome_.message = ReadOnlyFilesMessage(target_, outcome_.readOnly, kSetNotCopied);
     }
 }
 
@@ -181,4 +209,21 @@ DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* 
     }
     DataSetReplacement replacement(sourceFolder, targetFolder, setId, rename);
     return replacement.Run();
+}
+
+std::vector<CString> ReadOnlyDataSetFiles(const char* folder, const std::vector<CString>& setIds) {
+    std::vector<CString> readOnly;
+    for (const CString& setId : setIds) {
+        for (const CString& name : ListDataSetFiles(folder, setId, DataSetFileScope::kAllFiles)) {
+            if (IsReadOnly(CString(folder) + "\\" + name)) readOnly.push_back(name);
+        }
+    }
+    return readOnly;
+}
+
+CString ReadOnlyFilesMessage(const char* folder, const std::vector<CString>& names, const char* notCopied) {
+    CString text;
+    text.Format(kReadOnlyMessage, folder ? folder : "", static_cast<const char*>(Listed(names)),
+                notCopied ? notCopied : "");
+    return text;
 }

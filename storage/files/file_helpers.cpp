@@ -157,6 +157,11 @@ int CopyFileClearReadOnly(const char* source, const char* target) {
     return 0;
 }
 
+bool IsReadOnly(const char* path) {
+    const DWORD attributes = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool FileExists(const char* path) {
     CFileStatus status;
     return CFile::GetStatus(path, status) != 0;
@@ -175,7 +180,6 @@ int MoveFileChecked(const char* source, const char* target) {
 bool ReplaceFileWith(const char* replacement, const char* target) {
     if (!replacement || !target) return false;
     // Not every file system refuses to rename over a read-only file: it is refused here.
-    const DWORD attributes = GetFileAttributesA(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (IsReadOnly(target)) return false;
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

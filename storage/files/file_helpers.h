@@ -38,6 +38,8 @@ int DeleteFileChecked(const char* path, bool checkFirst);
 // Copies over an existing target, keeping the time; the copy is never read-only.
 // Low byte 0 copied, 0xFF failed.
 int CopyFileClearReadOnly(const char* source, const char* target);
+// True when the file (or folder) is there and read-only.
+bool IsReadOnly(const char* path);
 // Non-zero when the file's (or folder's) status can be read.
 bool FileExists(const char* path);
 // 0 moved or source missing, -1 the move failed (an existing target is never replaced).

@@ -1,6 +1,7 @@
 // The map file: a fresh file compared with one built byte by byte from the format, hostile
-// files read without harm, a damaged file saved afresh (whole, or not at all), the names a map
-// opens and the map made for a picture.
+// files read without harm, a damaged file saved afresh (whole, or not at all, and at the path
+// limit as below it) under a staging name as long as its own, the names a map opens and the map
+// made for a picture.
 #include "map/map_file.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_file.h"
@@ -275,7 +278,7 @@ protected:
     }
 
     const std::string path_ = PathOf("coast.map");
-    const std::string staged_ = PathOf("coast.map") + kStagedMapSuffix;
+    const std::string staged_ = PathOf("coast.~nw");
     std::string damaged_;
     MapCalibration calibration_;
     const MapLinkEntry link_{2, "C:\\maps\\north.map", 30, 40};
@@ -311,6 +314,85 @@ TEST_F(DamagedMapTest, ASaveThatCannotRenameLeavesTheDamagedMapAsItWasAndTheNext
     ASSERT_EQ(Save(), 1);
     EXPECT_EQ(ReadFileBytes(path_), Saved());
     EXPECT_FALSE(PathExists(staged_));
+}
+
+// A map path of exactly `length` characters (a long folder below the test's, then a long name);
+// the folder is made.
+std::string MapPathOfLength(const std::string& dir, size_t length) {
+    constexpr size_t kFolderLength = 200;  // within what a folder's path may be (MAX_PATH - 12)
+    if (dir.size() + 2 > kFolderLength) return "";
+    const std::string folder = dir + "\\" + std::string(kFolderLength - dir.size() - 1, 'f');
+    if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    return folder + "\\" + std::string(length - kFolderLength - 1 - 4, 'm') + ".map";
+}
+
+// A damaged map whose path is as long as a path may be (MAX_PATH less its terminator), or one
+// character shorter, is saved afresh under its staging name, which is as long as the map's path;
+// a staging file a killed save left there is overwritten and gone after the save.
+TEST_F(DamagedMapTest, ADamagedMapAtThePathLimitOrJustUnderIsSavedAfresh) {
+    const struct {
+        size_t length;
+        bool staleStagingFile;
+    } cases[] = {{259, false}, {259, true}, {258, false}, {258, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.staleStagingFile ? " with a stale staging file" : ""));
+        const std::string path = MapPathOfLength(Dir(), c.length);
+        ASSERT_EQ(c.length, path.size());
+        const std::optional<std::string> staged = StagedMapPath(path);
+        ASSERT_TRUE(staged.has_value());
+        EXPECT_EQ(path.size(), staged->size());
+        ASSERT_TRUE(WriteFileBytes(path, damaged_));
+        if (c.staleStagingFile) {
+            ASSERT_TRUE(WriteFileBytes(*staged,
+                                       MapFileBytes(CalibrationBytes(Corners(170.0), 5, 6, 7, 8),
+                                                    Links({LinkEntry(6, "stale.map", 9, 9)}), PathField("stale.bmp"))));
+        }
+        ASSERT_FALSE(ReadMapFile(path.c_str()).found);
+
+        EXPECT_EQ(1, SaveMapFile(path.c_str(), calibration_, {&link_, 1}, "C:\\maps\\coast.bmp"));
+        EXPECT_EQ(Saved(), ReadFileBytes(path));
+        EXPECT_FALSE(PathExists(*staged));
+        ASSERT_TRUE(DeleteFileA(path.c_str()));
+    }
+    // One character more is no path a map may have: nothing is written.
+    const std::string beyond = MapPathOfLength(Dir(), kMaxMapPath);
+    ASSERT_EQ(kMaxMapPath, beyond.size());
+    EXPECT_EQ(0, SaveMapFile(beyond.c_str(), calibration_, {&link_, 1}, "C:\\maps\\coast.bmp"));
+    EXPECT_FALSE(PathExists(beyond));
+}
+
+// The staging name replaces the map's ".map" in place: the same folder, the same length, never a
+// name that ends in ".map" or that another map's staging name could be.
+TEST(StagedMapPath, TheMapsExtensionIsReplacedInPlace) {
+    const struct {
+        const char* map;
+        const char* staged;  // null: none
+    } cases[] = {
+        {"C:\\maps\\coast.map", "C:\\maps\\coast.~nw"},
+        {"C:\\maps\\Coast.MAP", "C:\\maps\\Coast.~nw"},
+        {"C:\\maps\\x.map.map", "C:\\maps\\x.map.~nw"},
+        {"C:\\maps\\site.2.map", "C:\\maps\\site.2.~nw"},
+        {"\\\\server\\maps\\coast.map", "\\\\server\\maps\\coast.~nw"},
+        {"coast.map", "coast.~nw"},
+        {".map", ".~nw"},
+        {"C:\\maps\\coast.bmp", nullptr},
+        {"C:\\maps\\coast", nullptr},
+        {"C:\\maps\\coast.map.~nw", nullptr},
+        {"C:\\maps.map\\coast", nullptr},
+        {"map", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::optional<std::string> staged = StagedMapPath(c.map);
+        if (!c.staged) {
+            EXPECT_FALSE(staged.has_value());
+            continue;
+        }
+        ASSERT_TRUE(staged.has_value());
+        EXPECT_EQ(c.staged, *staged);
+        EXPECT_EQ(std::strlen(c.map), staged->size());
+    }
 }
 
 TEST(MapNames, WhatANameOpens) {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "classlib/ccombo_box_ex.h"
+#include "classlib/cfile_find.h"
 #include "classlib/cdata_exchange.h"
 #include "classlib/cdialog.h"
 #include "classlib/clist_ctrl.h"
 #include "classlib/ctab_ctrl.h"
+#include "map/map_file.h"
 #include "pick/helpers/dialog_helpers.h"
 #include "storage/hostside/host_settings.h"
 #include "testing/temp_folder_test.h"
@@ -240,6 +245,27 @@ TEST_F(MapComboTest, ShortNamesFollowTheLengthRule) {
     Touch(".map");   // four characters: not listed
     FillMapCombo(combo_, Dir().c_str(), "x");
     EXPECT_EQ(Entries(), std::vector<std::string>{"X"});
+}
+
+// The staging files of map saves that a kill left (of maps whose base names look like map or
+// picture names too) are neither entries of the chooser nor found by a search of the map files.
+TEST_F(MapComboTest, StagingFilesOfMapSavesAreNotListed) {
+    Touch("Town.map");
+    for (const char* map : {"Town.map", "x.map.map", "Aerial.bmp.map", "Site.2.map", "Coast.JPG.map"}) {
+        const std::optional<std::string> staged = StagedMapPath(PathOf(map));
+        ASSERT_TRUE(staged.has_value()) << map;
+        ASSERT_TRUE(testkit::WriteFileBytes(*staged, "x"));
+    }
+    FillMapCombo(combo_, Dir().c_str(), "town");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"TOWN"});
+    std::vector<std::string> found;
+    CFileFind finder;
+    BOOL more = finder.FindFile(PathOf("*.map").c_str());
+    while (more) {
+        more = finder.FindNextFile();
+        found.push_back(finder.GetFileName().str());
+    }
+    EXPECT_EQ(found, std::vector<std::string>{"Town.map"});
 }
 
 TEST_F(MapComboTest, AnEmptyOrMissingFolderLeavesNoEntryAndNoneCurrent) {

@@ -1,12 +1,15 @@
 // The copy and delete dialogs driven by the scripted user: what they show (texts from the word
 // table, the zone and location, one row per chosen set with its image and comment), the copy
 // refused into the data folder written with a trailing separator and carried out into a new
-// folder, refused where an earlier copy left files (named in the message), Browse filling the
+// folder, refused where an earlier copy left files (named in the message), refused onto a
+// read-only file of a chosen set (named, every file as it was) and carried out once the user
+// cleared its attribute, Browse filling the
 // folder edit, and the delete asked first, refused on Cancel, carried out on OK leaving every
 // decoy, reporting a locked file while the mirror still follows, and reporting a location that
 // names no folder with nothing run at all.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "pick/tools/copy_data_dlg.h"
@@ -132,6 +135,75 @@ TEST_F(CopyDeleteDataDlg, ACopyOntoLeftoversOfAnEarlierCopyNamesThemAndStaysOpen
     // Neither set's files were copied; the leftover is as it was.
     EXPECT_EQ("~new~A0001001.01H", savetest::Listing(location));
     EXPECT_EQ("a copy that never took its name", testkit::ReadFileBytes(location + "\\~new~A0001001.01H"));
+}
+
+// Every file of a folder with its bytes, attributes and last-write time.
+std::map<std::string, std::string> FileStates(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        out[name] =
+            std::to_string(found.dwFileAttributes) + " " + std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" +
+            std::to_string(found.ftLastWriteTime.dwLowDateTime) + " " + testkit::ReadFileBytes(folder + "\\" + name);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return out;
+}
+
+// A read-only file of the target's set is the user's protection: OK is refused with the failed
+// copy's word and a message naming the file, nothing is written into the target (not even its
+// databases) and every file there keeps its bytes, attributes and time. With the attribute
+// cleared, OK copies and the dialog ends.
+TEST_F(CopyDeleteDataDlg, ACopyOntoAReadOnlyFileNamesItChangesNothingAndGoesOnceItIsCleared) {
+    const std::string target = PathOf("copied");
+    const std::string location = target + "\\RNORT___\\RNORT001";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr) &&
+                CreateDirectoryA((target + "\\RNORT___").c_str(), nullptr) &&
+                CreateDirectoryA(location.c_str(), nullptr));
+    ASSERT_TRUE(testkit::WriteFileBytes(location + "\\A0001001.01H", "the user's own header"));
+    ASSERT_TRUE(testkit::WriteFileBytes(location + "\\M0002001.01D", "the user's own samples"));
+    ASSERT_TRUE(SetFileAttributesA((location + "\\A0001001.01H").c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::map<std::string, std::string> before = FileStates(location);
+    ASSERT_EQ(2u, before.size());
+
+    DataSetListItems sets = Sets();
+    CCopyDataDlg dialog(Location(), sets, images_.get(), nullptr);
+    ScriptedUser user;
+    bool stillOpen = false;
+    std::map<std::string, std::string> afterRefusal;
+    bool databasesAfterRefusal = true;
+    user.Type(IDC_COPY_FOLDER, target).Click(IDOK).AnswerMessageBox(IDOK);
+    user.Then("look, then clear the attribute", [&](HWND active) {
+        if (ScriptedUser::IsMessageBox(active)) return false;
+        stillOpen = GetDlgItem(active, IDC_COPY_FOLDER) != nullptr;
+        afterRefusal = FileStates(location);
+        databasesAfterRefusal =
+            testkit::PathExists(target + "\\loggerdb.idx") || testkit::PathExists(target + "\\zonedb.idx");
+        return SetFileAttributesA((location + "\\A0001001.01H").c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+    });
+    user.Click(IDOK);
+    EXPECT_EQ(IDOK, datatools::RunScripted(dialog, user));
+
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(1u, user.MessageBoxes().size());
+    const testkit::ShownMessageBox& box = user.MessageBoxes()[0];
+    EXPECT_EQ(testkit::BoxIcon::Stop, box.icon);
+    EXPECT_EQ("Copy failed\n\nThe folder\n\n" + location +
+                  "\n\nholds read-only files that the copy would replace:\nA0001001.01H\n\nA read-only file is kept as "
+                  "it is. To copy over it, clear its read-only attribute first.\n\nNOTHING WAS COPIED",
+              box.text);
+    EXPECT_EQ(before, afterRefusal);
+    EXPECT_FALSE(databasesAfterRefusal);
+
+    // The second OK replaced both sets (the target's own M0002 samples went with their set).
+    EXPECT_EQ("A0001001.01D A0001001.01H A0001002.02H M0002001.01D M0002001.01H", savetest::Listing(location));
+    EXPECT_EQ("bytes of A0001001.01H", testkit::ReadFileBytes(location + "\\A0001001.01H"));
+    EXPECT_EQ("bytes of M0002001.01D", testkit::ReadFileBytes(location + "\\M0002001.01D"));
+    EXPECT_TRUE(testkit::PathExists(target + "\\loggerdb.idx"));
 }
 
 TEST_F(CopyDeleteDataDlg, BrowseFillsTheFolderAndCancelOfTheBrowserLeavesIt) {

@@ -5,7 +5,8 @@
 // a target with another zone-code length, an older one and a newer one are refused, the newer
 // one when its write is refused, each with its message. A set of the same ID in the target is
 // replaced whole, and a copy that fails part-way leaves it as it was or names what it could not
-// put back; files a copy that did not end left in the target refuse the set and are named.
+// put back; files a copy that did not end left in the target refuse the set and are named, and so
+// are read-only files of a chosen set there, with nothing written and every file as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -57,6 +58,32 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> out;
     Snapshot(folder, "", out);
     return out;
+}
+
+// Every entry of a folder with its attributes and last-write time, by name.
+std::map<std::string, std::string> States(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        out[name] = std::to_string(found.dwFileAttributes) + " " +
+                    std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" +
+                    std::to_string(found.ftLastWriteTime.dwLowDateTime);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return out;
+}
+
+bool ReadOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool SetReadOnly(const std::string& path, bool on) {
+    return SetFileAttributesA(path.c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 std::string Upper(std::string text) {
@@ -243,8 +270,8 @@ TEST_F(DataSetCopy, ASetAlreadyInTheTargetIsReplacedWhole) {
     const std::string target = PathOf("plain");
     ASSERT_TRUE(MakeFolder(target));
     PutOldSet(target);
-    // A read-only part of the old set goes as well.
-    ASSERT_TRUE(SetFileAttributesA((target + "\\A0001003.01H").c_str(), FILE_ATTRIBUTE_READONLY));
+    // A read-only file of another set stays as it is.
+    ASSERT_TRUE(SetReadOnly(target + "\\A0002001.01H", true));
     EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
     EXPECT_EQ(
         "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
@@ -256,6 +283,135 @@ TEST_F(DataSetCopy, ASetAlreadyInTheTargetIsReplacedWhole) {
     for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
         EXPECT_EQ(std::string("keep ") + name, testkit::ReadFileBytes(target + "\\" + name)) << name;
     }
+    EXPECT_TRUE(ReadOnly(target + "\\A0002001.01H"));
+}
+
+// The text that refuses a copy onto read-only files of the location folder.
+std::string ReadOnlyRefusal(const std::string& folder, const std::string& names, const std::string& notCopied) {
+    return "The folder\n\n" + folder + "\n\nholds read-only files that the copy would replace:" + names +
+           "\n\nA read-only file is kept as it is. To copy over it, clear its read-only attribute first.\n\n" +
+           notCopied;
+}
+
+// A read-only file among the target's files of a chosen set (one the copy would replace, or a
+// part only the target has, which the copy would remove) is the user's protection: the copy is
+// refused before anything is written (no record, no database in a new target, no file of any
+// set), the message names each such file, and every file keeps its bytes, attributes and time.
+TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed) {
+    host_.SetKeyLengths(4, 3);
+    const struct {
+        const char* what;
+        bool databases;  // the target already holds the databases and records
+        std::vector<std::string> readOnly;
+        std::string named;  // the message's list
+    } cases[] = {
+        {"a file the copy would replace", true, {"A0001001.01D"}, "\nA0001001.01D"},
+        {"a part only the target has", true, {"A0001003.01H"}, "\nA0001003.01H"},
+        {"one file of each chosen set", true, {"M0002001.01H", "A0001001.03H"}, "\nA0001001.03H\nM0002001.01H"},
+        {"a folder without databases", false, {"A0001001.01H"}, "\nA0001001.01H"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown_.clear();
+        const std::string target = PathOf("readonly" + std::to_string(n++));
+        const std::string location = target + "\\RNORT___\\RNORT001";
+        if (c.databases) {
+            ASSERT_TRUE(Copy(target));
+        } else {
+            ASSERT_TRUE(MakeFolder(target) && MakeFolder(target + "\\RNORT___") && MakeFolder(location));
+        }
+        PutOldSet(location);
+        for (const std::string& name : c.readOnly) ASSERT_TRUE(SetReadOnly(location + "\\" + name, true));
+        const std::map<std::string, std::string> bytes = Snapshot(target);
+        const std::map<std::string, std::string> states = States(location);
+
+        EXPECT_FALSE(Copy(target, {"A0001", "M0002"}));
+        EXPECT_EQ(
+            std::vector<std::string>{"Copy failed\n\n" + ReadOnlyRefusal(location, c.named, "NOTHING WAS COPIED")},
+            shown_);
+        EXPECT_EQ(bytes, Snapshot(target));
+        EXPECT_EQ(states, States(location));
+
+        // The set alone, as the copy of one set's files is asked for.
+        const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), location.c_str(), "A0001");
+        std::vector<std::string> ofSet;
+        for (const std::string& name : c.readOnly) {
+            if (name.rfind("A0001", 0) == 0) ofSet.push_back(name);
+        }
+        std::vector<std::string> named;
+        for (const CString& name : outcome.readOnly) named.emplace_back(name.GetString());
+        EXPECT_EQ(ofSet, named);
+        EXPECT_EQ(kReplaceTargetReadOnly, outcome.result);
+        EXPECT_EQ(ReadOnlyRefusal(location, "\n" + ofSet.at(0), "THE DATA SET WAS NOT COPIED"),
+                  outcome.message.GetString());
+        EXPECT_EQ(bytes, Snapshot(target));
+        EXPECT_EQ(states, States(location));
+
+        // With the attribute cleared by the user the same copy replaces the sets.
+        for (const std::string& name : c.readOnly) ASSERT_TRUE(SetReadOnly(location + "\\" + name, false));
+        shown_.clear();
+        EXPECT_TRUE(Copy(target, {"A0001", "M0002"}));
+        EXPECT_TRUE(shown_.empty());
+        EXPECT_EQ("bytes of A0001001.01D", testkit::ReadFileBytes(location + "\\A0001001.01D"));
+        EXPECT_EQ("bytes of M0002001.01H", testkit::ReadFileBytes(location + "\\M0002001.01H"));
+        EXPECT_FALSE(testkit::PathExists(location + "\\A0001003.01H"));
+    }
+}
+
+// A file of the target's set made read-only after the check, while the copies are made, refuses
+// the set when its turn to step aside comes: the files that stepped aside before it take their
+// names back, no copy is left, and the message names the file.
+TEST_F(DataSetCopy, AFileMadeReadOnlyDuringTheCopyRefusesTheSetAndThePartDoneIsUndone) {
+    const std::string target = PathOf("plain");
+    ASSERT_TRUE(MakeFolder(target));
+    PutOldSet(target);
+    const std::vector<CString> files = ListDataSetFiles(target.c_str(), "A0001", DataSetFileScope::kAllFiles);
+    ASSERT_GE(files.size(), 2u);
+    const std::string last = files.back().GetString();
+    const std::map<std::string, std::string> bytes = Snapshot(target);
+    std::map<std::string, std::string> states = States(target);
+    int renames = 0;
+    const FileRenamer renamer = [&](const char* from, const char* to) {
+        // The first file steps aside; then another program marks the last one read-only.
+        if (renames++ == 0) {
+            EXPECT_TRUE(SetReadOnly(target + "\\" + last, true));
+        }
+        return MoveFileA(from, to) != 0;
+    };
+    const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001", renamer);
+    EXPECT_EQ(kReplaceTargetReadOnly, outcome.result);
+    ASSERT_EQ(1u, outcome.readOnly.size());
+    EXPECT_EQ(last, outcome.readOnly[0].GetString());
+    EXPECT_EQ(ReadOnlyRefusal(target, "\n" + last, "THE DATA SET WAS NOT COPIED"), outcome.message.GetString());
+    EXPECT_TRUE(outcome.notRestored.empty());
+    EXPECT_GE(renames, 2);  // stepped aside and back
+    EXPECT_EQ(bytes, Snapshot(target));
+    const std::map<std::string, std::string> after = States(target);
+    EXPECT_TRUE(ReadOnly(target + "\\" + last));
+    states.erase(last);
+    std::map<std::string, std::string> others = after;
+    others.erase(last);
+    EXPECT_EQ(states, others);
+    ASSERT_TRUE(SetReadOnly(target + "\\" + last, false));
+}
+
+// The copy of a read-only source file is writable, as every copy the set's replacement makes is:
+// the read-only mark protects the source where the user set it, and a mark carried over would
+// refuse the user's next copy of the same set onto it. The source keeps its mark.
+TEST_F(DataSetCopy, TheCopyOfAReadOnlySourceFileIsWritableAndTheSourceKeepsItsMark) {
+    const std::string source = source_ + "\\A0001001.01H";
+    ASSERT_TRUE(SetReadOnly(source, true));
+    const std::string target = PathOf("plain");
+    ASSERT_TRUE(MakeFolder(target));
+    for (int copy = 1; copy <= 2; ++copy) {
+        SCOPED_TRACE(copy);
+        EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
+        EXPECT_EQ("bytes of A0001001.01H", testkit::ReadFileBytes(target + "\\A0001001.01H"));
+        EXPECT_FALSE(ReadOnly(target + "\\A0001001.01H"));
+        EXPECT_TRUE(ReadOnly(source));
+    }
+    ASSERT_TRUE(SetReadOnly(source, false));
 }
 
 // A copy that fails part-way, whether a source file cannot be read (after others were copied) or

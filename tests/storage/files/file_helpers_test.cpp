@@ -174,11 +174,15 @@ TEST_F(FileHelpersTest, DeleteChecksOnlyWhenAsked) {
 TEST_F(FileHelpersTest, ClearReadOnlyAndExistence) {
     EXPECT_FALSE(ClearReadOnly("missing"));
     EXPECT_FALSE(FileExists("missing"));
+    EXPECT_FALSE(IsReadOnly("missing"));
     ASSERT_TRUE(WriteFileBytes(PathOf("r"), "x"));
+    EXPECT_FALSE(IsReadOnly("r"));
     ASSERT_TRUE(SetFileAttributesA("r", FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(FileExists("r"));
+    EXPECT_TRUE(IsReadOnly("r"));
     EXPECT_TRUE(ClearReadOnly("r"));
     EXPECT_FALSE(GetFileAttributesA("r") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(IsReadOnly("r"));
 }
 
 TEST_F(FileHelpersTest, RemoveDirectoryPathRemovesOnlyEmptyFolders) {
