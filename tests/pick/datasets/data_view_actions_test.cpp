@@ -1,8 +1,9 @@
 // The data-set actions of the data view end to end: DorvaneDLLViewDataSelect on the test site,
 // the scripted user choosing a set of NRTH001 and its action as a person would. The comment
 // goes into the header of every part and channel of the set and the tree label and list row
-// show it; a header that refuses it is reported and the label keeps the old comment, and one
-// that a write was killed in takes it and checks out again. The channel swap exchanges the
+// show it; a header that refuses it (held by another program, or hiding records behind a broken
+// length) is reported and the label keeps the old comment, and one that a write was killed in
+// takes it and checks out again. The channel swap exchanges the
 // channel 1 and 2 files on disk and the location's sets are listed afresh; both actions do
 // nothing without editing or right 1/4. Copy takes the set's files only. The properties dialog's Logger Parameters
 // button hands the logger-parameter library the first present channel's header.
@@ -217,6 +218,31 @@ TEST_F(DataViewActions, ALockedHeaderIsReportedAndTheLabelKeepsTheOldComment) {
     EXPECT_EQ(label, std::string(kSetLabelHead) + "  :  Alarm capture");
     EXPECT_EQ(rows, std::vector<std::string>{std::string(kSetLabelHead) + "|Alarm capture"});
     EXPECT_TRUE(HoldsComment("A0001001.02H", "Alarm capture"));
+}
+
+// Channel 2's header with a record running past its end under a trailer that holds, and inside
+// that record a whole one that ends at the end of the file: a broken length hiding records, not a
+// write cut short. The comment is refused there and says so; the header keeps every byte.
+TEST_F(DataViewActions, AHeaderWhoseBrokenLengthHidesRecordsRefusesTheCommentAndKeepsEveryByte) {
+    std::string damaged =
+        File("A0001001.02H") + recordfile::Head(2, 0, 500) + "ab" + recordfile::Record(6, 128, std::string(32, 'e'));
+    recordfile::FixTrailer(damaged);
+    PutFile(folder_, "A0001001.02H", damaged);
+    std::string label;
+    std::vector<std::string> rows;
+    Run([&](ScriptedUser& user) {
+        ChooseDataSet(user, Dir());
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kEditFileComment);
+        user.Type(IDC_UPDATE_NAME_TEXT, "Pump test").Click(IDOK).AnswerMessageBox(IDOK);
+        ReadLabelAndRows(user, label, rows);
+        user.CancelActive();
+    });
+    EXPECT_TRUE(Opened(IDD_UPDATE_NAME));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Error");
+    EXPECT_NE(boxes_[0].text.find(folder_ + "\\A0001001.02H"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(label, std::string(kSetLabelHead) + "  :  Alarm capture");
+    EXPECT_EQ(File("A0001001.02H"), damaged);
 }
 
 TEST_F(DataViewActions, TheSwapExchangesTheChannelFilesAndListsTheSetsAfresh) {
