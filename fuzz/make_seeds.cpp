@@ -14,6 +14,7 @@
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
+#include "tests/storage/remote/swap_record_builder.h"
 
 namespace {
 
@@ -205,6 +206,18 @@ void JournalSeeds() {
     Seed("rollback_journal", "cut", whole.substr(0, whole.size() / 2));
 }
 
+// Swap records of a database fetch: the files of a database with the journal its open set
+// aside, one without a rename, one of no file, and one cut short.
+void SwapRecordSeeds() {
+    using swaptest::SwapRecord;
+    const std::string whole = SwapRecord({"loggerdb.idx", "loggerdb.nmx", "loggerdb.000", "loggerdb.001"},
+                                         {{"loggerdb-journal", "loggerdb-journal-not-applied-2"}});
+    Seed("fetch_swap_record", "database", whole);
+    Seed("fetch_swap_record", "one-file", SwapRecord({"zonedb.000"}));
+    Seed("fetch_swap_record", "empty", SwapRecord({}));
+    Seed("fetch_swap_record", "cut", whole.substr(0, whole.size() / 2));
+}
+
 // Data-set headers, as the sample site and the header tests write them: a control part (the
 // check switch, the bytes of the sample files), then a header name and its file per channel.
 std::string HeaderControl(bool check, uint64_t sampleBytes) {
@@ -284,6 +297,7 @@ int main(int argc, char** argv) {
     ConversionSeeds();
     MapSeeds();
     JournalSeeds();
+    SwapRecordSeeds();
     DataSetHeaderSeeds();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
+#include "storage/remote/fetch_swap.h"
 #include "storage/files/file_bytes.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
@@ -79,6 +80,12 @@ bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
     return ReadFileBytes(path, kLargestWalkImage, kLargestWalkImage, bytes) == FileBytes::Read;
 }
 
+// The name of a file without its folder.
+std::string NameInFolder(const CString& path) {
+    const std::string text = path.str();
+    return text.substr(text.find_last_of('\\') + 1);
+}
+
 }  // namespace
 
 uint16_t RecordChecksum(const void* bytes, int length) {
@@ -98,19 +105,22 @@ struct CRecordDatabase::Place {
 
 CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
+    SettleFetchOnOpen();
     SettleJournalOnOpen();
     if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
 }
 
 void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
+    SettleFetchOnOpen();
     SettleJournalOnOpen();
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
         // The site's copy is fetched into the data folder itself, which is used as it is. A
         // journal still lying there (one the open could not settle) is set aside only when the
-        // download replaces its files; one that the download left is settled again now, as the
-        // first try may have been kept out only for a moment.
+        // download replaces its files, and comes back when they cannot all be replaced; one that
+        // the download left is settled again now, as the first try may have been kept out only
+        // for a moment.
         if (host->UseFtp()) {
             FetchDatabaseFiles(*host, sourceFolder_, name_, [this](const std::vector<CString>& fileNames) {
                 return SetAsideJournalBeforeReplacing(fileNames);
@@ -175,6 +185,8 @@ JournalSettled CRecordDatabase::SettleJournal(CFile& index, CFile& names) {
     return SettleRollbackJournal(JournalPath(), index, names, [this](int number) { return DataPath(number); });
 }
 
+void CRecordDatabase::SettleFetchOnOpen() { SettleFetchSwap(sourceFolder_, name_); }
+
 void CRecordDatabase::SettleJournalOnOpen() {
     if (!FileExists(JournalPath())) return;
     CRetryFile index;
@@ -203,18 +215,21 @@ bool CRecordDatabase::JournalFilesAmong(const std::vector<CString>& fileNames) c
     return false;
 }
 
-bool CRecordDatabase::SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames) {
+ReplacementConsent CRecordDatabase::SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames) {
     const CString journal = JournalPath();
-    if (!FileExists(journal) || !JournalFilesAmong(fileNames)) return true;
+    if (!FileExists(journal) || !JournalFilesAmong(fileNames)) return {true, {}};
     // A file that is not there has no writer at work on it.
     CRetryFile index;
     CRetryFile names;
     const bool held = (!FileExists(IndexPath()) || index.Open(IndexPath(), kWriteFlags)) &&
                       (!FileExists(NamePath()) || names.Open(NamePath(), kWriteFlags));
-    const bool setAside = held && SetAsideRollbackJournal(journal);
+    CString aside;
+    const bool setAside = held && SetAsideRollbackJournal(journal, &aside);
     index.Abort();
     names.Abort();
-    return setAside;
+    ReplacementConsent consent{setAside, {}};
+    if (setAside && !aside.IsEmpty()) consent.undo.push_back({NameInFolder(journal), NameInFolder(aside)});
+    return consent;
 }
 
 int CRecordDatabase::UseLocalCopy(const char* sourceFolder, CString& workingFolder, bool force) {

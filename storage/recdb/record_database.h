@@ -22,14 +22,16 @@ inline constexpr int kDatabaseFailed = 0xFF;
 inline constexpr int kWalkRecord = 1;
 
 enum class JournalSettled;
+struct ReplacementConsent;
 
 class CRecordDatabase {
 public:
     // An object without a database; Open gives it one.
     CRecordDatabase() = default;
     // Works in the source folder, or with the local-copy flag in a copy under "localdbs" when
-    // the folder lies on another drive (see UseLocalCopy). Never fetches. A rewrite in place
-    // that a killed writer left unfinished is settled first, in each folder used (see Write).
+    // the folder lies on another drive (see UseLocalCopy). Never fetches. A replacement of the
+    // files that a killed fetch left unfinished in the source folder is settled first, then a
+    // rewrite in place that a killed writer left unfinished, in each folder used (see Write).
     CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force);
     ~CRecordDatabase() { Close(); }
     CRecordDatabase(const CRecordDatabase&) = delete;
@@ -39,8 +41,8 @@ public:
     // the settings' data folder, the database's files are then fetched from the site (unless
     // FTP is switched off) and the folder is used as it is, without a local copy. A journal the
     // first settling could not settle is set aside only when the download replaces the files it
-    // was written for (see SetAsideJournalBeforeReplacing); else it is settled again after the
-    // fetch, or by a later open or change.
+    // was written for (see SetAsideJournalBeforeReplacing), and comes back when that replacement
+    // fails; else it is settled again after the fetch, or by a later open or change.
     void Open(const char* sourceFolder, const char* name, bool localCopy, bool force);
     // Frees the walk's images and forgets the folders and name.
     void Close();
@@ -125,14 +127,20 @@ private:
     // every change, with ".idx" and ".nmx" open for writing, and when the database is opened.
     JournalSettled SettleJournal(CFile& index, CFile& names);
     void SettleJournalOnOpen();
+    // Settles a replacement of the database's files that a killed fetch left unfinished in the
+    // source folder (fetch_swap.h), before anything reads them: the old files or the new ones,
+    // whole. One that cannot be settled now (a fetch is at it) is left.
+    void SettleFetchOnOpen();
     // Asked by the fetch just before its download replaces the files `fileNames` in the working
     // folder. A journal lying there that was written for one of them (".idx", ".nmx" or its own
     // data file; every data file when the journal cannot be read) would no longer fit the files
     // it is meant to mend: it is set aside, while ".idx" and ".nmx" are held open exclusively as
-    // settling holds them, so that no writer is at work meanwhile. False, so that nothing is
-    // replaced, when such a journal is there but cannot be set aside that way: it stays to be
-    // settled later. True when there is no journal or it concerns none of the files.
-    bool SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames);
+    // settling holds them, so that no writer is at work meanwhile, and the consent names that
+    // rename, so that a replacement that then does not happen gives the journal its name back
+    // (to be settled by the next open). Refused, so that nothing is replaced, when such a
+    // journal is there but cannot be set aside that way: it stays to be settled later. Agreed
+    // with nothing to undo when there is no journal or it concerns none of the files.
+    ReplacementConsent SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames);
     // Whether one of `fileNames` is ".idx", ".nmx" or a data file that the journal was written for.
     bool JournalFilesAmong(const std::vector<CString>& fileNames) const;
     CString FilePath(const char* extension) const;

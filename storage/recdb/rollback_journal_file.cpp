@@ -156,12 +156,15 @@ CString SetAsideJournalPath(const char* path, int n) {
     return aside;
 }
 
-bool SetAsideRollbackJournal(const char* path) {
+bool SetAsideRollbackJournal(const char* path, CString* movedTo) {
+    if (movedTo) movedTo->Empty();
     if (!FileExists(path)) return true;
     for (int n = 1; n <= kMostSetAside; ++n) {
         const CString aside = SetAsideJournalPath(path, n);
         if (FileExists(aside)) continue;
-        return MoveFileChecked(path, aside) == 0 && !FileExists(path);
+        const bool moved = MoveFileChecked(path, aside) == 0 && !FileExists(path);
+        if (moved && movedTo) *movedTo = aside;
+        return moved;
     }
     return false;
 }

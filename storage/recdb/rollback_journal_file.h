@@ -35,8 +35,9 @@ bool WriteRollbackJournal(const char* path, const recdb::RollbackJournal& journa
 bool RemoveRollbackJournal(const char* path);
 // Renames the journal at `path` to "<path>-not-applied", or "<path>-not-applied-2" and on up to
 // 99 when those are taken (an earlier journal set aside is never replaced). True when it was
-// moved, or when there was none.
-bool SetAsideRollbackJournal(const char* path);
+// moved, or when there was none; `movedTo` (when given) receives the path it was moved to, and
+// is emptied when there was none.
+bool SetAsideRollbackJournal(const char* path, CString* movedTo = nullptr);
 // The name SetAsideRollbackJournal gives the `n`th journal set aside (from 1).
 CString SetAsideJournalPath(const char* path, int n);
 // The number of the data file the journal at `path` was written for; none when it cannot be

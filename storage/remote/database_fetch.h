@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classlib/cstring.h"
+#include "storage/remote/fetch_swap_record.h"
 
 class HostDatabase;
 
@@ -17,13 +18,23 @@ class HostDatabase;
 enum class DatabaseDownload {
     Current,   // every file was current already: nothing was replaced
     Replaced,  // new files replaced local ones, and now every file is current
-    Failed,    // some file could not be fetched or put in place, or the replacement was refused
+    Failed,    // some file could not be fetched or put in place (then none was: the local files are
+               // as they were), or the replacement was refused
+};
+
+// The answer to BeforeReplacingFiles. `agreed` lets the replacement go on; otherwise no file is
+// replaced and the download fails. `undo` names the files the caller renamed in the folder to
+// get ready (names in the folder, in the order they were renamed): when the replacement then
+// does not happen (a file cannot be put in place, or a fetch killed during it is settled by
+// rolling back, fetch_swap.h), each is renamed back, last first.
+struct ReplacementConsent {
+    bool agreed = false;
+    std::vector<fetchswap::Rename> undo;
 };
 
 // Asked once by a download about to replace local files of the database, before the first of
-// them is replaced, with the names of all the files it will replace ("<name>.idx", ...). True
-// lets the replacement go on; false refuses it: no file is replaced and the download fails.
-using BeforeReplacingFiles = std::function<bool(const std::vector<CString>& fileNames)>;
+// them is replaced, with the names of all the files it will replace ("<name>.idx", ...).
+using BeforeReplacingFiles = std::function<ReplacementConsent(const std::vector<CString>& fileNames)>;
 
 // What the fetch relies on: the connection, what the download did, and the end of each attempt.
 class DatabaseFetchSession {

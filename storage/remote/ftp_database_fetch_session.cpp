@@ -15,8 +15,10 @@ public:
         // tells a current copy from a replaced one.
         bool replacing = false;
         const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) {
-            replacing = !beforeReplacing || beforeReplacing(names);
-            return replacing;
+            ReplacementConsent consent{true, {}};
+            if (beforeReplacing) consent = beforeReplacing(names);
+            replacing = consent.agreed;
+            return consent;
         };
         if (session_->DownloadDatabase(folder, name, ask) != 1) return DatabaseDownload::Failed;
         return replacing ? DatabaseDownload::Replaced : DatabaseDownload::Current;

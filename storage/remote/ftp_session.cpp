@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
 #include "classlib/cfile_exception.h"
 #include "ftpkit/ftp_names.h"
 #include "storage/remote/database_fetch.h"
+#include "storage/remote/fetch_swap.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
 #include "storage/remote/ftp_time_stamp.h"
@@ -25,15 +25,10 @@ std::string WithoutSlashes(const char* folder) {
     return text.substr(first, last - first + 1);
 }
 
-bool StartsWithNoCase(const CString& text, std::string_view prefix) {
-    return CompareTextNoCase(std::string_view(text.str()).substr(0, prefix.size()), prefix) == 0;
-}
-
 // A listed name may become a local file only when it is a plain name that matches the pattern
 // here, whatever the server's own matching did, and is not one of the fetch's own files.
 bool MayBecomeLocalFile(const CString& name, const CString& pattern) {
-    return IsPlainRemoteName(name.str()) && MatchesFtpPattern(pattern.str(), name.str()) &&
-           !StartsWithNoCase(name, FtpTimeStamp::kFilePrefix) && !StartsWithNoCase(name, CFtpSession::kPartPrefix);
+    return IsPlainRemoteName(name.str()) && MatchesFtpPattern(pattern.str(), name.str()) && !IsFetchOwnName(name.str());
 }
 
 // The local copy is current when its stamp holds the listing's time and its size (low 32
@@ -199,6 +194,8 @@ int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseN
                                   const BeforeReplacingFiles& beforeReplacing) {
     const CString pattern = CString(databaseName) + ".???";
     DiscardStaged();
+    // Until a replacement a killed fetch left is settled, its waiting files are its own.
+    if (SettleFetchSwap(localFolder, databaseName) == FetchSwapSettled::Blocked) return 0;
     staging_ = true;
     int result = 0;
     try {
@@ -211,30 +208,37 @@ int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseN
         throw;
     }
     staging_ = false;
-    if (result == 1 && !CommitStaged(beforeReplacing)) result = 0;
+    if (result == 1 && !CommitStaged(localFolder, databaseName, beforeReplacing)) result = 0;
     DiscardStaged();
     return result;
 }
 
-bool CFtpSession::CommitStaged(const BeforeReplacingFiles& beforeReplacing) {
+bool CFtpSession::CommitStaged(const CString& localFolder, const CString& databaseName,
+                               const BeforeReplacingFiles& beforeReplacing) {
     if (staged_.empty()) return true;
-    if (beforeReplacing) {
-        std::vector<CString> names;
-        names.reserve(staged_.size());
-        for (const Staged& file : staged_) names.push_back(file.name);
-        if (!beforeReplacing(names)) return false;
+    std::vector<CString> names;
+    names.reserve(staged_.size());
+    for (const Staged& file : staged_) names.push_back(file.name);
+    ReplacementConsent consent{true, {}};
+    if (beforeReplacing) consent = beforeReplacing(names);
+    if (!consent.agreed) return false;
+    switch (SwapFetchedFiles(localFolder, databaseName, names, consent.undo)) {
+    case FetchSwap::Replaced: break;
+    case FetchSwap::RolledBack: return false;
+    case FetchSwap::Stuck:
+        // The waiting files now belong to the swap's record, which the next open or fetch
+        // settles; they must not be deleted before.
+        staged_.clear();
+        return false;
     }
-    bool all = true;
+    // The old stamps stayed with the old copies until the new ones were all in place: a stamp
+    // still old after a kill here only fetches its file again.
     for (const Staged& file : staged_) {
-        // The old stamp goes first: a copy that is then not replaced is fetched again next time.
         DeleteFileChecked(file.stampPath, true);
-        if (!ReplaceWith(file.partPath, file.localPath)) {
-            all = false;
-            continue;
-        }
         if (file.timed) WriteFtpTimeStamp(file.stampPath, FtpTimeStamp{file.stampHigh, file.stampLow});
     }
-    return all;
+    staged_.clear();
+    return true;
 }
 
 void CFtpSession::DiscardStaged() {

@@ -2,10 +2,11 @@
 // in, walks the remote tree (root, then zone and location folders, made when missing), and
 // downloads the files that match a pattern into a local folder, skipping those whose
 // FTPTIME- stamp and size still agree with the listing. A file is fetched under a temporary
-// name and replaces the old copy only once complete; the files of a database replace their old
-// copies only when all of them have arrived, so a failed fetch keeps the last good copy whole,
-// and the caller may still refuse the replacement just before it begins.
-// Only plain names that match the pattern ever become local paths.
+// name and replaces the old copy only once complete. The files of a database wait until all of
+// them have arrived and then replace their old copies all or none (fetch_swap.h), so a failed
+// fetch, one whose new files cannot all be put in place, and one killed on the way all keep the
+// last good copy whole; the caller may still refuse the replacement just before it begins.
+// Only plain names that match the pattern, and none of the fetch's own, ever become local paths.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_client.h"
 #include "storage/remote/database_fetch.h"
+#include "storage/remote/fetch_swap_record.h"
 
 class HostDatabase;
 
@@ -24,7 +26,7 @@ public:
     static constexpr int kTriesPerFile = 10;  // transfers of one file per sweep
     static constexpr int kDatabaseDownloads = 5;
     static constexpr const char* kConnectErrorLog = "FTPConnectError.xml";
-    static constexpr const char* kPartPrefix = "FTPPART-";  // a download in progress
+    static constexpr const char* kPartPrefix = kFetchPartPrefix;  // a download in progress, or waiting
 
     // The texts are copied. `proxyRecord` is the host's 117-byte ProxySettings record (or null),
     // not owned, read again at every connect. `timeouts` go to each new FTP client.
@@ -54,10 +56,13 @@ public:
     int Download(const char* pattern, const char* localFolder);
     // The files "<name>.???" of the remote root; up to 5 downloads until one succeeds. The new
     // files wait under temporary names until every file of the database has arrived and only
-    // then replace the old copies; after a failure the old copies (and their stamps) are left
-    // as they were and the temporary files are deleted. When some have arrived,
-    // `beforeReplacing` (when given) is asked first, once, with their names; when it refuses,
-    // they are deleted as after a failure and the result is 0.
+    // then replace the old copies, all or none (fetch_swap.h), and get their stamps. After a
+    // failure (a download, or a file that cannot be put in place) the old copies and their
+    // stamps are as they were, the temporary files are deleted and the result is 0. When some
+    // have arrived, `beforeReplacing` (when given) is asked first, once, with their names; when
+    // it refuses, they are deleted as after a failure; when the replacement then fails, the
+    // renames its consent names are undone. A replacement that a killed fetch left unfinished in
+    // the folder is settled first; while it cannot be, nothing is fetched and the result is 0.
     int DownloadDatabase(const char* localFolder, const char* databaseName,
                          const BeforeReplacingFiles& beforeReplacing = {});
     // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".
@@ -84,10 +89,11 @@ private:
     };
 
     int EnterLocation(const char* zoneFolder, const char* locationFolder);
-    // Replaces the old copies by the staged files and writes their stamps, once
-    // `beforeReplacing` agreed; false when it refused (nothing replaced) or a file could not be
-    // replaced.
-    bool CommitStaged(const BeforeReplacingFiles& beforeReplacing);
+    // Replaces the old copies by the staged files all or none and writes their stamps, once
+    // `beforeReplacing` agreed; false when it refused or the files could not all be replaced
+    // (then none was, and no stamp changed).
+    bool CommitStaged(const CString& localFolder, const CString& databaseName,
+                      const BeforeReplacingFiles& beforeReplacing);
     void DiscardStaged();
     bool Sweep(const CString& pattern, const CString& localFolder);
     bool FetchEntry(int index, const CString& pattern, const CString& localFolder);

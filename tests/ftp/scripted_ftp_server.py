@@ -64,6 +64,8 @@ HOSTILE_NAMES = [
     "good.dat",
     "FTPTIME-good.dat",
     "FTPPART-good.dat",
+    "FTPOLD-good.dat",
+    "ftpswap-good.dat",
 ]
 
 

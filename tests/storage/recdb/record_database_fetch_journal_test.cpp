@@ -16,6 +16,7 @@
 #include "testing/scripted_user.h"
 #include "tests/storage/recdb/journal_fixture.h"
 #include "tests/storage/recdb/scripted_fetch_session.h"
+#include "tests/storage/remote/swap_record_builder.h"
 #include "tests/support/words_for_test.h"
 
 namespace dbtest {
@@ -233,6 +234,100 @@ TEST_F(FetchBesideJournal, ARetryOnceTheIndexIsFreeSetsTheJournalAsideAndReplace
     EXPECT_EQ(fetches, 1);
     EXPECT_FALSE(testkit::PathExists(JournalFile()));
     EXPECT_EQ(testkit::ReadFileBytes(SetAsideFile()), journal_);
+}
+
+TEST_F(FetchBesideJournal, AJournalSetAsideForFilesThatCouldNotBePutInPlaceGetsItsNameBack) {
+    // The download sets the journal aside, then its files cannot all be put in place: the journal
+    // comes back under its own name and is settled as soon as the files are free.
+    const struct {
+        const char* what;
+        bool dataHeld;  // another program reads ".000" through the open, sharing it but not its deletion
+    } cases[] = {
+        {"nothing held after the download: the same open settles it", false},
+        {"the data file held: the next open settles it", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TornK2();
+        HoldIndex();
+        script_ = SessionScript{};
+        script_.replaces = {"testdb.idx", "testdb.000"};
+        script_.placed = {false};
+        HANDLE data = INVALID_HANDLE_VALUE;
+        script_.downloading = [&] {
+            Release();
+            if (c.dataHeld) {
+                data = CreateFileA(File("000").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            }
+        };
+        OpenWith({IDCANCEL});
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Download failed"});
+        EXPECT_EQ(script_.agreed, std::vector<bool>{true});
+        ASSERT_EQ(script_.undo.size(), 1u);
+        ASSERT_EQ(script_.undo[0].size(), 1u) << "the consent names the journal's rename";
+        EXPECT_EQ(script_.undo[0][0].from, "testdb-journal");
+        EXPECT_EQ(script_.undo[0][0].to, "testdb-journal-not-applied");
+        if (c.dataHeld) {
+            ASSERT_NE(data, INVALID_HANDLE_VALUE);
+            ExpectJournalKept();
+            CloseHandle(data);
+            ExpectSettledByTheNextOpen();
+        } else {
+            ExpectSettled();
+        }
+    }
+}
+
+TEST_F(FetchBesideJournal, AReplacementAKilledFetchLeftIsSettledBeforeTheOpenReadsTheFiles) {
+    // A fetch had set the journal aside and begun to swap in the site's files, which hold K2
+    // whole with other bytes ("testdb.idx" and ".000"), when it was killed: first after the new
+    // index took its name, then after both new files had.
+    const struct {
+        const char* what;
+        bool dataInPlace;
+    } cases[] = {
+        {"killed before the new data file took its name", false},
+        {"killed while the old copies were removed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TornK2();
+        DatabaseBuilder site("testdb");
+        site.Add("K1", "one", Record(kSize, 1)).Add("K2", "two", Record(kSize, 7)).Add("K3", "three", Record(kSize, 3));
+        ASSERT_TRUE(MoveFileA(JournalFile().c_str(), SetAsideFile().c_str()));
+        ASSERT_TRUE(testkit::WriteFileBytes(
+            PathOf("FTPSWAP-testdb"),
+            swaptest::SwapRecord({"testdb.idx", "testdb.000"}, {{"testdb-journal", "testdb-journal-not-applied"}})));
+        const std::string oldIndex = Bytes("idx");
+        ASSERT_TRUE(MoveFileA(File("idx").c_str(), PathOf("FTPOLD-testdb.idx").c_str()));
+        ASSERT_TRUE(MoveFileA(File("000").c_str(), PathOf("FTPOLD-testdb.000").c_str()));
+        ASSERT_TRUE(Put("idx", site.Index()));
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf(c.dataInPlace ? "testdb.000" : "FTPPART-testdb.000"), site.Data()));
+        if (c.dataInPlace) {
+            ASSERT_TRUE(DeleteFileA(PathOf("FTPOLD-testdb.idx").c_str()));
+        }
+
+        script_ = SessionScript{};
+        OpenWith({});
+        for (const char* name :
+             {"FTPSWAP-testdb", "FTPOLD-testdb.idx", "FTPOLD-testdb.000", "FTPPART-testdb.idx", "FTPPART-testdb.000"}) {
+            EXPECT_FALSE(testkit::PathExists(PathOf(name))) << name;
+        }
+        if (c.dataInPlace) {
+            // The site's files stand whole; the journal, set aside for them, stays aside.
+            EXPECT_EQ(Bytes("idx"), site.Index());
+            EXPECT_EQ(Bytes("000"), site.Data());
+            EXPECT_FALSE(testkit::PathExists(JournalFile()));
+            EXPECT_EQ(testkit::ReadFileBytes(SetAsideFile()), journal_);
+            EXPECT_EQ(ReadAny("K2"), Record(kSize, 7));
+            ASSERT_TRUE(DeleteFileA(SetAsideFile().c_str()));
+        } else {
+            // The old files are back with their journal, which the same open then settled.
+            EXPECT_EQ(Bytes("idx"), oldIndex);
+            ExpectSettled();
+        }
+    }
 }
 
 }  // namespace

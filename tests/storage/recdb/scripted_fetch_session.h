@@ -3,6 +3,8 @@
 // whose connection or download fails.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "storage/hostside/host_database.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
+#include "storage/remote/fetch_swap.h"
 #include "tests/support/words_for_test.h"
 
 namespace dbtest {
@@ -24,8 +27,12 @@ struct SessionScript {
     // session asks before it replaces them, and only once it may, `fetch` puts them in place.
     std::vector<std::string> replaces;
     std::function<void(const char* folder)> fetch;
-    std::vector<std::vector<std::string>> asked;  // the names of each ask
-    std::vector<bool> agreed;                     // the answer of each ask
+    // One per agreed replacement: false, the files cannot all be put in place, so none is and
+    // the fetch's swap gives back what the caller renamed to get ready; missing answers are true.
+    std::vector<bool> placed;
+    std::vector<std::vector<std::string>> asked;       // the names of each ask
+    std::vector<bool> agreed;                          // the answer of each ask
+    std::vector<std::vector<fetchswap::Rename>> undo;  // the renames each agreed answer named
     int built = 0;
     int destroyed = 0;
 };
@@ -47,9 +54,16 @@ public:
         std::vector<CString> names;
         for (const std::string& file : s_.replaces) names.emplace_back(file.c_str());
         s_.asked.push_back(s_.replaces);
-        const bool agreed = !beforeReplacing || beforeReplacing(names);
-        s_.agreed.push_back(agreed);
-        if (!agreed) return DatabaseDownload::Failed;
+        ReplacementConsent consent{true, {}};
+        if (beforeReplacing) consent = beforeReplacing(names);
+        s_.agreed.push_back(consent.agreed);
+        if (!consent.agreed) return DatabaseDownload::Failed;
+        s_.undo.push_back(consent.undo);
+        if (!Next(s_.placed, placed_)) {
+            // No new copy waits here, so the swap renames no file of the set: it only undoes.
+            EXPECT_EQ(SwapFetchedFiles(folder, name, names, consent.undo), FetchSwap::RolledBack);
+            return DatabaseDownload::Failed;
+        }
         if (s_.fetch) s_.fetch(folder);
         return DatabaseDownload::Replaced;
     }
@@ -60,6 +74,7 @@ private:
     SessionScript& s_;
     size_t connects_ = 0;
     size_t downloads_ = 0;
+    size_t placed_ = 0;
 };
 
 // The call's database while a test runs: a remote site (FTP on) whose data folder is given to

@@ -64,7 +64,7 @@ TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName
     int asked = 0;
     const BeforeReplacingFiles refuse = [&](const std::vector<CString>&) {
         ++asked;
-        return false;
+        return ReplacementConsent{};
     };
     EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", refuse), DatabaseDownload::Current);
     EXPECT_EQ(asked, 0);

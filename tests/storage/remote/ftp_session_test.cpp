@@ -15,6 +15,8 @@
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 #include "tests/ftpkit/ftp_test_servers.h"
+#include "tests/storage/remote/folder_files.h"
+#include "tests/storage/remote/swap_record_builder.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST_F(FtpSessionTest, TheCallerIsAskedOnceBeforeFilesAreReplacedAndMayRefuse) {
     std::vector<std::vector<std::string>> asked;
     bool agree = true;
     bool placedBeforeTheFirstAsk = false;
-    const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) {
+    const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) -> ReplacementConsent {
         if (asked.empty()) {
             placedBeforeTheFirstAsk =
                 testkit::PathExists(Local("loggerdb.idx")) || testkit::PathExists(Local("loggerdb.001"));
@@ -172,7 +174,7 @@ TEST_F(FtpSessionTest, TheCallerIsAskedOnceBeforeFilesAreReplacedAndMayRefuse) {
         for (const CString& name : names) sorted.push_back(name.str());
         std::sort(sorted.begin(), sorted.end());
         asked.push_back(sorted);
-        return agree;
+        return {agree, {}};
     };
     auto session = Session();
     ASSERT_EQ(session->Connect(), 1);
@@ -432,8 +434,9 @@ TEST_F(FtpSessionTest, HostileNamesNeverBecomeLocalPaths) {
     EXPECT_FALSE(testkit::PathExists("C:\\abs.dat"));
     EXPECT_FALSE(testkit::PathExists("Z:\\abs.dat"));
     EXPECT_FALSE(testkit::PathExists("C:evil.dat"));
-    // Listed names that look like the fetch's own stamp and partial files are never taken:
-    // the stamp still holds the listed time of good.dat, so a second fetch transfers nothing.
+    // Listed names that look like the fetch's own stamp, partial, old-copy and swap-record files
+    // (in any case) are never taken: the stamp still holds the listed time of good.dat, so a
+    // second fetch transfers nothing.
     EXPECT_EQ(testkit::ReadFileBytes(Stamp("good.dat")), ftptest::StampBytes(kScriptedTime));
     EXPECT_EQ(session->Download("*", local_.c_str()), 1);
     EXPECT_EQ(ScriptedCommands("hostile", "RETR"), 1);
@@ -487,6 +490,90 @@ TEST_F(FtpSessionTest, AFailedDatabaseFetchKeepsTheLastGoodCopyWhole) {
     // A file that arrived is not fetched again by the later sweeps and downloads.
     EXPECT_EQ(ScriptedCommands("dropdb", "RETR loggerdb.idx"), 1);
     EXPECT_GT(ScriptedCommands("dropdb", "RETR loggerdb.000"), 1);
+}
+
+// The new files of a database take their places all or none. An old copy held by another
+// program (as a virus scanner or a backup holds it: reading and writing shared, deletion not)
+// cannot be renamed; then every file and stamp of the database stays byte for byte as it was,
+// nothing of the fetch's own is left, and the next fetch tries again.
+TEST_F(FtpSessionTest, ADatabaseFileThatCannotBeReplacedKeepsEveryFileAndStampAsItWas) {
+    ftptest::MakeFolders(local_);
+    const char* files[] = {"loggerdb.idx", "loggerdb.nmx", "loggerdb.000"};
+    for (const char* name : files) {
+        ASSERT_TRUE(testkit::WriteFileBytes(Local(name), std::string("old ") + name));
+        ASSERT_TRUE(testkit::WriteFileBytes(Stamp(name), ftptest::StampBytes(kT1)));
+        PutRemote(name, std::string("the new ") + name, kT2);
+    }
+    const swaptest::FolderFiles before = swaptest::FilesIn(local_);
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+    for (const char* held : files) {
+        SCOPED_TRACE(held);
+        HANDLE file = CreateFileA(Local(held).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 0);
+        CloseHandle(file);
+        EXPECT_EQ(swaptest::FilesIn(local_), before);
+    }
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 1);
+    session->Disconnect();
+    for (const char* name : files) {
+        EXPECT_EQ(Retrs(name), 4) << name;
+        EXPECT_EQ(testkit::ReadFileBytes(Local(name)), std::string("the new ") + name);
+        EXPECT_EQ(testkit::ReadFileBytes(Stamp(name)), ftptest::StampBytes(kT2)) << name;
+    }
+    EXPECT_EQ(swaptest::FilesIn(local_).size(), before.size());
+}
+
+// A fetch killed while it put a database's new files in place left its swap record: the next
+// fetch settles it before it fetches anything (here back to the old files, as the new index
+// alone had taken its name), and fetches nothing while another fetch still holds the record.
+TEST_F(FtpSessionTest, AReplacementLeftByAKilledFetchIsSettledFirst) {
+    ftptest::MakeFolders(local_);
+    for (const char* name : {"loggerdb.idx", "loggerdb.000"}) PutRemote(name, std::string("the new ") + name, kT2);
+    const swaptest::FolderFiles killed = {
+        {"FTPSWAP-loggerdb", swaptest::SwapRecord({"loggerdb.idx", "loggerdb.000"})},
+        {"FTPOLD-loggerdb.idx", "old index"},
+        {"loggerdb.idx", "the killed fetch's index"},
+        {"FTPOLD-loggerdb.000", "old data"},
+        {"FTPPART-loggerdb.000", "the killed fetch's data"},
+        {"FTPTIME-loggerdb.idx", ftptest::StampBytes(kT1)},
+        {"FTPTIME-loggerdb.000", ftptest::StampBytes(kT1)},
+    };
+    ASSERT_TRUE(swaptest::PutFiles(local_, killed));
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+
+    HANDLE record = CreateFileA(Local("FTPSWAP-loggerdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(record, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 0);
+    CloseHandle(record);
+    EXPECT_EQ(swaptest::FilesIn(local_), killed);
+    EXPECT_EQ(Retrs("loggerdb.idx") + Retrs("loggerdb.000"), 0);
+
+    int asked = 0;
+    swaptest::FolderFiles settled;
+    const BeforeReplacingFiles ask = [&](const std::vector<CString>&) {
+        ++asked;
+        settled = swaptest::FilesIn(local_);
+        return ReplacementConsent{true, {}};
+    };
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 1);
+    session->Disconnect();
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(settled, (swaptest::FolderFiles{{"loggerdb.idx", "old index"},
+                                              {"loggerdb.000", "old data"},
+                                              {"FTPTIME-loggerdb.idx", ftptest::StampBytes(kT1)},
+                                              {"FTPTIME-loggerdb.000", ftptest::StampBytes(kT1)},
+                                              {"FTPPART-loggerdb.idx", "the new loggerdb.idx"},
+                                              {"FTPPART-loggerdb.000", "the new loggerdb.000"}}))
+        << "the old files back before the new ones were fetched";
+    EXPECT_EQ(swaptest::FilesIn(local_), (swaptest::FolderFiles{{"loggerdb.idx", "the new loggerdb.idx"},
+                                                                {"loggerdb.000", "the new loggerdb.000"},
+                                                                {"FTPTIME-loggerdb.idx", ftptest::StampBytes(kT2)},
+                                                                {"FTPTIME-loggerdb.000", ftptest::StampBytes(kT2)}}));
 }
 
 // A root given relative to the login folder ("data" in "/home/u") is entered at the connect;

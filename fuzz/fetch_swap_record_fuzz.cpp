@@ -1,0 +1,56 @@
+// The swap record of a database fetch, from its bytes: what decodes holds only plain names, none
+// of the fetch's own, no file twice and no rename onto its own name, within the record's bounds,
+// and encodes back to the very same bytes. Input: the record file's bytes.
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "classlib/cstring.h"
+#include "ftpkit/ftp_names.h"
+#include "storage/recdb/rollback_journal.h"
+#include "storage/remote/fetch_swap_record.h"
+
+namespace {
+
+bool Plain(const std::string& name) { return name.size() <= fetchswap::kLongestName && IsPlainRemoteName(name); }
+
+void Check(std::span<const uint8_t> bytes) {
+    const auto record = fetchswap::DecodeSwapRecord(bytes);
+    if (!record) return;
+    if (record->files.size() > fetchswap::kMostFiles || record->undo.size() > fetchswap::kMostRenames) {
+        __builtin_trap();
+    }
+    for (size_t i = 0; i < record->files.size(); ++i) {
+        const std::string& file = record->files[i];
+        if (!Plain(file) || IsFetchOwnName(file)) __builtin_trap();
+        for (size_t j = 0; j < i; ++j) {
+            if (CompareTextNoCase(file, record->files[j]) == 0) __builtin_trap();
+        }
+    }
+    for (const fetchswap::Rename& rename : record->undo) {
+        if (!Plain(rename.from) || !Plain(rename.to) || CompareTextNoCase(rename.from, rename.to) == 0) {
+            __builtin_trap();
+        }
+    }
+    const std::vector<uint8_t> again = fetchswap::EncodeSwapRecord(*record);
+    if (again.size() != bytes.size() || std::memcmp(again.data(), bytes.data(), bytes.size()) != 0) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    Check(bytes);
+    // The same bytes with the length field and the CRC put right, so that changes reach the
+    // names behind them.
+    if (size >= 24 && size <= fetchswap::MostSwapRecordBytes()) {
+        std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
+        const auto length = static_cast<uint32_t>(size);
+        std::memcpy(fixed.data() + 8, &length, 4);
+        const uint32_t crc = recdb::Crc32(std::span<const uint8_t>(fixed.data(), size - 4));
+        std::memcpy(fixed.data() + size - 4, &crc, 4);
+        Check(fixed);
+    }
+    return 0;
+}
