@@ -100,9 +100,8 @@ TEST_F(RecordFileFullVolumeTest, AListWhoseAppendFindsNoRoomLeavesTheRecordRepla
 
     MakeRoom();
     ASSERT_EQ(CRecordFile::WriteRecordList(path.c_str(), &first, true), 1);
-    EXPECT_EQ(testkit::ReadFileBytes(path),
-              File({Record(7, 0, Payload(FirstPayloadFor(a.size(), 10), 'k')), Record('A', 0, newA),
-                    Record('B', 0, newB)}));
+    EXPECT_EQ(testkit::ReadFileBytes(path), File({Record(7, 0, Payload(FirstPayloadFor(a.size(), 10), 'k')),
+                                                  Record('A', 0, newA), Record('B', 0, newB)}));
 }
 
 TEST_F(RecordFileFullVolumeTest, AReplacementOfAnotherLengthThatFindsNoRoomKeepsTheOldRecord) {
