@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_names.h"
 #include "storage/recdb/rollback_journal.h"
@@ -44,13 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(bytes);
     // The same bytes with the length field and the CRC put right, so that changes reach the
     // names behind them.
-    if (size >= 24 && size <= fetchswap::MostSwapRecordBytes()) {
-        std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
-        const auto length = static_cast<uint32_t>(size);
-        std::memcpy(fixed.data() + 8, &length, 4);
-        const uint32_t crc = recdb::Crc32(std::span<const uint8_t>(fixed.data(), size - 4));
-        std::memcpy(fixed.data() + size - 4, &crc, 4);
-        Check(fixed);
-    }
+    if (const auto fixed = fuzz::WithRightLengthAndCrc(bytes, 24, fetchswap::MostSwapRecordBytes())) Check(*fixed);
     return 0;
 }

@@ -1,14 +1,17 @@
 // Helpers of the fuzz targets: an input that stands for several files is a sequence of parts,
 // each a 32-bit little-endian length and that many bytes (the last part is cut at the end of
-// the input); and a record file image whose byte sum and length are put right, so that the
-// fuzzer's changes reach the record scan behind the file checks.
+// the input); a record file image whose byte sum and length are put right, so that the fuzzer's
+// changes reach the record scan behind the file checks; and the same for the CRC-guarded files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "storage/recdb/rollback_journal.h"
 
 namespace fuzz {
 
@@ -37,6 +40,20 @@ inline std::vector<uint8_t> WithRightTrailer(std::span<const uint8_t> image) {
         for (size_t i = 4; i < fixed.size(); ++i) sum += fixed[i];
         std::memcpy(fixed.data(), &sum, 4);
     }
+    return fixed;
+}
+
+// A copy of a CRC-guarded image (the rollback journal, the fetch's swap record) with its length
+// at offset 8 and the CRC-32 of everything before its last 4 bytes in them made to match; nothing
+// when the image is shorter than `least` or longer than `most` bytes.
+inline std::optional<std::vector<uint8_t>> WithRightLengthAndCrc(std::span<const uint8_t> image, size_t least,
+                                                                 size_t most) {
+    if (image.size() < least || image.size() < 12 || image.size() > most) return std::nullopt;
+    std::vector<uint8_t> fixed(image.begin(), image.end());
+    const auto length = static_cast<uint32_t>(fixed.size());
+    std::memcpy(fixed.data() + 8, &length, 4);
+    const uint32_t crc = recdb::Crc32(std::span<const uint8_t>(fixed.data(), fixed.size() - 4));
+    std::memcpy(fixed.data() + fixed.size() - 4, &crc, 4);
     return fixed;
 }
 

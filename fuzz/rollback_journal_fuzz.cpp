@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "storage/recdb/journal_binding.h"
 #include "storage/recdb/rollback_journal.h"
 
@@ -71,13 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(bytes);
     // The same bytes with the length field and the CRC put right, so that changes reach the
     // checks behind them.
-    if (size >= 12 && size <= recdb::MostJournalBytes()) {
-        std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
-        const auto length = static_cast<uint32_t>(size);
-        std::memcpy(fixed.data() + 8, &length, 4);
-        const uint32_t crc = recdb::Crc32(std::span<const uint8_t>(fixed.data(), size - 4));
-        std::memcpy(fixed.data() + size - 4, &crc, 4);
-        Check(fixed);
-    }
+    if (const auto fixed = fuzz::WithRightLengthAndCrc(bytes, 12, recdb::MostJournalBytes())) Check(*fixed);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace testkit {
 
@@ -67,5 +68,41 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+
+// Calls `take` with every entry of a folder but "." and "..".
+template <typename Take>
+void ForEachEntry(const std::string& folder, Take take) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") take(name, found);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
+FolderFiles FilesIn(const std::string& folder) {
+    FolderFiles files;
+    ForEachEntry(folder, [&](const std::string& name, const WIN32_FIND_DATAA& found) {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[name] = ReadFileBytes(folder + "\\" + name);
+    });
+    return files;
+}
+
+std::map<std::string, std::string> EntryStates(const std::string& folder) {
+    std::map<std::string, std::string> states;
+    ForEachEntry(folder, [&](const std::string& name, const WIN32_FIND_DATAA& found) {
+        std::string& state = states[name];
+        state = std::to_string(found.dwFileAttributes) + " " + std::to_string(found.ftLastWriteTime.dwHighDateTime) +
+                ":" + std::to_string(found.ftLastWriteTime.dwLowDateTime);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) state += " " + ReadFileBytes(folder + "\\" + name);
+    });
+    return states;
+}
 
 }  // namespace testkit

@@ -2,6 +2,7 @@
 // everything in it when the object goes.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace testkit {
@@ -29,5 +30,13 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
+
+// Every file of a folder (folders aside) with its bytes, by name: a test states in one comparison
+// that a folder holds exactly these files, byte for byte, and nothing else.
+using FolderFiles = std::map<std::string, std::string>;
+FolderFiles FilesIn(const std::string& folder);
+// Every entry of a folder by name, with its attributes, last-write time and (a file's) bytes: the
+// same comparison that also finds an attribute or a time changed.
+std::map<std::string, std::string> EntryStates(const std::string& folder);
 
 }  // namespace testkit

@@ -12,6 +12,8 @@ namespace record_image {
 namespace {
 
 constexpr size_t kZeroChunk = 65536;
+// More bytes than a record cut short can leave: its length, head included, is a 16-bit count.
+constexpr uint64_t kLargestCut = 65535;
 
 // The head of the record at `position` when that record lies wholly within the file.
 bool WholeRecordAt(RecordFileBytes& bytes, uint64_t position, uint64_t size, RecordHead& head) {

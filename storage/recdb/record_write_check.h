@@ -50,10 +50,6 @@ struct WritableFile {
     bool zeroTail = false;
 };
 
-// The largest number of bytes a write cuts off a file for a record cut short: less than one
-// record's length.
-inline constexpr uint64_t kLargestCut = 65535;
-
 // What a write keeps of a non-empty file. All of it when its records, the 31-byte header record
 // first, run whole to its end, whatever its stored sum and length say. When only zero bytes
 // follow the whole records, the records: the zeros hold nothing (a zero head ends every scan).

@@ -137,23 +137,6 @@ TEST_F(CopyDeleteDataDlg, ACopyOntoLeftoversOfAnEarlierCopyNamesThemAndStaysOpen
     EXPECT_EQ("a copy that never took its name", testkit::ReadFileBytes(location + "\\~new~A0001001.01H"));
 }
 
-// Every file of a folder with its bytes, attributes and last-write time.
-std::map<std::string, std::string> FileStates(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    WIN32_FIND_DATAA found;
-    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        out[name] =
-            std::to_string(found.dwFileAttributes) + " " + std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" +
-            std::to_string(found.ftLastWriteTime.dwLowDateTime) + " " + testkit::ReadFileBytes(folder + "\\" + name);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return out;
-}
-
 // A read-only file of the target's set is the user's protection: OK is refused with the failed
 // copy's word and a message naming the file, nothing is written into the target (not even its
 // databases) and every file there keeps its bytes, attributes and time. With the attribute
@@ -167,7 +150,7 @@ TEST_F(CopyDeleteDataDlg, ACopyOntoAReadOnlyFileNamesItChangesNothingAndGoesOnce
     ASSERT_TRUE(testkit::WriteFileBytes(location + "\\A0001001.01H", "the user's own header"));
     ASSERT_TRUE(testkit::WriteFileBytes(location + "\\M0002001.01D", "the user's own samples"));
     ASSERT_TRUE(SetFileAttributesA((location + "\\A0001001.01H").c_str(), FILE_ATTRIBUTE_READONLY));
-    const std::map<std::string, std::string> before = FileStates(location);
+    const std::map<std::string, std::string> before = testkit::EntryStates(location);
     ASSERT_EQ(2u, before.size());
 
     DataSetListItems sets = Sets();
@@ -180,7 +163,7 @@ TEST_F(CopyDeleteDataDlg, ACopyOntoAReadOnlyFileNamesItChangesNothingAndGoesOnce
     user.Then("look, then clear the attribute", [&](HWND active) {
         if (ScriptedUser::IsMessageBox(active)) return false;
         stillOpen = GetDlgItem(active, IDC_COPY_FOLDER) != nullptr;
-        afterRefusal = FileStates(location);
+        afterRefusal = testkit::EntryStates(location);
         databasesAfterRefusal =
             testkit::PathExists(target + "\\loggerdb.idx") || testkit::PathExists(target + "\\zonedb.idx");
         return SetFileAttributesA((location + "\\A0001001.01H").c_str(), FILE_ATTRIBUTE_NORMAL) != 0;

@@ -60,23 +60,6 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     return out;
 }
 
-// Every entry of a folder with its attributes and last-write time, by name.
-std::map<std::string, std::string> States(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    WIN32_FIND_DATAA found;
-    const HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        out[name] = std::to_string(found.dwFileAttributes) + " " +
-                    std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" +
-                    std::to_string(found.ftLastWriteTime.dwLowDateTime);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return out;
-}
-
 bool ReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
@@ -324,14 +307,14 @@ TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed
         PutOldSet(location);
         for (const std::string& name : c.readOnly) ASSERT_TRUE(SetReadOnly(location + "\\" + name, true));
         const std::map<std::string, std::string> bytes = Snapshot(target);
-        const std::map<std::string, std::string> states = States(location);
+        const std::map<std::string, std::string> states = testkit::EntryStates(location);
 
         EXPECT_FALSE(Copy(target, {"A0001", "M0002"}));
         EXPECT_EQ(
             std::vector<std::string>{"Copy failed\n\n" + ReadOnlyRefusal(location, c.named, "NOTHING WAS COPIED")},
             shown_);
         EXPECT_EQ(bytes, Snapshot(target));
-        EXPECT_EQ(states, States(location));
+        EXPECT_EQ(states, testkit::EntryStates(location));
 
         // The set alone, as the copy of one set's files is asked for.
         const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), location.c_str(), "A0001");
@@ -346,7 +329,7 @@ TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed
         EXPECT_EQ(ReadOnlyRefusal(location, "\n" + ofSet.at(0), "THE DATA SET WAS NOT COPIED"),
                   outcome.message.GetString());
         EXPECT_EQ(bytes, Snapshot(target));
-        EXPECT_EQ(states, States(location));
+        EXPECT_EQ(states, testkit::EntryStates(location));
 
         // With the attribute cleared by the user the same copy replaces the sets.
         for (const std::string& name : c.readOnly) ASSERT_TRUE(SetReadOnly(location + "\\" + name, false));
@@ -370,7 +353,7 @@ TEST_F(DataSetCopy, AFileMadeReadOnlyDuringTheCopyRefusesTheSetAndThePartDoneIsU
     ASSERT_GE(files.size(), 2u);
     const std::string last = files.back().GetString();
     const std::map<std::string, std::string> bytes = Snapshot(target);
-    std::map<std::string, std::string> states = States(target);
+    std::map<std::string, std::string> states = testkit::EntryStates(target);
     int renames = 0;
     const FileRenamer renamer = [&](const char* from, const char* to) {
         // The first file steps aside; then another program marks the last one read-only.
@@ -387,7 +370,7 @@ TEST_F(DataSetCopy, AFileMadeReadOnlyDuringTheCopyRefusesTheSetAndThePartDoneIsU
     EXPECT_TRUE(outcome.notRestored.empty());
     EXPECT_GE(renames, 2);  // stepped aside and back
     EXPECT_EQ(bytes, Snapshot(target));
-    const std::map<std::string, std::string> after = States(target);
+    const std::map<std::string, std::string> after = testkit::EntryStates(target);
     EXPECT_TRUE(ReadOnly(target + "\\" + last));
     states.erase(last);
     std::map<std::string, std::string> others = after;

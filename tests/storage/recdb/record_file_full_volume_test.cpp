@@ -43,13 +43,7 @@ protected:
 
     // Deletes every file of the volume.
     void Empty() {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((root_ + "*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((root_ + found.cFileName).c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
+        for (const auto& [name, bytes] : testkit::FilesIn(root_)) DeleteFileA((root_ + name).c_str());
     }
 
     // Fills the volume's room with a file of its own; true when the volume is then full.

@@ -89,6 +89,19 @@ protected:
         return CreateFileA(PathOf(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
+    // Opens the database once, fetching the site's copy; no question may come up.
+    void OpenQuietly() const {
+        testkit::ScriptedUser user;
+        CRecordDatabase db;
+        db.Open(Dir().c_str(), "testdb", false, false);
+    }
+    // A scripted user's step that adds what the data folder holds to `seen`.
+    testkit::ScriptedUser::Step LookAtTheFolder(std::vector<swaptest::FolderFiles>& seen) const {
+        return [this, &seen](HWND) {
+            seen.push_back(DataFolder());
+            return true;
+        };
+    }
     // The data folder's files, but for the log of opens that were retried ("FileErrors.txt").
     swaptest::FolderFiles DataFolder() const {
         swaptest::FolderFiles files = swaptest::FilesIn(Dir());
@@ -209,11 +222,7 @@ TEST_F(FtpDatabaseOpen, AJournalStaysWhileTheCopyIsCurrentAndIsSetAsideWhenFiles
 // file, the stamps stay as they were, and each Retry fetches and tries again, until the file is
 // let go.
 TEST_F(FtpDatabaseOpen, AFetchWhoseFilesCannotAllBePutInPlaceKeepsTheLastGoodCopyWhole) {
-    {
-        testkit::ScriptedUser user;  // no question may come up
-        CRecordDatabase db;
-        db.Open(Dir().c_str(), "testdb", false, false);
-    }
+    OpenQuietly();
     const swaptest::FolderFiles before = DataFolder();
     ASSERT_EQ(before.count("FTPTIME-testdb.000"), 1u);
     dbtest::DatabaseBuilder changed("testdb");
@@ -228,11 +237,7 @@ TEST_F(FtpDatabaseOpen, AFetchWhoseFilesCannotAllBePutInPlaceKeepsTheLastGoodCop
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::vector<swaptest::FolderFiles> seen;
     testkit::ScriptedUser user;
-    user.Then("look at the folder while the box is up",
-              [&](HWND) {
-                  seen.push_back(DataFolder());
-                  return true;
-              })
+    user.Then("look at the folder while the box is up", LookAtTheFolder(seen))
         .AnswerMessageBox(IDRETRY)
         .Then("look again, and let go of the data file",
               [&](HWND) {
@@ -273,11 +278,7 @@ TEST_F(FtpDatabaseOpen, AFetchWhoseFilesCannotAllBePutInPlaceKeepsTheLastGoodCop
 TEST_F(FtpDatabaseOpen, AJournalSetAsideForAFileThatCouldNotBePutInPlaceGetsItsNameBack) {
     StepClock clock;
     ScopedClock scopedClock(clock);
-    {
-        testkit::ScriptedUser user;  // no question may come up
-        CRecordDatabase db;
-        db.Open(Dir().c_str(), "testdb", false, false);
-    }
+    OpenQuietly();
     const std::string journal = TearK2();
     const std::string journalPath = PathOf("testdb-journal");
     const std::string asidePath = journalPath + "-not-applied";
@@ -298,12 +299,7 @@ TEST_F(FtpDatabaseOpen, AJournalSetAsideForAFileThatCouldNotBePutInPlaceGetsItsN
     ASSERT_NE(data, INVALID_HANDLE_VALUE);
     std::vector<swaptest::FolderFiles> seen;
     testkit::ScriptedUser user;
-    user.Then("look at the folder while the box is up",
-              [&](HWND) {
-                  seen.push_back(DataFolder());
-                  return true;
-              })
-        .AnswerMessageBox(IDCANCEL);
+    user.Then("look at the folder while the box is up", LookAtTheFolder(seen)).AnswerMessageBox(IDCANCEL);
     CRecordDatabase db;
     db.Open(Dir().c_str(), "testdb", false, false);
     if (index != INVALID_HANDLE_VALUE) CloseHandle(index);
