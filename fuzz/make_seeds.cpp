@@ -211,7 +211,7 @@ void JournalSeeds() {
 void SwapRecordSeeds() {
     using swaptest::SwapRecord;
     const std::string whole = SwapRecord({"loggerdb.idx", "loggerdb.nmx", "loggerdb.000", "loggerdb.001"},
-                                         {{"loggerdb-journal", "loggerdb-journal-not-applied-2"}});
+                                         {{"loggerdb-journal", "loggerdb-journal-not-applied-2"}}, {"loggerdb.001"});
     Seed("fetch_swap_record", "database", whole);
     Seed("fetch_swap_record", "one-file", SwapRecord({"zonedb.000"}));
     Seed("fetch_swap_record", "empty", SwapRecord({}));

@@ -4,14 +4,17 @@
 #include <bitset>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "classlib/clock.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
 #include "storage/remote/fetch_swap.h"
 #include "storage/files/file_bytes.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
+#include "storage/hostside/error_box.h"
 #include "storage/hostside/host_database.h"
 #include "storage/recdb/local_db_copy.h"
 #include "storage/recdb/record_walk.h"
@@ -80,6 +83,16 @@ bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
     return ReadFileBytes(path, kLargestWalkImage, kLargestWalkImage, bytes) == FileBytes::Read;
 }
 
+// How often, and how far apart, an open tries to settle a replacement of the files that another
+// program may be at.
+constexpr int kSettleAttempts = 5;
+constexpr unsigned kSettleWaitMs = 100;
+
+constexpr char kMixedFilesText[] =
+    "The database \"%s\" in %s cannot be opened: a fetch that replaced its files could neither "
+    "finish nor undo the replacement, so they may be part old and part new. Nothing was read or "
+    "written. Close any program that uses these files, then open the database again.";
+
 // The name of a file without its folder.
 std::string NameInFolder(const CString& path) {
     const std::string text = path.str();
@@ -105,28 +118,43 @@ struct CRecordDatabase::Place {
 
 CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
-    SettleFetchOnOpen();
+    if (!SettleFetchOnOpen()) {
+        RefuseMixedFiles();
+        return;
+    }
     SettleJournalOnOpen();
     if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
 }
 
 void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
-    SettleFetchOnOpen();
-    SettleJournalOnOpen();
+    const bool settled = SettleFetchOnOpen();
+    if (settled) SettleJournalOnOpen();
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
         // The site's copy is fetched into the data folder itself, which is used as it is. A
         // journal still lying there (one the open could not settle) is set aside only when the
         // download replaces its files, and comes back when they cannot all be replaced; one that
         // the download left is settled again now, as the first try may have been kept out only
-        // for a moment.
+        // for a moment. A replacement the fetch left stuck (or one it found and could not settle)
+        // is settled again before anything is read.
         if (host->UseFtp()) {
-            FetchDatabaseFiles(*host, sourceFolder_, name_, [this](const std::vector<CString>& fileNames) {
-                return SetAsideJournalBeforeReplacing(fileNames);
-            });
+            FetchDatabaseFiles(*host, sourceFolder_, name_,
+                               [this](const std::vector<CString>& fileNames, const BeginReplacement& begin) {
+                                   return SetAsideJournalBeforeReplacing(fileNames, begin);
+                               });
+            if (!SettleFetchOnOpen()) {
+                RefuseMixedFiles();
+                return;
+            }
             SettleJournalOnOpen();
+        } else if (!settled) {
+            RefuseMixedFiles();
         }
+        return;
+    }
+    if (!settled) {
+        RefuseMixedFiles();
         return;
     }
     if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
@@ -134,6 +162,7 @@ void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool loca
 
 void CRecordDatabase::Setup(const char* sourceFolder, const char* name) {
     Close();
+    mixedFiles_ = false;
     name_ = name;
     sourceFolder_ = sourceFolder;
     workingFolder_ = sourceFolder;
@@ -185,7 +214,19 @@ JournalSettled CRecordDatabase::SettleJournal(CFile& index, CFile& names) {
     return SettleRollbackJournal(JournalPath(), index, names, [this](int number) { return DataPath(number); });
 }
 
-void CRecordDatabase::SettleFetchOnOpen() { SettleFetchSwap(sourceFolder_, name_); }
+bool CRecordDatabase::SettleFetchOnOpen() {
+    // A swap running in another program holds its record for the moment its renames take.
+    for (int attempt = 0;; ++attempt) {
+        if (LeavesFilesWhole(SettleFetchSwap(sourceFolder_, name_))) return true;
+        if (attempt == kSettleAttempts) return false;
+        CurrentClock().SleepMs(kSettleWaitMs);
+    }
+}
+
+void CRecordDatabase::RefuseMixedFiles() {
+    mixedFiles_ = true;
+    ErrorBox(GetActiveWindow(), kMixedFilesText, name_.GetString(), sourceFolder_.GetString());
+}
 
 void CRecordDatabase::SettleJournalOnOpen() {
     if (!FileExists(JournalPath())) return;
@@ -215,28 +256,32 @@ bool CRecordDatabase::JournalFilesAmong(const std::vector<CString>& fileNames) c
     return false;
 }
 
-ReplacementConsent CRecordDatabase::SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames) {
+bool CRecordDatabase::SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames,
+                                                     const BeginReplacement& begin) {
     const CString journal = JournalPath();
-    if (!FileExists(journal) || !JournalFilesAmong(fileNames)) return {true, {}};
+    if (!FileExists(journal) || !JournalFilesAmong(fileNames)) return true;
     // A file that is not there has no writer at work on it.
     CRetryFile index;
     CRetryFile names;
     const bool held = (!FileExists(IndexPath()) || index.Open(IndexPath(), kWriteFlags)) &&
                       (!FileExists(NamePath()) || names.Open(NamePath(), kWriteFlags));
-    CString aside;
-    const bool setAside = held && SetAsideRollbackJournal(journal, &aside);
+    // The swap's record names the rename before it is made, so that a kill at any moment leaves
+    // the journal under its name or named in a record that gives it back.
+    const std::optional<CString> aside = held ? FreeSetAsideJournalPath(journal) : std::nullopt;
+    const bool setAside = aside && begin({{NameInFolder(journal), NameInFolder(*aside)}}) &&
+                          MoveFileChecked(journal, *aside) == 0 && !FileExists(journal);
     index.Abort();
     names.Abort();
-    ReplacementConsent consent{setAside, {}};
-    if (setAside && !aside.IsEmpty()) consent.undo.push_back({NameInFolder(journal), NameInFolder(aside)});
-    return consent;
+    return setAside;
 }
 
 int CRecordDatabase::UseLocalCopy(const char* sourceFolder, CString& workingFolder, bool force) {
+    if (mixedFiles_) return kDatabaseFailed;
     return MakeLocalCopy(sourceFolder, name_, workingFolder, force);
 }
 
 int CRecordDatabase::Create(int zoneCodeLength, int locationNumberLength) {
+    if (mixedFiles_) return kDatabaseFailed;
     if (FileExists(DataPath(0))) return kDatabaseOk;
     FileHeader fields;
     fields.name = name_.str();
@@ -271,7 +316,7 @@ bool CRecordDatabase::ReadHeader(int& storedVersion, int& currentVersion, int& z
     uint8_t header[kHeaderSize] = {};
     bool read = false;
     CRetryFile index;
-    if (index.Open(IndexPath(), kReadFlags)) {
+    if (!mixedFiles_ && index.Open(IndexPath(), kReadFlags)) {
         try {
             read = ReadAt(index, 0, header, kHeaderSize);
             index.Close();
@@ -541,7 +586,7 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
                            bool currentOnly) {
     // A record must fit a data file whose offsets and lengths are 32-bit.
     constexpr int kLargestRecord = std::numeric_limits<int32_t>::max() - kHeaderSize - kRecordHeaderSize;
-    if (!ValidKey(key) || !ValidDescription(description) || size < 0 || size > kLargestRecord ||
+    if (mixedFiles_ || !ValidKey(key) || !ValidDescription(description) || size < 0 || size > kLargestRecord ||
         (size > 0 && !record)) {
         return kDatabaseFailed;
     }
@@ -585,6 +630,7 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
 }
 
 int CRecordDatabase::Delete(const char* key) {
+    if (mixedFiles_) return kDatabaseFailed;
     CRetryFile index;
     CRetryFile names;
     bool flagged = false;
@@ -639,7 +685,7 @@ int CRecordDatabase::ReadRecord(CFile& index, const char* key, void* buffer, int
 
 int CRecordDatabase::ReadAnyVersion(const char* key, void* buffer, int capacity) {
     CRetryFile index;
-    if (!index.Open(IndexPath(), kReadFlags)) return kDatabaseFailed;
+    if (mixedFiles_ || !index.Open(IndexPath(), kReadFlags)) return kDatabaseFailed;
     try {
         const int result = ReadRecord(index, key, buffer, capacity);
         index.Close();
@@ -654,7 +700,7 @@ int CRecordDatabase::Read(const char* key, void* buffer, int capacity, int& stor
     storedVersion = kNoDatabaseVersion;
     currentVersion = kCurrentVersion;
     CRetryFile index;
-    if (!index.Open(IndexPath(), kReadFlags)) {
+    if (mixedFiles_ || !index.Open(IndexPath(), kReadFlags)) {
         storedVersion_ = storedVersion;
         return kDatabaseFailed;
     }
@@ -713,7 +759,7 @@ int CRecordDatabase::First(void* buffer, int capacity, int& storedVersion, int& 
     FreeImages();
     scanIndexPath_ = IndexPath();
     std::vector<uint8_t> index;
-    if (ReadWhole(scanIndexPath_, index)) indexImage_ = std::move(index);
+    if (!mixedFiles_ && ReadWhole(scanIndexPath_, index)) indexImage_ = std::move(index);
     storedVersion = indexImage_ && indexImage_->size() >= static_cast<size_t>(kHeaderSize)
                         ? VersionTimes100(DecodeHeader(indexImage_->data()).version)
                         : kNoDatabaseVersion;

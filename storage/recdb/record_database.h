@@ -15,6 +15,7 @@
 #include "classlib/cstring.h"
 #include "storage/recdb/record_index.h"
 #include "storage/recdb/walk_windows.h"
+#include "storage/remote/database_fetch.h"
 
 inline constexpr int kDatabaseOk = 0;
 inline constexpr int kDatabaseFailed = 0xFF;
@@ -22,7 +23,6 @@ inline constexpr int kDatabaseFailed = 0xFF;
 inline constexpr int kWalkRecord = 1;
 
 enum class JournalSettled;
-struct ReplacementConsent;
 
 class CRecordDatabase {
 public:
@@ -32,6 +32,9 @@ public:
     // the folder lies on another drive (see UseLocalCopy). Never fetches. A replacement of the
     // files that a killed fetch left unfinished in the source folder is settled first, then a
     // rewrite in place that a killed writer left unfinished, in each folder used (see Write).
+    // When the replacement cannot be settled (its files may be part old and part new) the open
+    // fails: an error box names the database, and every read and write of this object fails
+    // until it is opened again.
     CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force);
     ~CRecordDatabase() { Close(); }
     CRecordDatabase(const CRecordDatabase&) = delete;
@@ -42,7 +45,9 @@ public:
     // FTP is switched off) and the folder is used as it is, without a local copy. A journal the
     // first settling could not settle is set aside only when the download replaces the files it
     // was written for (see SetAsideJournalBeforeReplacing), and comes back when that replacement
-    // fails; else it is settled again after the fetch, or by a later open or change.
+    // fails; else it is settled again after the fetch, or by a later open or change. A
+    // replacement the fetch could neither finish nor undo is settled again after it; where that
+    // fails too, the open fails as the constructor's does.
     void Open(const char* sourceFolder, const char* name, bool localCopy, bool force);
     // Frees the walk's images and forgets the folders and name.
     void Close();
@@ -129,18 +134,22 @@ private:
     void SettleJournalOnOpen();
     // Settles a replacement of the database's files that a killed fetch left unfinished in the
     // source folder (fetch_swap.h), before anything reads them: the old files or the new ones,
-    // whole. One that cannot be settled now (a fetch is at it) is left.
-    void SettleFetchOnOpen();
+    // whole. Tried a few times, 100 ms apart, while a fetch in another program is at it; false
+    // when the files may still be mixed.
+    bool SettleFetchOnOpen();
+    // Fails the open: shows the error box naming the database, and every read and write fails.
+    void RefuseMixedFiles();
     // Asked by the fetch just before its download replaces the files `fileNames` in the working
     // folder. A journal lying there that was written for one of them (".idx", ".nmx" or its own
     // data file; every data file when the journal cannot be read) would no longer fit the files
     // it is meant to mend: it is set aside, while ".idx" and ".nmx" are held open exclusively as
-    // settling holds them, so that no writer is at work meanwhile, and the consent names that
-    // rename, so that a replacement that then does not happen gives the journal its name back
-    // (to be settled by the next open). Refused, so that nothing is replaced, when such a
-    // journal is there but cannot be set aside that way: it stays to be settled later. Agreed
-    // with nothing to undo when there is no journal or it concerns none of the files.
-    ReplacementConsent SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames);
+    // settling holds them, so that no writer is at work meanwhile. The rename is named to `begin`
+    // first, which writes the swap's record, so that a replacement that then does not happen,
+    // or a kill at any moment, gives the journal its name back (to be settled by the next open).
+    // Refused, so that nothing is replaced, when such a journal is there but cannot be set aside
+    // that way: it stays to be settled later. Agreed without a rename when there is no journal
+    // or it concerns none of the files.
+    bool SetAsideJournalBeforeReplacing(const std::vector<CString>& fileNames, const BeginReplacement& begin);
     // Whether one of `fileNames` is ".idx", ".nmx" or a data file that the journal was written for.
     bool JournalFilesAmong(const std::vector<CString>& fileNames) const;
     CString FilePath(const char* extension) const;
@@ -166,6 +175,7 @@ private:
     std::optional<std::vector<uint8_t>> indexImage_;
     WalkWindows dataWindows_;
     int storedVersion_ = recdb::kNoDatabaseVersion;
+    bool mixedFiles_ = false;  // the open failed on files a fetch may have left mixed
 };
 
 // The 16-bit checksum stored with every record: the sum of its bytes taken as signed bytes.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "classlib/cstring.h"
 #include "storage/recdb/byte_image.h"
 
 namespace recdb {
@@ -138,6 +139,21 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     }
     journal.oldPlace.assign(in + placeAt, in + crcAt);
     return journal;
+}
+
+std::string JournalName(std::string_view database) { return std::string(database) + "-journal"; }
+
+std::string SetAsideJournalName(std::string_view journal, int n) {
+    std::string aside = std::string(journal) + "-not-applied";
+    if (n > 1) aside += "-" + std::to_string(n);
+    return aside;
+}
+
+bool IsSetAsideJournalName(std::string_view journal, std::string_view name) {
+    for (int n = 1; n <= kMostSetAsideJournals; ++n) {
+        if (CompareTextNoCase(SetAsideJournalName(journal, n), name) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace recdb

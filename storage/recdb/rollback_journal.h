@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/recdb/record_index.h"
@@ -57,6 +59,16 @@ std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal);
 std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> bytes);
 // The largest journal EncodeRollbackJournal writes.
 size_t MostJournalBytes();
+
+// The journal's name beside the files of database `database`: "<database>-journal".
+std::string JournalName(std::string_view database);
+// The most journals that are kept set aside beside one database, and the name of the `n`th
+// (from 1) of journal `journal` (a name or a path): "<journal>-not-applied", then
+// "<journal>-not-applied-<n>".
+inline constexpr int kMostSetAsideJournals = 99;
+std::string SetAsideJournalName(std::string_view journal, int n);
+// True when `name` is one of the names a journal `journal` is set aside under (in any case).
+bool IsSetAsideJournalName(std::string_view journal, std::string_view name);
 
 // CRC-32 (the polynomial of zlib and PNG, reflected, initial and final value 0xFFFFFFFF).
 uint32_t Crc32(std::span<const uint8_t> bytes);

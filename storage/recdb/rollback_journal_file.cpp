@@ -21,7 +21,6 @@ namespace {
 constexpr unsigned kCreateFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr unsigned kWriteFlags = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr int kRecordDeletedFlag = 16;  // in the record header
-constexpr int kMostSetAside = 99;
 
 bool ReadAt(CFile& file, int64_t offset, void* out, size_t count) {
     file.Seek(offset, CFile::begin);
@@ -122,9 +121,7 @@ JournalSettled RollBack(const char* path, const RollbackJournal& journal, CFile&
 }  // namespace
 
 CString RollbackJournalPath(const char* folder, const char* name) {
-    CString path;
-    path.Format("%s\\%s-journal", folder ? folder : "", name ? name : "");
-    return path;
+    return CString(folder ? folder : "") + "\\" + JournalName(name ? name : "").c_str();
 }
 
 bool WriteRollbackJournal(const char* path, const RollbackJournal& journal) {
@@ -146,27 +143,24 @@ bool WriteRollbackJournal(const char* path, const RollbackJournal& journal) {
 
 bool RemoveRollbackJournal(const char* path) { return DeleteFileChecked(path, true) == 1; }
 
-CString SetAsideJournalPath(const char* path, int n) {
-    CString aside;
-    if (n <= 1) {
-        aside.Format("%s-not-applied", path ? path : "");
-    } else {
-        aside.Format("%s-not-applied-%d", path ? path : "", n);
+CString SetAsideJournalPath(const char* path, int n) { return SetAsideJournalName(path ? path : "", n).c_str(); }
+
+std::optional<CString> FreeSetAsideJournalPath(const char* path) {
+    for (int n = 1; n <= kMostSetAsideJournals; ++n) {
+        CString aside = SetAsideJournalPath(path, n);
+        if (!FileExists(aside)) return aside;
     }
-    return aside;
+    return std::nullopt;
 }
 
 bool SetAsideRollbackJournal(const char* path, CString* movedTo) {
     if (movedTo) movedTo->Empty();
     if (!FileExists(path)) return true;
-    for (int n = 1; n <= kMostSetAside; ++n) {
-        const CString aside = SetAsideJournalPath(path, n);
-        if (FileExists(aside)) continue;
-        const bool moved = MoveFileChecked(path, aside) == 0 && !FileExists(path);
-        if (moved && movedTo) *movedTo = aside;
-        return moved;
-    }
-    return false;
+    const std::optional<CString> aside = FreeSetAsideJournalPath(path);
+    if (!aside) return false;
+    const bool moved = MoveFileChecked(path, *aside) == 0 && !FileExists(path);
+    if (moved && movedTo) *movedTo = *aside;
+    return moved;
 }
 
 std::optional<int> RollbackJournalDataFile(const char* path) {

@@ -40,6 +40,9 @@ bool RemoveRollbackJournal(const char* path);
 bool SetAsideRollbackJournal(const char* path, CString* movedTo = nullptr);
 // The name SetAsideRollbackJournal gives the `n`th journal set aside (from 1).
 CString SetAsideJournalPath(const char* path, int n);
+// The first name SetAsideRollbackJournal would move the journal at `path` to now; none when all
+// are taken. A caller that records a rename before it makes it moves the journal there.
+std::optional<CString> FreeSetAsideJournalPath(const char* path);
 // The number of the data file the journal at `path` was written for; none when it cannot be
 // read whole or is no whole journal.
 std::optional<int> RollbackJournalDataFile(const char* path);

@@ -22,19 +22,20 @@ enum class DatabaseDownload {
                // as they were), or the replacement was refused
 };
 
-// The answer to BeforeReplacingFiles. `agreed` lets the replacement go on; otherwise no file is
-// replaced and the download fails. `undo` names the files the caller renamed in the folder to
-// get ready (names in the folder, in the order they were renamed): when the replacement then
-// does not happen (a file cannot be put in place, or a fetch killed during it is settled by
-// rolling back, fetch_swap.h), each is renamed back, last first.
-struct ReplacementConsent {
-    bool agreed = false;
-    std::vector<fetchswap::Rename> undo;
-};
+// Begins the replacement: writes the swap's record (fetch_swap.h), naming `renames`, the renames
+// (names in the folder, in the order they will be made) the caller is about to make to get ready.
+// True once the record is on the disk; only then may the caller make them.
+using BeginReplacement = std::function<bool(const std::vector<fetchswap::Rename>& renames)>;
 
 // Asked once by a download about to replace local files of the database, before the first of
-// them is replaced, with the names of all the files it will replace ("<name>.idx", ...).
-using BeforeReplacingFiles = std::function<ReplacementConsent(const std::vector<CString>& fileNames)>;
+// them is replaced, with the names of all the files it will replace ("<name>.idx", ...). True
+// lets the replacement go on; false replaces nothing and fails the download. A caller that
+// renames files to get ready calls `begin` with those renames first and makes them only when it
+// returned true: whichever of them it made is renamed back, last first, when the replacement
+// then does not happen (refused after all, a file cannot be put in place, or a fetch killed
+// during it is settled by rolling back), so that a kill at any moment leaves nothing renamed that
+// no record names.
+using BeforeReplacingFiles = std::function<bool(const std::vector<CString>& fileNames, const BeginReplacement& begin)>;
 
 // What the fetch relies on: the connection, what the download did, and the end of each attempt.
 class DatabaseFetchSession {

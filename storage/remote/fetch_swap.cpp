@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "classlib/cfile_exception.h"
 #include "storage/files/file_helpers.h"
+#include "storage/recdb/rollback_journal.h"
 
 namespace {
 
@@ -58,32 +60,57 @@ private:
     HANDLE file_;
 };
 
-// The swap of one record's files, from wherever it stands: each step looks at what the folder
-// holds now, so that a swap cut short anywhere is carried on or rolled back by the same steps.
+// The steps of one record's swap, from wherever it stands: each looks at what the folder holds
+// now, so that a swap cut short anywhere is carried on or rolled back by the same steps.
 class Swap {
 public:
-    Swap(const char* folder, fetchswap::SwapRecord record, const FetchSwapSteps& steps)
-        : folder_(folder), record_(std::move(record)), steps_(WithDefaults(steps)) {}
+    Swap(const CString& folder, const fetchswap::SwapRecord& record, const FetchSwapSteps& steps)
+        : folder_(folder), record_(record), steps_(steps) {}
 
-    const fetchswap::SwapRecord& Record() const { return record_; }
+    // Where one file of the swap stands.
+    struct State {
+        Entry file;     // at its own name
+        Entry waiting;  // its new copy under the waiting name
+        Entry old;      // its old copy stepped aside
+    };
+    State StateOf(const fetchswap::SwapFile& file) const {
+        return {EntryAt(Path(file.name)), EntryAt(Waiting(file.name)), EntryAt(Old(file.name))};
+    }
 
-    // What the swap needs before its record is written: every waiting copy there, no old copy a
-    // folder.
-    bool Ready() const {
-        for (const std::string& file : record_.files) {
-            if (EntryAt(Waiting(file)) != Entry::File || EntryAt(Path(file)) == Entry::Folder) return false;
+    // True when some moment of the swap or of its roll back leaves the folder so. A file that had
+    // an old copy: the old copy at its name with the new one waiting, the old copy aside with the
+    // new one waiting or at its name, or the new copy at its name alone once every new copy has
+    // its name (the old copies are removed only then). A file new to the folder: its new copy
+    // waiting or at its name.
+    bool FitsFolder() const {
+        bool oldCopyRemoved = false;
+        for (const fetchswap::SwapFile& file : record_.files) {
+            const State s = StateOf(file);
+            if (s.file == Entry::Folder || s.waiting == Entry::Folder || s.old == Entry::Folder) return false;
+            const bool atName = s.file == Entry::File;
+            const bool waiting = s.waiting == Entry::File;
+            const bool aside = s.old == Entry::File;
+            if (file.hadOldCopy) {
+                const bool oldAtName = atName && waiting && !aside;
+                const bool oldAside = !atName && waiting && aside;
+                const bool newAtName = atName && !waiting;
+                if (!oldAtName && !oldAside && !newAtName) return false;
+                if (newAtName && !aside) oldCopyRemoved = true;
+            } else if (aside || atName == waiting) {
+                return false;
+            }
         }
-        return true;
+        return !oldCopyRemoved || AllInPlace();
     }
 
     // Every old copy steps aside, then every new copy takes its name; false at the first step
     // that fails.
     bool Forward() const {
-        for (const std::string& file : record_.files) {
-            if (EntryAt(Path(file)) == Entry::File && !Rename(Path(file), Old(file))) return false;
+        for (const fetchswap::SwapFile& file : record_.files) {
+            if (file.hadOldCopy && !Rename(Path(file.name), Old(file.name))) return false;
         }
-        for (const std::string& file : record_.files) {
-            if (!Rename(Waiting(file), Path(file))) return false;
+        for (const fetchswap::SwapFile& file : record_.files) {
+            if (!Rename(Waiting(file.name), Path(file.name))) return false;
         }
         return true;
     }
@@ -91,35 +118,38 @@ public:
     // True once every new copy has left its waiting name for its file's name: from then on the
     // swap only goes forward.
     bool AllInPlace() const {
-        for (const std::string& file : record_.files) {
-            if (EntryAt(Waiting(file)) != Entry::Missing || EntryAt(Path(file)) != Entry::File) return false;
+        for (const fetchswap::SwapFile& file : record_.files) {
+            const State s = StateOf(file);
+            if (s.waiting != Entry::Missing || s.file != Entry::File) return false;
         }
         return true;
     }
 
-    // Puts every file back as it was, last first, then undoes the caller's renames; true when
-    // all are back. A new copy in place (its waiting name free) goes back to its waiting name,
-    // then the old copy takes its name. The caller's renames wait until every file is back.
-    bool Back() const {
+    // Puts every file back as it was, last first; true when all are back. A file at its name is
+    // a new copy only when its waiting name is free and it had no old copy or its old copy
+    // stands aside: it goes back to its waiting name, then the old copy takes its name.
+    bool FilesBack() const {
         bool back = true;
         for (size_t i = record_.files.size(); i-- > 0;) {
-            const std::string& file = record_.files[i];
-            if (EntryAt(Waiting(file)) == Entry::Missing && EntryAt(Path(file)) == Entry::File &&
-                !Rename(Path(file), Waiting(file))) {
+            const fetchswap::SwapFile& file = record_.files[i];
+            const State s = StateOf(file);
+            const bool newCopyAtName =
+                s.file == Entry::File && s.waiting == Entry::Missing && (!file.hadOldCopy || s.old == Entry::File);
+            if (newCopyAtName && !Rename(Path(file.name), Waiting(file.name))) {
                 back = false;
                 continue;
             }
-            if (EntryAt(Old(file)) != Entry::Missing &&
-                (EntryAt(Path(file)) != Entry::Missing || !Rename(Old(file), Path(file)))) {
+            if (file.hadOldCopy && s.old != Entry::Missing &&
+                (EntryAt(Path(file.name)) != Entry::Missing || !Rename(Old(file.name), Path(file.name)))) {
                 back = false;
             }
         }
-        return back && UndoRenames();
+        return back;
     }
 
-    // Renames back, last first, each of the caller's renames whose file still has the name it
-    // gave while its first name is free; true when none is left to do. One whose first name has
-    // been taken since stays where it is.
+    // Renames back, last first, each of the caller's renames whose file has the name it gave
+    // while its first name is free; true when none is left to do. One whose first name has been
+    // taken since stays where it is, and so does one the caller never made.
     bool UndoRenames() const {
         bool undone = true;
         for (size_t i = record_.undo.size(); i-- > 0;) {
@@ -135,8 +165,8 @@ public:
     // Removes the old copies; true when none is left.
     bool RemoveOld() const {
         bool removed = true;
-        for (const std::string& file : record_.files) {
-            if (EntryAt(Old(file)) != Entry::Missing && !steps_.remove(Old(file))) removed = false;
+        for (const fetchswap::SwapFile& file : record_.files) {
+            if (EntryAt(Old(file.name)) != Entry::Missing && !steps_.remove(Old(file.name))) removed = false;
         }
         return removed;
     }
@@ -144,15 +174,9 @@ public:
     // Removes the waiting copies (only once the record is gone: until then they tell where the
     // swap stands).
     void RemoveWaiting() const {
-        for (const std::string& file : record_.files) {
-            if (EntryAt(Waiting(file)) == Entry::File) steps_.remove(Waiting(file));
+        for (const fetchswap::SwapFile& file : record_.files) {
+            if (EntryAt(Waiting(file.name)) == Entry::File) steps_.remove(Waiting(file.name));
         }
-    }
-
-    // Closes the record and removes it; true when it is gone.
-    bool EndRecord(HeldRecord& held, const CString& path) const {
-        held.Close();
-        return steps_.remove(path);
     }
 
 private:
@@ -161,9 +185,9 @@ private:
     CString Old(const std::string& file) const { return Path(kFetchOldPrefix + file); }
     bool Rename(const CString& from, const CString& to) const { return steps_.rename(from, to); }
 
-    CString folder_;
-    fetchswap::SwapRecord record_;
-    FetchSwapSteps steps_;
+    const CString& folder_;
+    const fetchswap::SwapRecord& record_;
+    const FetchSwapSteps& steps_;
 };
 
 // Makes the record (never over one that is there), writes it whole and flushes it to the disk;
@@ -204,31 +228,82 @@ CString FetchSwapRecordPath(const char* folder, const char* database) {
     return CString(folder) + "\\" + kFetchSwapPrefix + database;
 }
 
-FetchSwap SwapFetchedFiles(const char* folder, const char* database, const std::vector<CString>& files,
-                           const std::vector<fetchswap::Rename>& undo, const FetchSwapSteps& steps) {
-    fetchswap::SwapRecord record;
-    for (const CString& file : files) record.files.emplace_back(file.str());
-    record.undo = undo;
-    const Swap swap(folder, std::move(record), steps);
-    const std::vector<uint8_t> bytes = fetchswap::EncodeSwapRecord(swap.Record());
-    const CString path = FetchSwapRecordPath(folder, database);
-    HeldRecord held(!bytes.empty() && swap.Ready() ? WriteRecord(path, bytes) : INVALID_HANDLE_VALUE);
-    if (!held.IsOpen()) {
-        // Nothing was renamed: only the caller's own renames go back.
-        swap.UndoRenames();
-        return FetchSwap::RolledBack;
+FetchedFilesSwap::FetchedFilesSwap(const char* folder, const char* database, const std::vector<CString>& files,
+                                   const FetchSwapSteps& steps)
+    : folder_(folder), database_(database), files_(files), steps_(WithDefaults(steps)) {}
+
+FetchedFilesSwap::~FetchedFilesSwap() {
+    if (Begun()) CloseHandle(record_);
+}
+
+bool FetchedFilesSwap::Begin(const std::vector<fetchswap::Rename>& renames) {
+    if (Begun()) return false;
+    fetchswap::SwapRecord plan;
+    for (const CString& name : files_) {
+        const CString path = folder_ + "\\" + name;
+        const Entry file = EntryAt(path);
+        if (file == Entry::Folder || EntryAt(folder_ + "\\" + kFetchPartPrefix + name) != Entry::File) return false;
+        plan.files.push_back({name.str(), file == Entry::File});
     }
-    if (swap.Forward()) {
-        // An old copy that will not go yet stays with the record, for a later settle.
-        if (swap.RemoveOld()) swap.EndRecord(held, path);
-        return FetchSwap::Replaced;
+    plan.undo = renames;
+    if (!fetchswap::IsRecordOfDatabase(plan, database_.str())) return false;
+    const std::vector<uint8_t> bytes = fetchswap::EncodeSwapRecord(plan);
+    if (bytes.empty()) return false;
+    record_ = WriteRecord(FetchSwapRecordPath(folder_, database_), bytes);
+    if (Begun()) plan_ = std::move(plan);
+    return Begun();
+}
+
+FetchSwap FetchedFilesSwap::Finish() {
+    if (!Begun()) return FetchSwap::RolledBack;
+    const Swap swap(folder_, plan_, steps_);
+    if (!swap.Forward()) return RollBack();
+    // An old copy that will not go yet stays with the record, for a later settle.
+    if (swap.RemoveOld()) EndRecord();
+    return FetchSwap::Replaced;
+}
+
+FetchSwap FetchedFilesSwap::Abandon() { return Begun() ? RollBack() : FetchSwap::RolledBack; }
+
+FetchSwap FetchedFilesSwap::RollBack() {
+    const Swap swap(folder_, plan_, steps_);
+    if (!swap.FilesBack()) {
+        CloseHandle(std::exchange(record_, INVALID_HANDLE_VALUE));
+        return FetchSwap::Stuck;
     }
-    if (!swap.Back()) return FetchSwap::Stuck;
-    if (swap.EndRecord(held, path)) swap.RemoveWaiting();
+    // A rename that cannot be undone yet, or a record that will not go, keeps the record and so
+    // the waiting copies, for a settle.
+    if (swap.UndoRenames() && EndRecord()) swap.RemoveWaiting();
     return FetchSwap::RolledBack;
 }
 
-FetchSwapSettled SettleFetchSwap(const char* folder, const char* database, const FetchSwapSteps& steps) {
+bool FetchedFilesSwap::EndRecord() {
+    if (Begun()) CloseHandle(std::exchange(record_, INVALID_HANDLE_VALUE));
+    return steps_.remove(FetchSwapRecordPath(folder_, database_));
+}
+
+FetchSwap SwapFetchedFiles(const char* folder, const char* database, const std::vector<CString>& files,
+                           const FetchSwapSteps& steps) {
+    FetchedFilesSwap swap(folder, database, files, steps);
+    return swap.Begin() ? swap.Finish() : FetchSwap::RolledBack;
+}
+
+namespace {
+
+// Sets a record that does not belong to the folder's files aside, under the first free name of
+// those a journal set aside gets; true when it was moved.
+bool SetRecordAside(const CString& path, const FetchSwapSteps& steps) {
+    for (int n = 1; n <= recdb::kMostSetAsideJournals; ++n) {
+        const CString aside = recdb::SetAsideJournalName(path.str(), n).c_str();
+        if (EntryAt(aside) == Entry::Missing) return steps.rename(path, aside);
+    }
+    return false;
+}
+
+}  // namespace
+
+FetchSwapSettled SettleFetchSwap(const char* folder, const char* database, const FetchSwapSteps& given) {
+    const FetchSwapSteps steps = WithDefaults(given);
     const CString path = FetchSwapRecordPath(folder, database);
     if (EntryAt(path) == Entry::Missing) return FetchSwapSettled::None;
     HeldRecord held(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -238,13 +313,27 @@ FetchSwapSettled SettleFetchSwap(const char* folder, const char* database, const
     if (read == RecordRead::Failed) return FetchSwapSettled::Blocked;
     const std::optional<fetchswap::SwapRecord> record =
         read == RecordRead::Read ? fetchswap::DecodeSwapRecord(bytes) : std::nullopt;
-    const Swap swap(folder, record.value_or(fetchswap::SwapRecord{}), steps);
-    if (!record) return swap.EndRecord(held, path) ? FetchSwapSettled::Discarded : FetchSwapSettled::Blocked;
-    if (swap.AllInPlace()) {
-        if (!swap.RemoveOld()) return FetchSwapSettled::Blocked;
-        return swap.EndRecord(held, path) ? FetchSwapSettled::Completed : FetchSwapSettled::Blocked;
+    if (!record && read == RecordRead::Read && fetchswap::IsCutShortSwapRecord(bytes)) {
+        // Nothing was renamed before the record was on the disk whole.
+        held.Close();
+        return steps.remove(path) ? FetchSwapSettled::Discarded : FetchSwapSettled::Unfinished;
     }
-    if (!swap.Back() || !swap.EndRecord(held, path)) return FetchSwapSettled::Blocked;
+    const CString folderText(folder);
+    const fetchswap::SwapRecord none;
+    const Swap swap(folderText, record ? *record : none, steps);
+    if (!record || !fetchswap::IsRecordOfDatabase(*record, database) || !swap.FitsFolder()) {
+        held.Close();
+        return SetRecordAside(path, steps) ? FetchSwapSettled::SetAside : FetchSwapSettled::Blocked;
+    }
+    if (swap.AllInPlace()) {
+        if (!swap.RemoveOld()) return FetchSwapSettled::Unfinished;
+        held.Close();
+        return steps.remove(path) ? FetchSwapSettled::Completed : FetchSwapSettled::Unfinished;
+    }
+    if (!swap.FilesBack()) return FetchSwapSettled::Blocked;
+    if (!swap.UndoRenames()) return FetchSwapSettled::Unfinished;
+    held.Close();
+    if (!steps.remove(path)) return FetchSwapSettled::Unfinished;
     swap.RemoveWaiting();
     return FetchSwapSettled::RolledBack;
 }

@@ -1,5 +1,8 @@
 #include "storage/remote/fetch_swap_record.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_names.h"
 #include "storage/recdb/byte_image.h"
@@ -15,15 +18,20 @@ bool IsFetchOwnName(std::string_view name) {
 namespace fetchswap {
 namespace {
 
-// 8 bytes, no terminator stored.
-constexpr char kMagic[] = "DVFSWAP1";
+// 8 bytes, no terminator stored. The first layout ("DVFSWAP1") did not say which files had an old
+// copy; this one reads no record of it.
+constexpr char kMagic[] = "DVFSWAP2";
 constexpr size_t kMagicSize = 8;
 
 // Positions in the record.
 constexpr size_t kLength = 8;        // int32: the record's whole length
 constexpr size_t kFileCount = 12;    // int32
 constexpr size_t kRenameCount = 16;  // int32
-constexpr size_t kNames = 20;        // each name: its length (uint16), then its characters
+constexpr size_t kNames = 20;        // each file: its flags (uint8), then its name; then each
+                                     // rename's two names. A name: its length (uint16), then
+                                     // its characters.
+constexpr size_t kFlagsSize = 1;
+constexpr uint8_t kHadOldCopy = 0x01;
 constexpr size_t kNameLengthSize = 2;
 constexpr size_t kCrcSize = 4;  // behind the names: CRC-32 of everything before it
 
@@ -54,9 +62,9 @@ void PutName(std::vector<uint8_t>& bytes, const std::string& name) {
 bool IsValidSwapRecord(const SwapRecord& record) {
     if (record.files.size() > kMostFiles || record.undo.size() > kMostRenames) return false;
     for (size_t i = 0; i < record.files.size(); ++i) {
-        if (!IsRecordName(record.files[i])) return false;
+        if (!IsRecordName(record.files[i].name)) return false;
         for (size_t j = 0; j < i; ++j) {
-            if (CompareTextNoCase(record.files[i], record.files[j]) == 0) return false;
+            if (CompareTextNoCase(record.files[i].name, record.files[j].name) == 0) return false;
         }
     }
     for (const Rename& rename : record.undo) {
@@ -67,8 +75,27 @@ bool IsValidSwapRecord(const SwapRecord& record) {
     return true;
 }
 
+bool IsRecordOfDatabase(const SwapRecord& record, std::string_view database) {
+    // "<database>.???": the files a fetch of the database downloads.
+    const auto isFileOfDatabase = [database](const std::string& name) {
+        return name.size() == database.size() + 4 && name[database.size()] == '.' &&
+               CompareTextNoCase(std::string_view(name).substr(0, database.size()), database) == 0;
+    };
+    for (const SwapFile& file : record.files) {
+        if (!isFileOfDatabase(file.name)) return false;
+    }
+    const std::string journal = recdb::JournalName(database);
+    for (const Rename& rename : record.undo) {
+        if (CompareTextNoCase(rename.from, journal) != 0 || !recdb::IsSetAsideJournalName(journal, rename.to)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 size_t MostSwapRecordBytes() {
-    return kNames + (kMostFiles + 2 * kMostRenames) * (kNameLengthSize + kLongestName) + kCrcSize;
+    return kNames + kMostFiles * (kFlagsSize + kNameLengthSize + kLongestName) +
+           2 * kMostRenames * (kNameLengthSize + kLongestName) + kCrcSize;
 }
 
 std::vector<uint8_t> EncodeSwapRecord(const SwapRecord& record) {
@@ -77,7 +104,10 @@ std::vector<uint8_t> EncodeSwapRecord(const SwapRecord& record) {
     image::PutBytes(bytes.data(), 0, kMagic, kMagicSize);
     image::Put<int32_t>(bytes.data(), kFileCount, static_cast<int32_t>(record.files.size()));
     image::Put<int32_t>(bytes.data(), kRenameCount, static_cast<int32_t>(record.undo.size()));
-    for (const std::string& file : record.files) PutName(bytes, file);
+    for (const SwapFile& file : record.files) {
+        bytes.push_back(file.hadOldCopy ? kHadOldCopy : 0);
+        PutName(bytes, file.name);
+    }
     for (const Rename& rename : record.undo) {
         PutName(bytes, rename.from);
         PutName(bytes, rename.to);
@@ -105,8 +135,10 @@ std::optional<SwapRecord> DecodeSwapRecord(std::span<const uint8_t> bytes) {
     SwapRecord record;
     size_t at = kNames;
     record.files.resize(static_cast<size_t>(files));
-    for (std::string& file : record.files) {
-        if (!ReadName(bytes, end, at, file)) return std::nullopt;
+    for (SwapFile& file : record.files) {
+        if (at >= end || (bytes[at] & ~kHadOldCopy) != 0) return std::nullopt;
+        file.hadOldCopy = bytes[at++] == kHadOldCopy;
+        if (!ReadName(bytes, end, at, file.name)) return std::nullopt;
     }
     record.undo.resize(static_cast<size_t>(renames));
     for (Rename& rename : record.undo) {
@@ -114,6 +146,16 @@ std::optional<SwapRecord> DecodeSwapRecord(std::span<const uint8_t> bytes) {
     }
     if (at != end || !IsValidSwapRecord(record)) return std::nullopt;
     return record;
+}
+
+bool IsCutShortSwapRecord(std::span<const uint8_t> bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) return true;
+    const size_t magic = std::min(bytes.size(), kMagicSize);
+    if (std::memcmp(bytes.data(), kMagic, magic) != 0) return false;
+    if (bytes.size() < kLength + sizeof(int32_t)) return true;
+    const auto length = image::Get<int32_t>(bytes.data(), kLength);
+    return length > 0 && static_cast<size_t>(length) > bytes.size() &&
+           static_cast<size_t>(length) <= MostSwapRecordBytes();
 }
 
 }  // namespace fetchswap

@@ -14,11 +14,9 @@ public:
         // The session asks only when it is about to replace files: an agreed replacement is what
         // tells a current copy from a replaced one.
         bool replacing = false;
-        const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) {
-            ReplacementConsent consent{true, {}};
-            if (beforeReplacing) consent = beforeReplacing(names);
-            replacing = consent.agreed;
-            return consent;
+        const BeforeReplacingFiles ask = [&](const std::vector<CString>& names, const BeginReplacement& begin) {
+            replacing = !beforeReplacing || beforeReplacing(names, begin);
+            return replacing;
         };
         if (session_->DownloadDatabase(folder, name, ask) != 1) return DatabaseDownload::Failed;
         return replacing ? DatabaseDownload::Replaced : DatabaseDownload::Current;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "classlib/cfile_exception.h"
 #include "ftpkit/ftp_names.h"
@@ -219,25 +220,29 @@ bool CFtpSession::CommitStaged(const CString& localFolder, const CString& databa
     std::vector<CString> names;
     names.reserve(staged_.size());
     for (const Staged& file : staged_) names.push_back(file.name);
-    ReplacementConsent consent{true, {}};
-    if (beforeReplacing) consent = beforeReplacing(names);
-    if (!consent.agreed) return false;
-    switch (SwapFetchedFiles(localFolder, databaseName, names, consent.undo)) {
-    case FetchSwap::Replaced: break;
-    case FetchSwap::RolledBack: return false;
-    case FetchSwap::Stuck:
-        // The waiting files now belong to the swap's record, which the next open or fetch
-        // settles; they must not be deleted before.
-        staged_.clear();
+    FetchedFilesSwap swap(localFolder, databaseName, names);
+    bool agreed = true;
+    if (beforeReplacing) {
+        agreed = beforeReplacing(
+            names, [&swap](const std::vector<fetchswap::Rename>& renames) { return swap.Begin(renames); });
+    }
+    if (agreed && !swap.Begun()) agreed = swap.Begin();
+    // Until the swap has begun the waiting files are the session's to discard; from then on they
+    // are its record's, removed with it or kept while it stands.
+    if (!swap.Begun()) return false;
+    const std::vector<Staged> staged = std::exchange(staged_, {});
+    if (!agreed) {
+        swap.Abandon();
         return false;
     }
+    // A swap left stuck keeps its record, which the open settles again before it reads anything.
+    if (swap.Finish() != FetchSwap::Replaced) return false;
     // The old stamps stayed with the old copies until the new ones were all in place: a stamp
     // still old after a kill here only fetches its file again.
-    for (const Staged& file : staged_) {
+    for (const Staged& file : staged) {
         DeleteFileChecked(file.stampPath, true);
         if (file.timed) WriteFtpTimeStamp(file.stampPath, FtpTimeStamp{file.stampHigh, file.stampLow});
     }
-    staged_.clear();
     return true;
 }
 

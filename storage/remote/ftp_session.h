@@ -58,11 +58,12 @@ public:
     // files wait under temporary names until every file of the database has arrived and only
     // then replace the old copies, all or none (fetch_swap.h), and get their stamps. After a
     // failure (a download, or a file that cannot be put in place) the old copies and their
-    // stamps are as they were, the temporary files are deleted and the result is 0. When some
-    // have arrived, `beforeReplacing` (when given) is asked first, once, with their names; when
-    // it refuses, they are deleted as after a failure; when the replacement then fails, the
-    // renames its consent names are undone. A replacement that a killed fetch left unfinished in
-    // the folder is settled first; while it cannot be, nothing is fetched and the result is 0.
+    // stamps are as they were, the temporary files are deleted (or kept for the settle while the
+    // swap's record stands) and the result is 0. When some have arrived, `beforeReplacing` (when
+    // given) is asked first, once, with their names and the swap's start (database_fetch.h);
+    // when it refuses, they are deleted as after a failure, and whatever it renamed after the
+    // start is renamed back. A replacement that a killed fetch left unfinished in the folder is
+    // settled first; while it cannot be, nothing is fetched and the result is 0.
     int DownloadDatabase(const char* localFolder, const char* databaseName,
                          const BeforeReplacingFiles& beforeReplacing = {});
     // The header files of a location: "*.??h", then (only when that succeeded) "*.??H".

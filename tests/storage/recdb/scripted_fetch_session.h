@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "storage/recdb/byte_image.h"
 #include "storage/remote/database_fetch.h"
 #include "storage/remote/fetch_swap.h"
+#include "testing/temp_folder.h"
 #include "tests/support/words_for_test.h"
 
 namespace dbtest {
@@ -27,12 +29,12 @@ struct SessionScript {
     // session asks before it replaces them, and only once it may, `fetch` puts them in place.
     std::vector<std::string> replaces;
     std::function<void(const char* folder)> fetch;
-    // One per agreed replacement: false, the files cannot all be put in place, so none is and
-    // the fetch's swap gives back what the caller renamed to get ready; missing answers are true.
+    // One per ask: false, the files cannot all be put in place, so none is and the fetch's swap
+    // gives back what the caller renamed to get ready; missing answers are true.
     std::vector<bool> placed;
     std::vector<std::vector<std::string>> asked;       // the names of each ask
     std::vector<bool> agreed;                          // the answer of each ask
-    std::vector<std::vector<fetchswap::Rename>> undo;  // the renames each agreed answer named
+    std::vector<std::vector<fetchswap::Rename>> undo;  // the renames each ask named to the swap's start
     int built = 0;
     int destroyed = 0;
 };
@@ -54,16 +56,32 @@ public:
         std::vector<CString> names;
         for (const std::string& file : s_.replaces) names.emplace_back(file.c_str());
         s_.asked.push_back(s_.replaces);
-        ReplacementConsent consent{true, {}};
-        if (beforeReplacing) consent = beforeReplacing(names);
-        s_.agreed.push_back(consent.agreed);
-        if (!consent.agreed) return DatabaseDownload::Failed;
-        s_.undo.push_back(consent.undo);
+        // Files that cannot all be put in place: the new copies wait beside the old files, and
+        // none of them can take its name, so the fetch's real swap gives back everything.
+        std::unique_ptr<FetchedFilesSwap> swap;
         if (!Next(s_.placed, placed_)) {
-            // No new copy waits here, so the swap renames no file of the set: it only undoes.
-            EXPECT_EQ(SwapFetchedFiles(folder, name, names, consent.undo), FetchSwap::RolledBack);
+            for (const std::string& file : s_.replaces) {
+                EXPECT_TRUE(testkit::WriteFileBytes(std::string(folder) + "\\FTPPART-" + file, "new " + file));
+            }
+            FetchSwapSteps held;
+            held.rename = [](const char* from, const char* to) {
+                return std::string(from).find("\\FTPPART-") == std::string::npos &&
+                       MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+            };
+            swap = std::make_unique<FetchedFilesSwap>(folder, name, names, held);
+        }
+        const BeginReplacement begin = [&](const std::vector<fetchswap::Rename>& renames) {
+            s_.undo.push_back(renames);
+            return !swap || swap->Begin(renames);
+        };
+        const bool agreed = !beforeReplacing || beforeReplacing(names, begin);
+        s_.agreed.push_back(agreed);
+        if (swap) {
+            EXPECT_TRUE(swap->Begun() || swap->Begin());
+            EXPECT_EQ(agreed ? swap->Finish() : swap->Abandon(), FetchSwap::RolledBack);
             return DatabaseDownload::Failed;
         }
+        if (!agreed) return DatabaseDownload::Failed;
         if (s_.fetch) s_.fetch(folder);
         return DatabaseDownload::Replaced;
     }

@@ -1,6 +1,6 @@
 // The swap record of a database fetch as bytes: its layout, written by hand; what is no whole
-// record; and names that a record may never hold, because settling renames and removes files by
-// them.
+// record, and what a write cut short leaves; names that a record may never hold, because settling
+// renames and removes files by them; and what a record of one database may name.
 #include "storage/remote/fetch_swap_record.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.b
 
 fetchswap::SwapRecord Record(const std::vector<std::string>& files, const Renames& renames = {}) {
     fetchswap::SwapRecord record;
-    record.files = files;
+    for (const std::string& file : files) record.files.push_back({file, true});
     for (const auto& [from, to] : renames) record.undo.push_back({from, to});
     return record;
 }
@@ -35,18 +35,20 @@ std::string WithRightCrc(const std::string& bytes) { return dbtest::WithCrc(byte
 TEST(FetchSwapRecord, NamesStandBehindTheirCountsAndACrc) {
     const std::vector<std::string> files = {"testdb.idx", "testdb.000", "testdb.001"};
     const Renames renames = {{"testdb-journal", "testdb-journal-not-applied"}};
-    const std::string expected = std::string("DVFSWAP1") + dbtest::Le32(104) + dbtest::Le32(3) + dbtest::Le32(1) +
-                                 std::string("\x0a\x00testdb.idx", 12) + std::string("\x0a\x00testdb.000", 12) +
-                                 std::string("\x0a\x00testdb.001", 12) + std::string("\x0e\x00testdb-journal", 16) +
+    const std::string expected = std::string("DVFSWAP2") + dbtest::Le32(107) + dbtest::Le32(3) + dbtest::Le32(1) +
+                                 std::string("\x01\x0a\x00testdb.idx", 13) + std::string("\x01\x0a\x00testdb.000", 13) +
+                                 std::string("\x00\x0a\x00testdb.001", 13) + std::string("\x0e\x00testdb-journal", 16) +
                                  std::string("\x1a\x00testdb-journal-not-applied", 28);
-    ASSERT_EQ(expected.size(), 100u);
+    ASSERT_EQ(expected.size(), 103u);
     const std::string bytes = dbtest::WithCrc(expected);
-    EXPECT_EQ(bytes, SwapRecord(files, renames)) << "the test's builder agrees with the layout";
+    EXPECT_EQ(bytes, SwapRecord(files, renames, {"testdb.001"})) << "the test's builder agrees with the layout";
 
-    EXPECT_EQ(Text(fetchswap::EncodeSwapRecord(Record(files, renames))), bytes);
+    fetchswap::SwapRecord record = Record(files, renames);
+    record.files[2].hadOldCopy = false;
+    EXPECT_EQ(Text(fetchswap::EncodeSwapRecord(record)), bytes);
     const auto decoded = fetchswap::DecodeSwapRecord(Span(bytes));
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->files, files);
+    EXPECT_EQ(decoded->files, record.files);
     ASSERT_EQ(decoded->undo.size(), 1u);
     EXPECT_EQ(decoded->undo[0].from, "testdb-journal");
     EXPECT_EQ(decoded->undo[0].to, "testdb-journal-not-applied");
@@ -79,7 +81,9 @@ TEST(FetchSwapRecord, WhatIsNoWholeRecordDecodesToNothing) {
     } cases[] = {
         {"a byte changed", patched(30, "X")},
         {"the CRC changed", patched(whole.size() - 1, "\x5a")},
-        {"another magic", WithRightCrc(patched(7, "2"))},
+        {"another magic", WithRightCrc(patched(7, "3"))},
+        {"the first layout's magic", WithRightCrc(patched(7, "1"))},
+        {"a flag that is not known", WithRightCrc(patched(20, "\x03"))},
         {"a length other than the record's",
          WithRightCrc(patched(8, dbtest::Le32(static_cast<uint32_t>(whole.size() + 1))))},
         {"a byte behind the names",
@@ -91,7 +95,7 @@ TEST(FetchSwapRecord, WhatIsNoWholeRecordDecodesToNothing) {
         {"a negative file count", WithRightCrc(patched(12, dbtest::Le32(0xFFFFFFFFu)))},
         {"more files than a record holds", WithRightCrc(patched(12, dbtest::Le32(4097)))},
         {"more renames than a record holds", WithRightCrc(patched(16, dbtest::Le32(17)))},
-        {"a name running past the end", WithRightCrc(patched(20, dbtest::Le16(200)))},
+        {"a name running past the end", WithRightCrc(patched(21, dbtest::Le16(200)))},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(fetchswap::DecodeSwapRecord(Span(c.bytes))) << c.what;
@@ -128,6 +132,67 @@ TEST(FetchSwapRecord, NamesThatCouldLeaveTheFolderOrMeetEachOtherAreRefused) {
         EXPECT_EQ(fetchswap::IsValidSwapRecord(record), c.valid);
         EXPECT_EQ(fetchswap::EncodeSwapRecord(record).empty(), !c.valid);
         EXPECT_EQ(fetchswap::DecodeSwapRecord(Span(SwapRecord(c.files, c.renames))).has_value(), c.valid);
+    }
+}
+
+TEST(FetchSwapRecord, WhatAWriteCutShortLeavesIsToldFromWhatElseDoesNotDecode) {
+    const std::string whole =
+        SwapRecord({"testdb.idx", "testdb.000"}, {{"testdb-journal", "testdb-journal-not-applied"}});
+    // Every start of the record a kill can leave, and the zeros of a power cut before its bytes.
+    for (size_t length = 0; length < whole.size(); ++length) {
+        EXPECT_TRUE(fetchswap::IsCutShortSwapRecord(Span(whole.substr(0, length)))) << "cut to " << length;
+        EXPECT_TRUE(fetchswap::IsCutShortSwapRecord(Span(std::string(length, '\0')))) << length << " zeros";
+    }
+    std::string damaged = whole;
+    damaged[30] ^= 0x20;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kept[] = {
+        {"the whole record", whole},
+        {"the whole record, a byte changed", damaged},
+        {"the first layout's record", "DVFSWAP1" + whole.substr(8)},
+        {"the first layout's record cut short", "DVFSWAP1" + whole.substr(8, 20)},
+        {"another file", "not a record"},
+        {"a start whose length is its own", whole.substr(0, 12) + std::string(whole.size() - 12, 'x')},
+        {"a length longer than any record", "DVFSWAP2" + dbtest::Le32(0x7FFFFFFF) + "xx"},
+        {"a negative length", "DVFSWAP2" + dbtest::Le32(0xFFFFFFF0u) + "xx"},
+    };
+    for (const auto& c : kept) {
+        EXPECT_FALSE(fetchswap::IsCutShortSwapRecord(Span(c.bytes))) << c.what;
+    }
+}
+
+TEST(FetchSwapRecord, ARecordOfADatabaseNamesOnlyItsFilesAndItsJournalSetAside) {
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        Renames renames;
+        bool ofTestdb;
+    } cases[] = {
+        {"its files and its journal set aside",
+         {"testdb.idx", "TESTDB.NMX", "testdb.000"},
+         {{"testdb-journal", "testdb-journal-not-applied"}},
+         true},
+        {"its journal set aside as the 99th",
+         {"testdb.idx"},
+         {{"TESTDB-JOURNAL", "testdb-journal-not-applied-99"}},
+         true},
+        {"no file at all", {}, {}, true},
+        {"another database's index", {"testdb.idx", "zones.idx"}, {}, false},
+        {"a database whose name begins with its own", {"testdb2.idx"}, {}, false},
+        {"a file of its name with a longer extension", {"testdb.idxx"}, {}, false},
+        {"a file of its name without a dot", {"testdbxidx"}, {}, false},
+        {"another database's file renamed", {"testdb.idx"}, {{"zones.nmx", "zones.nmx-not-applied"}}, false},
+        {"its own index renamed", {"testdb.000"}, {{"testdb.idx", "testdb-journal-not-applied"}}, false},
+        {"its journal renamed to another name", {"testdb.000"}, {{"testdb-journal", "elsewhere"}}, false},
+        {"its journal set aside as the 100th",
+         {"testdb.000"},
+         {{"testdb-journal", "testdb-journal-not-applied-100"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fetchswap::IsRecordOfDatabase(Record(c.files, c.renames), "testdb"), c.ofTestdb) << c.what;
     }
 }
 

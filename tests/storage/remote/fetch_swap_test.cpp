@@ -1,8 +1,10 @@
 // The all-or-none swap of a database's fetched files: the old files "testdb.idx", ".nmx" and
-// ".000" with their stamps and a rollback journal that the caller set aside to get ready, the
-// new copies waiting under "FTPPART-" (".001" is new to the folder). Whatever step fails, and
-// wherever a kill stops the swap (or the settle after it), the folder ends with the old files
-// or the new ones, byte for byte, and nothing of the swap's own.
+// ".000" with their stamps and a rollback journal that the caller sets aside to get ready once
+// the record names it, the new copies waiting under "FTPPART-" (".001" is new to the folder).
+// Whatever step fails, and wherever a kill stops the swap (or the settle after it), the folder
+// ends with the old files or the new ones, byte for byte, and nothing of the swap's own. A
+// settle acts only on what the swap put there: a record that does not fit the folder or names
+// what is not its database's changes nothing.
 #include "storage/remote/fetch_swap.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +71,6 @@ protected:
     void Lay() {
         ASSERT_TRUE(swaptest::PutFiles(Dir(), OldSet()));
         ASSERT_TRUE(swaptest::PutFiles(Dir(), Waiting()));
-        // The caller's own step: the journal would not fit the new files.
-        ASSERT_TRUE(MoveFileA(PathOf("testdb-journal").c_str(), PathOf(kAside).c_str()));
     }
 
     static constexpr const char* kAside = "testdb-journal-not-applied";
@@ -102,8 +102,19 @@ protected:
         return files;
     }
 
+    // The fetch's swap: the record names the caller's step, the caller takes it (the journal
+    // would not fit the new files), and the swap runs. RolledBack, with no step taken, when the
+    // swap cannot begin.
     FetchSwap Swap(const FetchSwapSteps& steps = {}) {
-        return SwapFetchedFiles(Dir().c_str(), "testdb", files_, undo_, steps);
+        FetchedFilesSwap swap(Dir().c_str(), "testdb", files_, steps);
+        if (!swap.Begin(undo_)) return FetchSwap::RolledBack;
+        EXPECT_TRUE(MoveFileA(PathOf("testdb-journal").c_str(), PathOf(kAside).c_str()));
+        return swap.Finish();
+    }
+    // The record the swap writes.
+    std::string WrittenRecord() const {
+        return swaptest::SwapRecord({"testdb.idx", "testdb.nmx", "testdb.000", "testdb.001"},
+                                    {{"testdb-journal", kAside}}, {"testdb.001"});
     }
     FetchSwapSettled Settle(const FetchSwapSteps& steps = {}) {
         return SettleFetchSwap(Dir().c_str(), "testdb", steps);
@@ -220,20 +231,23 @@ TEST_F(FetchSwapTest, ASettleKilledOnItsWayIsDoneAgainByTheNext) {
 }
 
 TEST_F(FetchSwapTest, ARecordCutShortWhileWrittenIsRemovedAndNothingElseChanges) {
-    const std::string whole =
-        swaptest::SwapRecord({"testdb.idx", "testdb.nmx", "testdb.000", "testdb.001"}, {{"testdb-journal", kAside}});
-    ASSERT_TRUE(testkit::WriteFileBytes(Record(), whole.substr(0, whole.size() - 9)));
-    FolderFiles before = FilesIn(Dir());
-    before.erase("FTPSWAP-testdb");
-    EXPECT_EQ(Settle(), FetchSwapSettled::Discarded);
-    EXPECT_EQ(FilesIn(Dir()), before);
+    // A kill before the record was on the disk whole: the caller had renamed nothing yet.
+    const std::string whole = WrittenRecord();
+    for (const std::string& left : {whole.substr(0, whole.size() - 9), std::string(), std::string(40, '\0')}) {
+        SCOPED_TRACE(std::to_string(left.size()) + " bytes");
+        ASSERT_TRUE(testkit::WriteFileBytes(Record(), left));
+        FolderFiles before = FilesIn(Dir());
+        before.erase("FTPSWAP-testdb");
+        EXPECT_EQ(Settle(), FetchSwapSettled::Discarded);
+        EXPECT_EQ(FilesIn(Dir()), before);
+    }
 }
 
 TEST_F(FetchSwapTest, ARecordHeldOpenIsARunningSwapAndIsLeftAlone) {
-    // Where a swap killed after its first two renames leaves the folder, but still running.
-    ASSERT_TRUE(testkit::WriteFileBytes(
-        Record(),
-        swaptest::SwapRecord({"testdb.idx", "testdb.nmx", "testdb.000", "testdb.001"}, {{"testdb-journal", kAside}})));
+    // Where a swap that has set the journal aside and stepped two old copies aside stands, still
+    // running.
+    ASSERT_TRUE(testkit::WriteFileBytes(Record(), WrittenRecord()));
+    ASSERT_TRUE(MoveFileA(PathOf("testdb-journal").c_str(), PathOf(kAside).c_str()));
     ASSERT_TRUE(MoveFileA(PathOf("testdb.idx").c_str(), PathOf("FTPOLD-testdb.idx").c_str()));
     ASSERT_TRUE(MoveFileA(PathOf("testdb.nmx").c_str(), PathOf("FTPOLD-testdb.nmx").c_str()));
     const FolderFiles during = FilesIn(Dir());
@@ -241,30 +255,36 @@ TEST_F(FetchSwapTest, ARecordHeldOpenIsARunningSwapAndIsLeftAlone) {
         CreateFileA(Record().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Settle(), FetchSwapSettled::Blocked);
-    EXPECT_EQ(Swap(), FetchSwap::RolledBack) << "no second swap over a running one";
+    FetchedFilesSwap second(Dir().c_str(), "testdb", {"testdb.000"});
+    EXPECT_FALSE(second.Begin()) << "no second swap over a running one";
+    EXPECT_EQ(second.Finish(), FetchSwap::RolledBack);
     CloseHandle(held);
-    FolderFiles expected = during;
-    expected.erase(kAside);
-    expected["testdb-journal"] = "the journal";  // the second swap gave back what it was given
-    EXPECT_EQ(FilesIn(Dir()), expected);
+    EXPECT_EQ(FilesIn(Dir()), during);
 
-    // Once it is let go, a settle rolls it back. (The journal is back already: its rename in the
-    // record finds nothing to do.)
+    // Once it is let go, a settle rolls it back, the journal included.
     EXPECT_EQ(Settle(), FetchSwapSettled::RolledBack);
     EXPECT_EQ(FilesIn(Dir()), OldSet());
 }
 
-TEST_F(FetchSwapTest, ASwapThatCannotBeginOnlyGivesBackTheCallersRenames) {
+TEST_F(FetchSwapTest, ASwapThatCannotBeginChangesNothing) {
     const struct {
         const char* what;
         std::vector<CString> files;
+        std::vector<fetchswap::Rename> renames;
         const char* folder;   // made in place of this old copy
         const char* missing;  // this waiting copy removed
     } cases[] = {
-        {"a waiting copy is missing", {"testdb.idx", "testdb.nmx"}, nullptr, "FTPPART-testdb.nmx"},
-        {"an old copy is a folder", {"testdb.idx", "testdb.002"}, "testdb.002", nullptr},
-        {"a file named twice", {"testdb.idx", "TESTDB.IDX"}, nullptr, nullptr},
-        {"a name of the fetch's own", {"testdb.idx", "FTPTIME-testdb.idx"}, nullptr, nullptr},
+        {"a waiting copy is missing", {"testdb.idx", "testdb.nmx"}, {}, nullptr, "FTPPART-testdb.nmx"},
+        {"an old copy is a folder", {"testdb.idx", "testdb.002"}, {}, "testdb.002", nullptr},
+        {"a file named twice", {"testdb.idx", "TESTDB.IDX"}, {}, nullptr, nullptr},
+        {"a name of the fetch's own", {"testdb.idx", "FTPTIME-testdb.idx"}, {}, nullptr, nullptr},
+        {"another database's file", {"testdb.idx", "other.idx"}, {}, nullptr, nullptr},
+        {"a rename of another database's file",
+         {"testdb.idx"},
+         {{"other.idx", "other.idx-not-applied"}},
+         nullptr,
+         nullptr},
+        {"a rename of its own index", {"testdb.000"}, {{"testdb.idx", "testdb-journal-not-applied"}}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,17 +295,33 @@ TEST_F(FetchSwapTest, ASwapThatCannotBeginOnlyGivesBackTheCallersRenames) {
             ASSERT_TRUE(CreateDirectoryA(PathOf(c.folder).c_str(), nullptr));
             ASSERT_TRUE(testkit::WriteFileBytes(PathOf(std::string("FTPPART-") + c.folder), "new"));
         }
-        FolderFiles expected = FilesIn(Dir());
-        expected.erase(kAside);
-        expected["testdb-journal"] = "the journal";
-        EXPECT_EQ(SwapFetchedFiles(Dir().c_str(), "testdb", c.files, undo_), FetchSwap::RolledBack);
-        EXPECT_EQ(FilesIn(Dir()), expected);
+        if (c.files.back() == "other.idx") {
+            ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPPART-other.idx"), "new other"));
+        }
+        const FolderFiles before = FilesIn(Dir());
+        FetchedFilesSwap swap(Dir().c_str(), "testdb", c.files);
+        EXPECT_FALSE(swap.Begin(c.renames));
+        EXPECT_FALSE(swap.Begun());
+        EXPECT_EQ(swap.Finish(), FetchSwap::RolledBack);
+        if (c.renames.empty()) {
+            EXPECT_EQ(SwapFetchedFiles(Dir().c_str(), "testdb", c.files), FetchSwap::RolledBack);
+        }
+        EXPECT_EQ(FilesIn(Dir()), before);
         if (c.folder) {
             EXPECT_TRUE(RemoveDirectoryA(PathOf(c.folder).c_str()));
-            ASSERT_TRUE(DeleteFileA(PathOf(std::string("FTPPART-") + c.folder).c_str()));
         }
         Relay();
     }
+}
+
+TEST_F(FetchSwapTest, ASwapAbandonedBeforeItRunsGivesBackWhatTheCallerRenamed) {
+    // The caller named its rename and made it, then refused the replacement after all.
+    FetchedFilesSwap swap(Dir().c_str(), "testdb", files_);
+    ASSERT_TRUE(swap.Begin(undo_));
+    EXPECT_TRUE(testkit::PathExists(Record()));
+    ASSERT_TRUE(MoveFileA(PathOf("testdb-journal").c_str(), PathOf(kAside).c_str()));
+    EXPECT_EQ(swap.Abandon(), FetchSwap::RolledBack);
+    EXPECT_EQ(FilesIn(Dir()), OldSet());
 }
 
 TEST_F(FetchSwapTest, AJournalNameTakenSinceStaysWithTheNewJournal) {
@@ -322,12 +358,135 @@ TEST_F(FetchSwapTest, AnOldCopyThatWillNotGoStaysWithTheRecordUntilASettle) {
     EXPECT_EQ(Swap(steps), FetchSwap::Replaced);
     FolderFiles expected = NewSet();
     expected["FTPOLD-testdb.000"] = "old data";
-    expected["FTPSWAP-testdb"] =
-        swaptest::SwapRecord({"testdb.idx", "testdb.nmx", "testdb.000", "testdb.001"}, {{"testdb-journal", kAside}});
+    expected["FTPSWAP-testdb"] = WrittenRecord();
     EXPECT_EQ(FilesIn(Dir()), expected);
-    EXPECT_EQ(Settle(steps), FetchSwapSettled::Blocked);
+    EXPECT_EQ(Settle(steps), FetchSwapSettled::Unfinished) << "the new files stand whole";
     EXPECT_EQ(Settle(), FetchSwapSettled::Completed);
     EXPECT_EQ(FilesIn(Dir()), NewSet());
+}
+
+}  // namespace
+
+namespace {
+
+// Steps standing for programs that hold files: a rename from or to a path ending in one of
+// `renames`, and a removal of one ending in one of `removals`, fail while `holding` is set.
+FetchSwapSteps HeldSteps(std::vector<std::string> renames, std::vector<std::string> removals, const bool& holding) {
+    const auto endsWithOne = [](const std::string& path, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    FetchSwapSteps steps;
+    steps.rename = [=, &holding](const char* from, const char* to) {
+        if (holding && endsWithOne(from, renames)) return false;
+        return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    steps.remove = [=, &holding](const char* path) {
+        if (holding && endsWithOne(path, removals)) return false;
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileA(path) != 0;
+    };
+    return steps;
+}
+
+TEST_F(FetchSwapTest, ARollBackWhoseRecordStaysKeepsTheWaitingCopiesForTheSettle) {
+    // The new data file is held by another program and cannot take its name; a scanner then holds
+    // the record, just written and closed, so it cannot be removed.
+    bool holding = true;
+    const FetchSwapSteps steps = HeldSteps({"\\FTPPART-testdb.000"}, {"\\FTPSWAP-testdb"}, holding);
+    EXPECT_EQ(Swap(steps), FetchSwap::RolledBack);
+    FolderFiles expected = OldSet();
+    expected["FTPSWAP-testdb"] = WrittenRecord();
+    for (const auto& [name, bytes] : Waiting()) expected[name] = bytes;
+    EXPECT_EQ(FilesIn(Dir()), expected) << "the old files back, the waiting copies kept with the record";
+
+    // While the record is still held, a settle leaves the old files whole; once it is free, the
+    // swap's own files go.
+    EXPECT_EQ(Settle(steps), FetchSwapSettled::Unfinished);
+    EXPECT_EQ(FilesIn(Dir()), expected);
+    holding = false;
+    EXPECT_EQ(Settle(steps), FetchSwapSettled::RolledBack);
+    EXPECT_EQ(FilesIn(Dir()), OldSet());
+}
+
+TEST_F(FetchSwapTest, ASwapStuckHalfWayLeavesTheFilesMixedUntilASettleCanPutThemBack) {
+    // The new data file cannot take its name, and on the way back the old name index cannot take
+    // its name again: two files held by other programs.
+    bool holding = true;
+    const FetchSwapSteps steps = HeldSteps({"\\FTPPART-testdb.000", "\\FTPOLD-testdb.nmx"}, {}, holding);
+    EXPECT_EQ(Swap(steps), FetchSwap::Stuck);
+    EXPECT_TRUE(testkit::PathExists(Record()));
+    EXPECT_TRUE(testkit::PathExists(PathOf("FTPOLD-testdb.nmx")));
+    EXPECT_FALSE(testkit::PathExists(PathOf("testdb.nmx"))) << "the name index is neither old nor new";
+    const FolderFiles stuck = FilesIn(Dir());
+    EXPECT_EQ(Settle(steps), FetchSwapSettled::Blocked);
+    EXPECT_FALSE(LeavesFilesWhole(FetchSwapSettled::Blocked));
+    EXPECT_EQ(FilesIn(Dir()), stuck);
+    holding = false;
+    EXPECT_EQ(Settle(steps), FetchSwapSettled::RolledBack);
+    EXPECT_EQ(FilesIn(Dir()), OldSet());
+}
+
+TEST_F(FetchSwapTest, ARecordThatDoesNotFitTheFolderOrItsDatabaseIsSetAsideAndNothingElseChanges) {
+    using swaptest::SwapRecord;
+    const std::vector<std::string> all = {"testdb.idx", "testdb.nmx", "testdb.000", "testdb.001"};
+    std::string damaged = WrittenRecord();
+    damaged[25] ^= 0x01;
+    const struct {
+        const char* what;
+        std::string record;
+        std::vector<std::pair<std::string, std::string>> moves;  // made before the settle
+    } cases[] = {
+        {"the index at its name with no old copy beside it, and a file that is not there",
+         SwapRecord({"testdb.idx", "testdb.002"}),
+         {{"FTPPART-testdb.idx", "gone"}}},
+        {"the waiting copies gone but one, the old files back",
+         WrittenRecord(),
+         {{"FTPPART-testdb.idx", "gone"}, {"FTPPART-testdb.nmx", "gone"}}},
+        {"another database's files", SwapRecord({"testdb.idx", "other.idx"}), {{"FTPPART-testdb.idx", "gone"}}},
+        {"a rename of another database's file",
+         SwapRecord({"testdb.idx"}, {{"other.idx", "other.idx-not-applied"}}),
+         {{"other.idx", "other.idx-not-applied"}}},
+        {"a file new to the folder with an old copy aside",
+         SwapRecord({"testdb.001"}, {}, {"testdb.001"}),
+         {{"testdb.000", "FTPOLD-testdb.001"}}},
+        {"an old copy removed while another new copy still waits",
+         WrittenRecord(),
+         {{"testdb.idx", "gone"}, {"FTPPART-testdb.idx", "testdb.idx"}}},
+        {"a record of the first layout", "DVFSWAP1" + WrittenRecord().substr(8), {{"testdb.idx", "FTPOLD-testdb.idx"}}},
+        {"a whole record damaged", damaged, {{"testdb.idx", "FTPOLD-testdb.idx"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(Record(), c.record));
+        for (const auto& [from, to] : c.moves) {
+            if (to == "gone") {
+                ASSERT_TRUE(DeleteFileA(PathOf(from).c_str())) << from;
+            } else {
+                ASSERT_TRUE(MoveFileA(PathOf(from).c_str(), PathOf(to).c_str())) << from;
+            }
+        }
+        FolderFiles expected = FilesIn(Dir());
+        expected.erase("FTPSWAP-testdb");
+        expected["FTPSWAP-testdb-not-applied"] = c.record;
+        EXPECT_EQ(Settle(), FetchSwapSettled::SetAside);
+        EXPECT_EQ(FilesIn(Dir()), expected);
+        EXPECT_EQ(Settle(), FetchSwapSettled::None);
+        Relay();
+    }
+}
+
+TEST_F(FetchSwapTest, ARecordSetAsideNeverTakesTheNameOfOneSetAsideBefore) {
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPSWAP-testdb-not-applied"), "an earlier one"));
+    ASSERT_TRUE(testkit::WriteFileBytes(Record(), swaptest::SwapRecord({"testdb.idx", "other.idx"})));
+    EXPECT_EQ(Settle(), FetchSwapSettled::SetAside);
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("FTPSWAP-testdb-not-applied")), "an earlier one");
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("FTPSWAP-testdb-not-applied-2")),
+              swaptest::SwapRecord({"testdb.idx", "other.idx"}));
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ TEST_F(FtpDatabaseFetchSessionTest, FetchesTheDatabaseFromTheRootTheSettingsName
     EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", {}), DatabaseDownload::Replaced);
     // Again: the copy is current, and a caller that would refuse a replacement is not asked.
     int asked = 0;
-    const BeforeReplacingFiles refuse = [&](const std::vector<CString>&) {
+    const BeforeReplacingFiles refuse = [&](const std::vector<CString>&, const BeginReplacement&) {
         ++asked;
-        return ReplacementConsent{};
+        return false;
     };
     EXPECT_EQ(session->DownloadDatabase(PathOf("copy").c_str(), "loggerdb", refuse), DatabaseDownload::Current);
     EXPECT_EQ(asked, 0);

@@ -165,7 +165,7 @@ TEST_F(FtpSessionTest, TheCallerIsAskedOnceBeforeFilesAreReplacedAndMayRefuse) {
     std::vector<std::vector<std::string>> asked;
     bool agree = true;
     bool placedBeforeTheFirstAsk = false;
-    const BeforeReplacingFiles ask = [&](const std::vector<CString>& names) -> ReplacementConsent {
+    const BeforeReplacingFiles ask = [&](const std::vector<CString>& names, const BeginReplacement&) {
         if (asked.empty()) {
             placedBeforeTheFirstAsk =
                 testkit::PathExists(Local("loggerdb.idx")) || testkit::PathExists(Local("loggerdb.001"));
@@ -174,7 +174,7 @@ TEST_F(FtpSessionTest, TheCallerIsAskedOnceBeforeFilesAreReplacedAndMayRefuse) {
         for (const CString& name : names) sorted.push_back(name.str());
         std::sort(sorted.begin(), sorted.end());
         asked.push_back(sorted);
-        return {agree, {}};
+        return agree;
     };
     auto session = Session();
     ASSERT_EQ(session->Connect(), 1);
@@ -555,10 +555,10 @@ TEST_F(FtpSessionTest, AReplacementLeftByAKilledFetchIsSettledFirst) {
 
     int asked = 0;
     swaptest::FolderFiles settled;
-    const BeforeReplacingFiles ask = [&](const std::vector<CString>&) {
+    const BeforeReplacingFiles ask = [&](const std::vector<CString>&, const BeginReplacement&) {
         ++asked;
         settled = swaptest::FilesIn(local_);
-        return ReplacementConsent{true, {}};
+        return true;
     };
     EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb", ask), 1);
     session->Disconnect();
