@@ -34,8 +34,8 @@ private:
         }
         Show(kCopyFilesFailedWord);
     }
-    // True (message shown) when the target's files of the chosen sets include a read-only one:
-    // the copy is then refused before anything is written.
+    // True (message shown) when a file of the chosen sets that the copy would overwrite in the
+    // target is read-only: the copy is then refused before anything is written.
     bool RefuseReadOnlyTargets() const;
     // Makes the target folder and its two databases; false (message shown) when it cannot.
     bool PrepareNewTarget();
@@ -83,11 +83,14 @@ bool DataSetCopy::Run() {
 }
 
 bool DataSetCopy::RefuseReadOnlyTargets() const {
+    const CString id = request_.zoneCode + request_.locationNumber;
     CString folder;
-    if (!LocationFolderPath(target_, nullptr, nullptr, request_.zoneCode + request_.locationNumber, folder)) {
+    CString source;
+    if (!LocationFolderPath(target_, nullptr, nullptr, id, folder) ||
+        !DataLocationFolderPath(nullptr, nullptr, id, source)) {
         return false;
     }
-    const std::vector<CString> readOnly = ReadOnlyDataSetFiles(folder, request_.setIds);
+    const std::vector<CString> readOnly = ReadOnlyDataSetFiles(source, folder, request_.setIds);
     if (readOnly.empty()) return false;
     if (show_) {
         show_(CString(GetWord(kCopyFilesFailedWord)) + "\n\n" +

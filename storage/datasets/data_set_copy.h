@@ -1,7 +1,8 @@
 // Copying data sets into another database folder: the location's zone record and location
 // record go into that folder's "zonedb" and "loggerdb" (created with the host's key lengths
 // when the folder has none), then the chosen sets' files into the location's folder there, each
-// set replacing a set of its ID there whole.
+// set's files over the same-named files of that set there, all or none; the files of a set there
+// that the source does not have (other parts and channels) stay as they are.
 // Refusals and failures are told through a message callback, each as the text to show.
 #pragma once
 
@@ -38,10 +39,11 @@ using CopyMessageSink = std::function<void(const CString& text)>;
 
 // Copies as the header describes, from the data folder of the call's host database. True when
 // everything was copied; false after a refusal (the target is the data folder itself however
-// written, cannot be made, keeps another zone-code length, is of an older version, or its files
-// of a chosen set include a read-only one, which the message names: nothing is written then, and
-// a read-only file is never made writable to take a copy) or a failure
-// part-way (what was written stays; the set whose copy failed is as it was, or the message
-// names what could not be put back). Each refusal or failure shows one message; a set whose
-// target still holds files of a copy that did not end is refused, and the message names them.
+// written, cannot be made, keeps another zone-code length, is of an older version, or a file of a
+// chosen set there that the copy would overwrite is read-only, which the message names: nothing
+// is written then, and a read-only file is never made writable to take a copy; a read-only file
+// the copy leaves alone refuses nothing) or a failure part-way (what was written stays; the set
+// whose copy failed is as it was, or the message names what could not be put back). Each refusal
+// or failure shows one message; a set whose target still holds files of a copy that did not end
+// is refused, and the message names them.
 bool CopyDataSetsToFolder(const DataSetCopyRequest& request, const CopyMessageSink& show);

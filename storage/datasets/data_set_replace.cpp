@@ -1,5 +1,6 @@
 #include "storage/datasets/data_set_replace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,24 @@ std::vector<CString> LeftoverNames(const CString& folder, const char* setId) {
     return names;
 }
 
+// The target's files of the set that have the names of the source's (both as ListDataSetFiles
+// gives them, upper-cased), in the target's order: the files a copy overwrites. The target's
+// other files of the set are no part of the copy.
+std::vector<CString> OverwrittenFiles(const std::vector<CString>& sourceNames, const char* target, const char* setId) {
+    std::vector<CString> names;
+    for (const CString& name : ListDataSetFiles(target, setId, DataSetFileScope::kAllFiles)) {
+        if (std::find(sourceNames.begin(), sourceNames.end(), name) != sourceNames.end()) names.push_back(name);
+    }
+    return names;
+}
+
+// The read-only ones among the folder's files of these names, appended to `readOnly`.
+void AddReadOnly(const char* folder, const std::vector<CString>& names, std::vector<CString>& readOnly) {
+    for (const CString& name : names) {
+        if (IsReadOnly(CString(folder) + "\\" + name)) readOnly.push_back(name);
+    }
+}
+
 class DataSetReplacement {
 public:
     DataSetReplacement(const char* source, const char* target, const char* setId, const FileRenamer& rename)
@@ -73,10 +92,11 @@ private:
     // Copies every source file beside the target's under its staging name; the failing copy's
     // result, or 0.
     int CopyAll(const std::vector<CString>& names);
-    // The target's read-only files of the set; true (the outcome says which) when there are any.
-    bool RefuseReadOnly();
-    // The target's own files of the set step aside; false when one cannot, or is read-only (the
-    // outcome then says which).
+    // The target's read-only files among those the source's `names` would overwrite; true (the
+    // outcome says which) when there are any.
+    bool RefuseReadOnly(const std::vector<CString>& names);
+    // The target's own files of these names step aside; false when one cannot, or is read-only
+    // (the outcome then says which).
     bool StepAside(const std::vector<CString>& names);
     // The copies take their names; false when one cannot.
     bool PutInPlace();
@@ -114,12 +134,12 @@ DataSetReplaceOutcome DataSetReplacement::Run() {
         return outcome_;
     }
     const std::vector<CString> names = ListDataSetFiles(source_, setId_, DataSetFileScope::kAllFiles);
-    if (names.empty() || RefuseReadOnly()) return outcome_;
+    if (names.empty() || RefuseReadOnly(names)) return outcome_;
     if (const int copied = CopyAll(names); copied != 0) {
         Undo(copied);
         return outcome_;
     }
-    if (!StepAside(ListDataSetFiles(target_, setId_, DataSetFileScope::kAllFiles))) {
+    if (!StepAside(OverwrittenFiles(names, target_, setId_))) {
         Undo(outcome_.readOnly.empty() ? kReplaceRenameFailed : kReplaceTargetReadOnly);
         return outcome_;
     }
@@ -127,11 +147,10 @@ DataSetReplaceOutcome DataSetReplacement::Run() {
         Undo(kReplaceRenameFailed);
         return outcome_;
     }
-    // The set is whole in its new form; what stood aside is the old set, parts and channels the
-    // source does not have included, none of it read-only when it stepped aside (and a file made
-    // read-only since is not removed). A file that cannot be removed stays under its aside name,
-    // which no reader of sets takes for one of a set's files, and the next replacement of the set
-    // names it.
+    // Every copy has its name; what stood aside are the target's files the copies overwrote, none
+    // of them read-only when they stepped aside (and a file made read-only since is not removed).
+    // A file that cannot be removed stays under its aside name, which no reader of sets takes for
+    // one of a set's files, and the next replacement of the set names it.
     for (const CString& name : aside_) DeleteFileChecked(Target(kSetAsidePrefix, name), false);
     return outcome_;
 }
@@ -151,8 +170,8 @@ int DataSetReplacement::CopyAll(const std::vector<CString>& names) {
     return 0;
 }
 
-bool DataSetReplacement::RefuseReadOnly() {
-    outcome_.readOnly = ReadOnlyDataSetFiles(target_, {setId_});
+bool DataSetReplacement::RefuseReadOnly(const std::vector<CString>& names) {
+    AddReadOnly(target_, OverwrittenFiles(names, target_, setId_), outcome_.readOnly);
     if (outcome_.readOnly.empty()) return false;
     outcome_.result = kReplaceTargetReadOnly;
     outcome_.message = ReadOnlyFilesMessage(target_, outcome_.readOnly, kSetNotCopied);
@@ -211,12 +230,12 @@ DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* 
     return replacement.Run();
 }
 
-std::vector<CString> ReadOnlyDataSetFiles(const char* folder, const std::vector<CString>& setIds) {
+std::vector<CString> ReadOnlyDataSetFiles(const char* sourceFolder, const char* targetFolder,
+                                          const std::vector<CString>& setIds) {
     std::vector<CString> readOnly;
     for (const CString& setId : setIds) {
-        for (const CString& name : ListDataSetFiles(folder, setId, DataSetFileScope::kAllFiles)) {
-            if (IsReadOnly(CString(folder) + "\\" + name)) readOnly.push_back(name);
-        }
+        const std::vector<CString> names = ListDataSetFiles(sourceFolder, setId, DataSetFileScope::kAllFiles);
+        AddReadOnly(targetFolder, OverwrittenFiles(names, targetFolder, setId), readOnly);
     }
     return readOnly;
 }

@@ -1,9 +1,9 @@
-// Putting copies of a data set's files in place of the set that another folder holds, so that the
-// folder ends with the source's set whole or, when any step fails, with its own set as it was:
-// the copies go in beside the set under staging names first, then the folder's own files of the
-// set step aside, the copies take their names, and only then are the files that stepped aside
-// removed. A read-only file of the target's set is the user's protection: a set with one is never
-// replaced.
+// Copying a data set's files over the files of that set that another folder holds, all or none:
+// the copies go in beside the target's files under staging names first, then the target's files
+// of the same names step aside, the copies take their names, and only then are the files that
+// stepped aside removed. The target's other files of the set (parts and channels the source does
+// not have) are never touched. A read-only file the copy would overwrite is the user's
+// protection: a set with one is never copied.
 #pragma once
 
 #include <vector>
@@ -27,8 +27,8 @@ struct DataSetReplaceOutcome {
     // folder) named as a staged copy or a set-aside file of the set, left by a replacement that
     // did not end.
     std::vector<CString> leftovers;
-    // With kReplaceTargetReadOnly: the target's files of the set that are read-only (names
-    // without the folder, upper-cased).
+    // With kReplaceTargetReadOnly: the target's read-only files of the set that the copy would
+    // overwrite (names without the folder, upper-cased).
     std::vector<CString> readOnly;
     // After a failure: one line for each file that could not be put back as it was ("<name> is
     // now <name>", "<name> could not be removed"); empty when the target is as it was.
@@ -38,24 +38,27 @@ struct DataSetReplaceOutcome {
     CString message;
 };
 
-// Replaces the target folder's files of the set (data_set_files.h: only the set's exact names)
-// with copies of the source folder's. Result 0 when the target's files of the set are now exactly
-// copies of the source's (under upper-case names, never read-only, even when the source's file
-// is; parts and channels that only the target had are gone); otherwise the first failing copy's
-// result or kReplaceRenameFailed, with the target's files of the set as they were and no staging
-// file left, but for what `notRestored` names. A target that still holds leftovers of an earlier
-// replacement of the set is refused with kReplaceLeftoversFound, and one whose files of the set
-// include a read-only file with kReplaceTargetReadOnly, before anything is copied or renamed (a
-// file made read-only while the copies are made refuses the set when its turn to step aside
-// comes, and the set is put back as it was). A source folder without files of the set changes
-// nothing and gives 0. Folders have no closing backslash; the
-// renames go through `rename` (MoveFile, which never replaces a file, when none is given).
+// Copies the source folder's files of the set (data_set_files.h: only the set's exact names) over
+// the target folder's files of the same names. Result 0 when the target holds a copy of each of
+// the source's files (under upper-case names, never read-only, even when the source's file is),
+// and its files of the set that the source does not have (other parts and channels) keep their
+// names, bytes and attributes; otherwise the first failing copy's result or
+// kReplaceRenameFailed, with the target's files of the set as they were and no staging file
+// left, but for what `notRestored` names. A target that still holds leftovers of an earlier
+// replacement of the set is refused with kReplaceLeftoversFound, and one where a file the copy
+// would overwrite is read-only with kReplaceTargetReadOnly, before anything is copied or renamed
+// (such a file made read-only while the copies are made refuses the set when its turn to step
+// aside comes, and the set is put back as it was). A source folder without files of the set
+// changes nothing and gives 0. Folders have no closing backslash; the renames go through
+// `rename` (MoveFile, which never replaces a file, when none is given).
 DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId,
                                           const FileRenamer& rename = {});
 
-// The read-only files among a folder's files of the sets (data_set_files.h's names, upper-cased),
-// set by set in the order given.
-std::vector<CString> ReadOnlyDataSetFiles(const char* folder, const std::vector<CString>& setIds);
+// The read-only files among the target folder's files of the sets that a copy of the source
+// folder's files of the sets would overwrite (data_set_files.h's names, upper-cased), set by set
+// in the order given; the target's files that the source does not have are not counted.
+std::vector<CString> ReadOnlyDataSetFiles(const char* sourceFolder, const char* targetFolder,
+                                          const std::vector<CString>& setIds);
 // The text that refuses a copy onto read-only files of a folder: the folder, the files (twelve
 // of them, then a count of the others) and `notCopied`, what was therefore not copied.
 CString ReadOnlyFilesMessage(const char* folder, const std::vector<CString>& names, const char* notCopied);

@@ -3,15 +3,17 @@
 // goes into the header of every part and channel of the set and the tree label and list row
 // show it; a header that refuses it (held by another program, or hiding records behind a broken
 // length) is reported and the label keeps the old comment, and one that a write was killed in
-// takes it and checks out again. The channel swap exchanges the
-// channel 1 and 2 files on disk and the location's sets are listed afresh; both actions do
-// nothing without editing or right 1/4. Copy takes the set's files only. The properties dialog's Logger Parameters
-// button hands the logger-parameter library the first present channel's header.
+// takes it and checks out again. The channel swap exchanges the channel 1 and 2 files on disk
+// and the location's sets are listed afresh; both actions do nothing without editing or right
+// 1/4. Copy takes the set's files only, and onto a set of the same ID in the target it keeps the
+// parts that set has and the source lacks. The properties dialog's Logger Parameters button hands
+// the logger-parameter library the first present channel's header.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,47 @@ TEST_F(DataViewActions, CopyFromTheToolsMenuTakesTheSetsFilesOnly) {
     EXPECT_FALSE(testkit::PathExists(copied + "A00010.01H"));
     EXPECT_FALSE(testkit::PathExists(copied + "A0001001.01H.BAK"));
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The target folder holds M0003 with a part 004 (with its own comment) that the source's M0003
+// lacks: the copy puts the source's part 001 in place of the target's and leaves part 004 as it
+// was, with nothing asked and nothing reported.
+TEST_F(DataViewActions, CopyOntoASetOfItsIdKeepsThePartsTheSourceLacks) {
+    datasettest::Header header;
+    header.comment = "Source run";
+    PutFile(folder_, "M0003001.01H", datasettest::HeaderFile(header));
+    PutFile(folder_, "M0003001.01D", "samples of the source's part one");
+    const std::string target = PathOf("copy");
+    const std::string copied = target + "\\RNRTH___\\RNRTH001";
+    header.comment = "Target's first run";
+    PutFile(copied, "M0003001.01H", datasettest::HeaderFile(header));
+    PutFile(copied, "M0003001.01D", "samples of the target's part one");
+    header.comment = "Part four's own";
+    PutFile(copied, "M0003004.01H", datasettest::HeaderFile(header));
+    PutFile(copied, "M0003004.01D", "samples of the target's part four");
+    std::map<std::string, std::string> before = testkit::EntryStates(copied);
+
+    Run([&](ScriptedUser& user) {
+        ChooseSet(user, Dir(), "M0003");
+        user.Click(IDC_PICK_TOOLS).ChooseMenuEntry(pick_cmd::kCopyDataFiles);
+        user.Type(IDC_COPY_FOLDER, target).Click(IDOK);
+        user.CancelActive();
+    });
+    EXPECT_TRUE(Opened(IDD_COPY_DATA));
+    EXPECT_TRUE(boxes_.empty());
+    for (const char* name : {"M0003001.01H", "M0003001.01D"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testkit::ReadFileBytes(copied + "\\" + name), File(name));
+    }
+    std::map<std::string, std::string> after = testkit::EntryStates(copied);
+    for (const char* name : {"M0003001.01H", "M0003001.01D"}) {
+        before.erase(name);
+        after.erase(name);
+    }
+    EXPECT_EQ(2u, before.size());
+    EXPECT_EQ(before, after);
+    EXPECT_NE(std::string::npos,
+              testkit::ReadFileBytes(copied + "\\M0003004.01H").find(CommentRecord("Part four's own")));
 }
 
 class DataViewParameters : public DataViewActions {

@@ -182,7 +182,7 @@ TEST_F(CopyDeleteDataDlg, ACopyOntoAReadOnlyFileNamesItChangesNothingAndGoesOnce
     EXPECT_EQ(before, afterRefusal);
     EXPECT_FALSE(databasesAfterRefusal);
 
-    // The second OK replaced both sets (the target's own M0002 samples went with their set).
+    // The second OK copied both sets (the source's M0002 samples over the target's own).
     EXPECT_EQ("A0001001.01D A0001001.01H A0001002.02H M0002001.01D M0002001.01H", savetest::Listing(location));
     EXPECT_EQ("bytes of A0001001.01H", testkit::ReadFileBytes(location + "\\A0001001.01H"));
     EXPECT_EQ("bytes of M0002001.01D", testkit::ReadFileBytes(location + "\\M0002001.01D"));

@@ -3,10 +3,13 @@
 // and nothing anywhere changes; a new folder gets both databases with the host's key lengths,
 // the zone and location records and the sets' files (upper-case names, decoys left behind);
 // a target with another zone-code length, an older one and a newer one are refused, the newer
-// one when its write is refused, each with its message. A set of the same ID in the target is
-// replaced whole, and a copy that fails part-way leaves it as it was or names what it could not
-// put back; files a copy that did not end left in the target refuse the set and are named, and so
-// are read-only files of a chosen set there, with nothing written and every file as it was.
+// one when its write is refused, each with its message. Onto a set of the same ID in the target
+// the source's files go over the target's files of the same names, and the target's other parts
+// and channels stay as they were and are never renamed; a copy that fails part-way leaves the set
+// as it was or names what it could not put back; files a copy that did not end left in the target
+// refuse the set and are named, and so are read-only files there that the copy would overwrite,
+// with nothing written and every file as it was, while a read-only file it leaves alone refuses
+// nothing.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -74,6 +77,33 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// The files PutOldSet writes that the source's set does not have: channel 3 of part 001 and a
+// part 003.
+const std::vector<std::string> kOldSetExtras = {"A0001001.03D", "A0001001.03H", "A0001003.01H"};
+// The source's files of the set, by their upper-case names.
+const std::set<std::string> kSourceSet = {"A0001001.01D", "A0001001.01H", "A0001001.02S", "A0001002.02H"};
+
+// The names among a folder's files of the set that the source's set has too.
+std::vector<std::string> SharedWithSource(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const CString& name : ListDataSetFiles(folder.c_str(), "A0001", DataSetFileScope::kAllFiles)) {
+        if (kSourceSet.count(name.GetString())) names.emplace_back(name.GetString());
+    }
+    return names;
+}
+
+// A set of the same ID in the target: what the target had of it before, with its own parts and
+// channels (kOldSetExtras), as the files' names and bytes.
+void PutOldSet(const std::string& folder) {
+    for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001001.03D", "A0001001.03H", "A0001003.01H"}) {
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("old ") + name));
+    }
+    // Other sets and names a wildcard would catch are no part of it.
+    for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("keep ") + name));
+    }
+}
+
 class DataSetCopy : public savetest::SaveTest {
 protected:
     void SetUp() override {
@@ -105,6 +135,17 @@ protected:
 
     static std::string ZoneBytes(const std::string& code, const std::string& name) {
         return dbtest::Field(code, 8) + dbtest::Field(name, 41);
+    }
+
+    // The databases, the records and a first copy of the set in the target folder, then
+    // PutOldSet's set over it in the location folder; that folder.
+    std::string PutOldSetIn(const std::string& target) {
+        host_.SetKeyLengths(4, 3);
+        const std::string location = target + "\\RNORT___\\RNORT001";
+        EXPECT_TRUE(Copy(target));
+        EXPECT_TRUE(IsFolder(location));
+        PutOldSet(location);
+        return location;
     }
 
     bool Copy(const std::string& target, std::vector<CString> sets = {"A0001"}) {
@@ -237,36 +278,74 @@ TEST_F(DataSetCopy, ACopyOfTheSetsFilesThatFailsAnywhereLeavesTheTargetAsItWas) 
     }
 }
 
-// A set of the same ID in the target: what the target had of it before, with its own parts and
-// channels, as the files' names and bytes.
-void PutOldSet(const std::string& folder) {
-    for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001001.03D", "A0001001.03H", "A0001003.01H"}) {
-        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("old ") + name));
-    }
-    // Other sets and names a wildcard would catch are no part of it.
-    for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
-        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, std::string("keep ") + name));
-    }
-}
-
-TEST_F(DataSetCopy, ASetAlreadyInTheTargetIsReplacedWhole) {
+// The source's files go over the target's files of the same names; the target's files of the
+// set that the source does not have (an extra channel, an extra part, one in lower case, a hidden
+// one) keep their names, bytes, attributes and times, and so does every other file there.
+TEST_F(DataSetCopy, TheSourcesFilesGoOverTheTargetsAndItsOtherFilesOfTheSetStay) {
     const std::string target = PathOf("plain");
     ASSERT_TRUE(MakeFolder(target));
     PutOldSet(target);
+    ASSERT_TRUE(testkit::WriteFileBytes(target + "\\a0001004.02d", "old a0001004.02d"));
+    ASSERT_TRUE(SetFileAttributesA((target + "\\A0001001.03H").c_str(), FILE_ATTRIBUTE_HIDDEN));
     // A read-only file of another set stays as it is.
     ASSERT_TRUE(SetReadOnly(target + "\\A0002001.01H", true));
+    std::map<std::string, std::string> before = testkit::EntryStates(target);
     EXPECT_EQ(0, CopyDataSetFiles(source_.c_str(), target.c_str(), "A0001"));
     EXPECT_EQ(
-        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
+        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001001.03D A0001001.03H "
+        "A0001002.02H A0001003.01H A0002001.01H M0002001.01H a0001004.02d",
         Listing(target));
     for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001002.02H"}) {
         EXPECT_EQ(std::string("bytes of ") + name, testkit::ReadFileBytes(target + "\\" + name)) << name;
     }
     EXPECT_EQ("bytes of a0001001.02s", testkit::ReadFileBytes(target + "\\A0001001.02S"));
-    for (const char* name : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) {
-        EXPECT_EQ(std::string("keep ") + name, testkit::ReadFileBytes(target + "\\" + name)) << name;
+    std::map<std::string, std::string> after = testkit::EntryStates(target);
+    for (const std::string& name : kSourceSet) {
+        before.erase(name);
+        after.erase(name);
     }
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(8u, after.size());
+    EXPECT_EQ("old A0001003.01H", testkit::ReadFileBytes(target + "\\A0001003.01H"));
     EXPECT_TRUE(ReadOnly(target + "\\A0002001.01H"));
+}
+
+// A rename that fails at any step of the copy (a target file stepping aside, a copy taking its
+// name) leaves the target exactly as it was, its other parts and channels included, and no rename
+// at any step names a file the source does not have: the copy never moves them, not even for a
+// while.
+TEST_F(DataSetCopy, ARenameFailingAtAnyStepLeavesTheTargetAsItWasAndItsOtherFilesAreNeverMoved) {
+    // Two target files step aside and four copies take their names: six renames.
+    constexpr int kRenames = 6;
+    for (int failing = 1; failing <= kRenames + 1; ++failing) {
+        SCOPED_TRACE(failing);
+        const std::string target = PathOf("failing" + std::to_string(failing));
+        ASSERT_TRUE(MakeFolder(target));
+        PutOldSet(target);
+        const std::map<std::string, std::string> before = testkit::EntryStates(target);
+        int forward = 0;
+        std::vector<std::string> moved;  // every name a rename gave or took, without its prefix
+        const FileRenamer renamer = [&](const char* from, const char* to) {
+            const std::string a = std::string(from).substr(target.size() + 1);
+            const std::string b = std::string(to).substr(target.size() + 1);
+            for (const std::string& name : {a, b}) moved.push_back(name[0] == '~' ? name.substr(5) : name);
+            // Stepping aside or taking a name; the undo's renames go the other way.
+            const bool isForward = b.rfind("~old~", 0) == 0 || a.rfind("~new~", 0) == 0;
+            if (isForward && ++forward == failing) return false;
+            return MoveFileA(from, to) != 0;
+        };
+        const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001", renamer);
+        for (const std::string& name : moved) EXPECT_EQ(1u, kSourceSet.count(name)) << name;
+        if (failing > kRenames) {
+            EXPECT_EQ(0, outcome.result);
+            EXPECT_EQ(kRenames, forward);
+            continue;
+        }
+        EXPECT_EQ(kReplaceRenameFailed, outcome.result);
+        EXPECT_EQ(failing, forward);
+        EXPECT_TRUE(outcome.notRestored.empty());
+        EXPECT_EQ(before, testkit::EntryStates(target));
+    }
 }
 
 // The text that refuses a copy onto read-only files of the location folder.
@@ -276,22 +355,22 @@ std::string ReadOnlyRefusal(const std::string& folder, const std::string& names,
            notCopied;
 }
 
-// A read-only file among the target's files of a chosen set (one the copy would replace, or a
-// part only the target has, which the copy would remove) is the user's protection: the copy is
-// refused before anything is written (no record, no database in a new target, no file of any
-// set), the message names each such file, and every file keeps its bytes, attributes and time.
-TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed) {
+// A read-only file that the copy would overwrite in the target is the user's protection: the
+// copy is refused before anything is written (no record, no database in a new target, no file of
+// any set), the message names each such file (and no read-only file the copy would leave alone),
+// and every file keeps its bytes, attributes and time.
+TEST_F(DataSetCopy, ReadOnlyFilesTheCopyWouldOverwriteRefuseTheCopyAndAreNamed) {
     host_.SetKeyLengths(4, 3);
     const struct {
         const char* what;
         bool databases;  // the target already holds the databases and records
         std::vector<std::string> readOnly;
-        std::string named;  // the message's list
+        std::vector<std::string> named;  // the message's list
     } cases[] = {
-        {"a file the copy would replace", true, {"A0001001.01D"}, "\nA0001001.01D"},
-        {"a part only the target has", true, {"A0001003.01H"}, "\nA0001003.01H"},
-        {"one file of each chosen set", true, {"M0002001.01H", "A0001001.03H"}, "\nA0001001.03H\nM0002001.01H"},
-        {"a folder without databases", false, {"A0001001.01H"}, "\nA0001001.01H"},
+        {"a file the copy would replace", true, {"A0001001.01D"}, {"A0001001.01D"}},
+        {"one file of each chosen set", true, {"M0002001.01H", "A0001001.01H"}, {"A0001001.01H", "M0002001.01H"}},
+        {"beside a read-only part only the target has", true, {"A0001003.01H", "A0001001.01D"}, {"A0001001.01D"}},
+        {"a folder without databases", false, {"A0001001.01H"}, {"A0001001.01H"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -310,16 +389,17 @@ TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed
         const std::map<std::string, std::string> states = testkit::EntryStates(location);
 
         EXPECT_FALSE(Copy(target, {"A0001", "M0002"}));
-        EXPECT_EQ(
-            std::vector<std::string>{"Copy failed\n\n" + ReadOnlyRefusal(location, c.named, "NOTHING WAS COPIED")},
-            shown_);
+        std::string listed;
+        for (const std::string& name : c.named) listed += "\n" + name;
+        EXPECT_EQ(std::vector<std::string>{"Copy failed\n\n" + ReadOnlyRefusal(location, listed, "NOTHING WAS COPIED")},
+                  shown_);
         EXPECT_EQ(bytes, Snapshot(target));
         EXPECT_EQ(states, testkit::EntryStates(location));
 
         // The set alone, as the copy of one set's files is asked for.
         const DataSetReplaceOutcome outcome = ReplaceDataSetFiles(source_.c_str(), location.c_str(), "A0001");
         std::vector<std::string> ofSet;
-        for (const std::string& name : c.readOnly) {
+        for (const std::string& name : c.named) {
             if (name.rfind("A0001", 0) == 0) ofSet.push_back(name);
         }
         std::vector<std::string> named;
@@ -338,20 +418,41 @@ TEST_F(DataSetCopy, ReadOnlyFilesOfAChosenSetInTheTargetRefuseTheCopyAndAreNamed
         EXPECT_TRUE(shown_.empty());
         EXPECT_EQ("bytes of A0001001.01D", testkit::ReadFileBytes(location + "\\A0001001.01D"));
         EXPECT_EQ("bytes of M0002001.01H", testkit::ReadFileBytes(location + "\\M0002001.01H"));
-        EXPECT_FALSE(testkit::PathExists(location + "\\A0001003.01H"));
+        EXPECT_EQ("old A0001003.01H", testkit::ReadFileBytes(location + "\\A0001003.01H"));
     }
 }
 
-// A file of the target's set made read-only after the check, while the copies are made, refuses
-// the set when its turn to step aside comes: the files that stepped aside before it take their
-// names back, no copy is left, and the message names the file.
+// Read-only files of a chosen set that the source does not have (a part, a channel) are no part
+// of the copy: it goes ahead, and they keep their bytes, attributes and times.
+TEST_F(DataSetCopy, ReadOnlyFilesTheCopyLeavesAloneRefuseNothing) {
+    const std::string target = PathOf("copies");
+    const std::string location = PutOldSetIn(target);
+    for (const std::string& name : kOldSetExtras) ASSERT_TRUE(SetReadOnly(location + "\\" + name, true));
+    std::map<std::string, std::string> before = testkit::EntryStates(location);
+
+    EXPECT_TRUE(Copy(target, {"A0001", "M0002"}));
+    EXPECT_TRUE(shown_.empty());
+    for (const char* name : {"A0001001.01D", "A0001001.01H", "A0001002.02H", "M0002001.01H"}) {
+        EXPECT_EQ(std::string("bytes of ") + name, testkit::ReadFileBytes(location + "\\" + name)) << name;
+    }
+    std::map<std::string, std::string> after = testkit::EntryStates(location);
+    for (const std::string& name : kOldSetExtras) {
+        EXPECT_TRUE(ReadOnly(location + "\\" + name)) << name;
+        EXPECT_EQ(before.at(name), after.at(name)) << name;
+        ASSERT_TRUE(SetReadOnly(location + "\\" + name, false));
+    }
+}
+
+// A file the copy would overwrite made read-only after the check, while the copies are made,
+// refuses the set when its turn to step aside comes: the files that stepped aside before it take
+// their names back, no copy is left, and the message names the file.
 TEST_F(DataSetCopy, AFileMadeReadOnlyDuringTheCopyRefusesTheSetAndThePartDoneIsUndone) {
     const std::string target = PathOf("plain");
     ASSERT_TRUE(MakeFolder(target));
     PutOldSet(target);
-    const std::vector<CString> files = ListDataSetFiles(target.c_str(), "A0001", DataSetFileScope::kAllFiles);
+    const std::vector<std::string> files = SharedWithSource(target);
     ASSERT_GE(files.size(), 2u);
-    const std::string last = files.back().GetString();
+    const std::string last = files.back();
     const std::map<std::string, std::string> bytes = Snapshot(target);
     std::map<std::string, std::string> states = testkit::EntryStates(target);
     int renames = 0;
@@ -401,12 +502,8 @@ TEST_F(DataSetCopy, TheCopyOfAReadOnlySourceFileIsWritableAndTheSourceKeepsItsMa
 // one of the target's files of the set cannot step aside (after others did), leaves the target's
 // set as it was, with no copy of the new one beside it, and says that the copy failed.
 TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
-    host_.SetKeyLengths(4, 3);
     const std::string target = PathOf("copies");
-    ASSERT_TRUE(Copy(target));  // the databases, the records and a first copy of the set
-    const std::string location = target + "\\RNORT___\\RNORT001";
-    ASSERT_TRUE(IsFolder(location));
-    PutOldSet(location);
+    const std::string location = PutOldSetIn(target);
     const struct {
         const char* what;
         std::string folder;  // of the file that is held, the last of the set there
@@ -416,9 +513,10 @@ TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<CString> files = ListDataSetFiles(c.folder.c_str(), "A0001", DataSetFileScope::kAllFiles);
+        // The last there of the files the copy reads and overwrites.
+        const std::vector<std::string> files = SharedWithSource(c.folder);
         ASSERT_GE(files.size(), 2u);
-        const std::string held = c.folder + "\\" + files.back().GetString();
+        const std::string held = c.folder + "\\" + files.back();
         const std::map<std::string, std::string> before = Snapshot(location);
         shown_.clear();
         const HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -429,10 +527,11 @@ TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
         EXPECT_EQ(std::vector<std::string>{"Copy failed"}, shown_);
         EXPECT_EQ(before, Snapshot(location));
     }
-    // With nothing held the same copy replaces the set.
+    // With nothing held the same copy goes over the set's files, and the target's others stay.
     ASSERT_TRUE(Copy(target));
     EXPECT_EQ(
-        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001002.02H A0002001.01H M0002001.01H",
+        "A0001.01D A0001001.01D A0001001.01D.BAK A0001001.01H A0001001.02S A0001001.03D A0001001.03H A0001002.02H "
+        "A0001003.01H A0002001.01H M0002001.01H",
         Listing(location));
 }
 
@@ -440,11 +539,8 @@ TEST_F(DataSetCopy, AFailedCopyLeavesTheTargetsSetAsItWas) {
 // failed) stand under names the next replacement needs: the copy is refused before anything is
 // copied or renamed, the message names them, and the target stays byte for byte as it was.
 TEST_F(DataSetCopy, LeftoversOfACopyThatDidNotEndRefuseTheSetAndAreNamed) {
-    host_.SetKeyLengths(4, 3);
     const std::string target = PathOf("copies");
-    ASSERT_TRUE(Copy(target));  // the databases, the records and a first copy of the set
-    const std::string location = target + "\\RNORT___\\RNORT001";
-    PutOldSet(location);
+    const std::string location = PutOldSetIn(target);
     ASSERT_TRUE(testkit::WriteFileBytes(location + "\\~old~A0001001.01D", "stale"));
     const std::map<std::string, std::string> before = Snapshot(location);
 
@@ -505,7 +601,7 @@ TEST_F(DataSetCopy, LeftoversOfACopyThatDidNotEndRefuseTheSetAndAreNamed) {
     EXPECT_NE(std::string::npos, text.find("\n... and 2 more\n\n")) << text;
     for (const std::string& name : many) ASSERT_TRUE(DeleteFileA((location + "\\" + name).c_str()));
 
-    // Names no replacement of this set uses are no leftovers: the copy replaces the set.
+    // Names no replacement of this set uses are no leftovers: the copy goes ahead.
     const std::vector<std::string> others = {"~old~A0002001.01H", "~new~A0001001.01D.BAK", "~old~A0001.01D",
                                              "~A0001001.01D", "~old~~old~A0001001.01D"};
     for (const std::string& name : others) ASSERT_TRUE(testkit::WriteFileBytes(location + "\\" + name, name));
@@ -513,7 +609,7 @@ TEST_F(DataSetCopy, LeftoversOfACopyThatDidNotEndRefuseTheSetAndAreNamed) {
     EXPECT_TRUE(Copy(target));
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ("bytes of A0001002.02H", testkit::ReadFileBytes(location + "\\A0001002.02H"));
-    EXPECT_FALSE(testkit::PathExists(location + "\\A0001003.01H"));
+    EXPECT_EQ("old A0001003.01H", testkit::ReadFileBytes(location + "\\A0001003.01H"));
     for (const std::string& name : others) EXPECT_EQ(name, testkit::ReadFileBytes(location + "\\" + name));
 }
 
