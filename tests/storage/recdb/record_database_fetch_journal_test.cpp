@@ -1,7 +1,8 @@
 // Opening a database of a remote site's data folder while a rollback journal lies beside its
 // files that the open cannot settle (another program holds the index): the journal is set aside
 // only when the fetch replaces the files it was written for, under the exclusive open settling
-// takes; otherwise it stays and is settled once the index is free again.
+// takes; otherwise it stays and is settled once the index is free again. A replacement of the
+// files that could neither finish nor be undone fails the open until it can be settled.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "testing/scripted_user.h"
 #include "tests/storage/recdb/journal_fixture.h"
 #include "tests/storage/recdb/scripted_fetch_session.h"
+#include "tests/storage/remote/folder_files.h"
 #include "tests/storage/remote/swap_record_builder.h"
 #include "tests/support/words_for_test.h"
 
@@ -328,6 +330,83 @@ TEST_F(FetchBesideJournal, AReplacementAKilledFetchLeftIsSettledBeforeTheOpenRea
             ExpectSettled();
         }
     }
+}
+
+}  // namespace
+}  // namespace dbtest
+
+namespace dbtest {
+namespace {
+
+// Another program opens a file and shares neither its renaming nor its deletion.
+class HeldFiles {
+public:
+    ~HeldFiles() { Release(); }
+    void Hold(const std::string& path) {
+        const HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+        if (file != INVALID_HANDLE_VALUE) held_.push_back(file);
+    }
+    size_t Count() const { return held_.size(); }
+    void Release() {
+        for (HANDLE file : held_) CloseHandle(file);
+        held_.clear();
+    }
+
+private:
+    std::vector<HANDLE> held_;
+};
+
+TEST_F(FetchBesideJournal, ASwapLeftStuckFailsTheOpenWithNothingReadOrWrittenUntilItCanBeSettled) {
+    // The site's files replace the database's; once the swap has begun, another program holds the
+    // new data file, which so cannot take its name, and grabs the old name index as soon as it
+    // has stepped aside, which so cannot take its name back: the files are left mixed.
+    ASSERT_TRUE(Before().WriteTo(Dir()));
+    HeldFiles held;
+    script_.replaces = {"testdb.idx", "testdb.nmx", "testdb.000"};
+    script_.swapSteps.rename = [&](const char* from, const char* to) {
+        if (held.Count() == 0) held.Hold(PathOf("FTPPART-testdb.000"));
+        const bool renamed = MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+        if (renamed && std::string(to).ends_with("\\FTPOLD-testdb.nmx")) held.Hold(to);
+        return renamed;
+    };
+    testkit::ScriptedUser user;
+    user.AnswerMessageBox(IDCANCEL).AnswerMessageBox(IDOK);
+    {
+        ScopedFetchSessionFactory factory(
+            [this](const HostDatabase&) { return std::make_unique<ScriptedFetchSession>(script_); });
+        db_.Open(Dir().c_str(), "testdb", false, false);
+    }
+    ASSERT_TRUE(user.Done()) << "not every answer was asked for";
+    ASSERT_EQ(script_.swaps, std::vector<FetchSwap>{FetchSwap::Stuck});
+    ASSERT_EQ(user.MessageBoxes().size(), 2u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Download failed");
+    const std::string failed = user.MessageBoxes()[1].text;
+    EXPECT_NE(failed.find("\"testdb\""), std::string::npos) << failed;
+    EXPECT_NE(failed.find(Dir()), std::string::npos) << failed;
+    EXPECT_EQ(user.MessageBoxes()[1].caption, "Error");
+    EXPECT_FALSE(testkit::PathExists(File("nmx"))) << "the name index is neither old nor new";
+
+    // The object reads and writes nothing.
+    const swaptest::FolderFiles mixed = swaptest::FilesIn(Dir());
+    EXPECT_EQ(ReadAny("K1"), "<failed>");
+    EXPECT_EQ(WriteRecord("K4", Record(kSize, 4)), kDatabaseFailed);
+    EXPECT_EQ(db_.Delete("K1"), kDatabaseFailed);
+    char buffer[64];
+    EXPECT_EQ(db_.First(buffer, sizeof buffer), 0);
+    EXPECT_EQ(swaptest::FilesIn(Dir()), mixed);
+
+    // The other program lets go: the next open puts the old files back, whole, and reads them.
+    held.Release();
+    script_ = SessionScript{};
+    OpenWith({});
+    EXPECT_TRUE(boxes_.empty());
+    ExpectFiles(Before());
+    for (const char* name : {"FTPSWAP-testdb", "FTPOLD-testdb.nmx", "FTPPART-testdb.000"}) {
+        EXPECT_FALSE(testkit::PathExists(PathOf(name))) << name;
+    }
+    EXPECT_EQ(ReadAny("K2"), oldRecord_);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ struct SessionScript {
     // One per ask: false, the files cannot all be put in place, so none is and the fetch's swap
     // gives back what the caller renamed to get ready; missing answers are true.
     std::vector<bool> placed;
+    // When given, every replacement runs the fetch's real swap with these steps: the new copies
+    // wait beside the old files, and what the swap gives is the download's result.
+    FetchSwapSteps swapSteps;
+    std::vector<FetchSwap> swaps;  // what each real swap gave
     std::vector<std::vector<std::string>> asked;       // the names of each ask
     std::vector<bool> agreed;                          // the answer of each ask
     std::vector<std::vector<fetchswap::Rename>> undo;  // the renames each ask named to the swap's start
@@ -58,17 +62,20 @@ public:
         s_.asked.push_back(s_.replaces);
         // Files that cannot all be put in place: the new copies wait beside the old files, and
         // none of them can take its name, so the fetch's real swap gives back everything.
+        const bool placed = Next(s_.placed, placed_);
         std::unique_ptr<FetchedFilesSwap> swap;
-        if (!Next(s_.placed, placed_)) {
+        if (s_.swapSteps.rename || s_.swapSteps.remove || !placed) {
             for (const std::string& file : s_.replaces) {
                 EXPECT_TRUE(testkit::WriteFileBytes(std::string(folder) + "\\FTPPART-" + file, "new " + file));
             }
-            FetchSwapSteps held;
-            held.rename = [](const char* from, const char* to) {
-                return std::string(from).find("\\FTPPART-") == std::string::npos &&
-                       MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
-            };
-            swap = std::make_unique<FetchedFilesSwap>(folder, name, names, held);
+            FetchSwapSteps steps = s_.swapSteps;
+            if (!placed) {
+                steps.rename = [](const char* from, const char* to) {
+                    return std::string(from).find("\\FTPPART-") == std::string::npos &&
+                           MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
+                };
+            }
+            swap = std::make_unique<FetchedFilesSwap>(folder, name, names, steps);
         }
         const BeginReplacement begin = [&](const std::vector<fetchswap::Rename>& renames) {
             s_.undo.push_back(renames);
@@ -78,8 +85,12 @@ public:
         s_.agreed.push_back(agreed);
         if (swap) {
             EXPECT_TRUE(swap->Begun() || swap->Begin());
-            EXPECT_EQ(agreed ? swap->Finish() : swap->Abandon(), FetchSwap::RolledBack);
-            return DatabaseDownload::Failed;
+            s_.swaps.push_back(agreed ? swap->Finish() : swap->Abandon());
+            if (!placed) {
+                EXPECT_EQ(s_.swaps.back(), FetchSwap::RolledBack);
+            }
+            return agreed && s_.swaps.back() == FetchSwap::Replaced ? DatabaseDownload::Replaced
+                                                                   : DatabaseDownload::Failed;
         }
         if (!agreed) return DatabaseDownload::Failed;
         if (s_.fetch) s_.fetch(folder);
