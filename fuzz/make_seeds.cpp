@@ -45,6 +45,12 @@ void RecordFileSeeds() {
     cut.resize(cut.size() - 30);
     FixTrailer(cut);
     Seed("record_file", "cut-record", cut);
+    // A first write into a new file cut short in its record, and 16-bit samples appended under the
+    // trailer of before and cut short where their bytes hold a whole record ending at the end.
+    Seed("record_file", "new-file-cut", UntrailedHeader() + Record(0x22, 1, Payload(300, 's')).substr(0, 150));
+    std::string ramp;
+    for (uint16_t sample = 0; sample < 300; ++sample) ramp += Le16(sample);
+    Seed("record_file", "samples-cut", File({Record('A', 0, Le32(7))}) + Record(0x22, 1, ramp).substr(0, 194));
     Seed("office_table", "offices", File({Record('A', 0, Payload(6000, 'a'))}));
     // A location's setup file (tag 'P') and a data set's header with its setup records (tag 1).
     std::string dial;

@@ -44,49 +44,72 @@ void ReadList(std::span<const uint8_t> image) {
     }
 }
 
-// The check before a write: it keeps at most the whole file, always the 35-byte start and whole
-// records up to that length. All of a file whose records run whole to its end, and those records
-// of a file where only zeros follow them; less otherwise only when one record runs past the end,
-// no whole record inside it ends at the end of the file, and the whole file verifies, or it
-// verifies up to its stored length, the end of a record at or before the cut one. A file that
-// verifies with whole records to its end is always kept whole. What is kept, given its trailer,
+uint16_t Le16At(std::span<const uint8_t> image, size_t at) {
+    return static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+}
+
+uint32_t Le32At(std::span<const uint8_t> image, size_t at) {
+    return static_cast<uint32_t>(image[at]) | static_cast<uint32_t>(image[at + 1]) << 8 |
+           static_cast<uint32_t>(image[at + 2]) << 16 | static_cast<uint32_t>(image[at + 3]) << 24;
+}
+
+// The 35 bytes a writer puts first into a new file: sum 0, the header record, its own length 31
+// as the stored length, the signature.
+bool StartsAsANewFile(std::span<const uint8_t> image) {
+    static constexpr uint8_t kNew[] = {0,   0,   0,   0,   0x81, 0,   31,  0,   31,  0,   0,   0,
+                                       'O', 'S', 'T', 'R', 'E',  'L', ' ', 'F', 'O', 'R', ' ', 'W',
+                                       'I', 'N', 'D', 'O', 'W',  'S', ' ', 'V', '1', '.', '0'};
+    return image.size() >= sizeof kNew && std::equal(std::begin(kNew), std::end(kNew), image.begin());
+}
+
+// The check before a write, worked out here on its own: with a whole 31-byte header record of
+// tag 0x81, it keeps all of a file whose records run whole to its end; the records of a file
+// where only zeros follow them; and the records before one that runs past the end when the whole
+// file verifies and no whole record inside that one ends at the end of the file, or the file
+// verifies up to its stored length where that is the end of a record, or it starts with a new
+// file's header (sum 0, stored length 31). Nothing otherwise. What is kept, given its trailer,
 // checks out.
 void CheckBeforeWrite(std::span<const uint8_t> image) {
     record_image::ImageRecordBytes bytes(image);
     const std::optional<uint64_t> keep = record_image::WritableLength(bytes);
+    const uint64_t size = image.size();
     RecordHead head;
     uint64_t at = record_image::kHeaderRecordOffset;
-    while (RecordHeadInImage(image.data(), image.size(), at, head)) at = head.End();
-    if (record_image::Verify(image) == record_image::kGood && at == image.size() && image.size() >= 35 &&
-        image[4] == 0x81 && image[6] == 31 && image[7] == 0 && keep != image.size()) {
-        __builtin_trap();
+    std::vector<uint64_t> ends;  // of the whole records, the header record's first
+    while (RecordHeadInImage(image.data(), size, at, head)) {
+        at = head.End();
+        ends.push_back(at);
     }
-    const bool headerWhole = image.size() >= 35 && image[4] == 0x81 && image[6] == 31 && image[7] == 0;
-    const bool zerosBehind = std::all_of(image.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(at, image.size())),
+    const bool headerWhole = size >= 35 && image[4] == 0x81 && Le16At(image, 6) == 31;
+    const bool zerosBehind = std::all_of(image.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(at, size)),
                                          image.end(), [](uint8_t byte) { return byte == 0; });
-    if (headerWhole && at >= 35 && zerosBehind && keep != at) __builtin_trap();
+    std::optional<uint64_t> expected;
+    if (headerWhole && at == size) {
+        expected = size;
+    } else if (headerWhole && zerosBehind) {
+        expected = at;
+    } else if (headerWhole) {
+        const bool runsPast = size - at < 4 || (Le16At(image, at + 2) > 4 && Le16At(image, at + 2) > size - at);
+        bool holds = false;  // a whole record inside the one running past the end ends at the end
+        for (uint64_t inside = at + 1; inside + 4 <= size; ++inside) {
+            const uint16_t length = Le16At(image, inside + 2);
+            if (length > 4 && inside + length == size) holds = true;
+        }
+        const uint32_t stored = Le32At(image, 8);
+        const bool storedAtAnEnd = std::find(ends.begin(), ends.end(), stored) != ends.end();
+        const bool verifiesWhole = record_image::Verify(image) == record_image::kGood;
+        const bool verifiesToStored = storedAtAnEnd && record_image::Verify(image.first(stored)) == record_image::kGood;
+        if (runsPast && ((verifiesWhole && !holds) || verifiesToStored || StartsAsANewFile(image))) expected = at;
+    }
+    if (keep != expected) __builtin_trap();
+
     const std::optional<std::vector<uint8_t>> written = record_image::ImageAsWritten(image);
     if (written.has_value() != keep.has_value()) __builtin_trap();
     if (!keep) return;
-    if (*keep > image.size() || *keep < 35) __builtin_trap();
+    if (*keep > size || *keep < 35) __builtin_trap();
     // As the next write leaves it before its records, the file checks out.
     if (written->size() != *keep || record_image::Verify(*written) != record_image::kGood) __builtin_trap();
-    const std::span<const uint8_t> kept = image.first(static_cast<size_t>(*keep));
-    uint64_t end = record_image::kHeaderRecordOffset;
-    while (RecordHeadInImage(kept.data(), kept.size(), end, head)) end = head.End();
-    if (end != kept.size()) __builtin_trap();
-    if (*keep == image.size()) return;
-    if (at != *keep) __builtin_trap();  // only zeros, or the one record that runs past the end, go
-    if (zerosBehind) return;
-    // No whole record inside the cut one ends at the end of the file.
-    for (size_t inside = static_cast<size_t>(*keep) + 1; inside + 4 <= image.size(); ++inside) {
-        const size_t length = static_cast<size_t>(image[inside + 2]) | static_cast<size_t>(image[inside + 3]) << 8;
-        if (length > 4 && inside + length == image.size()) __builtin_trap();
-    }
-    if (record_image::Verify(image) == record_image::kGood) return;
-    const uint32_t stored = static_cast<uint32_t>(image[8]) | static_cast<uint32_t>(image[9]) << 8 |
-                            static_cast<uint32_t>(image[10]) << 16 | static_cast<uint32_t>(image[11]) << 24;
-    if (stored > *keep || record_image::Verify(image.first(stored)) != record_image::kGood) __builtin_trap();
+    if (!std::equal(written->begin() + 12, written->end(), image.begin() + 12)) __builtin_trap();
 }
 
 }  // namespace

@@ -54,17 +54,7 @@ private:
 };
 
 // The 35 bytes a new file starts with; its sum and length are set by the trailer.
-std::array<uint8_t, CRecordFile::kHeaderSize> NewHeader() {
-    std::array<uint8_t, CRecordFile::kHeaderSize> header{};
-    image::Put<uint32_t>(header.data(), CRecordFile::kSumOffset, 0);
-    image::Put<uint8_t>(header.data(), CRecordFile::kHeaderRecordOffset, CRecordFile::kHeaderTag);
-    image::Put<uint8_t>(header.data(), CRecordFile::kHeaderRecordOffset + 1, 0);
-    image::Put<uint16_t>(header.data(), CRecordFile::kHeaderRecordOffset + 2, CRecordFile::kHeaderRecordLength);
-    image::Put<uint32_t>(header.data(), CRecordFile::kLengthOffset, CRecordFile::kHeaderRecordLength);
-    image::PutBytes(header.data(), CRecordFile::kSignatureOffset, CRecordFile::kSignature,
-                    CRecordFile::kHeaderSize - CRecordFile::kSignatureOffset);
-    return header;
-}
+std::array<uint8_t, CRecordFile::kHeaderSize> NewHeader() { return record_image::NewFileHeader(); }
 
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {

@@ -20,9 +20,9 @@ public:
     static constexpr size_t kSumOffset = record_image::kSumOffset;
     static constexpr size_t kHeaderRecordOffset = record_image::kHeaderRecordOffset;  // where every scan starts
     static constexpr size_t kLengthOffset = record_image::kLengthOffset;
-    static constexpr size_t kSignatureOffset = 12;
-    static constexpr size_t kHeaderSize = 35;                             // a new file
-    static constexpr const char* kSignature = "OSTREL FOR WINDOWS V1.0";  // 23 bytes, no zero
+    static constexpr size_t kSignatureOffset = record_image::kSignatureOffset;
+    static constexpr size_t kHeaderSize = record_image::kNewFileLength;  // a new file
+    static constexpr const char* kSignature = record_image::kSignature;  // 23 bytes, no zero
     // The largest payload a record can carry (its length is a 16-bit count of the head too).
     static constexpr int64_t kMaxPayload = 65531;
 
@@ -68,14 +68,16 @@ public:
     // sum and stored length up to date or not (a write killed before its trailer leaves them
     // stale; the new trailer covers every record), when only zero bytes follow its records (they
     // are cut off), or when its one damage is a last record running past the end of the file (a
-    // write cut short), with no whole record inside it that ends at the end of the file, and the
-    // file verifies whole, or up to its stored length where that is the end of a record before
-    // the cut one: that record is cut off, so that the new records are found. 1 written; 0, with
-    // the file left as it was, when it is damaged in any other way, exists but cannot be opened,
-    // cannot be created, an item's payload is empty, larger than kMaxPayload or has no buffer, or
-    // the write fails part way (a full disk, an error reading or writing): every byte it wrote
-    // and the file's length are then put back, which needs no room beyond what the file had, and
-    // a file it created is deleted. No file or memory exception leaves it.
+    // write cut short) and no reader could take that record's bytes: the file verifies only up
+    // to its stored length, the end of a record before the cut one, or still starts with the
+    // header a new file is given first (sum 0, stored length 31); or the file verifies whole and
+    // no whole record inside the cut one ends at the end of the file (which would be records a
+    // broken length hides). That record is cut off, so that the new records are found. 1
+    // written; 0, with the file left as it was, when it is damaged in any other way, exists but
+    // cannot be opened, cannot be created, an item's payload is empty, larger than kMaxPayload or
+    // has no buffer, or the write fails part way (a full disk, an error reading or writing): every
+    // byte it wrote and the file's length are then put back, which needs no room beyond what the
+    // file had, and a file it created is deleted. No file or memory exception leaves it.
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
     // WriteRecordList's write into a file the caller opened for reading and writing, which it
     // leaves open: 1 written; 0 refused or failed, with the file's bytes and length as they were.

@@ -7,6 +7,17 @@
 
 namespace record_image {
 
+std::array<uint8_t, kNewFileLength> NewFileHeader() {
+    std::array<uint8_t, kNewFileLength> header{};
+    image::Put<uint32_t>(header.data(), kSumOffset, 0);
+    image::Put<uint8_t>(header.data(), kHeaderRecordOffset, kHeaderTag);
+    image::Put<uint8_t>(header.data(), kHeaderRecordOffset + 1, 0);
+    image::Put<uint16_t>(header.data(), kHeaderRecordOffset + 2, kHeaderRecordLength);
+    image::Put<uint32_t>(header.data(), kLengthOffset, kHeaderRecordLength);
+    image::PutBytes(header.data(), kSignatureOffset, kSignature, kNewFileLength - kSignatureOffset);
+    return header;
+}
+
 uint32_t AddBytes(uint32_t sum, std::span<const uint8_t> bytes) {
     for (const uint8_t byte : bytes) sum += byte;
     return sum;

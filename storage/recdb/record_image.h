@@ -3,6 +3,7 @@
 // Pure functions over the bytes; CRecordFile reads its files through them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,6 +29,9 @@ inline constexpr size_t kSumOffset = 0;
 inline constexpr size_t kHeaderRecordOffset = 4;  // where every scan starts
 inline constexpr size_t kLengthOffset = 8;
 inline constexpr size_t kVerifiedHead = 12;  // sum, header record head, length
+inline constexpr size_t kSignatureOffset = 12;
+inline constexpr size_t kNewFileLength = 35;                           // the sum and the header record
+inline constexpr const char kSignature[] = "OSTREL FOR WINDOWS V1.0";  // 23 bytes, no zero
 
 // Verify results.
 enum : int { kGood = 0, kBadLength = 1, kBadSum = 2, kBadHeader = 3 };
@@ -35,6 +39,10 @@ enum : int { kGood = 0, kBadLength = 1, kBadSum = 2, kBadHeader = 3 };
 // A record file is read whole into memory only up to this size; a larger one is refused like a
 // damaged file (no file the system reads this way comes near it).
 inline constexpr uint64_t kLargestImage = 64u << 20;
+
+// The 35 bytes a writer puts first into a new (or empty) file, before any record: sum 0 and
+// stored length 31 (the header record's own), which the write's trailer then sets.
+std::array<uint8_t, kNewFileLength> NewFileHeader();
 
 // `sum` plus every byte, each taken as unsigned, modulo 2^32.
 uint32_t AddBytes(uint32_t sum, std::span<const uint8_t> bytes);

@@ -1,6 +1,7 @@
 #include "storage/recdb/record_write_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "storage/recdb/byte_image.h"
@@ -49,10 +50,10 @@ bool AllZeroFrom(RecordFileBytes& bytes, uint64_t from, uint64_t size) {
 }
 
 // True when, inside the cut-short record that starts at `cut`, a whole record ends exactly at
-// the end of the file: the last of records a reader may still need, behind a broken length,
-// rather than the rest of one record a write cut short. (Whole records run on to the end from
-// somewhere inside exactly when the last of them does.) The bytes from `cut` on are fewer than
-// one record's length.
+// the end of the file: under a trailer that holds over the whole file, the last of records a
+// reader may still need, behind a broken length, rather than the rest of one record a write cut
+// short. (Whole records run on to the end from somewhere inside exactly when the last of them
+// does.) The bytes from `cut` on are fewer than one record's length.
 bool HoldsRecordsToTheEnd(RecordFileBytes& bytes, uint64_t cut, uint64_t size) {
     const size_t count = static_cast<size_t>(size - cut);
     if (count > kLargestCut) return true;
@@ -63,6 +64,14 @@ bool HoldsRecordsToTheEnd(RecordFileBytes& bytes, uint64_t cut, uint64_t size) {
         if (head.length > RecordHead::kSize && head.End() == count) return true;
     }
     return false;
+}
+
+// True when the file starts with the 35 bytes a writer puts first into a new file: no write into
+// it has got as far as its trailer yet.
+bool StartsAsANewFile(RecordFileBytes& bytes) {
+    const std::array<uint8_t, kNewFileLength> expected = NewFileHeader();
+    std::array<uint8_t, kNewFileLength> found{};
+    return bytes.Read(0, found) && found == expected;
 }
 
 }  // namespace
@@ -109,11 +118,19 @@ std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes) {
     if (end == size) return WritableFile{size, false};
     // Zeros behind the records: a file made longer than what reached the disk.
     if (AllZeroFrom(bytes, end, size)) return WritableFile{end, true};
-    if (!RunsPastTheEnd(bytes, end, size) || HoldsRecordsToTheEnd(bytes, end, size)) return std::nullopt;
-    // The last record was cut short: it goes when the trailer covers it, or when the trailer is
-    // the one from before the write that added everything behind the stored length.
-    if (VerifyFirst(bytes, size) == kGood) return WritableFile{end, false};
+    if (!RunsPastTheEnd(bytes, end, size)) return std::nullopt;
+    // The last record runs past the end. Under a trailer over the whole file readers take the
+    // file: the record goes only when it is the rest of one record, not records a broken length
+    // hides.
+    if (VerifyFirst(bytes, size) == kGood) {
+        if (HoldsRecordsToTheEnd(bytes, end, size)) return std::nullopt;
+        return WritableFile{end, false};
+    }
+    // The trailer of before a write that appended everything behind the stored length, or no
+    // trailer yet behind the header a first write puts down: readers refuse such a file, so what
+    // runs past the end is no reader's.
     if (storedAtARecordEnd && VerifyFirst(bytes, storedLength) == kGood) return WritableFile{end, false};
+    if (StartsAsANewFile(bytes)) return WritableFile{end, false};
     return std::nullopt;
 }
 

@@ -3,8 +3,8 @@
 // length is what a write killed before its trailer leaves, and a fresh trailer loses nothing),
 // or be followed by nothing but zero bytes (what a power cut behind an append leaves), or its one
 // damage must be a last record running past the end of the file (a write cut short), which the
-// writer cuts away first. Nothing a reader could still need is ever cut. Pure over the file's
-// bytes wherever they lie (RecordFileBytes), so it is fuzzed on memory images.
+// writer cuts away first when no reader could take its bytes. Pure over the file's bytes
+// wherever they lie (RecordFileBytes), so it is fuzzed on memory images.
 #pragma once
 
 #include <cstdint>
@@ -53,15 +53,20 @@ struct WritableFile {
 // What a write keeps of a non-empty file. All of it when its records, the 31-byte header record
 // first, run whole to its end, whatever its stored sum and length say. When only zero bytes
 // follow the whole records, the records: the zeros hold nothing (a zero head ends every scan).
-// When its last record (or that record's head) runs past the end of the file, the records before
-// it, provided the file verifies whole (its trailer was brought up to date over the cut record)
-// or its stored length is the end of a whole record and the file verifies up to there (the
-// trailer of before a write that appended records behind it and was cut short in its last), and
-// provided no whole records inside the cut-short one run on to the end of the file (those would
-// be records that a broken length hides from readers, not a write cut short). Nothing for any
-// other damage: a header record that is not whole, not of tag 0x81 or not of 31 bytes, a head
-// that ends the records before the end of the file with bytes other than zeros behind it, or a
-// cut-short record behind a trailer that holds neither way or holding records.
+// When its last record (or that record's head) runs past the end of the file, the records
+// before it, in three cases:
+//  - the file verifies whole (its trailer was brought up to date over the cut record), and no
+//    whole record inside the cut-short one ends at the end of the file: readers take such a
+//    file, and records that end there may be ones a broken length hides from them;
+//  - its stored length is the end of a whole record and the file verifies up to there (the
+//    trailer of before a write that appended records behind it and was cut short in its last);
+//  - its first 35 bytes are those a writer puts into a new file before any record
+//    (NewFileHeader: sum 0, stored length 31): a first write cut short, its trailer not written.
+// In the last two readers refuse the file, so the cut-short record's bytes are no reader's,
+// whatever they hold. Nothing for any other damage: a header record that is not whole, not of
+// tag 0x81 or not of 31 bytes, a head that ends the records before the end of the file with
+// bytes other than zeros behind it, or a cut-short record behind a trailer that holds none of
+// these ways, or over the whole file with records inside it that end at the end.
 std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes);
 // CheckForWrite's `keep`.
 std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);

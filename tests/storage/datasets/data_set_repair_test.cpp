@@ -121,12 +121,18 @@ TEST_F(DataSetRepair, AHeaderDamagedInTheMiddleIsReportedAndKeptAsItWas) {
 
 // A header that a write was killed in (a record appended under the old trailer, or one replaced
 // in place under the old sum) fails every reader's check, but the repair's write takes it: every
-// record stays, the repaired two are written and the header checks out again.
+// record stays, the repaired two are written and the header checks out again. A record of 16-bit
+// samples appended under the old trailer and cut short goes, even where its bytes hold a whole
+// record that ends at the end of the file.
 TEST_F(DataSetRepair, AHeaderAWriteWasKilledInIsRepairedWithEveryRecordKept) {
     using recordfile::Le32;
     using recordfile::Record;
     const std::string good =
         recordfile::File({Record('A', 0, Le32(3)), Record('B', 0, std::string(6, '\x01')), Record(4, 0, "comment")});
+    std::string ramp;
+    for (uint16_t sample = 0; sample < 300; ++sample) ramp += recordfile::Le16(sample);
+    // Cut at 194 bytes: its bytes from 130 on read as a whole record of 64 bytes, ending at the end.
+    const std::string samplesCut = Record(0x22, 1, ramp).substr(0, 194);
     const struct {
         const char* what;
         std::string header;
@@ -135,6 +141,7 @@ TEST_F(DataSetRepair, AHeaderAWriteWasKilledInIsRepairedWithEveryRecordKept) {
         {"record appended under the old trailer", good + Record('A', 200, "appended"), Record('A', 200, "appended")},
         {"record replaced in place under the old sum", std::string(good).replace(good.size() - 7, 7, "COMMENT"),
          Record(4, 0, "COMMENT")},
+        {"samples appended under the old trailer, cut short", good + samplesCut, Record(4, 0, "comment")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

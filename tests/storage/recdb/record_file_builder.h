@@ -63,8 +63,12 @@ inline std::string WithRecordLength(std::string file, size_t recordIndex, uint16
     return file;
 }
 
+// The 35 bytes a new file starts with before its first trailer: sum 0, the header record with
+// its own length 31 as the stored length, and the signature.
+inline std::string UntrailedHeader() { return Le32(0) + Head(0x81, 0, 31) + Le32(31) + "OSTREL FOR WINDOWS V1.0"; }
+
 inline std::string File(std::initializer_list<std::string> records = {}) {
-    std::string file = Le32(0) + Head(0x81, 0, 31) + Le32(31) + "OSTREL FOR WINDOWS V1.0";
+    std::string file = UntrailedHeader();
     for (const std::string& r : records) file += r;
     FixTrailer(file);
     return file;

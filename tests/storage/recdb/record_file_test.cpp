@@ -11,29 +11,21 @@
 #include <utility>
 #include <vector>
 
-#include "classlib/clock.h"
 #include "storage/recdb/record_file.h"
-#include "storage/recdb/record_write_check.h"
-#include "testing/fake_clock.h"
-#include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
+#include "tests/storage/recdb/record_write_fixture.h"
 
 namespace {
 
 using recordfile::File;
+using recordfile::Item;
+using recordfile::KeptOfImage;
 using recordfile::Le32;
 using recordfile::Payload;
 using recordfile::Record;
 
-class RecordFileTest : public testkit::TempFolderTest {
+class RecordFileTest : public recordfile::RecordWriteTest {
 protected:
-    RecordFileTest() : scoped_(clock_) {}
-
-    void Put(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name), bytes));
-    }
-    std::string Get(const std::string& name) { return testkit::ReadFileBytes(PathOf(name)); }
-
     // Verify through an open file and through a memory image; both must agree.
     int VerifyBoth(const std::string& bytes) {
         Put("check.rec", bytes);
@@ -45,51 +37,10 @@ protected:
         EXPECT_EQ(onDisk, inMemory) << "file and image disagree";
         return onDisk;
     }
-
-    // A write of one new record into `bytes` takes the file: it keeps the `kept` records behind
-    // the header record, adds its own and writes a fresh trailer; the record then reads back.
-    void ExpectWriteKeeps(const std::string& bytes, const std::vector<std::string>& kept, bool replace);
-
-    testkit::FakeClock clock_;
-    ScopedClock scoped_;
 };
-
-RecordDescriptor Item(uint8_t tag, uint8_t id, std::vector<char>& buffer) {
-    RecordDescriptor d;
-    d.tag = tag;
-    d.id = id;
-    d.buffer = buffer.data();
-    d.elementSize = 1;
-    d.count = static_cast<int32_t>(buffer.size());
-    return d;
-}
-
-// What the check before a write keeps of a file held in memory.
-std::optional<uint64_t> KeptOfImage(const std::string& bytes) {
-    record_image::ImageRecordBytes image(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return record_image::WritableLength(image);
-}
 
 std::string Filled(const std::vector<char>& buffer, int32_t bytes) {
     return std::string(buffer.data(), static_cast<size_t>(bytes));
-}
-
-void RecordFileTest::ExpectWriteKeeps(const std::string& bytes, const std::vector<std::string>& kept, bool replace) {
-    Put("keep.rec", bytes);
-    EXPECT_TRUE(CRecordFile::TakesWrites("keep.rec"));
-    std::string records;
-    for (const std::string& record : kept) records += record;
-    EXPECT_EQ(KeptOfImage(bytes), 35 + records.size());
-    std::vector<char> payload{'n', 'e', 'w'};
-    RecordDescriptor item = Item(3, 9, payload);
-    ASSERT_EQ(CRecordFile::WriteRecordList("keep.rec", &item, replace), 1);
-    std::string expected = File();
-    expected += records + Record(3, 9, "new");
-    recordfile::FixTrailer(expected);
-    EXPECT_EQ(Get("keep.rec"), expected);
-    std::vector<char> read(10);
-    EXPECT_EQ(ReadRecord("keep.rec", 3, 9, read.data(), 1, 10, true), 3);
 }
 
 // --- creating and the trailer -------------------------------------------------------------
@@ -369,42 +320,6 @@ TEST_F(RecordFileTest, ReplaceOverwritesTheRecordOfTheSameLengthInPlace) {
     EXPECT_EQ(Get("r.rec").size(), before);
 }
 
-// A write cut short leaves a last record that runs past the end of the file: every scan stops
-// there, so a record appended behind it could never be read. The writer cuts exactly that record
-// off first, with or without the replace flag, when the file verifies whole (its trailer covers
-// the cut record) or up to that record (the trailer of before the interrupted append).
-TEST_F(RecordFileTest, AWriteCutShortLosesOnlyTheCutRecordAndTheNewRecordReads) {
-    const std::string good = File({Record(1, 0, "AAAA")});
-    struct Case {
-        const char* what;
-        std::string tail;
-        bool fixTrailer;
-        bool replace;
-    };
-    const Case cases[] = {
-        {"record cut short, trailer over it", recordfile::Head(2, 0, 500) + "short", true, false},
-        {"record cut short, trailer over it, replace", recordfile::Head(2, 0, 500) + "short", true, true},
-        {"record cut short, trailer of before", recordfile::Head(2, 0, 18) + "cut at", false, false},
-        {"record cut short, trailer of before, replace", recordfile::Head(2, 0, 18) + "cut at", false, true},
-        {"head cut short, trailer over it", std::string("\x02\x00", 2), true, false},
-        {"head cut short, trailer of before", std::string("\x02\x00\x30", 3), false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string damaged = good + c.tail;
-        if (c.fixTrailer) recordfile::FixTrailer(damaged);
-        Put("t.rec", damaged);
-        EXPECT_TRUE(CRecordFile::TakesWrites("t.rec"));
-        EXPECT_EQ(KeptOfImage(damaged), good.size());  // the check on a memory image agrees
-        std::vector<char> payload{'n', 'e', 'w'};
-        RecordDescriptor item = Item(3, 0, payload);
-        ASSERT_EQ(CRecordFile::WriteRecordList("t.rec", &item, c.replace), 1);
-        EXPECT_EQ(Get("t.rec"), File({Record(1, 0, "AAAA"), Record(3, 0, "new")}));
-        std::vector<char> read(10);
-        EXPECT_EQ(ReadRecord("t.rec", 3, 0, read.data(), 1, 10, true), 3);
-    }
-}
-
 // What a write killed inside WriteRecordList leaves, written here byte by byte: records whole to
 // the end under a stale or half-written trailer, or records appended whole behind the old trailer
 // with the last one cut short. Such a file reads as damaged; the next write keeps every whole
@@ -468,8 +383,10 @@ TEST_F(RecordFileTest, AWriteKilledBeforeItsTrailerLeavesAFileTheNextWriteTakesW
 
 // Any other damage refuses the write: the file keeps every byte (what a reader cannot get back
 // today may still be mended), and the result says that nothing was written. A record running
-// past the end is such damage, not a write cut short, when a whole record inside it ends at the
-// end of the file.
+// past the end is such damage, not a write cut short, when the trailer holds over the whole file
+// (readers take it) and a whole record inside it ends at the end of the file; or when the trailer
+// holds neither over the whole file nor up to a record's end and the file does not start with a
+// new file's header before its first trailer (sum 0, stored length 31).
 TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing) {
     const std::string three = File({Record(1, 0, "AAAA"), Record(2, 0, "BBBBBB"), Record(3, 0, "CC")});
     auto withTrailer = [](std::string bytes) {
@@ -510,8 +427,20 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
              48)},
         {"a record inside a cut-short one ends at the end, trailer over it",
          withTrailer(File({Record(1, 0, "AAAA")}) + recordfile::Head(2, 0, 500) + "ab" + Record(5, 5, "hidden"))},
-        {"the smallest record inside a cut-short one ends at the end, trailer of before",
-         File({Record(1, 0, "AAAA")}) + recordfile::Head(2, 0, 500) + Record(5, 5, "h")},
+        // Near a new file's header before its first trailer, but not it.
+        {"cut-short record behind a new file's header of sum 1",
+         recordfile::UntrailedHeader().replace(0, 4, Le32(1)) + recordfile::Head(2, 0, 500) + "cut"},
+        {"cut-short record behind a new file's header of stored length 35 (its end)",
+         recordfile::UntrailedHeader().replace(8, 4, Le32(35)) + recordfile::Head(2, 0, 500) + "cut"},
+        {"cut-short record behind a new file's header of id 1",
+         recordfile::UntrailedHeader().replace(5, 1, "\x01") + recordfile::Head(2, 0, 500) + "cut"},
+        {"cut-short record behind a new file's header with its signature changed",
+         recordfile::UntrailedHeader().replace(34, 1, "1") + recordfile::Head(2, 0, 500) + "cut"},
+        {"cut-short record behind a record, under a new file's header of stored length 43",
+         recordfile::UntrailedHeader().replace(8, 4, Le32(43)) + Record(1, 0, "AAAA") + recordfile::Head(2, 0, 500) +
+             "cut"},
+        {"a new file's header, then a head of length 2 with bytes behind it",
+         recordfile::UntrailedHeader() + recordfile::Head(9, 9, 2) + "xx"},
         {"garbage with a header record head",
          recordfile::Le32(7) + recordfile::Head(0x81, 0, 31) + std::string(40, 'g')},
         {"too short for the header", std::string(20, 'g')},
