@@ -195,8 +195,10 @@ int CFtpSession::DownloadDatabase(const char* localFolder, const char* databaseN
                                   const BeforeReplacingFiles& beforeReplacing) {
     const CString pattern = CString(databaseName) + ".???";
     DiscardStaged();
-    // Until a replacement a killed fetch left is settled, its waiting files are its own.
-    if (SettleFetchSwap(localFolder, databaseName) == FetchSwapSettled::Blocked) return 0;
+    // Until a replacement a killed fetch left is settled and its record gone, its waiting files
+    // are its own: nothing is fetched over them.
+    const FetchSwapSettled settled = SettleFetchSwap(localFolder, databaseName);
+    if (settled == FetchSwapSettled::Blocked || settled == FetchSwapSettled::Unfinished) return 0;
     staging_ = true;
     int result = 0;
     try {

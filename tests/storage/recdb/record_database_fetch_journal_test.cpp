@@ -343,8 +343,8 @@ class HeldFiles {
 public:
     ~HeldFiles() { Release(); }
     void Hold(const std::string& path) {
-        const HANDLE file =
-            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
         if (file != INVALID_HANDLE_VALUE) held_.push_back(file);
     }

@@ -147,7 +147,8 @@ TEST_F(RecordFileCutShortTest, AFirstWriteCutShortInANewFileIsCutOffByTheNextWri
         {"the third record's head cut short", UntrailedHeader() + office + first + "\x22", {office, first}},
     };
     for (size_t cut = 97; cut < first.size(); cut += 97) {
-        cases.push_back({"the first record cut at " + std::to_string(cut), UntrailedHeader() + first.substr(0, cut), {}});
+        cases.push_back(
+            {"the first record cut at " + std::to_string(cut), UntrailedHeader() + first.substr(0, cut), {}});
     }
     for (const Case& c : cases) {
         for (const bool replace : {false, true}) {

@@ -35,7 +35,7 @@ struct SessionScript {
     // When given, every replacement runs the fetch's real swap with these steps: the new copies
     // wait beside the old files, and what the swap gives is the download's result.
     FetchSwapSteps swapSteps;
-    std::vector<FetchSwap> swaps;  // what each real swap gave
+    std::vector<FetchSwap> swaps;                      // what each real swap gave
     std::vector<std::vector<std::string>> asked;       // the names of each ask
     std::vector<bool> agreed;                          // the answer of each ask
     std::vector<std::vector<fetchswap::Rename>> undo;  // the renames each ask named to the swap's start
@@ -90,7 +90,7 @@ public:
                 EXPECT_EQ(s_.swaps.back(), FetchSwap::RolledBack);
             }
             return agreed && s_.swaps.back() == FetchSwap::Replaced ? DatabaseDownload::Replaced
-                                                                   : DatabaseDownload::Failed;
+                                                                    : DatabaseDownload::Failed;
         }
         if (!agreed) return DatabaseDownload::Failed;
         if (s_.fetch) s_.fetch(folder);

@@ -17,13 +17,15 @@
 #include "storage/hostside/host_database.h"
 #include "storage/files/retry_file.h"
 #include "storage/recdb/record_database.h"
-#include "testing/fake_clock.h"
 #include "testing/scripted_user.h"
 #include "testing/temp_folder_test.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/remote/folder_files.h"
+#include "tests/storage/remote/ftp_test_site.h"
+#include "tests/storage/remote/torn_record.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/words_for_test.h"
 
 namespace {
@@ -35,15 +37,7 @@ protected:
         std::string why;
         ASSERT_TRUE(ftptest::LoadServers(servers_, why)) << why;
         host_.SetSettings(&settings_);
-        uint8_t* s = settings_.Image();
-        image::PutText(s, HostSettings::kDataFolder, HostSettings::kDataFolderWidth, Dir());
-        s[HostSettings::kRemoteSite] = 1;
-        image::PutText(s, HostSettings::kFtpHost, HostSettings::kFtpHostWidth, "127.0.0.1");
-        image::PutText(s, HostSettings::kFtpUser, HostSettings::kFtpUserWidth, servers_.user);
-        image::PutText(s, HostSettings::kFtpPassword, HostSettings::kFtpPasswordWidth, servers_.password);
-        image::PutText(s, HostSettings::kFtpRoot, HostSettings::kFtpRootWidth, "/ftp_db_open");
-        s[HostSettings::kPassiveFtp] = 1;
-        image::Put<int32_t>(s, HostSettings::kFtpPort, servers_.pyftpdPort);
+        ftptest::NameTheTestSite(settings_, servers_, Dir(), "/ftp_db_open");
         previousHost_ = CurrentDatabase();
         SetCurrentDatabase(&host_);
         words_.With(testwords::kRemoteFetchWords);
@@ -59,29 +53,13 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // A replacement of K2 killed after its record's bytes: K2 torn in ".000", its journal whole.
-    // The journal is of the first version, which does not name its data file: only being set
-    // aside keeps it from ever being taken for one of the site's files. Returns the journal.
+    // A replacement of K2 killed after its record's bytes (torn_record.h). Returns the journal.
     std::string TearK2() {
-        const int32_t at = built_.RecordOffset(1);
-        torn_ = built_.Data();
-        torn_.replace(static_cast<size_t>(at) + 20, 40, dbtest::Payload(40, 9));
+        const ftptest::TornRecord torn = ftptest::TearSecondRecord(built_);
+        torn_ = torn.data;
         EXPECT_TRUE(testkit::WriteFileBytes(PathOf("testdb.000"), torn_));
-        dbtest::JournalParts p;
-        p.version = 1;
-        p.headerOffset = at;
-        p.indexOffset = dbtest::DatabaseBuilder::IndexOffset(1);
-        p.nameOffset = dbtest::DatabaseBuilder::NameOffset(1);
-        p.oldIndex = dbtest::IndexEntry("K2", 40, 0, at, 40, 0);
-        p.newIndex = p.oldIndex;
-        p.oldName = dbtest::NameEntry("two", 40, 0, at, 40, 0);
-        p.newName = p.oldName;
-        p.oldPlace =
-            dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 2))) +
-            dbtest::Payload(40, 2);
-        const std::string journal = dbtest::Journal(p);
-        EXPECT_TRUE(testkit::WriteFileBytes(PathOf("testdb-journal"), journal));
-        return journal;
+        EXPECT_TRUE(testkit::WriteFileBytes(PathOf("testdb-journal"), torn.journal));
+        return torn.journal;
     }
     // Opens a handle on a local file as another program reading it does (a virus scanner, a
     // backup): sharing reading and writing, not its deletion, so Windows refuses to rename it.
@@ -155,23 +133,7 @@ TEST_F(FtpDatabaseOpen, ARefusedLoginAsksAndYesSwitchesFtpOff) {
     EXPECT_TRUE(testkit::PathExists(PathOf("FTPConnectError.xml")));
 }
 
-// A fake clock that, once armed, runs a step at a given sleep: the moment another program lets
-// go of a file that a retried open waits for.
-class StepClock : public testkit::FakeClock {
-public:
-    void SleepMs(unsigned milliseconds) override {
-        FakeClock::SleepMs(milliseconds);
-        if (step_ && --sleepsLeft_ == 0) std::exchange(step_, {})();
-    }
-    void At(int sleeps, std::function<void()> step) {
-        sleepsLeft_ = sleeps;
-        step_ = std::move(step);
-    }
-
-private:
-    int sleepsLeft_ = 0;
-    std::function<void()> step_;
-};
+using testkit::StepClock;
 
 TEST_F(FtpDatabaseOpen, AJournalStaysWhileTheCopyIsCurrentAndIsSetAsideWhenFilesAreReplaced) {
     StepClock clock;

@@ -576,6 +576,37 @@ TEST_F(FtpSessionTest, AReplacementLeftByAKilledFetchIsSettledFirst) {
                                                                 {"FTPTIME-loggerdb.000", ftptest::StampBytes(kT2)}}));
 }
 
+// A fetch that put every new file in place but could not remove an old copy (another program
+// reads it) left its record: until a settle can remove it, the waiting copies the record names
+// are its own, so nothing is fetched; then the next fetch ends that swap and fetches as usual.
+TEST_F(FtpSessionTest, NothingIsFetchedWhileTheRecordOfAnEarlierSwapStands) {
+    ftptest::MakeFolders(local_);
+    for (const char* name : {"loggerdb.idx", "loggerdb.000"}) PutRemote(name, std::string("the newer ") + name, kT2);
+    const swaptest::FolderFiles left = {
+        {"FTPSWAP-loggerdb", swaptest::SwapRecord({"loggerdb.idx", "loggerdb.000"})},
+        {"FTPOLD-loggerdb.idx", "old index"},
+        {"loggerdb.idx", "the last fetch's index"},
+        {"loggerdb.000", "the last fetch's data"},
+    };
+    ASSERT_TRUE(swaptest::PutFiles(local_, left));
+    HANDLE old = CreateFileA(Local("FTPOLD-loggerdb.idx").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 0);
+    CloseHandle(old);
+    EXPECT_EQ(swaptest::FilesIn(local_), left);
+    EXPECT_EQ(Retrs("loggerdb.idx") + Retrs("loggerdb.000"), 0);
+
+    EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 1);
+    session->Disconnect();
+    EXPECT_EQ(swaptest::FilesIn(local_), (swaptest::FolderFiles{{"loggerdb.idx", "the newer loggerdb.idx"},
+                                                                {"loggerdb.000", "the newer loggerdb.000"},
+                                                                {"FTPTIME-loggerdb.idx", ftptest::StampBytes(kT2)},
+                                                                {"FTPTIME-loggerdb.000", ftptest::StampBytes(kT2)}}));
+}
+
 // A root given relative to the login folder ("data" in "/home/u") is entered at the connect;
 // the server then calls it "/home/u/data", and that is where the session returns to.
 TEST_F(FtpSessionTest, ARootRelativeToTheLoginFolderIsFoundAgain) {
