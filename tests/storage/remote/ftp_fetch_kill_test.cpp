@@ -223,7 +223,7 @@ TEST_F(FetchKill, AKilledFetchLeavesTheOldFilesOrTheNewOnes) {
     constexpr int kRandomRounds = 16;
     constexpr int kAimedRounds = 12;  // at each of the two moments
     std::map<std::string, int> outcomes;
-    int recordsFound = 0;  // kills that left the swap's record behind
+    int recordsFound = 0;   // kills that left the swap's record behind
     int journalsAside = 0;  // kills that left the journal under its set-aside name
     unsigned seed = 20261213;
     const auto next = [&seed](int below) {

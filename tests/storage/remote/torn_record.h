@@ -31,8 +31,9 @@ inline TornRecord TearSecondRecord(const dbtest::DatabaseBuilder& built) {
     p.newIndex = p.oldIndex;
     p.oldName = dbtest::NameEntry("two", 40, 0, at, 40, 0);
     p.newName = p.oldName;
-    p.oldPlace = dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 2))) +
-                 dbtest::Payload(40, 2);
+    p.oldPlace =
+        dbtest::RecordHeader(40, 40, p.indexOffset, p.nameOffset, 0, dbtest::Checksum(dbtest::Payload(40, 2))) +
+        dbtest::Payload(40, 2);
     torn.journal = dbtest::Journal(p);
     return torn;
 }
