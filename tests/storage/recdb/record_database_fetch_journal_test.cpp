@@ -267,7 +267,7 @@ TEST_F(FetchBesideJournal, AJournalSetAsideForFilesThatCouldNotBePutInPlaceGetsI
         EXPECT_EQ(boxes_, std::vector<std::string>{"Download failed"});
         EXPECT_EQ(script_.agreed, std::vector<bool>{true});
         ASSERT_EQ(script_.undo.size(), 1u);
-        ASSERT_EQ(script_.undo[0].size(), 1u) << "the consent names the journal's rename";
+        ASSERT_EQ(script_.undo[0].size(), 1u) << "the swap's record named the journal's rename";
         EXPECT_EQ(script_.undo[0][0].from, "testdb-journal");
         EXPECT_EQ(script_.undo[0][0].to, "testdb-journal-not-applied");
         if (c.dataHeld) {
