@@ -118,46 +118,35 @@ struct CRecordDatabase::Place {
 
 CRecordDatabase::CRecordDatabase(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
-    if (!SettleFetchOnOpen()) {
+    if (!SettleOnOpen()) {
         RefuseMixedFiles();
         return;
     }
-    SettleJournalOnOpen();
     if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
 }
 
 void CRecordDatabase::Open(const char* sourceFolder, const char* name, bool localCopy, bool force) {
     Setup(sourceFolder, name);
-    const bool settled = SettleFetchOnOpen();
-    if (settled) SettleJournalOnOpen();
+    bool whole = SettleOnOpen();
     HostDatabase* host = CurrentDatabase();
     if (host && host->IsRemoteSite() && sourceFolder_.CompareNoCase(host->DataFolder()) == 0) {
         // The site's copy is fetched into the data folder itself, which is used as it is. A
         // journal still lying there (one the open could not settle) is set aside only when the
-        // download replaces its files, and comes back when they cannot all be replaced; one that
-        // the download left is settled again now, as the first try may have been kept out only
-        // for a moment. A replacement the fetch left stuck (or one it found and could not settle)
-        // is settled again before anything is read.
+        // download replaces its files, and comes back when they cannot all be replaced. What the
+        // download left is settled again now: a journal whose first try may have been kept out
+        // only for a moment, and a replacement the fetch left stuck (or found and could not
+        // settle), before anything is read.
         if (host->UseFtp()) {
             FetchDatabaseFiles(*host, sourceFolder_, name_,
                                [this](const std::vector<CString>& fileNames, const BeginReplacement& begin) {
                                    return SetAsideJournalBeforeReplacing(fileNames, begin);
                                });
-            if (!SettleFetchOnOpen()) {
-                RefuseMixedFiles();
-                return;
-            }
-            SettleJournalOnOpen();
-        } else if (!settled) {
-            RefuseMixedFiles();
+            whole = SettleOnOpen();
         }
-        return;
+    } else if (whole && localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) {
+        SettleJournalOnOpen();
     }
-    if (!settled) {
-        RefuseMixedFiles();
-        return;
-    }
-    if (localCopy && UseLocalCopy(sourceFolder_, workingFolder_, force) == kDatabaseOk) SettleJournalOnOpen();
+    if (!whole) RefuseMixedFiles();
 }
 
 void CRecordDatabase::Setup(const char* sourceFolder, const char* name) {
@@ -212,6 +201,12 @@ void CRecordDatabase::TouchUpdateMarker() {
 
 JournalSettled CRecordDatabase::SettleJournal(CFile& index, CFile& names) {
     return SettleRollbackJournal(JournalPath(), index, names, [this](int number) { return DataPath(number); });
+}
+
+bool CRecordDatabase::SettleOnOpen() {
+    if (!SettleFetchOnOpen()) return false;
+    SettleJournalOnOpen();
+    return true;
 }
 
 bool CRecordDatabase::SettleFetchOnOpen() {

@@ -137,6 +137,9 @@ private:
     // whole. Tried a few times, 100 ms apart, while a fetch in another program is at it; false
     // when the files may still be mixed.
     bool SettleFetchOnOpen();
+    // Settles the fetch's replacement, then (when the files are whole) a rewrite in place in the
+    // working folder; false when the files may still be mixed.
+    bool SettleOnOpen();
     // Fails the open: shows the error box naming the database, and every read and write fails.
     void RefuseMixedFiles();
     // Asked by the fetch just before its download replaces the files `fileNames` in the working

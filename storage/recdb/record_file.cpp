@@ -53,12 +53,9 @@ private:
     CFile& file_;
 };
 
-// The 35 bytes a new file starts with; its sum and length are set by the trailer.
-std::array<uint8_t, CRecordFile::kHeaderSize> NewHeader() { return record_image::NewFileHeader(); }
-
 // Writes the 35 header bytes of a new file at its start, then the trailer.
 void WriteNewHeader(CFile& file) {
-    const std::array<uint8_t, CRecordFile::kHeaderSize> header = NewHeader();
+    const std::array<uint8_t, CRecordFile::kHeaderSize> header = record_image::NewFileHeader();
     file.SeekToBegin();
     file.Write(header.data(), static_cast<UINT>(header.size()));
     file.SetLength(header.size());
@@ -222,7 +219,7 @@ int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool r
         if (change->OldLength() == 0) {
             // An empty file holds nothing: it is given its header.
             end = kHeaderSize;
-            change->Write(0, NewHeader());
+            change->Write(0, record_image::NewFileHeader());
         } else {
             // Nothing is ever cut away that a reader might still get back: whole records all stay
             // (under a trailer a killed write left stale, the new trailer covers them), only zeros

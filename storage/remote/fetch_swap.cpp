@@ -9,7 +9,7 @@
 
 #include "classlib/cfile_exception.h"
 #include "storage/files/file_helpers.h"
-#include "storage/recdb/rollback_journal.h"
+#include "storage/recdb/rollback_journal_file.h"
 
 namespace {
 
@@ -232,8 +232,10 @@ FetchedFilesSwap::FetchedFilesSwap(const char* folder, const char* database, con
                                    const FetchSwapSteps& steps)
     : folder_(folder), database_(database), files_(files), steps_(WithDefaults(steps)) {}
 
-FetchedFilesSwap::~FetchedFilesSwap() {
-    if (Begun()) CloseHandle(record_);
+FetchedFilesSwap::~FetchedFilesSwap() { CloseRecord(); }
+
+void FetchedFilesSwap::CloseRecord() {
+    if (Begun()) CloseHandle(std::exchange(record_, INVALID_HANDLE_VALUE));
 }
 
 bool FetchedFilesSwap::Begin(const std::vector<fetchswap::Rename>& renames) {
@@ -268,7 +270,7 @@ FetchSwap FetchedFilesSwap::Abandon() { return Begun() ? RollBack() : FetchSwap:
 FetchSwap FetchedFilesSwap::RollBack() {
     const Swap swap(folder_, plan_, steps_);
     if (!swap.FilesBack()) {
-        CloseHandle(std::exchange(record_, INVALID_HANDLE_VALUE));
+        CloseRecord();
         return FetchSwap::Stuck;
     }
     // A rename that cannot be undone yet, or a record that will not go, keeps the record and so
@@ -278,7 +280,7 @@ FetchSwap FetchedFilesSwap::RollBack() {
 }
 
 bool FetchedFilesSwap::EndRecord() {
-    if (Begun()) CloseHandle(std::exchange(record_, INVALID_HANDLE_VALUE));
+    CloseRecord();
     return steps_.remove(FetchSwapRecordPath(folder_, database_));
 }
 
@@ -293,11 +295,8 @@ namespace {
 // Sets a record that does not belong to the folder's files aside, under the first free name of
 // those a journal set aside gets; true when it was moved.
 bool SetRecordAside(const CString& path, const FetchSwapSteps& steps) {
-    for (int n = 1; n <= recdb::kMostSetAsideJournals; ++n) {
-        const CString aside = recdb::SetAsideJournalName(path.str(), n).c_str();
-        if (EntryAt(aside) == Entry::Missing) return steps.rename(path, aside);
-    }
-    return false;
+    const std::optional<CString> aside = FreeSetAsideJournalPath(path);
+    return aside && steps.rename(path, *aside);
 }
 
 }  // namespace

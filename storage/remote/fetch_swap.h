@@ -74,6 +74,8 @@ public:
 
 private:
     FetchSwap RollBack();
+    // Lets go of the record; EndRecord also removes it, true once it is gone.
+    void CloseRecord();
     bool EndRecord();
 
     CString folder_;
