@@ -6,12 +6,12 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder.h"
+#include "tests/support/full_volume_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
@@ -20,51 +20,9 @@ using recordfile::File;
 using recordfile::Payload;
 using recordfile::Record;
 
-constexpr uint64_t kLargestTestVolume = 1 << 20;
-constexpr size_t kPage = 4096;  // the memory volume's unit of room
+constexpr size_t kPage = testkit::kVolumePage;
 
-class RecordFileFullVolumeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* letter = std::getenv("DORVANE_FULL_VOLUME");
-        ULARGE_INTEGER total{};
-        if (!letter || !GetDiskFreeSpaceExA((std::string(letter) + "\\").c_str(), nullptr, &total, nullptr) ||
-            total.QuadPart > kLargestTestVolume) {
-            GTEST_SKIP() << "no small volume to fill was mounted (the fixture needs root)";
-        }
-        root_ = std::string(letter) + "\\";
-        Empty();
-    }
-    void TearDown() override {
-        if (!root_.empty()) Empty();
-    }
-
-    std::string PathOf(const char* name) const { return root_ + name; }
-
-    // Deletes every file of the volume.
-    void Empty() {
-        for (const auto& [name, bytes] : testkit::FilesIn(root_)) DeleteFileA((root_ + name).c_str());
-    }
-
-    // Fills the volume's room with a file of its own; true when the volume is then full.
-    bool Fill() {
-        HANDLE filler = CreateFileA(PathOf("filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (filler == INVALID_HANDLE_VALUE) return false;
-        const std::vector<char> chunk(kPage, 'f');
-        for (const DWORD size : {DWORD{kPage}, DWORD{512}, DWORD{1}}) {
-            DWORD put = size;
-            while (put == size && WriteFile(filler, chunk.data(), size, &put, nullptr)) {
-            }
-        }
-        CloseHandle(filler);
-        ULARGE_INTEGER free{};
-        return GetDiskFreeSpaceExA(root_.c_str(), &free, nullptr, nullptr) && free.QuadPart == 0;
-    }
-    void MakeRoom() { ASSERT_TRUE(DeleteFileA(PathOf("filler").c_str())); }
-
-    std::string root_;
-};
+class RecordFileFullVolumeTest : public testkit::FullVolumeTest {};
 
 // The payload length of a first record that puts the end of the file `slack` bytes before the end
 // of a page, with `rest` more bytes of records behind it.
