@@ -45,8 +45,9 @@ TEST_F(FetchSwapFullVolumeTest, ASwapWhoseRecordFindsNoRoomChangesNothing) {
 
     MakeRoom();
     EXPECT_EQ(SwapFetchedFiles(Folder().c_str(), "testdb", files), FetchSwap::Replaced);
-    EXPECT_EQ(Files(), (swaptest::FolderFiles{
-                           {"testdb.idx", "new index"}, {"testdb.000", "new data"}, {"testdb-journal", "the journal"}}));
+    EXPECT_EQ(Files(),
+              (swaptest::FolderFiles{
+                  {"testdb.idx", "new index"}, {"testdb.000", "new data"}, {"testdb-journal", "the journal"}}));
 }
 
 }  // namespace
