@@ -4,13 +4,15 @@
 #include <cctype>
 
 #include "storage/files/file_bytes.h"
+#include "storage/recdb/record_file_journal_file.h"
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_file.h"
+#include "storage/recdb/record_write_plan.h"
 
 MapFileContents ReadMapFile(const char* mapPath) {
     std::vector<uint8_t> file;
-    if (ReadFileBytes(mapPath, record_image::kLargestImage, record_image::kLargestImage, file) != FileBytes::Read) {
+    if (record_journal::ReadRecordFileBytes(mapPath, file) != FileBytes::Read) {
         return {};
     }
     return DecodeMapFile(file);
@@ -26,7 +28,10 @@ std::optional<MapCalibration> ReadMapCalibration(const char* mapPath) {
 
 namespace {
 
-int WriteRecords(const char* mapPath, uint8_t* calibration, uint8_t* links, const char* picturePath) {
+// Calls `use` with the map's three records as one write list over the buffers, the picture path
+// bounded to its field.
+template <typename Use>
+int WithRecordList(uint8_t* calibration, uint8_t* links, const char* picturePath, Use use) {
     uint8_t picture[kPathFieldSize] = {};
     image::PutText(picture, 0, kPathFieldSize, picturePath ? picturePath : "");
     RecordDescriptor pictureItem{kMapFileTag, kPicturePathId, picture, 1, static_cast<int32_t>(kPathFieldSize)};
@@ -35,8 +40,24 @@ int WriteRecords(const char* mapPath, uint8_t* calibration, uint8_t* links, cons
                                      1};
     calibrationItem.next = &linksItem;
     linksItem.next = &pictureItem;
-    return CRecordFile::WriteRecordList(mapPath, &calibrationItem, true) == 1 ? 1 : 0;
+    return use(&calibrationItem);
 }
+
+int WriteRecords(const char* mapPath, uint8_t* calibration, uint8_t* links, const char* picturePath) {
+    return WithRecordList(calibration, links, picturePath, [mapPath](RecordDescriptor* list) {
+        return CRecordFile::WriteRecordList(mapPath, list, true) == 1 ? 1 : 0;
+    });
+}
+
+// The map's records encoded as they are stored.
+struct EncodedMap {
+    EncodedMap(const MapCalibration& calibration, std::span<const MapLinkEntry> links) : linkBytes(kLinksSize, 0) {
+        EncodeCalibration(calibration, calibrationBytes);
+        EncodeLinks(links, linkBytes);
+    }
+    uint8_t calibrationBytes[kCalibrationSize] = {};
+    std::vector<uint8_t> linkBytes;
+};
 
 }  // namespace
 
@@ -50,11 +71,19 @@ int WriteNewMapFile(const char* mapPath, std::span<uint8_t> calibration, std::sp
 
 int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                  const char* picturePath) {
-    uint8_t calibrationBytes[kCalibrationSize] = {};
-    EncodeCalibration(calibration, calibrationBytes);
-    std::vector<uint8_t> linkBytes(kLinksSize, 0);
-    EncodeLinks(links, linkBytes);
-    return WriteRecords(mapPath, calibrationBytes, linkBytes.data(), picturePath);
+    EncodedMap map(calibration, links);
+    return WriteRecords(mapPath, map.calibrationBytes, map.linkBytes.data(), picturePath);
+}
+
+std::optional<std::vector<uint8_t>> MapFileImage(const MapCalibration& calibration, std::span<const MapLinkEntry> links,
+                                                 const char* picturePath) {
+    EncodedMap map(calibration, links);
+    std::optional<std::vector<uint8_t>> image;
+    WithRecordList(map.calibrationBytes, map.linkBytes.data(), picturePath, [&image](RecordDescriptor* list) {
+        image = record_image::ImageAfterWrite({}, list, true);
+        return 1;
+    });
+    return image;
 }
 
 std::optional<std::string> StagedMapPath(std::string_view mapPath) {
@@ -72,21 +101,18 @@ std::optional<std::string> StagedMapPath(std::string_view mapPath) {
 
 namespace {
 
-// Writes the map whole under the staging name beside it and renames it over the damaged file,
-// so that a kill at any moment leaves the old file or the new one, never a part of either. A
-// staging file left by a save that was killed is emptied first; one that fails leaves none.
+// Writes the map whole under the staging name beside it, flushed to the disk, and renames it over
+// the damaged file, so that a stop at any moment leaves the old file or the new one, never a part
+// of either. A staging file left by a save that was stopped is replaced; one that fails leaves
+// none.
 int WriteMapFileAfresh(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                        const char* picturePath) {
     const std::optional<std::string> stagedPath = StagedMapPath(mapPath);
-    if (!stagedPath || !IsUsablePath(*stagedPath)) return 0;
+    const std::optional<std::vector<uint8_t>> image = MapFileImage(calibration, links, picturePath);
+    if (!stagedPath || !IsUsablePath(*stagedPath) || !image) return 0;
     const std::string& staged = *stagedPath;
-    {
-        CRetryFile file;
-        if (!CRecordFile::CreateFile(file, staged.c_str())) return 0;
-        file.Close();
-    }
-    const bool placed = WriteMapFile(staged.c_str(), calibration, links, picturePath) &&
-                        ReadMapCalibration(staged.c_str()) && ReplaceFileWith(staged.c_str(), mapPath);
+    const bool placed = WriteWholeFile(staged.c_str(), *image) && ReadMapCalibration(staged.c_str()) &&
+                        ReplaceFileWith(staged.c_str(), mapPath);
     if (!placed) DeleteFileChecked(staged.c_str(), true);
     return placed ? 1 : 0;
 }

@@ -37,6 +37,10 @@ int WriteNewMapFile(const char* mapPath, std::span<uint8_t> calibration, std::sp
 // Writes a map file with calibration, links and picture path given (replacing the records).
 int WriteMapFile(const char* mapPath, const MapCalibration& calibration, std::span<const MapLinkEntry> links,
                  const char* picturePath);
+// The bytes of a map file holding these records, as a write into a new file leaves it; none when
+// they cannot be encoded.
+std::optional<std::vector<uint8_t>> MapFileImage(const MapCalibration& calibration, std::span<const MapLinkEntry> links,
+                                                 const char* picturePath);
 // Saves a map: as WriteMapFile, but a file that is there and fails the record file's check, or
 // that the record file's writer refuses as damaged, is written afresh instead of patched: whole
 // under its staging name (StagedMapPath), then renamed over it in one step, so that the damaged

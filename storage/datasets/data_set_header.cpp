@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storage/files/file_bytes.h"
+#include "storage/recdb/record_file_journal_file.h"
 #include "storage/loggerdata/data_file_name.h"
 #include "storage/loggerdata/data_series.h"
 #include "storage/recdb/record_image.h"
@@ -25,7 +26,7 @@ int64_t SampleBytesBeside(const CString& headerPath, uint8_t sampleType, const F
 // empty when it is missing, cannot be read or is larger.
 std::vector<uint8_t> HeaderBytes(const CString& path) {
     std::vector<uint8_t> bytes;
-    if (ReadFileBytes(path, record_image::kLargestImage, record_image::kLargestImage, bytes) != FileBytes::Read) {
+    if (record_journal::ReadRecordFileBytes(path, bytes) != FileBytes::Read) {
         bytes.clear();
     }
     return bytes;

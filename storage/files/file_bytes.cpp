@@ -6,34 +6,46 @@
 #include "classlib/cfile_exception.h"
 #include "storage/files/retry_file.h"
 
+FileBytes ReadOpenFileBytes(CFile& file, uint64_t limit, uint64_t largest, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    try {
+        const uint64_t length = file.GetLength();
+        const uint64_t count = std::min(length, limit);
+        if (length > largest || count > UINT32_MAX) return FileBytes::TooLarge;
+        const auto wanted = static_cast<UINT>(count);
+        bytes.resize(wanted);
+        file.SeekToBegin();
+        if (wanted == 0 || file.Read(bytes.data(), wanted) == wanted) return FileBytes::Read;
+    } catch (const CFileException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    bytes.clear();
+    return FileBytes::NotRead;
+}
+
 FileBytes ReadFileBytes(const char* path, uint64_t limit, uint64_t largest, std::vector<uint8_t>& bytes) {
     bytes.clear();
     CRetryFile file;
     if (!file.OpenWithRetries(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
         return FileBytes::NotRead;
     }
+    const FileBytes read = ReadOpenFileBytes(file, limit, largest, bytes);
+    file.Abort();
+    return read;
+}
+
+bool WriteWholeFile(const char* path, std::span<const uint8_t> bytes) {
+    CRetryFile file;
+    if (!file.OpenWithRetries(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
+        return false;
+    }
     try {
-        const uint64_t length = file.GetLength();
-        if (length > largest) {
-            file.Close();
-            return FileBytes::TooLarge;
-        }
-        const uint64_t count = std::min(length, limit);
-        if (count > UINT32_MAX) {
-            file.Close();
-            return FileBytes::TooLarge;
-        }
-        const auto wanted = static_cast<UINT>(count);
-        bytes.resize(wanted);
-        const bool whole = wanted == 0 || file.Read(bytes.data(), wanted) == wanted;
+        if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Flush();
         file.Close();
-        if (!whole) bytes.clear();
-        return whole ? FileBytes::Read : FileBytes::NotRead;
+        return true;
     } catch (const CFileException&) {
         file.Abort();
-    } catch (const std::bad_alloc&) {
-        file.Abort();
     }
-    bytes.clear();
-    return FileBytes::NotRead;
+    return false;
 }

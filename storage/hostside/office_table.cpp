@@ -5,6 +5,7 @@
 
 #include "storage/recdb/byte_image.h"
 #include "storage/files/file_bytes.h"
+#include "storage/recdb/record_file_journal_file.h"
 #include "storage/files/text_helpers.h"
 #include "storage/hostside/office_entries.h"
 
@@ -33,7 +34,7 @@ void COfficeTable::Load() {
     // No file exception or lack of memory leaves the load (it runs in every dialog export whose
     // host passed no table): a file that cannot be read leaves every entry empty.
     std::vector<uint8_t> file;
-    if (ReadFileBytes(FilePath(), record_image::kLargestImage, record_image::kLargestImage, file) != FileBytes::Read) {
+    if (record_journal::ReadRecordFileBytes(FilePath(), file) != FileBytes::Read) {
         file.clear();
     }
     office_entries::Read(file, m_pEntries);

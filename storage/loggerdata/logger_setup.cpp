@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "storage/files/file_bytes.h"
+#include "storage/recdb/record_file_journal_file.h"
 #include "storage/locations/location_rules.h"
 #include "storage/recdb/record_image.h"
 
@@ -12,8 +13,7 @@ namespace {
 // record file), for the readers over images.
 std::vector<uint8_t> FileImage(const char* path) {
     std::vector<uint8_t> bytes;
-    if (!path || !*path ||
-        ReadFileBytes(path, record_image::kLargestImage, record_image::kLargestImage, bytes) != FileBytes::Read) {
+    if (!path || !*path || record_journal::ReadRecordFileBytes(path, bytes) != FileBytes::Read) {
         bytes.clear();
     }
     return bytes;

@@ -11,7 +11,10 @@
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_cursor.h"
 #include "storage/recdb/record_write_check.h"
-#include "storage/recdb/undoable_write.h"
+#include "storage/recdb/record_file_journal_file.h"
+#include "storage/recdb/record_head.h"
+#include "storage/recdb/record_write_plan.h"
+#include "storage/recdb/rollback_journal_file.h"
 
 namespace {
 
@@ -19,24 +22,21 @@ constexpr uint32_t kSumChunk = 65536;
 
 using record_image::Capacity;
 
-// The byte sum of offsets 4 to `length` of an open file (0 when that is 4 bytes or fewer);
-// nothing when the bytes cannot be read whole.
-std::optional<uint32_t> SumOfBytes(CFile& file, uint64_t length) {
+// The byte sum of offsets 4 to `length` of an open file (0 when that is 4 bytes or fewer, or
+// when the bytes cannot be read whole).
+uint32_t SumOfFirst(CFile& file, uint64_t length) {
     if (length <= CRecordFile::kHeaderRecordOffset) return 0;
     file.Seek(CRecordFile::kHeaderRecordOffset, CFile::begin);
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kSumChunk)));
     uint32_t sum = 0;
     for (uint64_t left = length - CRecordFile::kHeaderRecordOffset; left > 0;) {
         const UINT want = static_cast<UINT>(std::min<uint64_t>(left, chunk.size()));
-        if (file.Read(chunk.data(), want) != want) return std::nullopt;
+        if (file.Read(chunk.data(), want) != want) return 0;
         sum = record_image::AddBytes(sum, std::span<const uint8_t>(chunk.data(), want));
         left -= want;
     }
     return sum;
 }
-
-// As SumOfBytes, 0 when the bytes cannot be read whole.
-uint32_t SumOfFirst(CFile& file, uint64_t length) { return SumOfBytes(file, length).value_or(0); }
 
 // An open file's bytes for the checks of record_image.
 class FileRecordBytes final : public record_image::RecordFileBytes {
@@ -62,41 +62,46 @@ void WriteNewHeader(CFile& file) {
     CRecordFile::UpdateTrailer(file);
 }
 
-// The trailer of a file whose records end at `end`: that length at offset 8, then the sum of
-// offsets 4 to `end` at offset 0, as UpdateTrailer writes them for a file of that length.
-void WriteTrailer(UndoableWrite& change, CFile& file, uint64_t end) {
-    uint8_t field[4];
-    image::Put<uint32_t>(field, 0, static_cast<uint32_t>(end));
-    change.Write(CRecordFile::kLengthOffset, field);
-    const std::optional<uint32_t> sum = SumOfBytes(file, end);
-    if (!sum) CFileException::ThrowOsError(ERROR_READ_FAULT, file.GetOpenName());
-    image::Put<uint32_t>(field, 0, *sum);
-    change.Write(CRecordFile::kSumOffset, field);
+void WriteAt(CFile& file, uint64_t offset, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    file.Seek(static_cast<int64_t>(offset), CFile::begin);
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-// Where the item's record goes among the records that end at `end`: the first record of its tag,
-// id and payload length (those of other lengths met before it are marked deleted), else `end`.
-uint64_t PlaceForReplace(UndoableWrite& change, CFile& file, uint64_t end, const RecordDescriptor& item,
-                         int64_t payload) {
-    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset, end);
-    RecordHead head;
-    while (cursor.Next(head)) {
-        if (head.tag != item.tag || head.id != item.id) continue;
-        if (head.PayloadLength() == payload) return head.position;
-        change.Write(head.position, std::span<const uint8_t>(&CRecordFile::kDeletedTag, 1));
+bool InFileHeader(const record_image::ChangedRange& range) { return range.offset < CRecordFile::kHeaderSize; }
+
+// Writes the change that makes the file `after`: the ranges behind the file header, the bytes it
+// adds, its new length, and last the header's range (its length and sum); then flushes it.
+// Throws what the file throws.
+void WriteChange(CFile& file, const record_image::ImageChange& change, std::span<const uint8_t> after) {
+    for (const record_image::ChangedRange& range : change.ranges) {
+        if (!InFileHeader(range)) WriteAt(file, range.offset, range.after);
     }
-    return end;
+    if (change.newLength > change.oldLength) WriteAt(file, change.oldLength, after.subspan(change.oldLength));
+    if (change.newLength < change.oldLength) file.SetLength(change.newLength);
+    for (const record_image::ChangedRange& range : change.ranges) {
+        if (InFileHeader(range)) WriteAt(file, range.offset, range.after);
+    }
+    file.Flush();
 }
 
-// Writes the item's record at `position`; its length.
-uint64_t WriteRecord(UndoableWrite& change, uint64_t position, const RecordDescriptor& item, int64_t payload) {
-    std::vector<uint8_t> record(static_cast<size_t>(payload) + RecordHead::kSize);
-    image::Put<uint8_t>(record.data(), 0, item.tag);
-    image::Put<uint8_t>(record.data(), 1, item.id);
-    image::Put<uint16_t>(record.data(), 2, static_cast<uint16_t>(payload + RecordHead::kSize));
-    image::PutBytes(record.data(), RecordHead::kSize, item.buffer, static_cast<size_t>(payload));
-    change.Write(position, record);
-    return record.size();
+// Puts back what a change that failed part way wrote: the old length first (cutting what it
+// added frees its room before any old byte goes back; what it cut off goes back into the room
+// the cut freed), then the old bytes of its ranges, which lie inside the file. Needs no room
+// beyond what the file had. Throws nothing; false when some of it could not be put back.
+bool TakeBack(CFile& file, const record_image::ImageChange& change) noexcept {
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > change.oldLength) file.SetLength(change.oldLength);
+        if (length < change.oldLength && length >= change.newLength) {
+            WriteAt(file, length, std::span<const uint8_t>(change.cutOff).subspan(length - change.newLength));
+        }
+        for (const record_image::ChangedRange& range : change.ranges) WriteAt(file, range.offset, range.before);
+        file.Flush();
+        return file.GetLength() == change.oldLength;
+    } catch (const CFileException&) {
+    }
+    return false;
 }
 
 // True when every item's payload can be written: not empty, no larger than a record holds, and
@@ -107,6 +112,14 @@ bool PayloadsFit(const RecordDescriptor* list) {
         if (payload <= 0 || payload > CRecordFile::kMaxPayload) return false;
     }
     return true;
+}
+
+// The bytes of the record file as its last finished write left them; none when it is missing,
+// cannot be read whole or is larger than a record file read into memory.
+std::optional<std::vector<uint8_t>> FileImage(const char* name) {
+    std::vector<uint8_t> image;
+    if (record_journal::ReadRecordFileBytes(name, image) != FileBytes::Read) return std::nullopt;
+    return image;
 }
 
 }  // namespace
@@ -169,17 +182,15 @@ int CRecordFile::FindRecord(CFile& file, uint8_t tag, uint8_t id, int32_t& paylo
 
 int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize, int32_t count,
                    bool check) {
-    CRetryFile file;
-    if (!file.OpenWithRetries(name, CRecordFile::kOpenRead)) return 0;
-    if (check && CRecordFile::Verify(file) != CRecordFile::kGood) return 0;
+    const std::optional<std::vector<uint8_t>> image = FileImage(name);
+    if (!image || (check && CRecordFile::Verify(*image) != CRecordFile::kGood)) return 0;
     const int64_t capacity = Capacity(buffer, elementSize, count);
-    RecordCursor cursor(file, CRecordFile::kHeaderRecordOffset);
     RecordHead head;
-    while (cursor.Next(head)) {
+    for (uint64_t position = CRecordFile::kHeaderRecordOffset;
+         RecordHeadInImage(image->data(), image->size(), position, head); position = head.End()) {
         if (head.tag != tag || head.id != id || head.PayloadLength() > capacity) continue;
-        file.Seek(static_cast<int64_t>(head.PayloadPosition()), CFile::begin);
-        const UINT got = file.Read(buffer, head.PayloadLength());
-        return got == head.PayloadLength() ? static_cast<int32_t>(got) : 0;
+        image::GetBytes(image->data(), static_cast<size_t>(head.PayloadPosition()), buffer, head.PayloadLength());
+        return static_cast<int32_t>(head.PayloadLength());
     }
     return 0;
 }
@@ -188,11 +199,8 @@ int CRecordFile::ReadRecordList(const char* name, RecordDescriptor* list) {
     for (RecordDescriptor* item = list; item; item = item->next) item->bytesRead = 0;
     // A file larger than any record file read this way is refused like a damaged one, before
     // memory is taken for it.
-    std::vector<uint8_t> image;
-    if (ReadFileBytes(name, record_image::kLargestImage, record_image::kLargestImage, image) != FileBytes::Read) {
-        return -1;
-    }
-    return record_image::ReadList(image, list);
+    const std::optional<std::vector<uint8_t>> image = FileImage(name);
+    return image ? record_image::ReadList(*image, list) : -1;
 }
 
 int ReadRecordList(const char* name, RecordDescriptor* list) { return CRecordFile::ReadRecordList(name, list); }
@@ -212,51 +220,57 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
 
 int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool replace) {
     if (!PayloadsFit(list)) return 0;
-    std::optional<UndoableWrite> change;
+    // The journal is held for the whole write; one a write that never finished left is settled
+    // first, so the file read next is as that write found it.
+    record_journal::JournalHold journal;
+    if (!journal.Take(file)) return 0;
     try {
-        change.emplace(file);
-        uint64_t end = 0;
-        if (change->OldLength() == 0) {
-            // An empty file holds nothing: it is given its header.
-            end = kHeaderSize;
-            change->Write(0, record_image::NewFileHeader());
-        } else {
-            // Nothing is ever cut away that a reader might still get back: whole records all stay
-            // (under a trailer a killed write left stale, the new trailer covers them), only zeros
-            // or a record that a write left cut short go, and any other damage refuses the write
-            // untouched.
-            FileRecordBytes bytes(file);
-            const std::optional<record_image::WritableFile> writable = record_image::CheckForWrite(bytes);
-            if (!writable) return 0;
-            end = writable->keep;
-            if (end < change->OldLength() && !writable->zeroTail) {
-                // The cut-short record becomes zeros under a trailer of the records before it, so
-                // that the file stays one the next write takes wherever this one is killed; the
-                // file is cut to its new length only at the end.
-                change->Write(end, std::vector<uint8_t>(static_cast<size_t>(change->OldLength() - end), 0));
-                WriteTrailer(*change, file, end);
-            }
+        std::vector<uint8_t> before;
+        if (ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, before) !=
+            FileBytes::Read) {
+            journal.Remove();
+            return 0;
         }
-        for (const RecordDescriptor* item = list; item; item = item->next) {
-            const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
-            const uint64_t position = replace ? PlaceForReplace(*change, file, end, *item, payload) : end;
-            const uint64_t length = WriteRecord(*change, position, *item, payload);
-            if (position == end) end += length;
+        // Nothing is ever cut away that a reader might still get back: whole records all stay, only
+        // zeros or a record that a write left cut short go, and any other damage refuses the write
+        // untouched (record_write_check.h).
+        const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(before, list, replace);
+        const std::optional<recdb::DataFileStamp> stamp = StampOfFile(file);
+        if (!after || !stamp) {
+            journal.Remove();
+            return 0;
         }
-        WriteTrailer(*change, file, end);
-        if (end < file.GetLength()) change->SetLength(end);
-        return 1;
+        const record_image::ImageChange change = record_image::ChangeBetween(before, *after);
+        if (change.ranges.empty() && change.newLength == change.oldLength) {
+            journal.Remove();  // the file already holds what the write would leave
+            return 1;
+        }
+        // The old bytes of everything the write changes are on the disk before the first of them
+        // changes.
+        if (!journal.Write(record_journal::JournalOf(*stamp, change))) {
+            journal.Remove();
+            return 0;
+        }
+        try {
+            WriteChange(file, change, *after);
+            journal.Remove();
+            return 1;
+        } catch (const CFileException&) {
+        }
+        // A write that failed part way (a full disk, an error reading or writing) is taken back
+        // whole; where that fails too, the journal stays for the next write to settle.
+        if (TakeBack(file, change)) journal.Remove();
+        return 0;
     } catch (const CFileException&) {
     } catch (const std::bad_alloc&) {
     }
-    // A write that failed part way (a full disk, an error reading or writing) is taken back whole.
-    if (change) change->Undo();
+    journal.Remove();
     return 0;
 }
 
 bool CRecordFile::TakesWrites(const char* name) {
-    CRetryFile file;
-    if (!file.OpenWithRetries(name, kOpenRead)) return false;
-    FileRecordBytes bytes(file);
-    return bytes.Size() == 0 || record_image::WritableLength(bytes).has_value();
+    const std::optional<std::vector<uint8_t>> image = FileImage(name);
+    if (!image) return false;
+    record_image::ImageRecordBytes bytes(*image);
+    return image->empty() || record_image::WritableLength(bytes).has_value();
 }

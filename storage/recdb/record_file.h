@@ -59,32 +59,35 @@ public:
     // Reads the whole file in one read and fills the list in one pass: each record goes to the
     // first still-empty item of its tag and id whose buffer holds it. 0, or -1 when the file is
     // missing, shorter than 5 bytes, larger than record_image::kLargestImage, not readable whole
-    // or fails Verify. No file or memory exception leaves it.
+    // or fails Verify. A file a write is under way in, or that a write which never finished left,
+    // is read as it was before that write (record_file_journal_file.h). No file or memory
+    // exception leaves it.
     static int ReadRecordList(const char* name, RecordDescriptor* list);
     // Writes each item as a record: at the end of the file, or with `replace` over the first
     // record of the same tag, id and payload length (records of that tag and id with another
     // length met before it are marked deleted). A missing file is created, an empty one given
     // its header. An existing file is written into when its records run whole to its end, its
-    // sum and stored length up to date or not (a write killed before its trailer leaves them
-    // stale; the new trailer covers every record), when only zero bytes follow its records (they
-    // are cut off), or when its one damage is a last record running past the end of the file (a
-    // write cut short) and no reader could take that record's bytes: the file verifies only up
-    // to its stored length, the end of a record before the cut one, or still starts with the
-    // header a new file is given first (sum 0, stored length 31); or the file verifies whole and
-    // no whole record inside the cut one ends at the end of the file (which would be records a
-    // broken length hides). That record is cut off, so that the new records are found. 1
-    // written; 0, with the file left as it was, when it is damaged in any other way, exists but
-    // cannot be opened, cannot be created, an item's payload is empty, larger than kMaxPayload or
-    // has no buffer, or the write fails part way (a full disk, an error reading or writing): every
-    // byte it wrote and the file's length are then put back, which needs no room beyond what the
-    // file had, and a file it created is deleted. No file or memory exception leaves it.
+    // sum and stored length up to date or not, when only zero bytes follow its records (they
+    // are cut off), or when its one damage is a last record running past the end of the file that
+    // no reader could take (record_write_check.h), which is cut off. The write is worked out in
+    // memory first (record_write_plan.h) and only the bytes that change are written, behind a
+    // journal (record_file_journal_file.h): stopped at any moment or cut inside any of its writes,
+    // it leaves the file as it was to every reader of this library, and the next write puts the old
+    // bytes back before it writes. 1 written; 0, with the file left as it was, when it is damaged
+    // in any other way, exists but cannot be opened, cannot be created, is larger than
+    // record_image::kLargestImage, its journal cannot be made or is held by another writer for
+    // longer than an open waits, an item's payload is empty, larger than kMaxPayload or has no
+    // buffer, or the write fails part way (a full disk, an error reading or writing): every byte
+    // it wrote and the file's length are then put back, which needs no room beyond what the file
+    // had (where even that fails, the journal stays for the next write), and a file it created is
+    // deleted. No file or memory exception leaves it.
     static int WriteRecordList(const char* name, RecordDescriptor* list, bool replace);
     // WriteRecordList's write into a file the caller opened for reading and writing, which it
     // leaves open: 1 written; 0 refused or failed, with the file's bytes and length as they were.
     static int WriteRecordListInto(CFile& file, RecordDescriptor* list, bool replace);
     // True when WriteRecordList would write into the existing file as it is (empty, with whole
-    // records, with zeros behind them, or with a cut-short last record); false when it is
-    // missing, cannot be opened or is damaged otherwise.
+    // records, with zeros behind them, or with a cut-short last record), as its last finished
+    // write left it; false when it is missing, cannot be opened or is damaged otherwise.
     static bool TakesWrites(const char* name);
 };
 
@@ -93,7 +96,8 @@ public:
 uint32_t RecordFileSum(CFile& file, uint64_t& length);
 
 // Reads the first record of the tag and id that fits the buffer (elementSize x count bytes);
-// with `check`, only from a file that passes CRecordFile::Verify. The payload length, or 0.
+// with `check`, only from a file that passes CRecordFile::Verify. The file is read whole, as
+// ReadRecordList reads it. The payload length, or 0.
 int32_t ReadRecord(const char* name, uint8_t tag, uint8_t id, void* buffer, int32_t elementSize, int32_t count,
                    bool check);
 

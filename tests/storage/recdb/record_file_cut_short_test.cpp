@@ -1,8 +1,9 @@
-// A write into a record file whose last record an earlier write left cut short, running past the
-// end of the file: records of 16-bit samples cut at any byte behind the trailer of before their
-// append, a first write into a new file cut short, and a writer stopped dead at every byte of its
-// write. The next write cuts exactly the cut-short record, whatever its bytes hold, keeps every
-// record before it byte for byte, and appends.
+// A write into a record file whose last record an earlier writer (a program without this
+// library's journal, or a full disk) left cut short, running past the end of the file: records of
+// 16-bit samples cut at any byte behind the trailer of before their append, and a first write into
+// a new file cut short. The next write cuts exactly the cut-short record, whatever its bytes hold,
+// keeps every record before it byte for byte, and appends. What this library's own writes leave
+// when they are stopped is the stop test's (record_file_stop_test.cpp).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -155,108 +156,6 @@ TEST_F(RecordFileCutShortTest, AFirstWriteCutShortInANewFileIsCutOffByTheNextWri
             SCOPED_TRACE(c.what + (replace ? ", replace" : ""));
             EXPECT_TRUE(ReadersRefuse(c.bytes));
             ExpectWriteKeeps(c.bytes, c.kept, replace);
-        }
-    }
-}
-
-// Thrown by a file whose writer is stopped dead: nothing of the write is taken back.
-struct WriterStopped {};
-
-// A real file whose writer stops dead once `budget` bytes are written, part way through a write
-// call when the budget ends inside it (as when a large write reaches the disk page by page and
-// the power goes); a cut to a shorter length after that never happens.
-class StoppingFile final : public CFile {
-public:
-    explicit StoppingFile(uint64_t budget) : budget_(budget) {}
-
-    void Write(const void* buffer, UINT count) override {
-        const UINT fits = static_cast<UINT>(std::min<uint64_t>(count, budget_));
-        if (fits > 0) CFile::Write(buffer, fits);
-        budget_ -= fits;
-        written_ += fits;
-        if (fits < count) throw WriterStopped{};
-    }
-    void SetLength(uint64_t length) override {
-        if (budget_ == 0 && length < GetLength()) throw WriterStopped{};
-        CFile::SetLength(length);
-    }
-    uint64_t Written() const { return written_; }
-
-private:
-    uint64_t budget_;
-    uint64_t written_ = 0;
-};
-
-// A write of three records (two of samples) stopped at every byte from the end of the 35-byte
-// header on (a new file's header goes down in one write), into a new file and behind the records
-// of a file: the file it leaves holds the records before, those of the three that went down
-// whole, and at most one cut short. The next write takes it, keeps all of those byte for byte and
-// appends its own record.
-TEST_F(RecordFileCutShortTest, AWriteStoppedAtAnyByteLeavesAFileTheNextWriteTakes) {
-    struct Listed {
-        uint8_t tag;
-        uint8_t id;
-        std::string payload;
-    };
-    std::vector<Listed> items = {{0x22, 1, RampSamples(300)}, {'A', 1, Le32(150)}, {0x22, 2, RampSamples(200, -50)}};
-    std::vector<std::string> listed;
-    for (const Listed& item : items) listed.push_back(Record(item.tag, item.id, item.payload));
-    const std::vector<std::string> earlier = {Record('A', 0, Le32(7)), Record(4, 0, Payload(40, 'c'))};
-    const struct {
-        const char* what;
-        bool exists;
-        std::vector<std::string> records;  // of the file before the write
-        uint64_t ahead;                    // bytes the write puts down before its records
-    } cases[] = {
-        {"a new file", false, {}, 35},
-        {"a file with records", true, earlier, 0},
-    };
-    for (const auto& c : cases) {
-        std::string before = File();
-        for (const std::string& record : c.records) before += record;
-        recordfile::FixTrailer(before);
-        auto writeStopped = [&](uint64_t budget) {
-            if (c.exists) {
-                Put("s.rec", before);
-            } else {
-                ::DeleteFileA(PathOf("s.rec").c_str());
-            }
-            std::vector<RecordDescriptor> list(items.size());
-            for (size_t i = 0; i < list.size(); ++i) {
-                list[i] = RecordDescriptor{items[i].tag, items[i].id, items[i].payload.data(), 1,
-                                           static_cast<int32_t>(items[i].payload.size())};
-                list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
-            }
-            StoppingFile file(budget);
-            EXPECT_TRUE(file.Open("s.rec", c.exists ? CRecordFile::kOpenWrite : CRecordFile::kOpenCreate));
-            try {
-                EXPECT_EQ(CRecordFile::WriteRecordListInto(file, list.data(), false), 1);
-            } catch (const WriterStopped&) {
-            }
-            file.Close();
-            return file.Written();
-        };
-        const uint64_t total = writeStopped(std::numeric_limits<uint64_t>::max());
-        std::vector<std::string> whole = c.records;
-        for (const std::string& record : listed) whole.push_back(record);
-        ASSERT_EQ(Get("s.rec"), [&] {
-            std::string file = File();
-            for (const std::string& record : whole) file += record;
-            recordfile::FixTrailer(file);
-            return file;
-        }()) << c.what;
-
-        for (uint64_t budget = c.ahead; budget < total; ++budget) {
-            SCOPED_TRACE(std::string(c.what) + ", stopped after " + std::to_string(budget) + " of " +
-                         std::to_string(total) + " bytes");
-            writeStopped(budget);
-            std::vector<std::string> kept = c.records;
-            uint64_t reached = c.ahead;
-            for (const std::string& record : listed) {
-                reached += record.size();
-                if (reached <= budget) kept.push_back(record);
-            }
-            ExpectWriteKeeps(Get("s.rec"), kept, false);
         }
     }
 }

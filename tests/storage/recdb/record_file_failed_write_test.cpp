@@ -14,14 +14,9 @@
 #include "classlib/cfile.h"
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder_test.h"
-#include "tests/storage/recdb/record_file_builder.h"
+#include "tests/storage/recdb/record_write_cases.h"
 
 namespace {
-
-using recordfile::File;
-using recordfile::Head;
-using recordfile::Payload;
-using recordfile::Record;
 
 // How the file under a write fails.
 enum class Failure {
@@ -73,31 +68,9 @@ private:
     uint64_t grown_ = 0;
 };
 
-// One item of a write, its payload kept alive by the case.
-struct Item {
-    uint8_t tag;
-    uint8_t id;
-    std::string payload;
-};
-
-struct Case {
-    const char* what;
-    std::string before;  // the file as the write finds it
-    std::vector<Item> items;
-    bool replace;
-    std::string after;  // the file as a complete write leaves it
-};
-
-// The write list of the items, in their order.
-std::vector<RecordDescriptor> ListOf(std::vector<Item>& items) {
-    std::vector<RecordDescriptor> list(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        list[i] = RecordDescriptor{items[i].tag, items[i].id, items[i].payload.data(), 1,
-                                   static_cast<int32_t>(items[i].payload.size())};
-        list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
-    }
-    return list;
-}
+using Case = recordfile::WriteCase;
+using Item = recordfile::WriteItem;
+using recordfile::ListOf;
 
 class RecordFileFailedWriteTest : public testkit::TempFolderTest {
 protected:
@@ -119,63 +92,12 @@ protected:
     std::string Left() { return testkit::ReadFileBytes(PathOf("w.rec")); }
 };
 
-std::string WithTrailer(std::string bytes) {
-    recordfile::FixTrailer(bytes);
-    return bytes;
-}
-
-std::vector<Case> Cases() {
-    const std::string a = Record('A', 0, Payload(8, 'a'));
-    const std::string b = Record('B', 0, Payload(8, 'b'));
-    const std::string comment40 = Record(4, 0, Payload(40, 'c'));
-    const std::string bulk = Record(7, 0, Payload(3000, 'k'));
-    const std::string cut = Head(2, 0, 500) + Payload(120, 'x');
-    return {
-        {"the first item replaced in place, the second appended",
-         File({bulk, a}),
-         {{'A', 0, Payload(8, 'A')}, {'B', 0, Payload(8, 'B')}},
-         true,
-         File({bulk, Record('A', 0, Payload(8, 'A')), Record('B', 0, Payload(8, 'B'))})},
-        {"an older record of another length marked deleted, the new one appended",
-         File({bulk, comment40, b}),
-         {{4, 0, Payload(80, 'C')}},
-         true,
-         File({bulk, Record(0xFF, 0, Payload(40, 'c')), b, Record(4, 0, Payload(80, 'C'))})},
-        {"a record replaced in place",
-         File({bulk, a, b}),
-         {{'A', 0, Payload(8, 'A')}},
-         true,
-         File({bulk, Record('A', 0, Payload(8, 'A')), b})},
-        {"a list appended",
-         File({bulk, a}),
-         {{1, 1, Payload(300, '1')}, {1, 2, Payload(30, '2')}},
-         false,
-         File({bulk, a, Record(1, 1, Payload(300, '1')), Record(1, 2, Payload(30, '2'))})},
-        {"a cut-short record cut off, a shorter record written",
-         WithTrailer(File({bulk, a}) + cut),
-         {{3, 0, Payload(20, 'n')}},
-         false,
-         File({bulk, a, Record(3, 0, Payload(20, 'n'))})},
-        {"a cut-short record cut off, a longer record written",
-         WithTrailer(File({bulk, a}) + cut),
-         {{3, 0, Payload(900, 'n')}},
-         true,
-         File({bulk, a, Record(3, 0, Payload(900, 'n'))})},
-        {"zeros behind the records cut off",
-         File({bulk, a}) + std::string(200, '\0'),
-         {{'A', 0, Payload(8, 'A')}, {'B', 0, Payload(8, 'B')}},
-         true,
-         File({bulk, Record('A', 0, Payload(8, 'A')), Record('B', 0, Payload(8, 'B'))})},
-        {"an empty file given its header", "", {{'A', 0, Payload(8, 'a')}}, false, File({a})},
-    };
-}
-
 // Every byte the write adds to the file is a place the disk can fill up at, and every byte it
 // writes a place a write error can come at: each such failure leaves the file as it was and
 // reports 0, and the write taken without a failure leaves what it always did.
 TEST_F(RecordFileFailedWriteTest, AWriteThatFailsAnywhereLeavesTheFileAsItWas) {
     constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
-    for (const Case& c : Cases()) {
+    for (const Case& c : recordfile::WriteCases()) {
         SCOPED_TRACE(c.what);
         uint64_t written = 0;
         uint64_t grown = 0;
@@ -201,7 +123,7 @@ TEST_F(RecordFileFailedWriteTest, AWriteThatFailsAnywhereLeavesTheFileAsItWas) {
 // gets back every byte the write had already put in and its old length.
 TEST_F(RecordFileFailedWriteTest, AFailedCutAtTheEndPutsBackEverythingTheWriteDid) {
     int cutting = 0;
-    for (const Case& c : Cases()) {
+    for (const Case& c : recordfile::WriteCases()) {
         if (c.after.size() >= c.before.size()) continue;
         SCOPED_TRACE(c.what);
         ++cutting;
@@ -214,7 +136,7 @@ TEST_F(RecordFileFailedWriteTest, AFailedCutAtTheEndPutsBackEverythingTheWriteDi
 // After the failure the same write goes through by name when there is room again: the file it
 // left is one the writer still takes, not one refused for good.
 TEST_F(RecordFileFailedWriteTest, TheSameWriteIsTakenOnceThereIsRoom) {
-    for (const Case& c : Cases()) {
+    for (const Case& c : recordfile::WriteCases()) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Write(c, Failure::kIoError, 7), 0);
         ASSERT_EQ(Left(), c.before);

@@ -1,10 +1,10 @@
 // A writer process killed at random moments while it writes records into one record file:
-// single records appended, records replaced in place and lists of three records appended in one
-// write. After each kill the next write succeeds and leaves a file that verifies, every record
-// whose write had returned reads back whole, and the write under way shows none, some or all of
-// its records, each whole, a replaced record its old or its new value. Under Wine each record
-// reaches the file in one piece, so the kills leave whole records under a trailer that may be
-// stale; records cut short, which a full disk leaves, are the failed-write test's.
+// single records appended, records larger than a page replaced in place, and lists of three
+// records appended in one write. After each kill, before anything else touches the file, readers
+// get every record whose write had returned and the write under way wholly or not at all (a
+// replaced record its old or its new value); the next write succeeds and leaves a file that
+// verifies with those records. A kill can land inside a write and cut it at a page of the file:
+// the write's journal is what readers and the next write go by then.
 // The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "storage/recdb/record_file.h"
+#include "storage/recdb/record_file_journal_file.h"
 #include "testing/temp_folder.h"
 #include "tests/storage/recdb/killed_writer.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -31,9 +32,9 @@ constexpr char kRoundVariable[] = "DORVANE_RECORD_KILL_ROUND";
 constexpr char kFileName[] = "killed.rec";
 constexpr int kRounds = 30;
 constexpr int kMostSteps = 99999;
-// Bulk at the start of the file, so that each write's trailer (a sum over the whole file) takes
-// long enough for many kills to land between a write's records and its trailer.
-constexpr int kBulkRecords = 40;
+// Bulk at the start of the file, so that each write (which reads the whole file to work out its
+// change) takes long enough for the kills to spread over its steps.
+constexpr int kBulkRecords = 4;
 constexpr size_t kBulkSize = 60000;
 constexpr uint8_t kBulkTag = 7;
 constexpr uint8_t kAppendTag = 1;
@@ -41,7 +42,7 @@ constexpr uint8_t kReplacedTag = 2;
 constexpr uint8_t kListTag = 3;
 constexpr uint8_t kMarkTag = 9;  // the parent's write after each kill
 constexpr int kReplacedCount = 4;
-constexpr size_t kReplacedSize = 100;
+constexpr size_t kReplacedSize = 6000;  // larger than a page of the file
 constexpr int kListItems = 3;
 
 // Step s of a round: s mod 3 is 0 for one record appended, 1 for a replacement in place, 2 for
@@ -63,7 +64,7 @@ std::string Content(int round, int step, int item, size_t size) {
 }
 
 size_t SizeOf(int round, int step, int item) {
-    return 500 + static_cast<size_t>(round * 131 + step * 977 + item * 4001) % 20000;
+    return 500 + static_cast<size_t>(round * 131 + step * 977 + item * 4001) % 60000;
 }
 
 struct Written {
@@ -156,17 +157,26 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     for (int id = 0; id < kReplacedCount; ++id) replaced.push_back(Content(-1, -1, id, kReplacedSize));
     std::vector<Written> appended;  // the records appended so far, in file order
 
-    int killedBeforeTrailer = 0;  // kills that left whole records under a stale trailer
+    int killedInsideAWrite = 0;   // kills that left a write's journal
+    int killedWhileChanging = 0;  // of those, kills once the journal was written (the file may be changed)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
         {
             KilledWriter writer("RecordFileKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable, round);
             ASSERT_TRUE(writer.Started());
-            // Wait for a few writes, then kill after a pause that differs from round to round.
+            // Wait for a few writes, then kill after a pause that differs from round to round; every
+            // other round aimed at the moment a write's journal is on the disk and its changes go in.
             const size_t wanted = 1 + static_cast<size_t>(round % 3);
             ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
-            Spin((round * 379) % 3000);
+            if (round % 2 == 1) {
+                const std::string journal = *record_journal::JournalPathOf(path.c_str());
+                for (int tries = 0; tries < 200000 && testkit::ReadFileBytes(journal).empty(); ++tries) {
+                }
+                Spin((round * 37) % 400);
+            } else {
+                Spin((round * 379) % 3000);
+            }
             writer.Kill();
         }
         const std::vector<std::string> steps = LogLines(logPath);
@@ -183,17 +193,43 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         const int pending = static_cast<int>(steps.size());  // the write under way, done or not
         const std::vector<Written> pendingRecords = RecordsOf(round, pending);
 
-        // What the kill left, as a reader and as the writer see it.
-        const std::string left = testkit::ReadFileBytes(path);
-        bool whole = false;
-        ScanRecords(left, whole);
-        const bool verifies = CRecordFile::Verify(std::span<const uint8_t>(
-                                  reinterpret_cast<const uint8_t*>(left.data()), left.size())) == CRecordFile::kGood;
-        if (!verifies && whole) ++killedBeforeTrailer;
-        if (!verifies) {
-            std::vector<char> probe(kReplacedSize);
-            RecordDescriptor item{kReplacedTag, 0, probe.data(), 1, static_cast<int32_t>(probe.size())};
-            EXPECT_EQ(ReadRecordList(path.c_str(), &item), -1) << "a file the kill left damaged read as whole";
+        // What the kill left, as readers see it before anything else touches the file: the records
+        // of every write that returned, and the write under way wholly or not at all.
+        const std::string journalPath = *record_journal::JournalPathOf(path.c_str());
+        if (testkit::PathExists(journalPath)) {
+            ++killedInsideAWrite;
+            if (!testkit::ReadFileBytes(journalPath).empty()) ++killedWhileChanging;
+        }
+        {
+            std::vector<std::string> replacedNow(kReplacedCount);
+            std::vector<RecordDescriptor> items(kReplacedCount);
+            for (int id = 0; id < kReplacedCount; ++id) {
+                replacedNow[id].resize(kReplacedSize);
+                items[id] = {kReplacedTag, static_cast<uint8_t>(id), replacedNow[id].data(), 1,
+                             static_cast<int32_t>(kReplacedSize)};
+                if (id > 0) items[id - 1].next = &items[id];
+            }
+            ASSERT_EQ(ReadRecordList(path.c_str(), items.data()), 0) << "readers refuse the file the kill left";
+            for (int id = 0; id < kReplacedCount; ++id) {
+                const bool pendingHere = KindOf(pending) == Kind::kReplace && ReplacedIdOf(pending) == id;
+                ASSERT_TRUE(replacedNow[id] == replaced[id] ||
+                            (pendingHere && replacedNow[id] == pendingRecords[0].payload))
+                    << "readers get replaced record " << id << " with neither value";
+            }
+            if (KindOf(pending) == Kind::kList) {
+                // The list's records: all of them or none.
+                int present = 0;
+                for (const Written& record : pendingRecords) {
+                    std::vector<char> probe(record.payload.size() + 1);
+                    RecordDescriptor item{record.tag, record.id, probe.data(), 1, static_cast<int32_t>(probe.size())};
+                    ASSERT_EQ(ReadRecordList(path.c_str(), &item), 0);
+                    const bool same = item.bytesRead == static_cast<int32_t>(record.payload.size()) &&
+                                      std::string(probe.data(), record.payload.size()) == record.payload;
+                    present += same ? 1 : 0;
+                }
+                ASSERT_TRUE(present == 0 || present == static_cast<int>(pendingRecords.size()))
+                    << present << " of the list's records are there";
+            }
         }
 
         // The next write takes the file and leaves it whole.
@@ -201,8 +237,9 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         RecordDescriptor markItem{kMarkTag, static_cast<uint8_t>(round), mark.data(), 1,
                                   static_cast<int32_t>(mark.size())};
         ASSERT_EQ(CRecordFile::WriteRecordList(path.c_str(), &markItem, false), 1)
-            << "the write after the kill was refused (" << (whole ? "whole records" : "a record cut short") << ")";
+            << "the write after the kill was refused";
         const std::string after = testkit::ReadFileBytes(path);
+        bool whole = false;
         ASSERT_EQ(
             CRecordFile::Verify(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(after.data()), after.size())),
             CRecordFile::kGood);
@@ -239,7 +276,8 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
             ASSERT_TRUE(Same(records[firstAppended + i], appended[i])) << "appended record " << i << " differs";
         }
         const size_t ofPending = present - appended.size() - 1;
-        ASSERT_LE(ofPending, KindOf(pending) == Kind::kReplace ? 0u : pendingRecords.size());
+        ASSERT_TRUE(ofPending == 0 || (KindOf(pending) != Kind::kReplace && ofPending == pendingRecords.size()))
+            << ofPending << " records of the write under way are there";
         const size_t firstPending = firstAppended + appended.size();
         for (size_t i = 0; i < ofPending; ++i) {
             ASSERT_TRUE(Same(records[firstPending + i], pendingRecords[i]))
@@ -249,9 +287,10 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         ASSERT_TRUE(Same(records.back(), {kMarkTag, static_cast<uint8_t>(round), mark}));
         appended.push_back(records.back());
     }
-    // The pauses spread the kills over the writes: some land between records and trailer.
-    EXPECT_GT(killedBeforeTrailer, 0) << "no kill landed between a write's records and its trailer";
-    std::printf("kills before the trailer: %d of %d\n", killedBeforeTrailer, kRounds);
+    // The pauses spread the kills over the writes: some land while one changes the file.
+    EXPECT_GT(killedWhileChanging, 0) << "no kill landed while a write changed the file";
+    std::printf("kills inside a write: %d of %d, %d of them once its journal was written\n", killedInsideAWrite,
+                kRounds, killedWhileChanging);
 }
 
 }  // namespace

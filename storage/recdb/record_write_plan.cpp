@@ -1,0 +1,107 @@
+#include "storage/recdb/record_write_plan.h"
+
+#include <algorithm>
+
+#include "storage/recdb/byte_image.h"
+#include "storage/recdb/record_head.h"
+#include "storage/recdb/record_write_check.h"
+
+namespace record_image {
+
+namespace {
+
+// The largest payload a record carries: its length is a 16-bit count of the head too.
+constexpr int64_t kMaxPayload = 65535 - static_cast<int64_t>(RecordHead::kSize);
+// Differing runs closer than this are written (and journaled) as one.
+constexpr uint64_t kJoinGap = 64;
+
+// The record's bytes: head {tag, id, length} and the payload from the item's buffer.
+std::vector<uint8_t> RecordOf(const RecordDescriptor& item, int64_t payload) {
+    std::vector<uint8_t> record(static_cast<size_t>(payload) + RecordHead::kSize);
+    image::Put<uint8_t>(record.data(), 0, item.tag);
+    image::Put<uint8_t>(record.data(), 1, item.id);
+    image::Put<uint16_t>(record.data(), 2, static_cast<uint16_t>(payload + RecordHead::kSize));
+    image::PutBytes(record.data(), RecordHead::kSize, item.buffer, static_cast<size_t>(payload));
+    return record;
+}
+
+// Where the item's record goes with the replace flag: the first record of its tag, id and payload
+// length, those of other lengths met before it marked deleted; the end of the image otherwise.
+uint64_t PlaceForReplace(std::vector<uint8_t>& out, const RecordDescriptor& item, int64_t payload) {
+    RecordHead head;
+    for (uint64_t position = kHeaderRecordOffset; RecordHeadInImage(out.data(), out.size(), position, head);
+         position = head.End()) {
+        if (head.tag != item.tag || head.id != item.id) continue;
+        if (head.PayloadLength() == payload) return head.position;
+        out[static_cast<size_t>(head.position)] = 0xFF;
+    }
+    return out.size();
+}
+
+// Adds to `ranges` the runs of differing bytes of [from, to), joining runs less than kJoinGap
+// apart.
+void AddDifferences(std::span<const uint8_t> before, std::span<const uint8_t> after, uint64_t from, uint64_t to,
+                    std::vector<ChangedRange>& ranges) {
+    uint64_t at = from;
+    while (at < to) {
+        while (at < to && before[at] == after[at]) ++at;
+        if (at == to) break;
+        const uint64_t start = at;
+        uint64_t end = at;
+        // The run goes on while the next difference lies within the join gap.
+        for (uint64_t scan = at; scan < to && scan - end <= kJoinGap; ++scan) {
+            if (before[scan] != after[scan]) end = scan + 1;
+        }
+        ChangedRange range;
+        range.offset = start;
+        range.before.assign(before.begin() + static_cast<ptrdiff_t>(start), before.begin() + static_cast<ptrdiff_t>(end));
+        range.after.assign(after.begin() + static_cast<ptrdiff_t>(start), after.begin() + static_cast<ptrdiff_t>(end));
+        ranges.push_back(std::move(range));
+        at = end;
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ImageAfterWrite(std::span<const uint8_t> before, const RecordDescriptor* list,
+                                                    bool replace) {
+    std::vector<uint8_t> out;
+    if (before.empty()) {
+        const std::array<uint8_t, kNewFileLength> header = NewFileHeader();
+        out.assign(header.begin(), header.end());
+    } else {
+        ImageRecordBytes bytes(before);
+        const std::optional<uint64_t> keep = WritableLength(bytes);
+        if (!keep) return std::nullopt;
+        out.assign(before.begin(), before.begin() + static_cast<ptrdiff_t>(*keep));
+    }
+    for (const RecordDescriptor* item = list; item; item = item->next) {
+        const int64_t payload = Capacity(item->buffer, item->elementSize, item->count);
+        if (payload <= 0 || payload > kMaxPayload) return std::nullopt;
+        const uint64_t position = replace ? PlaceForReplace(out, *item, payload) : out.size();
+        const std::vector<uint8_t> record = RecordOf(*item, payload);
+        if (position + record.size() > kLargestImage) return std::nullopt;
+        if (position + record.size() > out.size()) out.resize(static_cast<size_t>(position + record.size()));
+        std::copy(record.begin(), record.end(), out.begin() + static_cast<ptrdiff_t>(position));
+    }
+    image::Put<uint32_t>(out.data(), kLengthOffset, static_cast<uint32_t>(out.size()));
+    image::Put<uint32_t>(out.data(), kSumOffset,
+                         AddBytes(0, std::span<const uint8_t>(out).subspan(kHeaderRecordOffset)));
+    return out;
+}
+
+ImageChange ChangeBetween(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    ImageChange change;
+    change.oldLength = before.size();
+    change.newLength = after.size();
+    const uint64_t common = std::min(change.oldLength, change.newLength);
+    const uint64_t header = std::min<uint64_t>(common, kNewFileLength);
+    AddDifferences(before, after, 0, header, change.ranges);
+    AddDifferences(before, after, header, common, change.ranges);
+    if (change.newLength < change.oldLength) {
+        change.cutOff.assign(before.begin() + static_cast<ptrdiff_t>(change.newLength), before.end());
+    }
+    return change;
+}
+
+}  // namespace record_image

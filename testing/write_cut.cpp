@@ -1,0 +1,371 @@
+#include "testing/write_cut.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace testkit {
+
+namespace {
+
+// The original functions, taken from the import table when it is redirected.
+struct Originals {
+    decltype(&::CreateFileA) createFile = nullptr;
+    decltype(&::WriteFile) writeFile = nullptr;
+    decltype(&::SetEndOfFile) setEndOfFile = nullptr;
+    decltype(&::FlushFileBuffers) flushFileBuffers = nullptr;
+    decltype(&::DeleteFileA) deleteFile = nullptr;
+    decltype(&::MoveFileA) moveFile = nullptr;
+    decltype(&::MoveFileExA) moveFileEx = nullptr;
+    decltype(&::CopyFileA) copyFile = nullptr;
+    decltype(&::SetFileAttributesA) setFileAttributes = nullptr;
+    decltype(&::CreateDirectoryA) createDirectory = nullptr;
+    decltype(&::RemoveDirectoryA) removeDirectory = nullptr;
+    decltype(&::SetFileTime) setFileTime = nullptr;
+};
+
+struct State {
+    std::mutex mutex;
+    bool recording = false;
+    bool stopping = false;
+    bool stopped = false;
+    size_t whole = 0;    // changes let through whole before the stop
+    uint64_t bytes = 0;  // bytes of the next write let through
+    size_t counted = 0;  // changes seen that count towards `whole`
+    std::vector<FileChange> changes;
+    std::map<HANDLE, std::string> paths;  // the file each handle was opened on
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+Originals& TheOriginals() {
+    static Originals originals;
+    return originals;
+}
+
+std::string FullPath(const char* name) {
+    if (!name) return {};
+    char full[MAX_PATH * 2] = {};
+    const DWORD n = ::GetFullPathNameA(name, sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : std::string(name);
+}
+
+// What happens to a change: goes through whole, goes through up to `bytes`, or is dropped.
+struct Verdict {
+    bool active = false;  // recording or stopping
+    bool drop = false;
+    bool partial = false;
+    uint64_t bytes = 0;
+};
+
+// Records `change` and says what becomes of it. Flushes never count towards the stop.
+Verdict Judge(FileChange change) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Verdict verdict;
+    if (!state.recording && !state.stopping) return verdict;
+    verdict.active = true;
+    if (state.stopped) {
+        verdict.drop = true;
+        return verdict;
+    }
+    state.changes.push_back(std::move(change));
+    if (!state.stopping || state.changes.back().kind == FileChange::Kind::kFlush) return verdict;
+    if (state.counted++ < state.whole) return verdict;
+    state.stopped = true;
+    if (state.changes.back().kind == FileChange::Kind::kWrite && state.bytes > 0) {
+        verdict.partial = true;
+        verdict.bytes = std::min<uint64_t>(state.bytes, state.changes.back().size);
+    } else {
+        verdict.drop = true;
+    }
+    return verdict;
+}
+
+std::string PathOf(HANDLE file) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto found = state.paths.find(file);
+    return found == state.paths.end() ? std::string() : found->second;
+}
+
+uint64_t PositionOf(HANDLE file) {
+    LARGE_INTEGER zero{}, now{};
+    return ::SetFilePointerEx(file, zero, &now, FILE_CURRENT) ? static_cast<uint64_t>(now.QuadPart) : 0;
+}
+
+bool IsDisk(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
+HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                            DWORD disposition, DWORD flags, HANDLE templateFile) {
+    const Originals& original = TheOriginals();
+    const DWORD attributes = name ? ::GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES;
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const bool creates = !exists && disposition != OPEN_EXISTING && disposition != TRUNCATE_EXISTING;
+    const bool empties = exists && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    Verdict verdict;
+    if (creates || empties) {
+        verdict = Judge({FileChange::Kind::kCreate, FullPath(name)});
+    }
+    if (verdict.drop) {
+        // A file the stopped program would create or empty stays as it is: an existing one is
+        // opened as it stands, a missing one is not made (the open fails as if access were denied).
+        if (exists && disposition != CREATE_NEW) {
+            handle = original.createFile(name, access, share, security, OPEN_EXISTING, flags, templateFile);
+        } else {
+            ::SetLastError(exists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+        }
+    } else {
+        handle = original.createFile(name, access, share, security, disposition, flags, templateFile);
+    }
+    if (handle != INVALID_HANDLE_VALUE) {
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.paths[handle] = FullPath(name);
+    }
+    return handle;
+}
+
+BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+    const Originals& original = TheOriginals();
+    if (overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
+    const uint64_t position = PositionOf(file);
+    const Verdict verdict = Judge({FileChange::Kind::kWrite, PathOf(file), {}, position, count});
+    if (verdict.partial) {
+        DWORD put = 0;
+        original.writeFile(file, buffer, static_cast<DWORD>(verdict.bytes), &put, nullptr);
+    }
+    if (verdict.drop || verdict.partial) {
+        // The program goes on as if all of it had been written.
+        LARGE_INTEGER to{};
+        to.QuadPart = static_cast<LONGLONG>(position + count);
+        ::SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+        if (written) *written = count;
+        return TRUE;
+    }
+    return original.writeFile(file, buffer, count, written, overlapped);
+}
+
+BOOL WINAPI CutSetEndOfFile(HANDLE file) {
+    if (!IsDisk(file)) return TheOriginals().setEndOfFile(file);
+    if (Judge({FileChange::Kind::kLength, PathOf(file), {}, PositionOf(file)}).drop) return TRUE;
+    return TheOriginals().setEndOfFile(file);
+}
+
+BOOL WINAPI CutFlushFileBuffers(HANDLE file) {
+    if (!IsDisk(file)) return TheOriginals().flushFileBuffers(file);
+    if (Judge({FileChange::Kind::kFlush, PathOf(file)}).drop) return TRUE;
+    return TheOriginals().flushFileBuffers(file);
+}
+
+BOOL WINAPI CutDeleteFile(LPCSTR name) {
+    if (Judge({FileChange::Kind::kDelete, FullPath(name)}).drop) return TRUE;
+    return TheOriginals().deleteFile(name);
+}
+
+BOOL WINAPI CutMoveFile(LPCSTR from, LPCSTR to) {
+    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    return TheOriginals().moveFile(from, to);
+}
+
+BOOL WINAPI CutMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    return TheOriginals().moveFileEx(from, to, flags);
+}
+
+BOOL WINAPI CutCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+    if (Judge({FileChange::Kind::kCopy, FullPath(from), FullPath(to)}).drop) return TRUE;
+    return TheOriginals().copyFile(from, to, failIfExists);
+}
+
+BOOL WINAPI CutSetFileAttributes(LPCSTR name, DWORD attributes) {
+    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    return TheOriginals().setFileAttributes(name, attributes);
+}
+
+BOOL WINAPI CutCreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
+    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    return TheOriginals().createDirectory(name, security);
+}
+
+BOOL WINAPI CutRemoveDirectory(LPCSTR name) {
+    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    return TheOriginals().removeDirectory(name);
+}
+
+BOOL WINAPI CutSetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
+    if (Judge({FileChange::Kind::kOther, PathOf(file)}).drop) return TRUE;
+    return TheOriginals().setFileTime(file, created, accessed, written);
+}
+
+// Points the program's import of `function` (from any library) at `hook`, keeping the original;
+// false when the program does not import it.
+template <typename Function>
+bool Redirect(const char* function, Function hook, Function& original) {
+    auto* base = reinterpret_cast<uint8_t*>(::GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return false;
+    bool found = false;
+    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); library->Name;
+         ++library) {
+        if (library->OriginalFirstThunk == 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+            DWORD protection = 0;
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            if (!original) original = reinterpret_cast<Function>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(hook);
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Takes the originals from the system where the program does not import a function, so that
+// the hooks can always call them.
+template <typename Function>
+void Fallback(const char* function, Function& original) {
+    if (original) return;
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), function);
+    original = reinterpret_cast<Function>(reinterpret_cast<void*>(found));
+}
+
+void RedirectOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Originals& o = TheOriginals();
+        Redirect("CreateFileA", &CutCreateFile, o.createFile);
+        Redirect("WriteFile", &CutWriteFile, o.writeFile);
+        Redirect("SetEndOfFile", &CutSetEndOfFile, o.setEndOfFile);
+        Redirect("FlushFileBuffers", &CutFlushFileBuffers, o.flushFileBuffers);
+        Redirect("DeleteFileA", &CutDeleteFile, o.deleteFile);
+        Redirect("MoveFileA", &CutMoveFile, o.moveFile);
+        Redirect("MoveFileExA", &CutMoveFileEx, o.moveFileEx);
+        Redirect("CopyFileA", &CutCopyFile, o.copyFile);
+        Redirect("SetFileAttributesA", &CutSetFileAttributes, o.setFileAttributes);
+        Redirect("CreateDirectoryA", &CutCreateDirectory, o.createDirectory);
+        Redirect("RemoveDirectoryA", &CutRemoveDirectory, o.removeDirectory);
+        Redirect("SetFileTime", &CutSetFileTime, o.setFileTime);
+        Fallback("CreateFileA", o.createFile);
+        Fallback("WriteFile", o.writeFile);
+        Fallback("SetEndOfFile", o.setEndOfFile);
+        Fallback("FlushFileBuffers", o.flushFileBuffers);
+        Fallback("DeleteFileA", o.deleteFile);
+        Fallback("MoveFileA", o.moveFile);
+        Fallback("MoveFileExA", o.moveFileEx);
+        Fallback("CopyFileA", o.copyFile);
+        Fallback("SetFileAttributesA", o.setFileAttributes);
+        Fallback("CreateDirectoryA", o.createDirectory);
+        Fallback("RemoveDirectoryA", o.removeDirectory);
+        Fallback("SetFileTime", o.setFileTime);
+    });
+}
+
+void Start(bool stopping, size_t whole, uint64_t bytes) {
+    RedirectOnce();
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = true;
+    state.stopping = stopping;
+    state.stopped = false;
+    state.whole = whole;
+    state.bytes = bytes;
+    state.counted = 0;
+    state.changes.clear();
+}
+
+const char* KindName(FileChange::Kind kind) {
+    switch (kind) {
+    case FileChange::Kind::kWrite: return "write";
+    case FileChange::Kind::kLength: return "length";
+    case FileChange::Kind::kFlush: return "flush";
+    case FileChange::Kind::kCreate: return "create";
+    case FileChange::Kind::kDelete: return "delete";
+    case FileChange::Kind::kMove: return "move";
+    case FileChange::Kind::kCopy: return "copy";
+    case FileChange::Kind::kOther: return "other";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string Describe(const FileChange& change) {
+    std::string text = KindName(change.kind);
+    if (change.kind == FileChange::Kind::kWrite) {
+        text += " " + std::to_string(change.size) + " at " + std::to_string(change.position) + " of";
+    } else if (change.kind == FileChange::Kind::kLength) {
+        text += " " + std::to_string(change.position) + " of";
+    }
+    text += " " + change.path;
+    if (!change.target.empty()) text += " to " + change.target;
+    return text;
+}
+
+void WriteCut::Record() { Start(false, 0, 0); }
+
+void WriteCut::StopAt(size_t whole, uint64_t bytes) { Start(true, whole, bytes); }
+
+std::vector<FileChange> WriteCut::Off() {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = false;
+    state.stopping = false;
+    return std::move(state.changes);
+}
+
+bool WriteCut::Stopped() {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.stopped;
+}
+
+std::vector<FileChange> WriteCut::Recorded() {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.changes;
+}
+
+std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo, uint64_t stride) {
+    constexpr uint64_t kPage = 4096;
+    constexpr uint64_t kLastBytes = 8;
+    std::vector<StopPoint> points;
+    size_t whole = 0;
+    for (const FileChange& change : changes) {
+        if (change.kind == FileChange::Kind::kFlush) continue;
+        points.push_back({whole, 0});
+        if (change.kind == FileChange::Kind::kWrite && change.size > 1) {
+            std::set<uint64_t> bytes;
+            for (uint64_t b = 1; b < change.size && b <= everyByteUpTo; ++b) bytes.insert(b);
+            for (uint64_t b = change.size > kLastBytes ? change.size - kLastBytes : 1; b < change.size; ++b) {
+                bytes.insert(b);
+            }
+            for (uint64_t b = stride; stride > 0 && b < change.size; b += stride) bytes.insert(b);
+            for (uint64_t end = (change.position / kPage + 1) * kPage; end < change.position + change.size;
+                 end += kPage) {
+                bytes.insert(end - change.position);
+            }
+            for (const uint64_t b : bytes) points.push_back({whole, b});
+        }
+        ++whole;
+    }
+    points.push_back({whole, 0});
+    return points;
+}
+
+}  // namespace testkit

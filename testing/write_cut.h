@@ -1,0 +1,77 @@
+// WriteCut: stops every change this program makes to its files at a chosen point, as a kill
+// there would: the write under way reaches the disk only up to a chosen byte, and nothing after it
+// (no later write, length change, flush, rename, deletion, copy or creation) reaches the disk at
+// all, while the program runs on as if every call had succeeded. A test records the changes an
+// operation makes, then runs it again from the same files stopped before each change and inside
+// each write, and reads what it left. It redirects the program's own imports of the file
+// functions (its import address table), so it sees every call the program's code makes, the
+// class library's included; what system libraries do inside themselves is not seen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// One change to the files as the program asked for it.
+struct FileChange {
+    enum class Kind {
+        kWrite,   // `size` bytes at `position` of `path`
+        kLength,  // `path` cut or grown to `position`
+        kFlush,   // `path` written through to the disk (never stopped at: it changes no byte)
+        kCreate,  // `path` created, or emptied by its open
+        kDelete,  // `path` removed
+        kMove,    // `path` renamed to `target` (replacing it when the call asks to)
+        kCopy,    // `path` copied to `target`
+        kOther,   // attributes, times or folders of `path`
+    };
+    Kind kind = Kind::kOther;
+    std::string path;  // full path, as the program named the file when it opened it
+    std::string target;
+    uint64_t position = 0;
+    uint64_t size = 0;
+};
+
+// A readable line for a change ("write 12 at 35 of C:\...\a.rec"), for test messages.
+std::string Describe(const FileChange& change);
+
+class WriteCut {
+public:
+    // Records every change from now on, stopping none.
+    static void Record();
+    // From now on: lets `whole` changes through (flushes are not counted), then `bytes` bytes of
+    // the next one when it is a write (none of it when 0, or when it is any other change), and
+    // nothing after that. Recording goes on.
+    static void StopAt(size_t whole, uint64_t bytes);
+    // Ends recording and stopping: changes reach the disk again. What was recorded.
+    static std::vector<FileChange> Off();
+    // True once the stop point was reached (what came after it was dropped).
+    static bool Stopped();
+    // The changes recorded so far.
+    static std::vector<FileChange> Recorded();
+};
+
+// Records (or stops) for the life of the object, and turns the cut off at its end.
+class ScopedWriteCut {
+public:
+    ScopedWriteCut() { WriteCut::Record(); }
+    ScopedWriteCut(size_t whole, uint64_t bytes) { WriteCut::StopAt(whole, bytes); }
+    ~ScopedWriteCut() { WriteCut::Off(); }
+    ScopedWriteCut(const ScopedWriteCut&) = delete;
+    ScopedWriteCut& operator=(const ScopedWriteCut&) = delete;
+};
+
+// Where to stop inside each change of `changes` for a test that stops an operation at every
+// moment: before each change that is not a flush, and inside each write at every byte from 1 up
+// to `everyByteUpTo` bytes, then at the last 8 bytes, every `stride`th byte and every byte that
+// ends a 4,096-byte page of the file. Each stop is {changes let through whole, bytes of the next}.
+struct StopPoint {
+    size_t whole = 0;
+    uint64_t bytes = 0;
+};
+std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo = UINT64_MAX,
+                                  uint64_t stride = 997);
+
+}  // namespace testkit

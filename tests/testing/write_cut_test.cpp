@@ -1,0 +1,131 @@
+// The stop of a program's file changes that the writer tests rely on: the changes before the stop
+// reach the disk whole, the write it lands in only up to its byte, and nothing after it; the
+// program sees every call succeed; once it is off, changes reach the disk again.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/temp_folder_test.h"
+#include "testing/write_cut.h"
+
+namespace {
+
+using testkit::FileChange;
+using testkit::ScopedWriteCut;
+using testkit::StopPoint;
+using testkit::WriteCut;
+
+class WriteCutTest : public testkit::TempFolderTest {
+protected:
+    // Writes "0123456789", "abcdefghij" and "ABCDEFGHIJ" into "f.bin" in three calls, cuts it to
+    // 25 bytes, then deletes "other.bin" and renames "f.bin" to "g.bin"; true when every call
+    // reported success.
+    bool Run() {
+        const HANDLE file = ::CreateFileA("f.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        bool ok = true;
+        for (const char* part : {"0123456789", "abcdefghij", "ABCDEFGHIJ"}) {
+            DWORD put = 0;
+            ok = ::WriteFile(file, part, 10, &put, nullptr) && put == 10 && ok;
+        }
+        ok = ::SetFilePointer(file, 25, nullptr, FILE_BEGIN) == 25 && ::SetEndOfFile(file) && ok;
+        ok = ::FlushFileBuffers(file) && ok;
+        ::CloseHandle(file);
+        ok = ::DeleteFileA("other.bin") && ok;
+        ok = ::MoveFileA("f.bin", "g.bin") && ok;
+        return ok;
+    }
+};
+
+TEST_F(WriteCutTest, RecordsEveryChangeAndLetsThemThrough) {
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("other.bin"), "x"));
+    std::vector<FileChange> changes;
+    {
+        ScopedWriteCut record;
+        ASSERT_TRUE(Run());
+        changes = WriteCut::Recorded();
+    }
+    EXPECT_FALSE(WriteCut::Stopped());
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("g.bin")), "0123456789abcdefghijABCDE");
+    EXPECT_FALSE(testkit::PathExists(PathOf("other.bin")));
+    std::vector<std::string> seen;
+    for (const FileChange& change : changes) seen.push_back(testkit::Describe(change));
+    const std::vector<std::string> expected = {
+        "create " + PathOf("f.bin"),
+        "write 10 at 0 of " + PathOf("f.bin"),
+        "write 10 at 10 of " + PathOf("f.bin"),
+        "write 10 at 20 of " + PathOf("f.bin"),
+        "length 25 of " + PathOf("f.bin"),
+        "flush " + PathOf("f.bin"),
+        "delete " + PathOf("other.bin"),
+        "move " + PathOf("f.bin") + " to " + PathOf("g.bin"),
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// Stopped inside the third write, after 4 of its bytes: the file holds the first two writes and 4
+// bytes of the third, is not cut, and neither the deletion nor the rename happens, while the
+// program saw every call succeed. Stopped before the rename instead, everything but it happens.
+TEST_F(WriteCutTest, NothingAfterTheStopReachesTheDisk) {
+    const struct {
+        size_t whole;
+        uint64_t bytes;
+        const char* left;  // in "f.bin"; nullptr: renamed to "g.bin"
+        bool otherLeft;
+    } cases[] = {
+        {3, 4, "0123456789abcdefghijABCD", true},
+        {0, 0, "", true},  // a file the stopped program would create stays as it was: none here
+        {6, 0, "0123456789abcdefghijABCDE", false},
+        {7, 0, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stopped after " + std::to_string(c.whole) + " changes and " + std::to_string(c.bytes) + " bytes");
+        ::DeleteFileA(PathOf("f.bin").c_str());
+        ::DeleteFileA(PathOf("g.bin").c_str());
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("other.bin"), "x"));
+        bool ok = false;
+        {
+            ScopedWriteCut stop(c.whole, c.bytes);
+            ok = Run();
+            EXPECT_EQ(WriteCut::Stopped(), c.whole < 7);
+        }
+        EXPECT_EQ(ok, c.whole > 0) << "a missing file that may not be made cannot be opened";
+        if (c.whole == 0) {
+            EXPECT_FALSE(testkit::PathExists(PathOf("f.bin")));
+        } else if (c.left) {
+            EXPECT_EQ(testkit::ReadFileBytes(PathOf("f.bin")), c.left);
+            EXPECT_FALSE(testkit::PathExists(PathOf("g.bin")));
+        } else {
+            EXPECT_EQ(testkit::ReadFileBytes(PathOf("g.bin")), "0123456789abcdefghijABCDE");
+        }
+        EXPECT_EQ(testkit::PathExists(PathOf("other.bin")), c.otherLeft);
+    }
+    // Off again: changes reach the disk.
+    ::DeleteFileA(PathOf("g.bin").c_str());
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("other.bin"), "x"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("g.bin")), "0123456789abcdefghijABCDE");
+}
+
+TEST(StopPoints, BeforeEveryChangeAtEveryByteAndAtPageEnds) {
+    std::vector<FileChange> changes(4);
+    changes[0] = {FileChange::Kind::kWrite, "a", {}, 0, 3};
+    changes[1] = {FileChange::Kind::kFlush, "a"};
+    changes[2] = {FileChange::Kind::kWrite, "a", {}, 4090, 10000};
+    changes[3] = {FileChange::Kind::kMove, "a", "b"};
+    const std::vector<StopPoint> points = testkit::StopPoints(changes, 2, 5000);
+    std::vector<std::pair<size_t, uint64_t>> got;
+    for (const StopPoint& point : points) got.emplace_back(point.whole, point.bytes);
+    const std::vector<std::pair<size_t, uint64_t>> expected = {
+        {0, 0}, {0, 1},    {0, 2},    {1, 0},    {1, 1},    {1, 2},    {1, 6},    {1, 4102},
+        {1, 5000}, {1, 8198}, {1, 9992}, {1, 9993}, {1, 9994}, {1, 9995}, {1, 9996}, {1, 9997},
+        {1, 9998}, {1, 9999}, {2, 0},    {3, 0},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
