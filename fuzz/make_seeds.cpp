@@ -14,6 +14,7 @@
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
+#include "tests/storage/recdb/record_file_journal_builder.h"
 #include "tests/storage/remote/swap_record_builder.h"
 
 namespace {
@@ -68,6 +69,26 @@ void RecordFileSeeds() {
     Seed("setup_records", "header-63-short",
          File({Record(1, 63, Payload(26, 'q')), Record(1, 254, Payload(110, 'r'))}));
     Seed("office_table", "short", File({Record('A', 0, Payload(60, 'b')), Record('A', 1, Payload(6000, 'c'))}));
+
+    // Writes: a file, the items (replace flag, then tag, id, length / 37 and payload bytes), a
+    // journal, cut points.
+    const std::string header =
+        File({Record(1, 76, Payload(512, 's')), Record(4, 0, Payload(40, 'c')), Record('A', 0, Payload(8, 'a'))});
+    const std::string comment = std::string("\x01\x04\x00\x02", 4) + Payload(74, 'C');
+    const std::string cuts = Le32(3) + Le32(40) + Le32(75) + Le32(600);
+    RecordJournalParts journal;
+    journal.volume = 7;
+    journal.index = 42;
+    journal.oldLength = header.size();
+    journal.newLength = header.size() - 10;
+    journal.ranges = {{0, "abcd", "ABCD"}, {300, "xy", "XY"}};
+    journal.cutOff = header.substr(header.size() - 10);
+    Seed("record_file_write", "comment", Parts({header, comment, RecordFileJournal(journal), cuts}));
+    Seed("record_file_write", "new-file",
+         Parts({"", std::string("\x00\x22\x01\x08", 4) + Payload(296, 'd') + std::string("A\x00\x01", 3), "", cuts}));
+    Seed("record_file_write", "zeros-behind",
+         Parts({File({Record('A', 0, Payload(8, 'a'))}) + std::string(200, '\0'),
+                std::string("\x01\x41\x00\x01", 4) + Payload(37, 'A'), "", cuts}));
 }
 
 void DatabaseSeeds() {

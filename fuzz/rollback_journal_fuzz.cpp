@@ -1,7 +1,10 @@
-// The rollback journal of a record database's in-place replacement, from its bytes: what
-// decodes keeps to the format's promises (a data file's number, places behind the file header and
-// inside the data file as it was, entries on their boundaries) and encodes back to the very same
-// bytes; and a journal that the binding takes as its own never reaches past its record's space.
+// The journals of a record database's changes, from their bytes: a rollback journal (an in-place
+// replacement) that decodes keeps to the format's promises (a data file's number, places behind
+// the file header and inside the data file as it was, entries on their boundaries) and encodes
+// back to the very same bytes, and one that the binding takes as its own never reaches past its
+// record's space; a supersede journal (an append that takes over a key's entry) that decodes
+// names entries on their boundaries, a new entry behind the old one pointing at a record whose
+// header points back at it, and encodes back to the very same bytes.
 // Input: the journal file's bytes.
 #include <array>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "fuzz_input.h"
 #include "storage/recdb/journal_binding.h"
 #include "storage/recdb/rollback_journal.h"
+#include "storage/recdb/supersede_journal.h"
 
 namespace {
 
@@ -37,6 +41,14 @@ void CheckBinding(const recdb::RollbackJournal& journal) {
     }
     // Another data file, or one shorter than the journal's, never takes it.
     if (journal.version != recdb::kFirstJournalVersion) {
+        // A header whose every byte is the old one's or the written one's belongs as well.
+        recdb::JournalPlaceNow mixed = now;
+        for (size_t i = 0; i < recdb::kRecordHeaderSize; i += 2) (*mixed.recordHeader)[i] = journal.newRecordHeader[i];
+        const recdb::RecordHeader mixedFields = recdb::DecodeRecordHeader(mixed.recordHeader->data());
+        if (mixedFields.indexOffset == fields.indexOffset && mixedFields.nameOffset == fields.nameOffset &&
+            mixedFields.allocated == fields.allocated && !recdb::JournalBelongs(journal, mixed)) {
+            __builtin_trap();
+        }
         recdb::JournalPlaceNow other = now;
         other.dataFile.fileIndex ^= 1;
         if (recdb::JournalBelongs(journal, other)) __builtin_trap();
@@ -49,14 +61,14 @@ void CheckBinding(const recdb::RollbackJournal& journal) {
 void Check(std::span<const uint8_t> bytes) {
     const auto journal = recdb::DecodeRollbackJournal(bytes);
     if (!journal) return;
-    if ((journal->version != recdb::kJournalVersion && journal->version != recdb::kFirstJournalVersion) ||
+    if (journal->version < recdb::kFirstJournalVersion || journal->version > recdb::kJournalVersion ||
         journal->fileNumber < 0 || journal->fileNumber > recdb::kLastDataFile ||
         journal->headerOffset < recdb::kHeaderSize || journal->indexOffset < recdb::kHeaderSize ||
         (journal->indexOffset - recdb::kHeaderSize) % recdb::kIndexEntrySize != 0 ||
         journal->nameOffset < recdb::kHeaderSize ||
         (journal->nameOffset - recdb::kHeaderSize) % recdb::kNameEntrySize != 0 ||
         journal->oldPlace.size() < static_cast<size_t>(recdb::kRecordHeaderSize) ||
-        (journal->version == recdb::kJournalVersion &&
+        (journal->version != recdb::kFirstJournalVersion &&
          journal->dataFile.length < int64_t{journal->headerOffset} + static_cast<int64_t>(journal->oldPlace.size()))) {
         __builtin_trap();
     }
@@ -67,11 +79,37 @@ void Check(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+void CheckSupersede(std::span<const uint8_t> bytes) {
+    const auto journal = recdb::DecodeSupersedeJournal(bytes);
+    if (!journal) return;
+    const auto onBoundary = [](int32_t offset, int entrySize) {
+        return offset >= recdb::kHeaderSize && (offset - recdb::kHeaderSize) % entrySize == 0;
+    };
+    const recdb::IndexEntry entry = recdb::DecodeIndexEntry(journal->newIndexEntry);
+    const recdb::RecordHeader header = recdb::DecodeRecordHeader(journal->newRecordHeader);
+    if (!onBoundary(journal->oldIndexOffset, recdb::kIndexEntrySize) ||
+        !onBoundary(journal->newIndexOffset, recdb::kIndexEntrySize) ||
+        journal->newIndexOffset <= journal->oldIndexOffset ||
+        !onBoundary(journal->newNameOffset, recdb::kNameEntrySize) || journal->fileNumber < 0 ||
+        journal->fileNumber > recdb::kLastDataFile || journal->headerOffset < recdb::kHeaderSize ||
+        entry.fileNumber != journal->fileNumber || entry.headerOffset != journal->headerOffset ||
+        header.indexOffset != journal->newIndexOffset || header.nameOffset != journal->newNameOffset ||
+        header.size < 0) {
+        __builtin_trap();
+    }
+    const std::vector<uint8_t> again = recdb::EncodeSupersedeJournal(*journal);
+    if (again.size() != bytes.size() || std::memcmp(again.data(), bytes.data(), bytes.size()) != 0) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     Check(bytes);
+    CheckSupersede(bytes);
     // The same bytes with the length field and the CRC put right, so that changes reach the
     // checks behind them.
-    if (const auto fixed = fuzz::WithRightLengthAndCrc(bytes, 12, recdb::MostJournalBytes())) Check(*fixed);
+    if (const auto fixed = fuzz::WithRightLengthAndCrc(bytes, 12, recdb::MostJournalBytes())) {
+        Check(*fixed);
+        CheckSupersede(*fixed);
+    }
     return 0;
 }

@@ -103,8 +103,8 @@ uint64_t PositionOf(HANDLE file) {
 
 bool IsDisk(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
 
-HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                            DWORD disposition, DWORD flags, HANDLE templateFile) {
+HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                            DWORD flags, HANDLE templateFile) {
     const Originals& original = TheOriginals();
     const DWORD attributes = name ? ::GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES;
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -346,9 +346,10 @@ std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64
     constexpr uint64_t kLastBytes = 8;
     std::vector<StopPoint> points;
     size_t whole = 0;
-    for (const FileChange& change : changes) {
+    for (size_t at = 0; at < changes.size(); ++at) {
+        const FileChange& change = changes[at];
         if (change.kind == FileChange::Kind::kFlush) continue;
-        points.push_back({whole, 0});
+        points.push_back({whole, 0, at});
         if (change.kind == FileChange::Kind::kWrite && change.size > 1) {
             std::set<uint64_t> bytes;
             for (uint64_t b = 1; b < change.size && b <= everyByteUpTo; ++b) bytes.insert(b);
@@ -360,12 +361,18 @@ std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64
                  end += kPage) {
                 bytes.insert(end - change.position);
             }
-            for (const uint64_t b : bytes) points.push_back({whole, b});
+            for (const uint64_t b : bytes) points.push_back({whole, b, at});
         }
         ++whole;
     }
-    points.push_back({whole, 0});
+    points.push_back({whole, 0, changes.size()});
     return points;
+}
+
+std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes) {
+    if (point.at >= changes.size()) return "not stopped";
+    if (point.bytes == 0) return "stopped before " + Describe(changes[point.at]);
+    return "stopped after " + std::to_string(point.bytes) + " bytes of " + Describe(changes[point.at]);
 }
 
 }  // namespace testkit

@@ -66,11 +66,15 @@ public:
 // Where to stop inside each change of `changes` for a test that stops an operation at every
 // moment: before each change that is not a flush, and inside each write at every byte from 1 up
 // to `everyByteUpTo` bytes, then at the last 8 bytes, every `stride`th byte and every byte that
-// ends a 4,096-byte page of the file. Each stop is {changes let through whole, bytes of the next}.
+// ends a 4,096-byte page of the file. Each stop is {changes let through whole, bytes of the next},
+// with where the next change stands in `changes` (their size when there is none).
 struct StopPoint {
     size_t whole = 0;
     uint64_t bytes = 0;
+    size_t at = 0;
 };
+// "stopped before <change>" or "stopped after N bytes of <change>", or "not stopped".
+std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes);
 std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo = UINT64_MAX,
                                   uint64_t stride = 997);
 

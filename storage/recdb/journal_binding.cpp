@@ -28,10 +28,21 @@ bool PointsAtPlace(const RollbackJournal& journal, const uint8_t* place) {
            image::Get<int32_t>(place, kPlaceHeaderOffset) == journal.headerOffset;
 }
 
+// Each byte of [0, end) one of `a`'s or one of `b`'s, the deleted flag aside: what a write of `b`
+// over `a` leaves wherever it is cut.
+bool MixOfHeaders(const uint8_t* mix, const uint8_t* a, const uint8_t* b, size_t end) {
+    for (size_t i = 0; i < end; ++i) {
+        if (i != kHeaderDeletedFlag && mix[i] != a[i] && mix[i] != b[i]) return false;
+    }
+    return true;
+}
+
 bool HeaderIsTheJournals(const RollbackJournal& journal, const uint8_t* header) {
     const uint8_t* old = journal.oldPlace.data();
     if (SameHeader(header, old, kRecordHeaderSize)) return true;
-    if (journal.version != kFirstJournalVersion) return SameHeader(header, journal.newRecordHeader, kRecordHeaderSize);
+    if (journal.version != kFirstJournalVersion) {
+        return MixOfHeaders(header, old, journal.newRecordHeader, kRecordHeaderSize);
+    }
     uint8_t written[kRecordHeaderSize];
     std::memcpy(written, old, kRecordHeaderSize);
     image::Put<int32_t>(written, kHeaderSizeField, image::Get<int32_t>(journal.newIndexEntry, kEntrySizeField));

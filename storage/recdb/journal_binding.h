@@ -26,9 +26,10 @@ struct JournalPlaceNow {
 // - (version 2) the data file is the one the journal was written for, and no shorter than it
 //   was then (a data file only grows at its end; its records never move);
 // - the journal's whole place lies inside the data file;
-// - the record header there is the one the journal holds from before the replacement or the one
-//   the replacement writes, its deleted flag aside (a first-version journal does not hold the
-//   latter: the old header with the new size stands for it, its checksum aside);
+// - the record header there is the one the journal holds from before the replacement, the one the
+//   replacement writes, or (its write cut short) each byte one of those two, its deleted flag
+//   aside (a first-version journal does not hold the one written: the old header with the new
+//   size stands for it, its checksum aside);
 // - that header names the journal's index and name entries, and its space holds the whole place;
 // - the index entry at the journal's index offset points at the place (data-file number and
 //   header offset), as do the journal's own old and new index entries and its new name entry

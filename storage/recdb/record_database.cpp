@@ -231,7 +231,7 @@ void CRecordDatabase::SettleJournalOnOpen() {
     const JournalSettled settled = SettleJournal(index, names);
     index.Abort();
     names.Abort();
-    if (settled == JournalSettled::RolledBack) TouchUpdateMarker();
+    if (ChangedFiles(settled)) TouchUpdateMarker();
 }
 
 bool CRecordDatabase::JournalFilesAmong(const std::vector<CString>& fileNames) const {
@@ -465,6 +465,7 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
     place.header.size = size;
     place.header.deleted = 0;
     place.header.checksum = ::RecordChecksum(record, size);
+    journal.newRecordCrc = Crc32(std::span<const uint8_t>(record, static_cast<size_t>(size)));
     uint8_t header[kRecordHeaderSize];
     EncodeRecordHeader(place.header, header);
     std::memcpy(journal.newRecordHeader, header, kRecordHeaderSize);
@@ -500,7 +501,7 @@ void CRecordDatabase::FlagSuperseded(CFile& index, CFile& names, const Supersede
 }
 
 int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
-                            const char* description) {
+                            const char* description, const Superseded& superseded) {
     // The last data file of the unbroken run from 000.
     const std::bitset<kLastDataFile + 1> listed = ListedDataFiles();
     int last = -1;
@@ -543,8 +544,6 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
     if (headerOffset + kRecordHeaderSize + size > kLimit || indexOffset > kLimit || nameOffset > kLimit) {
         return kDatabaseFailed;
     }
-    if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
-
     RecordHeader header;
     header.allocated = size;
     header.size = size;
@@ -553,10 +552,6 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
     header.checksum = ::RecordChecksum(record, size);
     uint8_t headerBytes[kRecordHeaderSize];
     EncodeRecordHeader(header, headerBytes);
-    WriteAt(data, headerOffset, headerBytes, kRecordHeaderSize);
-    if (size > 0) data.Write(record, static_cast<UINT>(size));
-    data.Close();
-
     IndexEntry entry;
     entry.key = key;
     entry.size = size;
@@ -565,15 +560,49 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
     entry.allocated = size;
     uint8_t entryBytes[kIndexEntrySize];
     EncodeIndexEntry(entry, entryBytes);
-    WriteAt(index, indexOffset, entryBytes, kIndexEntrySize);
-
     NameEntry name;
     name.description = description ? description : "";
     name.place = entry;
     name.place.key.clear();
     uint8_t nameBytes[kNameEntrySize];
     EncodeNameEntry(name, nameBytes);
+
+    // A record that takes over a live entry of its key is appended behind a journal of both
+    // steps, so that the key never keeps two live entries (supersede_journal.h).
+    const CString journalPath = JournalPath();
+    const bool journaled = superseded.entryOffset >= 0;
+    if (journaled) {
+        SupersedeJournal journal;
+        journal.oldIndexOffset = static_cast<int32_t>(superseded.entryOffset);
+        if (!ReadAt(index, superseded.entryOffset, journal.oldIndexEntry, kIndexEntrySize)) return kDatabaseFailed;
+        journal.wholePlace = superseded.wholePlace;
+        journal.newIndexOffset = static_cast<int32_t>(indexOffset);
+        std::memcpy(journal.newIndexEntry, entryBytes, kIndexEntrySize);
+        journal.newNameOffset = static_cast<int32_t>(nameOffset);
+        std::memcpy(journal.newNameEntry, nameBytes, kNameEntrySize);
+        journal.fileNumber = static_cast<int16_t>(number);
+        journal.headerOffset = static_cast<int32_t>(headerOffset);
+        std::memcpy(journal.newRecordHeader, headerBytes, kRecordHeaderSize);
+        journal.newRecordCrc = Crc32(std::span<const uint8_t>(record, static_cast<size_t>(size)));
+        if (!WriteSupersedeJournal(journalPath, journal)) return kDatabaseFailed;
+    }
+
+    if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
+    WriteAt(data, headerOffset, headerBytes, kRecordHeaderSize);
+    if (size > 0) data.Write(record, static_cast<UINT>(size));
+    if (journaled) data.Flush();
+    data.Close();
+    // The index entry last: until it is whole the key has no new record, and what went before it
+    // lies unused; the next append writes its own entries over a part of one.
     WriteAt(names, nameOffset, nameBytes, kNameEntrySize);
+    if (journaled) names.Flush();
+    WriteAt(index, indexOffset, entryBytes, kIndexEntrySize);
+    if (journaled) {
+        FlagSuperseded(index, names, superseded);
+        index.Flush();
+        names.Flush();
+        RemoveRollbackJournal(journalPath);
+    }
     return kDatabaseOk;
 }
 
@@ -601,17 +630,14 @@ int CRecordDatabase::Write(const void* record, int size, const char* key, const 
         // A replacement that did not finish is settled first; while it cannot be, nothing is written.
         const JournalSettled settled = SettleJournal(index, names);
         if (settled == JournalSettled::Blocked) return kDatabaseFailed;
-        rolledBack = settled == JournalSettled::RolledBack;
+        rolledBack = ChangedFiles(settled);
         ReplaceOutcome outcome = ReplaceOutcome::Append;
         Superseded superseded;
         if (replace) outcome = Replace(index, names, bytes, size, key, description, superseded);
         switch (outcome) {
         case ReplaceOutcome::Replaced: result = kDatabaseOk; break;
         case ReplaceOutcome::Failed: result = kDatabaseFailed; break;
-        case ReplaceOutcome::Append:
-            result = Append(index, names, bytes, size, key, description);
-            if (result == kDatabaseOk) FlagSuperseded(index, names, superseded);
-            break;
+        case ReplaceOutcome::Append: result = Append(index, names, bytes, size, key, description, superseded); break;
         }
         index.Close();
         names.Close();
@@ -635,7 +661,7 @@ int CRecordDatabase::Delete(const char* key) {
         if (!names.Open(NamePath(), kWriteFlags)) return kDatabaseFailed;
         const JournalSettled settled = SettleJournal(index, names);
         if (settled == JournalSettled::Blocked) return kDatabaseFailed;
-        rolledBack = settled == JournalSettled::RolledBack;
+        rolledBack = ChangedFiles(settled);
         const int64_t offset = FindKey(index, key);
         if (offset >= 0) {
             WriteFlag(index, offset + kIndexDeletedFlag, 1);

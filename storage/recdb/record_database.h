@@ -159,7 +159,10 @@ private:
     ReplaceOutcome Replace(CFile& index, CFile& names, const uint8_t* record, int size, const char* key,
                            const char* description, Superseded& superseded);
     void FlagSuperseded(CFile& index, CFile& names, const Superseded& superseded);
-    int Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key, const char* description);
+    // Appends the record; a live entry it takes over (`superseded`) is let go once it is stored,
+    // behind a supersede journal.
+    int Append(CFile& index, CFile& names, const uint8_t* record, int size, const char* key, const char* description,
+               const Superseded& superseded);
     int64_t FindDeletedOfSize(CFile& index, int size);
     bool LoadPlace(CFile& names, int64_t entryOffset, Place& place);
     void FlagDeleted(CFile& index, CFile& names, int64_t entryOffset);

@@ -150,12 +150,11 @@ bool Fits(const RecordFileJournal& journal, const recdb::DataFileStamp& now, std
 
 std::vector<uint8_t> ImageBefore(const RecordFileJournal& journal, std::span<const uint8_t> image) {
     const uint64_t oldLength = static_cast<uint64_t>(journal.file.length);
-    std::vector<uint8_t> before(image.begin(), image.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(
-                                                                   image.size(), oldLength)));
+    std::vector<uint8_t> before(image.begin(),
+                                image.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(image.size(), oldLength)));
     if (before.size() < oldLength) {
         // What the write cut off (the file is at least as long as its new length).
-        before.insert(before.end(),
-                      journal.cutOff.begin() + static_cast<ptrdiff_t>(before.size() - journal.newLength),
+        before.insert(before.end(), journal.cutOff.begin() + static_cast<ptrdiff_t>(before.size() - journal.newLength),
                       journal.cutOff.end());
     }
     for (const record_image::ChangedRange& range : journal.ranges) {

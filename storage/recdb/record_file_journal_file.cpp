@@ -113,9 +113,9 @@ FileBytes ReadRecordFileBytes(const char* path, std::vector<uint8_t>& bytes) {
     }
     // A journal lies beside the file: a write is under way or never finished.
     std::optional<RecordFileJournal> journal;
-    const HANDLE handle = ::CreateFileA(journalPath->c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileA(journalPath->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         bool tooLarge = false;
         const std::optional<std::vector<uint8_t>> journalBytes = ReadJournalBytes(handle, tooLarge);
@@ -142,8 +142,8 @@ FileBytes ReadRecordFileBytes(const char* path, std::vector<uint8_t>& bytes) {
 }
 
 Settled SettleJournal(const std::string& journalPath, CFile& file) {
-    const HANDLE handle = ::CreateFileA(journalPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileA(journalPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         switch (::GetLastError()) {
         case ERROR_FILE_NOT_FOUND: return Settled::Removed;  // gone meanwhile

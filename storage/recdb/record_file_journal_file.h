@@ -36,10 +36,10 @@ FileBytes ReadRecordFileBytes(const char* path, std::vector<uint8_t>& bytes);
 
 // How a journal found beside a file was settled.
 enum class Settled {
-    Removed,     // cut short (the file never changed) or of a write whose old bytes are back
-    SetAside,    // damaged, or it does not fit the file: applied to nothing, renamed
-    Busy,        // a writer holds it
-    Failed,      // it could not be read, applied, removed or set aside
+    Removed,   // cut short (the file never changed) or of a write whose old bytes are back
+    SetAside,  // damaged, or it does not fit the file: applied to nothing, renamed
+    Busy,      // a writer holds it
+    Failed,    // it could not be read, applied, removed or set aside
 };
 
 // A writer's hold on the journal of one record file, for one write.

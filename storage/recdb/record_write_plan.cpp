@@ -27,9 +27,10 @@ std::vector<uint8_t> RecordOf(const RecordDescriptor& item, int64_t payload) {
 
 // Where the item's record goes with the replace flag: the first record of its tag, id and payload
 // length, those of other lengths met before it marked deleted; the end of the image otherwise.
+// The header record, which every reader checks first, is never one of them.
 uint64_t PlaceForReplace(std::vector<uint8_t>& out, const RecordDescriptor& item, int64_t payload) {
     RecordHead head;
-    for (uint64_t position = kHeaderRecordOffset; RecordHeadInImage(out.data(), out.size(), position, head);
+    for (uint64_t position = kNewFileLength; RecordHeadInImage(out.data(), out.size(), position, head);
          position = head.End()) {
         if (head.tag != item.tag || head.id != item.id) continue;
         if (head.PayloadLength() == payload) return head.position;
@@ -54,7 +55,8 @@ void AddDifferences(std::span<const uint8_t> before, std::span<const uint8_t> af
         }
         ChangedRange range;
         range.offset = start;
-        range.before.assign(before.begin() + static_cast<ptrdiff_t>(start), before.begin() + static_cast<ptrdiff_t>(end));
+        range.before.assign(before.begin() + static_cast<ptrdiff_t>(start),
+                            before.begin() + static_cast<ptrdiff_t>(end));
         range.after.assign(after.begin() + static_cast<ptrdiff_t>(start), after.begin() + static_cast<ptrdiff_t>(end));
         ranges.push_back(std::move(range));
         at = end;

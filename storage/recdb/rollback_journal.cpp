@@ -10,7 +10,8 @@ namespace recdb {
 namespace {
 
 // 8 bytes, no terminator stored; the last one is the version.
-constexpr char kMagic[] = "DVRBJNL2";
+constexpr char kMagic[] = "DVRBJNL3";
+constexpr char kSecondMagic[] = "DVRBJNL2";
 constexpr char kFirstMagic[] = "DVRBJNL1";
 constexpr size_t kMagicSize = 8;
 
@@ -25,16 +26,33 @@ constexpr size_t kOldIndex = 30;
 constexpr size_t kNewIndex = kOldIndex + kIndexEntrySize;
 constexpr size_t kOldName = kNewIndex + kIndexEntrySize;
 constexpr size_t kNewName = kOldName + kNameEntrySize;
-// Version 1 has the old place here; version 2 first the new record header and the data file.
+// Version 1 has the old place here; version 2 first the new record header and the data file,
+// version 3 then the CRC-32 of the new record's bytes.
 constexpr size_t kFirstOldPlace = kNewName + kNameEntrySize;
 constexpr size_t kNewRecordHeader = kNewName + kNameEntrySize;
 constexpr size_t kVolumeSerial = kNewRecordHeader + kRecordHeaderSize;  // uint32
 constexpr size_t kFileIndex = kVolumeSerial + 4;                        // uint64
 constexpr size_t kDataLength = kFileIndex + 8;                          // int64
-constexpr size_t kOldPlace = kDataLength + 8;
+constexpr size_t kSecondOldPlace = kDataLength + 8;
+constexpr size_t kNewRecordCrc = kDataLength + 8;  // uint32
+constexpr size_t kOldPlace = kNewRecordCrc + 4;
 constexpr size_t kCrcSize = 4;  // behind the old place: CRC-32 of everything before it
 
-size_t OldPlaceAt(int version) { return version == kFirstJournalVersion ? kFirstOldPlace : kOldPlace; }
+size_t OldPlaceAt(int version) {
+    switch (version) {
+    case kFirstJournalVersion: return kFirstOldPlace;
+    case kSecondJournalVersion: return kSecondOldPlace;
+    default: return kOldPlace;
+    }
+}
+
+const char* MagicOf(int version) {
+    switch (version) {
+    case kFirstJournalVersion: return kFirstMagic;
+    case kSecondJournalVersion: return kSecondMagic;
+    default: return kMagic;
+    }
+}
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
@@ -64,7 +82,7 @@ std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
     const size_t placeAt = OldPlaceAt(journal.version);
     std::vector<uint8_t> bytes(placeAt + journal.oldPlace.size() + kCrcSize);
     uint8_t* out = bytes.data();
-    image::PutBytes(out, 0, first ? kFirstMagic : kMagic, kMagicSize);
+    image::PutBytes(out, 0, MagicOf(journal.version), kMagicSize);
     image::Put<int32_t>(out, kLength, static_cast<int32_t>(bytes.size()));
     image::Put<int16_t>(out, kFileNumber, journal.fileNumber);
     image::Put<int32_t>(out, kHeaderOffset, journal.headerOffset);
@@ -81,6 +99,7 @@ std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
         image::Put<uint64_t>(out, kFileIndex, journal.dataFile.fileIndex);
         image::Put<int64_t>(out, kDataLength, journal.dataFile.length);
     }
+    if (journal.version >= kJournalVersion) image::Put<uint32_t>(out, kNewRecordCrc, journal.newRecordCrc);
     if (!journal.oldPlace.empty()) image::PutBytes(out, placeAt, journal.oldPlace.data(), journal.oldPlace.size());
     const size_t crcAt = bytes.size() - kCrcSize;
     image::Put<uint32_t>(out, crcAt, Crc32(std::span<const uint8_t>(bytes.data(), crcAt)));
@@ -93,13 +112,10 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     }
     const uint8_t* in = bytes.data();
     int version = 0;
-    if (std::memcmp(in, kMagic, kMagicSize) == 0) {
-        version = kJournalVersion;
-    } else if (std::memcmp(in, kFirstMagic, kMagicSize) == 0) {
-        version = kFirstJournalVersion;
-    } else {
-        return std::nullopt;
+    for (const int candidate : {kJournalVersion, kSecondJournalVersion, kFirstJournalVersion}) {
+        if (std::memcmp(in, MagicOf(candidate), kMagicSize) == 0) version = candidate;
     }
+    if (version == 0) return std::nullopt;
     const size_t placeAt = OldPlaceAt(version);
     if (bytes.size() < placeAt + kRecordHeaderSize + kCrcSize) return std::nullopt;
     if (image::Get<int32_t>(in, kLength) != static_cast<int64_t>(bytes.size())) return std::nullopt;
@@ -137,6 +153,7 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
         // The place lay inside the data file when the journal was written.
         if (journal.dataFile.length < int64_t{journal.headerOffset} + placeLength) return std::nullopt;
     }
+    if (version >= kJournalVersion) journal.newRecordCrc = image::Get<uint32_t>(in, kNewRecordCrc);
     journal.oldPlace.assign(in + placeAt, in + crcAt);
     return journal;
 }

@@ -21,9 +21,11 @@ namespace recdb {
 // back whole, so it is appended instead (callers store records of a few kilobytes).
 inline constexpr int kMostJournaledRecord = 16 * 1024 * 1024;
 
-// The journals this program writes; earlier builds wrote the first one, which names neither the
-// record header the replacement writes nor the data file.
-inline constexpr int kJournalVersion = 2;
+// The journals this program writes (the third); earlier builds wrote the first, which names neither
+// the record header the replacement writes nor the data file, and the second, which does not tell
+// the new record's bytes.
+inline constexpr int kJournalVersion = 3;
+inline constexpr int kSecondJournalVersion = 2;
 inline constexpr int kFirstJournalVersion = 1;
 
 // Which data file a journal was written for: the volume's serial number and the file's index
@@ -47,6 +49,9 @@ struct RollbackJournal {
     // Version 2 on: the record header the replacement writes, and the data file as it was.
     uint8_t newRecordHeader[kRecordHeaderSize] = {};
     DataFileStamp dataFile;
+    // Version 3 on: the CRC-32 of the record's bytes the replacement writes, so that a replacement
+    // that ended is told from one cut short whose bytes happen to sum as the old ones did.
+    uint32_t newRecordCrc = 0;
     // The bytes the replacement covers, as they were: the record header and as many record
     // bytes as the new record has.
     std::vector<uint8_t> oldPlace;
@@ -54,7 +59,7 @@ struct RollbackJournal {
 
 // The journal's bytes, in the layout of its version.
 std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal);
-// The journal in `bytes` (either version), or none when they are not a whole journal (cut
+// The journal in `bytes` (any version), or none when they are not a whole journal (cut
 // short, damaged, not a journal, places no database file can have).
 std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> bytes);
 // The largest journal EncodeRollbackJournal writes.

@@ -12,6 +12,7 @@
 #include "storage/files/file_helpers.h"
 #include "storage/files/retry_file.h"
 #include "storage/recdb/journal_binding.h"
+#include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_index.h"
 
 using namespace recdb;
@@ -21,6 +22,9 @@ namespace {
 constexpr unsigned kCreateFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr unsigned kWriteFlags = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
 constexpr int kRecordDeletedFlag = 16;  // in the record header
+constexpr size_t kIndexDeletedFlag = 22;
+constexpr size_t kNameDeletedFlag = 66;
+constexpr size_t kNamePlace = 52;  // in a name entry: the copy of index entry bytes 8-23
 
 bool ReadAt(CFile& file, int64_t offset, void* out, size_t count) {
     file.Seek(offset, CFile::begin);
@@ -52,13 +56,58 @@ bool RecordReadable(CFile& data, int64_t headerOffset, int64_t length) {
     return sum == header.checksum;
 }
 
-// Puts an entry back to what it held before the replacement, when it still holds what the
-// replacement wrote (an entry changed since by another writer is left as it is).
+// True when every byte of `now` is the one of `a` or the one of `b` at its place: what a write of
+// one over the other leaves wherever it is cut.
+bool MixOf(const uint8_t* now, const uint8_t* a, const uint8_t* b, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (now[i] != a[i] && now[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Puts an entry back to what it held before the replacement, when it holds what the replacement
+// wrote or part of it (a write of it cut short); an entry changed since by another writer is left
+// as it is.
 void RestoreEntry(CFile& file, int64_t offset, const uint8_t* written, const uint8_t* old, size_t size) {
     std::vector<uint8_t> now(size);
-    if (ReadAt(file, offset, now.data(), size) && std::memcmp(now.data(), written, size) == 0) {
+    if (ReadAt(file, offset, now.data(), size) && MixOf(now.data(), old, written, size) &&
+        std::memcmp(now.data(), old, size) != 0) {
         WriteAt(file, offset, old, size);
     }
+}
+
+// Whether the bytes at `offset` are `expected`.
+bool Holds(CFile& file, int64_t offset, const uint8_t* expected, size_t size) {
+    std::vector<uint8_t> now(size);
+    return ReadAt(file, offset, now.data(), size) && std::memcmp(now.data(), expected, size) == 0;
+}
+
+// Whether the files still hold everything the replacement covers as it was: it never began to write.
+bool NothingWritten(const RollbackJournal& journal, CFile& index, CFile& names, CFile& data) {
+    return Holds(data, journal.headerOffset, journal.oldPlace.data(), journal.oldPlace.size()) &&
+           Holds(index, journal.indexOffset, journal.oldIndexEntry, kIndexEntrySize) &&
+           Holds(names, journal.nameOffset, journal.oldNameEntry, kNameEntrySize);
+}
+
+// Whether the replacement a (third-version) journal was written for ended: the record header it
+// writes is in place (its deleted flag aside), the record's bytes are the ones it writes (their
+// CRC-32), and both entries hold what it writes. A record that merely reads under its header is
+// no proof: bytes cut short can sum as the old ones did.
+bool ReplacementEnded(const RollbackJournal& journal, CFile& index, CFile& names, CFile& data) {
+    uint8_t header[kRecordHeaderSize];
+    if (!ReadAt(data, journal.headerOffset, header, kRecordHeaderSize)) return false;
+    for (size_t i = 0; i < kRecordHeaderSize; ++i) {
+        if (i != kRecordDeletedFlag && header[i] != journal.newRecordHeader[i]) return false;
+    }
+    const int32_t size = DecodeRecordHeader(journal.newRecordHeader).size;
+    std::vector<uint8_t> record(static_cast<size_t>(std::max(size, 0)));
+    if (!record.empty() &&
+        !ReadAt(data, int64_t{journal.headerOffset} + kRecordHeaderSize, record.data(), record.size())) {
+        return false;
+    }
+    return Crc32(record) == journal.newRecordCrc &&
+           Holds(index, journal.indexOffset, journal.newIndexEntry, kIndexEntrySize) &&
+           Holds(names, journal.nameOffset, journal.newNameEntry, kNameEntrySize);
 }
 
 JournalSettled Discard(const char* path) {
@@ -97,7 +146,13 @@ JournalSettled RollBack(const char* path, const RollbackJournal& journal, CFile&
         data.Close();
         return SetAside(path);
     }
-    if (RecordReadable(data, journal.headerOffset, now->dataFile.length)) {
+    // A journal of this build is applied unless the files show that its replacement ended; one of
+    // an earlier build, which cannot tell, unless the record reads.
+    const bool ended =
+        journal.version >= kJournalVersion
+            ? NothingWritten(journal, index, names, data) || ReplacementEnded(journal, index, names, data)
+            : RecordReadable(data, journal.headerOffset, now->dataFile.length);
+    if (ended) {
         data.Close();
         return Discard(path);
     }
@@ -118,27 +173,132 @@ JournalSettled RollBack(const char* path, const RollbackJournal& journal, CFile&
     return JournalSettled::RolledBack;
 }
 
+// Sets a deleted flag at `offset` when the `size` bytes there are `expected` (the flag aside).
+void FlagWhereItIs(CFile& file, int64_t offset, const uint8_t* expected, size_t size, size_t flag) {
+    std::vector<uint8_t> now(size);
+    if (!ReadAt(file, offset, now.data(), size)) return;
+    for (size_t i = 0; i < size; ++i) {
+        if (i != flag && now[i] != expected[i]) return;
+    }
+    if (now[flag] != 1) WriteAt(file, offset + static_cast<int64_t>(flag), "\1", 1);
+}
+
+// Lets the old entry of a supersede journal go: its index entry, and (with the whole place) its
+// record header and name entry where they point back at it.
+void LetOldEntryGo(const SupersedeJournal& journal, CFile& index, CFile& names,
+                   const std::function<CString(int number)>& dataPath) {
+    uint8_t entry[kIndexEntrySize];
+    std::memcpy(entry, journal.oldIndexEntry, kIndexEntrySize);
+    FlagWhereItIs(index, journal.oldIndexOffset, entry, kIndexEntrySize, kIndexDeletedFlag);
+    if (!journal.wholePlace) return;
+    const IndexEntry old = DecodeIndexEntry(entry);
+    if (old.fileNumber < 0 || old.fileNumber > kLastDataFile || !FileExists(dataPath(old.fileNumber))) return;
+    CRetryFile data;
+    if (!data.Open(dataPath(old.fileNumber), kWriteFlags)) return;
+    uint8_t header[kRecordHeaderSize];
+    if (ReadAt(data, old.headerOffset, header, kRecordHeaderSize)) {
+        const RecordHeader fields = DecodeRecordHeader(header);
+        if (fields.indexOffset == journal.oldIndexOffset) {
+            if (header[kRecordDeletedFlag] != 1) WriteAt(data, int64_t{old.headerOffset} + kRecordDeletedFlag, "\1", 1);
+            uint8_t name[kNameEntrySize];
+            if (ReadAt(names, fields.nameOffset, name, kNameEntrySize) &&
+                image::Get<int16_t>(name, kNamePlace + 4) == old.fileNumber &&
+                image::Get<int32_t>(name, kNamePlace + 6) == old.headerOffset && name[kNameDeletedFlag] != 1) {
+                WriteAt(names, int64_t{fields.nameOffset} + kNameDeletedFlag, "\1", 1);
+            }
+        }
+    }
+    data.Flush();
+    data.Close();
+}
+
+JournalSettled SettleSupersede(const char* path, const SupersedeJournal& journal, CFile& index, CFile& names,
+                               const std::function<CString(int number)>& dataPath) {
+    // The old entry must still be the one the journal names (its deleted flag aside: letting it go
+    // may have begun).
+    uint8_t old[kIndexEntrySize];
+    if (!ReadAt(index, journal.oldIndexOffset, old, kIndexEntrySize)) return SetAside(path);
+    for (size_t i = 0; i < kIndexEntrySize; ++i) {
+        if (i != kIndexDeletedFlag && old[i] != journal.oldIndexEntry[i]) return SetAside(path);
+    }
+    const CString recordPath = dataPath(journal.fileNumber);
+    CRetryFile data;
+    const bool dataThere = FileExists(recordPath);
+    if (dataThere && !data.Open(recordPath, kWriteFlags)) return JournalSettled::Blocked;
+    // The append ended when its index entry is whole and its record is as it writes it.
+    bool ended = Holds(index, journal.newIndexOffset, journal.newIndexEntry, kIndexEntrySize) && dataThere;
+    if (ended) {
+        uint8_t header[kRecordHeaderSize];
+        const int32_t size = DecodeRecordHeader(journal.newRecordHeader).size;
+        std::vector<uint8_t> record(static_cast<size_t>(size));
+        ended = ReadAt(data, journal.headerOffset, header, kRecordHeaderSize) &&
+                std::memcmp(header, journal.newRecordHeader, kRecordHeaderSize) == 0 &&
+                (record.empty() ||
+                 ReadAt(data, int64_t{journal.headerOffset} + kRecordHeaderSize, record.data(), record.size())) &&
+                Crc32(record) == journal.newRecordCrc;
+    }
+    if (ended) {
+        if (dataThere) data.Close();
+        LetOldEntryGo(journal, index, names, dataPath);
+        index.Flush();
+        names.Flush();
+        RemoveRollbackJournal(path);
+        return JournalSettled::Completed;
+    }
+    // What the append left, where it is whole, is flagged deleted; the old entry stays the key's.
+    FlagWhereItIs(index, journal.newIndexOffset, journal.newIndexEntry, kIndexEntrySize, kIndexDeletedFlag);
+    FlagWhereItIs(names, journal.newNameOffset, journal.newNameEntry, kNameEntrySize, kNameDeletedFlag);
+    if (dataThere) {
+        FlagWhereItIs(data, journal.headerOffset, journal.newRecordHeader, kRecordHeaderSize, kRecordDeletedFlag);
+        data.Flush();
+        data.Close();
+    }
+    index.Flush();
+    names.Flush();
+    RemoveRollbackJournal(path);
+    return JournalSettled::RolledBack;
+}
+
 }  // namespace
 
 CString RollbackJournalPath(const char* folder, const char* name) {
     return CString(folder ? folder : "") + "\\" + JournalName(name ? name : "").c_str();
 }
 
-bool WriteRollbackJournal(const char* path, const RollbackJournal& journal) {
+namespace {
+
+// Writes a journal's bytes and flushes them to the disk; nothing of it is left when that fails.
+bool WriteJournalBytes(const char* path, const std::vector<uint8_t>& bytes) {
     CRetryFile file;
     try {
-        const std::vector<uint8_t> bytes = EncodeRollbackJournal(journal);
         if (!file.Open(path, kCreateFlags)) return false;
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         file.Flush();
         file.Close();
         return true;
     } catch (const CFileException&) {
-    } catch (const std::bad_alloc&) {
     }
     file.Abort();
     RemoveRollbackJournal(path);
     return false;
+}
+
+}  // namespace
+
+bool WriteRollbackJournal(const char* path, const RollbackJournal& journal) {
+    try {
+        return WriteJournalBytes(path, EncodeRollbackJournal(journal));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool WriteSupersedeJournal(const char* path, const SupersedeJournal& journal) {
+    try {
+        return WriteJournalBytes(path, EncodeSupersedeJournal(journal));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool RemoveRollbackJournal(const char* path) { return DeleteFileChecked(path, true) == 1; }
@@ -194,6 +354,10 @@ JournalSettled SettleRollbackJournal(const char* path, CFile& index, CFile& name
         case FileBytes::Read: break;
         case FileBytes::TooLarge: return Discard(path);
         case FileBytes::NotRead: return FileExists(path) ? JournalSettled::Blocked : JournalSettled::None;
+        }
+        if (LooksLikeSupersedeJournal(bytes)) {
+            const std::optional<SupersedeJournal> supersede = DecodeSupersedeJournal(bytes);
+            return supersede ? SettleSupersede(path, *supersede, index, names, dataPath) : Discard(path);
         }
         const std::optional<RollbackJournal> journal = DecodeRollbackJournal(bytes);
         if (!journal) return Discard(path);

@@ -121,11 +121,14 @@ TEST(StopPoints, BeforeEveryChangeAtEveryByteAndAtPageEnds) {
     std::vector<std::pair<size_t, uint64_t>> got;
     for (const StopPoint& point : points) got.emplace_back(point.whole, point.bytes);
     const std::vector<std::pair<size_t, uint64_t>> expected = {
-        {0, 0}, {0, 1},    {0, 2},    {1, 0},    {1, 1},    {1, 2},    {1, 6},    {1, 4102},
-        {1, 5000}, {1, 8198}, {1, 9992}, {1, 9993}, {1, 9994}, {1, 9995}, {1, 9996}, {1, 9997},
-        {1, 9998}, {1, 9999}, {2, 0},    {3, 0},
+        {0, 0},    {0, 1},    {0, 2},    {1, 0},    {1, 1},    {1, 2},    {1, 6},    {1, 4102}, {1, 5000}, {1, 8198},
+        {1, 9992}, {1, 9993}, {1, 9994}, {1, 9995}, {1, 9996}, {1, 9997}, {1, 9998}, {1, 9999}, {2, 0},    {3, 0},
     };
     EXPECT_EQ(got, expected);
+    // Each names the change it lands in, past the flush that is never stopped at.
+    EXPECT_EQ(testkit::Describe(points[5], changes), "stopped after 2 bytes of write 10000 at 4090 of a");
+    EXPECT_EQ(testkit::Describe(points[18], changes), "stopped before move a to b");
+    EXPECT_EQ(testkit::Describe(points[19], changes), "not stopped");
 }
 
 }  // namespace

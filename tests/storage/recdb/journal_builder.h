@@ -3,7 +3,8 @@
 // (independent of the production encoder): a magic text ending in the version, the journal's
 // length, where the record and its entries lie, the entries before and after, (version 2) the
 // record header the replacement writes and the data file's volume serial, file index and length,
-// then the bytes the replacement covers and the CRC-32 of everything before it.
+// (version 3) the CRC-32 of the record's bytes the replacement writes, then the bytes the
+// replacement covers and the CRC-32 of everything before it.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct JournalParts {
     std::string newName = std::string(68, '\0');
     std::string newHeader = std::string(20, '\0');  // version 2: the header the replacement writes
     FileStamp dataFile;                             // version 2: the data file then
+    uint32_t newRecordCrc = 0;                      // version 3: of the record's bytes written
     std::string oldPlace = std::string(20, '\0');   // the record header and the bytes covered
 };
 
@@ -50,7 +52,8 @@ struct JournalParts {
 inline std::string JournalBody(const JournalParts& p) {
     const std::string second = p.version == 1 ? std::string()
                                               : p.newHeader + Le32(p.dataFile.volume) + Le64(p.dataFile.index) +
-                                                    Le64(static_cast<uint64_t>(p.dataFile.length));
+                                                    Le64(static_cast<uint64_t>(p.dataFile.length)) +
+                                                    (p.version >= 3 ? Le32(p.newRecordCrc) : std::string());
     const uint32_t length = static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + second.size() + p.oldPlace.size() + 4);
     return std::string("DVRBJNL", 7) + static_cast<char>('0' + p.version) + Le32(length) +
            Le16(static_cast<uint16_t>(p.file)) + Le32(static_cast<uint32_t>(p.headerOffset)) +
@@ -62,5 +65,36 @@ inline std::string JournalBody(const JournalParts& p) {
 inline std::string WithCrc(const std::string& body) { return body + Le32(Crc32Of(body)); }
 
 inline std::string Journal(const JournalParts& p) { return WithCrc(JournalBody(p)); }
+
+}  // namespace dbtest
+
+namespace dbtest {
+
+// The journal of an append that takes over a key's live entry (a supersede journal), byte by byte:
+// "DVSUJNL1", its length (175), the old entry's offset and bytes, whether its whole place goes,
+// the new index entry's offset and bytes, the new name entry's, the data file number, the record
+// header's offset and bytes, the CRC-32 of the record's bytes, and the CRC-32 of all before it.
+struct SupersedeParts {
+    int32_t oldIndexOffset = 132;
+    std::string oldIndex = std::string(24, '\0');
+    bool wholePlace = true;
+    int32_t newIndexOffset = 156;
+    std::string newIndex = std::string(24, '\0');
+    int32_t newNameOffset = 200;
+    std::string newName = std::string(68, '\0');
+    int16_t file = 0;
+    int32_t headerOffset = 132;
+    std::string newHeader = std::string(20, '\0');
+    uint32_t newRecordCrc = 0;
+};
+
+inline std::string SupersedeJournal(const SupersedeParts& p) {
+    const std::string body =
+        std::string("DVSUJNL1", 8) + Le32(175) + Le32(static_cast<uint32_t>(p.oldIndexOffset)) + p.oldIndex +
+        std::string(1, p.wholePlace ? '\1' : '\0') + Le32(static_cast<uint32_t>(p.newIndexOffset)) + p.newIndex +
+        Le32(static_cast<uint32_t>(p.newNameOffset)) + p.newName + Le16(static_cast<uint16_t>(p.file)) +
+        Le32(static_cast<uint32_t>(p.headerOffset)) + p.newHeader + Le32(p.newRecordCrc);
+    return WithCrc(body);
+}
 
 }  // namespace dbtest

@@ -1,6 +1,6 @@
 // Shared fixture of the rollback journal tests: a database of three 40-byte records whose second
 // (K2, "two") a replacement rewrites as k2, "renamed", with other bytes, the journal that
-// replacement writes (in either version), and the files as a writer killed after each of the
+// replacement writes (in any version), and the files as a writer killed after each of the
 // replacement's writes leaves them.
 #pragma once
 
@@ -33,8 +33,8 @@ protected:
     static int32_t NameAt() { return DatabaseBuilder::NameOffset(1); }
     std::string NewHeader() const { return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_)); }
 
-    // The journal of the replacement; in version 2 it names the data file as it is now.
-    JournalParts Parts(int version = 2) const {
+    // The journal of the replacement; from version 2 on it names the data file as it is now.
+    JournalParts Parts(int version = 3) const {
         JournalParts p;
         p.version = version;
         p.headerOffset = RecordAt();
@@ -46,6 +46,7 @@ protected:
         p.newName = NameEntry("renamed", kSize, 0, RecordAt(), kSize, 0);
         p.newHeader = NewHeader();
         p.dataFile = StampOf(File("000"));
+        p.newRecordCrc = Crc32Of(newRecord_);
         p.oldPlace = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(oldRecord_)) + oldRecord_;
         return p;
     }
@@ -58,7 +59,7 @@ protected:
     // The files as a writer killed after `writes` of the replacement's writes leaves them (its
     // journal written): 1 half the record's bytes, 2 all of them, 3 the index entry, 4 the name
     // entry, 5 the record header.
-    void KilledAfter(int writes, int version = 2) {
+    void KilledAfter(int writes, int version = 3) {
         ASSERT_TRUE(Before().WriteTo(Dir()));
         ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(Parts(version))));
         if (writes >= 1) Patch("000", RecordAt() + 20, newRecord_.substr(0, writes == 1 ? kSize / 2 : kSize));

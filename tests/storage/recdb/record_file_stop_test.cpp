@@ -58,7 +58,8 @@ std::string Describe(const View& view) {
 std::vector<std::pair<int, int>> KeysOf(const std::string& bytes) {
     std::vector<std::pair<int, int>> keys;
     for (size_t at = 35; at + 4 <= bytes.size();) {
-        const size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8;
+        const size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3])
+                                                                              << 8;
         if (length <= 4 || length > bytes.size() - at) break;
         const auto tag = static_cast<unsigned char>(bytes[at]);
         if (tag != 0xFF) keys.emplace_back(tag, static_cast<unsigned char>(bytes[at + 1]));
@@ -113,9 +114,7 @@ protected:
         return CRecordFile::WriteRecordList(path, list.data(), replace);
     }
 
-    int WriteMark(const char* path) {
-        return WriteItems(path, {{kMarkTag, 1, "the next write"}}, false);
-    }
+    int WriteMark(const char* path) { return WriteItems(path, {{kMarkTag, 1, "the next write"}}, false); }
 
     // The view of a file holding `bytes` (missing when not `exists`), and after the next write.
     std::pair<View, View> ViewsOf(const std::string& bytes, bool exists, const std::vector<std::pair<int, int>>& keys) {
@@ -167,9 +166,7 @@ protected:
                        const std::vector<std::pair<int, int>>& keys, std::pair<View, View> views,
                        std::pair<View, View> nextViews) {
         Prepare(c.before, exists);
-        std::string where = "stopped before change " + std::to_string(point.whole);
-        if (point.whole < changes.size()) where += " (" + testkit::Describe(changes[point.whole]) + ")";
-        where += " after " + std::to_string(point.bytes) + " bytes";
+        const std::string where = testkit::Describe(point, changes);
         {
             ScopedWriteCut stop(point.whole, point.bytes);
             WriteItems(kName, c.items, c.replace);

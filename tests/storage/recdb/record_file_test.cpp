@@ -523,6 +523,19 @@ TEST_F(RecordFileTest, ReplaceWithoutARecordOfTheSameLengthDeletesAllAndAppends)
               File({Record(0xFF, 1, Payload(20, 'a')), Record(0xFF, 1, Payload(10, 'b')), Record(5, 1, "nnn")}));
 }
 
+// The header record, which every reader checks first, is never marked deleted or written over by
+// a replacing write of its own tag and id: the record goes behind the others.
+TEST_F(RecordFileTest, AReplacingWriteOfTheHeaderRecordsTagLeavesTheHeaderRecord) {
+    for (const size_t size : {27u, 10u}) {
+        SCOPED_TRACE(std::to_string(size) + " payload bytes");
+        Put("h.rec", File({Record('A', 0, "aaaa")}));
+        std::vector<char> payload(size, 'h');
+        RecordDescriptor item = Item(0x81, 0, payload);
+        ASSERT_EQ(CRecordFile::WriteRecordList("h.rec", &item, true), 1);
+        EXPECT_EQ(Get("h.rec"), File({Record('A', 0, "aaaa"), Record(0x81, 0, std::string(size, 'h'))}));
+    }
+}
+
 TEST_F(RecordFileTest, RefusesEmptyOversizedAndBufferlessPayloadsWithoutTouchingTheFile) {
     const std::string original = File({Record(1, 1, "keep")});
     Put("k.rec", original);

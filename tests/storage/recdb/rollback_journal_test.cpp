@@ -135,7 +135,7 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
              return s;
          }()},
         {"longer than it says", whole + "x"},
-        {"another magic", patched(0, "DVRBJNL3")},
+        {"another magic", patched(0, "DVRBJNL4")},
         {"the first version's magic on the second version's layout", patched(0, "DVRBJNL1")},
         {"the second version's magic on the first version's layout",
          [] {
@@ -164,12 +164,12 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
 }
 
 TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) {
-    // Journals this program writes (version 2) and those of earlier builds (version 1).
+    // Journals this program writes (version 3) and those of earlier builds (versions 2 and 1).
     const struct {
         int writes;
         bool rolledBack;  // else the record was readable and is kept as it is
     } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
-    for (const int version : {2, 1}) {
+    for (const int version : {3, 2, 1}) {
         for (const auto& c : cases) {
             SCOPED_TRACE("journal version " + std::to_string(version) + ", writes done: " + std::to_string(c.writes));
             DeleteFileA(File("upd").c_str());
@@ -184,6 +184,51 @@ TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) 
             EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), replaced ? newRecord_ : oldRecord_,
                                                         Record(kSize, 3)}));
         }
+    }
+}
+
+// A write cut inside the record header or the name entry leaves it part old and part new: the
+// journal still belongs to the files, and its replacement is rolled back whole, the entry with it.
+TEST_F(RecordDatabaseJournal, AHeaderOrNameEntryCutInsideItsWriteIsPutBack) {
+    const struct {
+        const char* what;
+        std::function<void()> cut;
+    } cases[] = {
+        {"the record header cut after 19 of its 20 bytes",
+         [this] { Patch("000", RecordAt(), NewHeader().substr(0, 19)); }},
+        {"the name entry cut after 30 of its 68 bytes",
+         [this] { Patch("nmx", NameAt(), Parts().newName.substr(0, 30)); }},
+        {"the index entry cut after 1 of its 24 bytes",
+         [this] { Patch("idx", IndexAt(), Parts().newIndex.substr(0, 1)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KilledAfter(2);
+        c.cut();
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_FALSE(testkit::PathExists(SetAsideFile())) << "the journal belongs to these files";
+        ExpectFiles(Before());
+        EXPECT_EQ(ReadAny("K2"), oldRecord_);
+    }
+}
+
+// Bytes of a replacement cut short can sum as the old ones did, so that the record reads under its
+// old header: a journal of this build tells by the CRC-32 of the new bytes and rolls it back; one
+// of an earlier build cannot tell and keeps what reads.
+TEST_F(RecordDatabaseJournal, ARecordCutShortThatStillReadsIsRolledBackByThisBuildsJournal) {
+    // Two bytes of the record moved one up and one down: the old checksum holds for them.
+    std::string balanced = oldRecord_;
+    balanced[10] = static_cast<char>(balanced[10] + 1);
+    balanced[11] = static_cast<char>(balanced[11] - 1);
+    ASSERT_EQ(Checksum(balanced), Checksum(oldRecord_));
+    for (const int version : {3, 2}) {
+        SCOPED_TRACE("journal version " + std::to_string(version));
+        KilledAfter(0, version);
+        Patch("000", RecordAt() + 20, balanced);
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_EQ(ReadAny("K2"), version == 3 ? oldRecord_ : balanced);
     }
 }
 

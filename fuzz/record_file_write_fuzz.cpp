@@ -1,0 +1,169 @@
+// A record-file write worked out in memory, and its journal: for any file and any list of items,
+// the image the write leaves verifies and holds the items' records where the list says; the
+// change between the two images turns the one into the other; the journal of that change encodes
+// and decodes back the same, every start of it reads as cut short; and every state the write can
+// leave on the way, cut after any number of its bytes, fits the journal and gives back the file of
+// before. Any bytes as a journal: what decodes encodes back the same, and what it gives back of an
+// image is as long as the file was.
+// Input: parts (fuzz_input.h): the file's bytes, the items (each a tag, an id, a length byte and up
+// to that many payload bytes; the first byte of the part is the replace flag), a journal's bytes,
+// and cut points (32-bit numbers).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "storage/recdb/record_file_journal.h"
+#include "storage/recdb/record_image.h"
+#include "storage/recdb/record_write_plan.h"
+
+namespace {
+
+struct Item {
+    uint8_t tag;
+    uint8_t id;
+    std::vector<uint8_t> payload;
+};
+
+// Each item: a tag, an id, and a length byte; the payload is length x 37 bytes, taken from the
+// part as far as it goes and the last of them repeated to the length.
+std::vector<Item> ItemsOf(std::span<const uint8_t> part) {
+    std::vector<Item> items;
+    size_t at = 1;
+    while (at + 3 <= part.size() && items.size() < 8) {
+        Item item{part[at], part[at + 1], {}};
+        const size_t want = part[at + 2] * size_t{37};
+        const size_t available = std::min(want, part.size() - at - 3);
+        item.payload.assign(part.begin() + static_cast<ptrdiff_t>(at + 3),
+                            part.begin() + static_cast<ptrdiff_t>(at + 3 + available));
+        item.payload.resize(want, available > 0 ? item.payload.back() : 0x5A);
+        at += 3 + available;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// The state a write leaves when it is stopped after `cut` bytes of its writes, made as the writer
+// makes them: the ranges behind the file header, the bytes it adds, its new length, the header's
+// range last.
+std::vector<uint8_t> StoppedState(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                                  const record_image::ImageChange& change, uint64_t cut) {
+    std::vector<uint8_t> state(before.begin(), before.end());
+    const auto write = [&state, &cut](uint64_t offset, std::span<const uint8_t> bytes) {
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(cut, bytes.size()));
+        if (offset + take > state.size()) state.resize(static_cast<size_t>(offset + take));
+        std::copy(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take),
+                  state.begin() + static_cast<ptrdiff_t>(offset));
+        cut -= take;
+        return cut > 0;
+    };
+    for (const auto& range : change.ranges) {
+        if (range.offset >= record_image::kNewFileLength && !write(range.offset, range.after)) return state;
+    }
+    if (change.newLength > change.oldLength && !write(change.oldLength, after.subspan(change.oldLength))) return state;
+    if (change.newLength < change.oldLength) state.resize(static_cast<size_t>(change.newLength));
+    for (const auto& range : change.ranges) {
+        if (range.offset < record_image::kNewFileLength && !write(range.offset, range.after)) return state;
+    }
+    return state;
+}
+
+void CheckWrite(std::span<const uint8_t> before, std::span<const uint8_t> listPart, std::span<const uint8_t> cuts) {
+    std::vector<Item> items = ItemsOf(listPart);
+    if (items.empty()) return;
+    std::vector<RecordDescriptor> list(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        list[i] = RecordDescriptor{items[i].tag, items[i].id, items[i].payload.data(), 1,
+                                   static_cast<int32_t>(items[i].payload.size())};
+        list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+    }
+    const bool replace = !listPart.empty() && (listPart[0] & 1) != 0;
+    const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(before, list.data(), replace);
+    if (!after) return;
+    if (record_image::Verify(*after) != record_image::kGood) __builtin_trap();
+    // Without the replace flag the items' records end the file, in list order.
+    if (!replace) {
+        size_t at = after->size();
+        for (auto item = items.rbegin(); item != items.rend(); ++item) at -= item->payload.size() + 4;
+        for (const Item& item : items) {
+            if ((*after)[at] != item.tag || (*after)[at + 1] != item.id ||
+                !std::equal(item.payload.begin(), item.payload.end(), after->begin() + static_cast<ptrdiff_t>(at + 4))) {
+                __builtin_trap();
+            }
+            at += item.payload.size() + 4;
+        }
+    }
+
+    const record_image::ImageChange change = record_image::ChangeBetween(before, *after);
+    if (change.oldLength != before.size() || change.newLength != after->size()) __builtin_trap();
+    uint64_t lastEnd = 0;
+    for (const auto& range : change.ranges) {
+        if (range.before.empty() || range.before.size() != range.after.size() || range.offset < lastEnd ||
+            range.offset + range.before.size() > std::min(before.size(), after->size()) ||
+            !std::equal(range.before.begin(), range.before.end(), before.begin() + static_cast<ptrdiff_t>(range.offset)) ||
+            !std::equal(range.after.begin(), range.after.end(), after->begin() + static_cast<ptrdiff_t>(range.offset))) {
+            __builtin_trap();
+        }
+        lastEnd = range.offset + range.before.size();
+    }
+    if (StoppedState(before, *after, change, UINT64_MAX) != *after) __builtin_trap();
+
+    const recdb::DataFileStamp file{7, 42, 0};
+    const record_journal::RecordFileJournal journal = record_journal::JournalOf(file, change);
+    const std::vector<uint8_t> bytes = record_journal::Encode(journal);
+    const auto decoded = record_journal::Decode(bytes);
+    if (!decoded || record_journal::Encode(*decoded) != bytes) __builtin_trap();
+    for (const size_t cut : {size_t{0}, size_t{5}, size_t{11}, bytes.size() / 2, bytes.size() - 1}) {
+        if (record_journal::Classify(std::span<const uint8_t>(bytes).first(cut)) !=
+            record_journal::JournalBytes::CutShort) {
+            __builtin_trap();
+        }
+    }
+    std::vector<uint64_t> stops = {0, 1, UINT64_MAX};
+    for (size_t at = 0; at + 4 <= cuts.size() && stops.size() < 16; at += 4) {
+        uint32_t cut = 0;
+        std::memcpy(&cut, cuts.data() + at, 4);
+        stops.push_back(cut);
+    }
+    for (const uint64_t cut : stops) {
+        const std::vector<uint8_t> state = StoppedState(before, *after, change, cut);
+        if (!record_journal::Fits(*decoded, file, state)) __builtin_trap();
+        if (record_journal::ImageBefore(*decoded, state) != std::vector<uint8_t>(before.begin(), before.end())) {
+            __builtin_trap();
+        }
+    }
+}
+
+void CheckJournalBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> image) {
+    const auto journal = record_journal::Decode(bytes);
+    if (!journal) return;
+    if (record_journal::Classify(bytes) != record_journal::JournalBytes::Whole) __builtin_trap();
+    const std::vector<uint8_t> again = record_journal::Encode(*journal);
+    if (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin())) __builtin_trap();
+    if (record_journal::Fits(*journal, journal->file, image)) {
+        if (record_journal::ImageBefore(*journal, image).size() != static_cast<size_t>(journal->file.length)) {
+            __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<std::span<const uint8_t>> parts = fuzz::SplitParts(data, size, 4);
+    if (parts.size() < 2) return 0;
+    const std::span<const uint8_t> none;
+    const std::span<const uint8_t> cuts = parts.size() > 3 ? parts[3] : none;
+    CheckWrite(parts[0], parts[1], cuts);
+    const std::vector<uint8_t> fixed = fuzz::WithRightTrailer(parts[0]);
+    CheckWrite(fixed, parts[1], cuts);
+    if (parts.size() > 2) {
+        CheckJournalBytes(parts[2], parts[0]);
+        if (const auto right = fuzz::WithRightLengthAndCrc(parts[2], 48, record_journal::MostJournalBytes())) {
+            CheckJournalBytes(*right, parts[0]);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Test-side builder of the journal a record-file write keeps beside the file, written byte by
+// byte from its layout (independent of the production encoder): "DVRFJNL1", its length, the
+// file's volume serial number and file index, its old and new lengths, the number of ranges and
+// the length of the bytes cut off; then each range (offset, length, old bytes, new bytes), the
+// bytes cut off, and the CRC-32 of everything before it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/storage/recdb/journal_builder.h"
+
+namespace recordfile {
+
+struct JournalRange {
+    uint64_t offset;
+    std::string before;
+    std::string after;
+};
+
+struct RecordJournalParts {
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    uint64_t oldLength = 0;
+    uint64_t newLength = 0;
+    std::vector<JournalRange> ranges;
+    std::string cutOff;
+};
+
+inline std::string RecordFileJournal(const RecordJournalParts& p) {
+    std::string rest;
+    for (const JournalRange& range : p.ranges) {
+        rest += dbtest::Le64(range.offset) + dbtest::Le32(static_cast<uint32_t>(range.before.size())) + range.before +
+                range.after;
+    }
+    rest += p.cutOff;
+    const uint32_t length = static_cast<uint32_t>(48 + rest.size() + 4);
+    const std::string body = std::string("DVRFJNL1", 8) + dbtest::Le32(length) + dbtest::Le32(p.volume) +
+                             dbtest::Le64(p.index) + dbtest::Le64(p.oldLength) + dbtest::Le64(p.newLength) +
+                             dbtest::Le32(static_cast<uint32_t>(p.ranges.size())) +
+                             dbtest::Le32(static_cast<uint32_t>(p.cutOff.size())) + rest;
+    return dbtest::WithCrc(body);
+}
+
+}  // namespace recordfile
