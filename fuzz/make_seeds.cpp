@@ -77,11 +77,10 @@ void RecordFileSeeds() {
     const std::string comment = std::string("\x01\x04\x00\x02", 4) + Payload(74, 'C');
     const std::string cuts = Le32(3) + Le32(40) + Le32(75) + Le32(600);
     RecordJournalParts journal;
-    journal.volume = 7;
     journal.index = 42;
     journal.oldLength = header.size();
     journal.newLength = header.size() - 10;
-    journal.ranges = {{0, "abcd", "ABCD"}, {300, "xy", "XY"}};
+    journal.ranges = {{0, header.substr(0, 12), "ABCDEFGHIJKL"}, {300, "xy", "XY"}};
     journal.cutOff = header.substr(header.size() - 10);
     Seed("record_file_write", "comment", Parts({header, comment, RecordFileJournal(journal), cuts}));
     Seed("record_file_write", "new-file",

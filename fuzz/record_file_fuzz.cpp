@@ -114,9 +114,21 @@ void CheckBeforeWrite(std::span<const uint8_t> image) {
 
 }  // namespace
 
+// The length a file's last finished write gave it, when one is found: shorter than the file, and
+// the file checks out up to there.
+void CheckCommittedLength(std::span<const uint8_t> image) {
+    const std::optional<uint64_t> length = record_image::CommittedLength(image);
+    if (!length) return;
+    if (*length >= image.size() || *length < 35 ||
+        record_image::Verify(image.first(static_cast<size_t>(*length))) != record_image::kGood) {
+        __builtin_trap();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> image(data, size);
     ReadList(image);
+    CheckCommittedLength(image);
     // The same bytes with their trailer put right reach the record scan.
     const std::vector<uint8_t> fixed = fuzz::WithRightTrailer(image);
     ReadList(fixed);

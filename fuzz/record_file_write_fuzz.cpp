@@ -1,10 +1,10 @@
 // A record-file write worked out in memory, and its journal: for any file and any list of items,
 // the image the write leaves verifies and holds the items' records where the list says; the
 // change between the two images turns the one into the other; the journal of that change encodes
-// and decodes back the same, every start of it reads as cut short; and every state the write can
-// leave on the way, cut after any number of its bytes, fits the journal and gives back the file of
-// before. Any bytes as a journal: what decodes encodes back the same, and what it gives back of an
-// image is as long as the file was.
+// and decodes back the same, every start of it reads as cut short; and of a file that checked out,
+// every state the write can leave on the way, cut after any number of its bytes, gives readers the
+// file of before or the new one, and none checks out as it stands. Any bytes as a journal: what
+// decodes encodes back the same, and what it gives back of an image is as long as the file was.
 // Input: parts (fuzz_input.h): the file's bytes, the items (each a tag, an id, a length byte and up
 // to that many payload bytes; the first byte of the part is the replace flag), a journal's bytes,
 // and cut points (32-bit numbers).
@@ -17,6 +17,7 @@
 #include "fuzz_input.h"
 #include "storage/recdb/record_file_journal.h"
 #include "storage/recdb/record_image.h"
+#include "storage/recdb/record_write_check.h"
 #include "storage/recdb/record_write_plan.h"
 
 namespace {
@@ -46,31 +47,48 @@ std::vector<Item> ItemsOf(std::span<const uint8_t> part) {
 }
 
 // The state a write leaves when it is stopped after `cut` bytes of its writes, made as the writer
-// makes them: the ranges behind the file header, the bytes it adds, its new length, the header's
-// range last.
+// makes them: the journal behind every byte the change touches, the mark in the stored length's
+// last byte, the ranges behind the trailer fields and the bytes the change adds, the trailer
+// fields last, then the new length.
 std::vector<uint8_t> StoppedState(std::span<const uint8_t> before, std::span<const uint8_t> after,
-                                  const record_image::ImageChange& change, uint64_t cut) {
+                                  const record_image::ImageChange& change, std::span<const uint8_t> region,
+                                  uint64_t cut) {
     std::vector<uint8_t> state(before.begin(), before.end());
     const auto write = [&state, &cut](uint64_t offset, std::span<const uint8_t> bytes) {
         const size_t take = static_cast<size_t>(std::min<uint64_t>(cut, bytes.size()));
-        if (offset + take > state.size()) state.resize(static_cast<size_t>(offset + take));
+        if (take > 0 && offset + take > state.size()) state.resize(static_cast<size_t>(offset + take));
         std::copy(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take),
                   state.begin() + static_cast<ptrdiff_t>(offset));
         cut -= take;
         return cut > 0;
     };
+    if (!write(std::max(change.oldLength, change.newLength), region)) return state;
+    const uint8_t mark = record_journal::WriteMark(before[record_journal::kMarkAt]);
+    if (!write(record_journal::kMarkAt, std::span<const uint8_t>(&mark, 1))) return state;
     for (const auto& range : change.ranges) {
-        if (range.offset >= record_image::kNewFileLength && !write(range.offset, range.after)) return state;
+        if (range.offset >= record_journal::kTrailerBytes && !write(range.offset, range.after)) return state;
     }
-    if (change.newLength > change.oldLength && !write(change.oldLength, after.subspan(change.oldLength))) return state;
-    if (change.newLength < change.oldLength) state.resize(static_cast<size_t>(change.newLength));
-    for (const auto& range : change.ranges) {
-        if (range.offset < record_image::kNewFileLength && !write(range.offset, range.after)) return state;
+    if (change.newLength > change.oldLength && !write(change.oldLength, after.subspan(change.oldLength))) {
+        return state;
     }
+    if (!write(0, change.ranges.front().after)) return state;
+    state.resize(static_cast<size_t>(change.newLength));
     return state;
 }
 
-void CheckWrite(std::span<const uint8_t> before, std::span<const uint8_t> listPart, std::span<const uint8_t> cuts) {
+// What readers get from a file: what its last finished write left.
+std::vector<uint8_t> ReadersView(std::span<const uint8_t> file, uint64_t index) {
+    record_journal::CommittedState state = record_journal::Committed(file, index);
+    switch (state.kind) {
+    case record_journal::CommittedState::Kind::AsItStands: return {file.begin(), file.end()};
+    case record_journal::CommittedState::Kind::Prefix:
+        return {file.begin(), file.begin() + static_cast<ptrdiff_t>(state.length)};
+    case record_journal::CommittedState::Kind::Before: return std::move(state.image);
+    }
+    return {};
+}
+
+void CheckWrite(std::span<const uint8_t> given, std::span<const uint8_t> listPart, std::span<const uint8_t> cuts) {
     std::vector<Item> items = ItemsOf(listPart);
     if (items.empty()) return;
     std::vector<RecordDescriptor> list(items.size());
@@ -80,7 +98,16 @@ void CheckWrite(std::span<const uint8_t> before, std::span<const uint8_t> listPa
         list[i].next = i + 1 < list.size() ? &list[i + 1] : nullptr;
     }
     const bool replace = !listPart.empty() && (listPart[0] & 1) != 0;
-    const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(before, list.data(), replace);
+    // As the writer goes about it: an empty file (or one whose creation was stopped) made a new
+    // one, the records put into what the last finished write left.
+    std::vector<uint8_t> before(given.begin(), given.end());
+    if (record_image::IsEmptyFileCutShort(before)) {
+        const auto empty = record_image::EmptyFile();
+        before.assign(empty.begin(), empty.end());
+    }
+    std::span<const uint8_t> committed(before);
+    if (const auto length = record_image::CommittedLength(before)) committed = committed.first(*length);
+    const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(committed, list.data(), replace);
     if (!after) return;
     if (record_image::Verify(*after) != record_image::kGood) __builtin_trap();
     // Without the replace flag the items' records end the file, in list order.
@@ -89,29 +116,33 @@ void CheckWrite(std::span<const uint8_t> before, std::span<const uint8_t> listPa
         for (auto item = items.rbegin(); item != items.rend(); ++item) at -= item->payload.size() + 4;
         for (const Item& item : items) {
             if ((*after)[at] != item.tag || (*after)[at + 1] != item.id ||
-                !std::equal(item.payload.begin(), item.payload.end(), after->begin() + static_cast<ptrdiff_t>(at + 4))) {
+                !std::equal(item.payload.begin(), item.payload.end(),
+                            after->begin() + static_cast<ptrdiff_t>(at + 4))) {
                 __builtin_trap();
             }
             at += item.payload.size() + 4;
         }
     }
 
-    const record_image::ImageChange change = record_image::ChangeBetween(before, *after);
-    if (change.oldLength != before.size() || change.newLength != after->size()) __builtin_trap();
+    const record_image::ImageChange plain = record_image::ChangeBetween(before, *after);
+    if (plain.oldLength != before.size() || plain.newLength != after->size()) __builtin_trap();
     uint64_t lastEnd = 0;
-    for (const auto& range : change.ranges) {
+    for (const auto& range : plain.ranges) {
         if (range.before.empty() || range.before.size() != range.after.size() || range.offset < lastEnd ||
             range.offset + range.before.size() > std::min(before.size(), after->size()) ||
-            !std::equal(range.before.begin(), range.before.end(), before.begin() + static_cast<ptrdiff_t>(range.offset)) ||
-            !std::equal(range.after.begin(), range.after.end(), after->begin() + static_cast<ptrdiff_t>(range.offset))) {
+            !std::equal(range.before.begin(), range.before.end(),
+                        before.begin() + static_cast<ptrdiff_t>(range.offset)) ||
+            !std::equal(range.after.begin(), range.after.end(),
+                        after->begin() + static_cast<ptrdiff_t>(range.offset))) {
             __builtin_trap();
         }
         lastEnd = range.offset + range.before.size();
     }
-    if (StoppedState(before, *after, change, UINT64_MAX) != *after) __builtin_trap();
+    if (plain.ranges.empty() && plain.newLength == plain.oldLength) return;  // the writer writes nothing
+    const record_image::ImageChange change = record_journal::WithTrailerRange(plain, before, *after);
 
-    const recdb::DataFileStamp file{7, 42, 0};
-    const record_journal::RecordFileJournal journal = record_journal::JournalOf(file, change);
+    constexpr uint64_t kIndex = 42;
+    const record_journal::RecordFileJournal journal = record_journal::JournalOf(kIndex, change);
     const std::vector<uint8_t> bytes = record_journal::Encode(journal);
     const auto decoded = record_journal::Decode(bytes);
     if (!decoded || record_journal::Encode(*decoded) != bytes) __builtin_trap();
@@ -121,16 +152,23 @@ void CheckWrite(std::span<const uint8_t> before, std::span<const uint8_t> listPa
             __builtin_trap();
         }
     }
-    std::vector<uint64_t> stops = {0, 1, UINT64_MAX};
-    for (size_t at = 0; at + 4 <= cuts.size() && stops.size() < 16; at += 4) {
+    const std::vector<uint8_t> region = record_journal::Region(journal);
+    if (StoppedState(before, *after, change, region, UINT64_MAX) != *after) __builtin_trap();
+
+    // Stopped anywhere, a file that checked out before gives readers what it gave or the new file,
+    // and no state on the way checks out as it stands.
+    if (record_image::Verify(before) != record_image::kGood) return;
+    std::vector<uint64_t> stops = {0, 1, region.size() - 1, region.size(), region.size() + 1, UINT64_MAX};
+    for (size_t at = 0; at + 4 <= cuts.size() && stops.size() < 24; at += 4) {
         uint32_t cut = 0;
         std::memcpy(&cut, cuts.data() + at, 4);
         stops.push_back(cut);
     }
     for (const uint64_t cut : stops) {
-        const std::vector<uint8_t> state = StoppedState(before, *after, change, cut);
-        if (!record_journal::Fits(*decoded, file, state)) __builtin_trap();
-        if (record_journal::ImageBefore(*decoded, state) != std::vector<uint8_t>(before.begin(), before.end())) {
+        const std::vector<uint8_t> state = StoppedState(before, *after, change, region, cut);
+        const std::vector<uint8_t> seen = ReadersView(state, kIndex);
+        if (seen != before && seen != *after) __builtin_trap();
+        if (state != *after && state != before && record_image::Verify(state) == record_image::kGood) {
             __builtin_trap();
         }
     }
@@ -142,11 +180,17 @@ void CheckJournalBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> 
     if (record_journal::Classify(bytes) != record_journal::JournalBytes::Whole) __builtin_trap();
     const std::vector<uint8_t> again = record_journal::Encode(*journal);
     if (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin())) __builtin_trap();
-    if (record_journal::Fits(*journal, journal->file, image)) {
-        if (record_journal::ImageBefore(*journal, image).size() != static_cast<size_t>(journal->file.length)) {
+    if (record_journal::Fits(*journal, journal->fileIndex, image)) {
+        if (record_journal::ImageBefore(*journal, image).size() != journal->oldLength) {
             __builtin_trap();
         }
     }
+    // Behind an image, as a write keeps it: what readers get is no longer than either file was.
+    std::vector<uint8_t> file(image.begin(), image.end());
+    const std::vector<uint8_t> region = record_journal::Region(*journal);
+    file.insert(file.end(), region.begin(), region.end());
+    const std::vector<uint8_t> seen = ReadersView(file, journal->fileIndex);
+    if (seen.size() > std::max<uint64_t>(file.size(), journal->oldLength)) __builtin_trap();
 }
 
 }  // namespace

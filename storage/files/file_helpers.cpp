@@ -183,3 +183,24 @@ bool ReplaceFileWith(const char* replacement, const char* target) {
     if (IsReadOnly(target)) return false;
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+std::optional<uint64_t> FileIndexOf(void* handle) {
+    // NtQueryInformationFile's FileInternalInformation: the file index alone, without the volume
+    // query that makes GetFileInformationByHandle slow.
+    using Query = LONG(WINAPI*)(HANDLE, void*, void*, ULONG, int);
+    static const Query query = [] {
+        const FARPROC found = GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile");
+        return reinterpret_cast<Query>(reinterpret_cast<void*>(found));
+    }();
+    constexpr int kFileInternalInformation = 6;
+    struct {
+        void* pointer;
+        ULONG_PTR information;
+    } status{};
+    LARGE_INTEGER index{};
+    if (!query || !handle || handle == INVALID_HANDLE_VALUE ||
+        query(handle, &status, &index, sizeof index, kFileInternalInformation) < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(index.QuadPart);
+}

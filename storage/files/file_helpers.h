@@ -3,7 +3,9 @@
 // shows a message; each reports through its result.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "classlib/cstring.h"
@@ -50,3 +52,6 @@ int MoveFileChecked(const char* source, const char* target);
 bool ReplaceFileWith(const char* replacement, const char* target);
 // True when a file search finds the name (wildcards allowed).
 bool FindsAny(const char* pattern);
+// The index of an open file on its volume (the same for every name and handle of the file, for as
+// long as it exists); none when the system does not say.
+std::optional<uint64_t> FileIndexOf(void* handle);

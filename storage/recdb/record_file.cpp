@@ -12,9 +12,9 @@
 #include "storage/recdb/record_cursor.h"
 #include "storage/recdb/record_write_check.h"
 #include "storage/recdb/record_file_journal_file.h"
+#include "storage/recdb/record_file_journal.h"
 #include "storage/recdb/record_head.h"
 #include "storage/recdb/record_write_plan.h"
-#include "storage/recdb/rollback_journal_file.h"
 
 namespace {
 
@@ -68,36 +68,43 @@ void WriteAt(CFile& file, uint64_t offset, std::span<const uint8_t> bytes) {
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-bool InFileHeader(const record_image::ChangedRange& range) { return range.offset < CRecordFile::kHeaderSize; }
-
-// Writes the change that makes the file `after`: the ranges behind the file header, the bytes it
-// adds, its new length, and last the header's range (its length and sum); then flushes it.
-// Throws what the file throws.
-void WriteChange(CFile& file, const record_image::ImageChange& change, std::span<const uint8_t> after) {
+// Writes the change that makes the file `after` (of index `fileIndex`; a file of at least the 35
+// header bytes, whose trailer fields are the change's first range: WithTrailerRange): the journal
+// behind every byte the change touches; the mark into the stored length's last byte (from here on
+// no reader takes the file as it stands, and the journal says what it was); the ranges behind the
+// trailer fields and the bytes the change adds; the trailer fields last, in one write that puts
+// the mark out with its last byte; then the file's new length, which cuts the journal off. Throws
+// what the file throws.
+void WriteChange(CFile& file, const record_image::ImageChange& change, std::span<const uint8_t> before,
+                 std::span<const uint8_t> after, uint64_t fileIndex) {
+    WriteAt(file, std::max(change.oldLength, change.newLength), record_journal::Region(fileIndex, change));
+    const uint8_t mark = record_journal::WriteMark(before[record_journal::kMarkAt]);
+    WriteAt(file, record_journal::kMarkAt, std::span<const uint8_t>(&mark, 1));
     for (const record_image::ChangedRange& range : change.ranges) {
-        if (!InFileHeader(range)) WriteAt(file, range.offset, range.after);
+        if (range.offset >= record_journal::kTrailerBytes) WriteAt(file, range.offset, range.after);
     }
     if (change.newLength > change.oldLength) WriteAt(file, change.oldLength, after.subspan(change.oldLength));
-    if (change.newLength < change.oldLength) file.SetLength(change.newLength);
-    for (const record_image::ChangedRange& range : change.ranges) {
-        if (InFileHeader(range)) WriteAt(file, range.offset, range.after);
-    }
-    file.Flush();
+    WriteAt(file, 0, change.ranges.front().after);
+    file.SetLength(change.newLength);
 }
 
-// Puts back what a change that failed part way wrote: the old length first (cutting what it
-// added frees its room before any old byte goes back; what it cut off goes back into the room
-// the cut freed), then the old bytes of its ranges, which lie inside the file. Needs no room
-// beyond what the file had. Throws nothing; false when some of it could not be put back.
+// Puts back what a change that failed part way wrote: the old bytes of its ranges (the trailer
+// fields last), then the old length, which cuts off what it added and its journal. Needs no room
+// beyond what the file had. Throws nothing; false when some of it could not be put back (the
+// journal then stays for the next write to settle).
 bool TakeBack(CFile& file, const record_image::ImageChange& change) noexcept {
     try {
+        for (const record_image::ChangedRange& range : change.ranges) {
+            if (range.offset >= record_journal::kTrailerBytes) WriteAt(file, range.offset, range.before);
+        }
+        if (!change.ranges.empty() && change.ranges.front().offset == 0) {
+            WriteAt(file, 0, change.ranges.front().before);
+        }
         const uint64_t length = file.GetLength();
-        if (length > change.oldLength) file.SetLength(change.oldLength);
         if (length < change.oldLength && length >= change.newLength) {
             WriteAt(file, length, std::span<const uint8_t>(change.cutOff).subspan(length - change.newLength));
         }
-        for (const record_image::ChangedRange& range : change.ranges) WriteAt(file, range.offset, range.before);
-        file.Flush();
+        if (file.GetLength() != change.oldLength) file.SetLength(change.oldLength);
         return file.GetLength() == change.oldLength;
     } catch (const CFileException&) {
     }
@@ -220,51 +227,56 @@ int CRecordFile::WriteRecordList(const char* name, RecordDescriptor* list, bool 
 
 int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool replace) {
     if (!PayloadsFit(list)) return 0;
-    // The journal is held for the whole write; one a write that never finished left is settled
-    // first, so the file read next is as that write found it.
-    record_journal::JournalHold journal;
-    if (!journal.Take(file)) return 0;
+    // No other write of the library's runs on the file meanwhile; a journal found in it belongs to
+    // a write that never finished, and is settled first.
+    record_journal::WriterLock lock;
+    if (!lock.Take(file)) return 0;
+    std::optional<record_image::ImageChange> change;
+    std::optional<uint64_t> madeNew;  // the length of a file this write first made a new one
     try {
         std::vector<uint8_t> before;
-        if (ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, before) !=
-            FileBytes::Read) {
-            journal.Remove();
+        const std::optional<uint64_t> index = FileIndexOf(file.GetHandle());
+        if (!index ||
+            ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, before) !=
+                FileBytes::Read ||
+            !record_journal::SettleJournal(file, before, *index)) {
             return 0;
         }
-        // Nothing is ever cut away that a reader might still get back: whole records all stay, only
-        // zeros or a record that a write left cut short go, and any other damage refuses the write
-        // untouched (record_write_check.h).
-        const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(before, list, replace);
-        const std::optional<recdb::DataFileStamp> stamp = StampOfFile(file);
-        if (!after || !stamp) {
-            journal.Remove();
-            return 0;
+        // A file that is empty, or whose creation was stopped, is first made a new file whole (one
+        // write of its 35 bytes, which a stop leaves cut short again); the records then go in as
+        // into any other file.
+        if (record_image::IsEmptyFileCutShort(before)) {
+            const std::array<uint8_t, kHeaderSize> empty = record_image::EmptyFile();
+            madeNew = before.size();
+            WriteAt(file, before.size(), std::span<const uint8_t>(empty).subspan(before.size()));
+            before.assign(empty.begin(), empty.end());
         }
-        const record_image::ImageChange change = record_image::ChangeBetween(before, *after);
-        if (change.ranges.empty() && change.newLength == change.oldLength) {
-            journal.Remove();  // the file already holds what the write would leave
-            return 1;
+        // What the last finished write left is what the records go into: bytes behind a stored
+        // length that checks out are no write's (record_write_check.h). Nothing is ever cut away
+        // that a reader might still get back, and any other damage refuses the write untouched.
+        std::span<const uint8_t> committed(before);
+        if (const std::optional<uint64_t> length = record_image::CommittedLength(before)) {
+            committed = committed.first(static_cast<size_t>(*length));
         }
-        // The old bytes of everything the write changes are on the disk before the first of them
-        // changes.
-        if (!journal.Write(record_journal::JournalOf(*stamp, change))) {
-            journal.Remove();
-            return 0;
-        }
-        try {
-            WriteChange(file, change, *after);
-            journal.Remove();
-            return 1;
-        } catch (const CFileException&) {
-        }
-        // A write that failed part way (a full disk, an error reading or writing) is taken back
-        // whole; where that fails too, the journal stays for the next write to settle.
-        if (TakeBack(file, change)) journal.Remove();
-        return 0;
+        const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(committed, list, replace);
+        if (!after) return 0;
+        change = record_image::ChangeBetween(before, *after);
+        if (change->ranges.empty() && change->newLength == change->oldLength) return 1;  // nothing changes
+        change = record_journal::WithTrailerRange(std::move(*change), before, *after);
+        WriteChange(file, *change, before, *after, *index);
+        return 1;
     } catch (const CFileException&) {
     } catch (const std::bad_alloc&) {
     }
-    journal.Remove();
+    // A write that failed part way (a full disk, an error reading or writing) is taken back whole,
+    // the start of a new file it wrote too; where even that fails, its journal stays in the file
+    // for the next write to settle.
+    if ((!change || TakeBack(file, *change)) && madeNew) {
+        try {
+            file.SetLength(*madeNew);
+        } catch (const CFileException&) {
+        }
+    }
     return 0;
 }
 

@@ -18,6 +18,19 @@ std::array<uint8_t, kNewFileLength> NewFileHeader() {
     return header;
 }
 
+std::array<uint8_t, kNewFileLength> EmptyFile() {
+    std::array<uint8_t, kNewFileLength> file = NewFileHeader();
+    image::Put<uint32_t>(file.data(), kLengthOffset, static_cast<uint32_t>(kNewFileLength));
+    image::Put<uint32_t>(file.data(), kSumOffset,
+                         AddBytes(0, std::span<const uint8_t>(file).subspan(kHeaderRecordOffset)));
+    return file;
+}
+
+bool IsEmptyFileCutShort(std::span<const uint8_t> image) {
+    const std::array<uint8_t, kNewFileLength> file = EmptyFile();
+    return image.size() < file.size() && std::equal(image.begin(), image.end(), file.begin());
+}
+
 uint32_t AddBytes(uint32_t sum, std::span<const uint8_t> bytes) {
     for (const uint8_t byte : bytes) sum += byte;
     return sum;

@@ -43,6 +43,12 @@ inline constexpr uint64_t kLargestImage = 64u << 20;
 // The 35 bytes a writer puts first into a new (or empty) file, before any record: sum 0 and
 // stored length 31 (the header record's own), which the write's trailer then sets.
 std::array<uint8_t, kNewFileLength> NewFileHeader();
+// A new file as its creation leaves it: those 35 bytes with their trailer (length 35 and the sum),
+// a record file without records that checks out.
+std::array<uint8_t, kNewFileLength> EmptyFile();
+// True when `image` is shorter than EmptyFile and its bytes are EmptyFile's first ones (none at
+// all included): a creation stopped in its one write.
+bool IsEmptyFileCutShort(std::span<const uint8_t> image);
 
 // `sum` plus every byte, each taken as unsigned, modulo 2^32.
 uint32_t AddBytes(uint32_t sum, std::span<const uint8_t> bytes);

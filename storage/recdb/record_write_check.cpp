@@ -140,6 +140,28 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
     return file->keep;
 }
 
+std::optional<uint64_t> CommittedLength(std::span<const uint8_t> image) {
+    uint32_t stored = 0;
+    if (!image::TryGet(image, kLengthOffset, stored) || stored >= image.size() || stored < kNewFileLength) {
+        return std::nullopt;
+    }
+    // Zeros, then the start of a write's journal or the end of the file (zeros alone only behind
+    // the end of a whole record: they hold nothing of one).
+    size_t at = stored;
+    while (at < image.size() && image[at] == 0) ++at;
+    if (at == image.size()) {
+        RecordHead head;
+        uint64_t end = kHeaderRecordOffset;
+        while (end < stored && RecordHeadInImage(image.data(), image.size(), end, head)) end = head.End();
+        if (end != stored) return std::nullopt;
+    } else {
+        const size_t compared = std::min(sizeof kWriteJournalMagic - 1, image.size() - at);
+        if (std::memcmp(image.data() + at, kWriteJournalMagic, compared) != 0) return std::nullopt;
+    }
+    if (Verify(image.first(stored)) != kGood) return std::nullopt;
+    return uint64_t{stored};
+}
+
 std::optional<std::vector<uint8_t>> ImageAsWritten(std::span<const uint8_t> fileImage) {
     ImageRecordBytes bytes(fileImage);
     const std::optional<uint64_t> keep = WritableLength(bytes);

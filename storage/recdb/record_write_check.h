@@ -71,6 +71,17 @@ std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes);
 // CheckForWrite's `keep`.
 std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
 
+// The text the journal of a write begins with (record_file_journal.h), which the write puts
+// behind every byte it touches, after zeros where the file grows.
+inline constexpr char kWriteJournalMagic[] = "DVRFJNL1";  // 8 bytes, no terminator stored
+
+// The length a file's last finished write gave it, when the file is longer: the stored length,
+// when the file checks out up to there and what follows is zeros behind the end of a whole record
+// (what a power cut behind an append leaves), or zeros (where the file grows) and the start of a
+// write's journal (what a write of this library stopped while it put the journal in leaves). None
+// otherwise: bytes of any other kind behind the stored length are judged by CheckForWrite.
+std::optional<uint64_t> CommittedLength(std::span<const uint8_t> image);
+
 // A record file's image as the next write leaves it before its own records go in: cut to
 // WritableLength, its length and sum rewritten. Nothing when a write would refuse the file.
 std::optional<std::vector<uint8_t>> ImageAsWritten(std::span<const uint8_t> image);

@@ -1,6 +1,7 @@
 #include "storage/recdb/record_write_plan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_head.h"
@@ -39,19 +40,37 @@ uint64_t PlaceForReplace(std::vector<uint8_t>& out, const RecordDescriptor& item
     return out.size();
 }
 
+// The first offset in [from, to) where the images differ, or `to`.
+uint64_t FirstDifference(std::span<const uint8_t> before, std::span<const uint8_t> after, uint64_t from, uint64_t to) {
+    const auto first = before.begin() + static_cast<ptrdiff_t>(from);
+    const auto last = before.begin() + static_cast<ptrdiff_t>(to);
+    return from + static_cast<uint64_t>(std::mismatch(first, last, after.begin() + static_cast<ptrdiff_t>(from)).first -
+                                        first);
+}
+
 // Adds to `ranges` the runs of differing bytes of [from, to), joining runs less than kJoinGap
-// apart.
+// apart. With `chunked`, the runs are of whole kJoinGap-byte chunks from `from` (equal bytes in a
+// chunk with a difference go with it), which is found a chunk at a time.
 void AddDifferences(std::span<const uint8_t> before, std::span<const uint8_t> after, uint64_t from, uint64_t to,
-                    std::vector<ChangedRange>& ranges) {
-    uint64_t at = from;
-    while (at < to) {
-        while (at < to && before[at] == after[at]) ++at;
-        if (at == to) break;
-        const uint64_t start = at;
-        uint64_t end = at;
-        // The run goes on while the next difference lies within the join gap.
-        for (uint64_t scan = at; scan < to && scan - end <= kJoinGap; ++scan) {
-            if (before[scan] != after[scan]) end = scan + 1;
+                    bool chunked, std::vector<ChangedRange>& ranges) {
+    const auto chunkDiffers = [&](uint64_t at) {
+        const size_t size = static_cast<size_t>(std::min(kJoinGap, to - at));
+        return std::memcmp(before.data() + at, after.data() + at, size) != 0;
+    };
+    for (uint64_t start = FirstDifference(before, after, from, to); start < to;) {
+        uint64_t end = start + 1;
+        if (chunked) {
+            start = from + (start - from) / kJoinGap * kJoinGap;
+            end = start;
+            while (end < to && chunkDiffers(end)) end = std::min(to, end + kJoinGap);
+        } else {
+            // The run ends where kJoinGap equal bytes follow its last difference (or at `to`).
+            for (;;) {
+                const uint64_t gapEnd = std::min(to, end + kJoinGap);
+                const uint64_t next = FirstDifference(before, after, end, gapEnd);
+                if (next == gapEnd) break;
+                end = next + 1;
+            }
         }
         ChangedRange range;
         range.offset = start;
@@ -59,7 +78,7 @@ void AddDifferences(std::span<const uint8_t> before, std::span<const uint8_t> af
                             before.begin() + static_cast<ptrdiff_t>(end));
         range.after.assign(after.begin() + static_cast<ptrdiff_t>(start), after.begin() + static_cast<ptrdiff_t>(end));
         ranges.push_back(std::move(range));
-        at = end;
+        start = FirstDifference(before, after, end, to);
     }
 }
 
@@ -98,8 +117,8 @@ ImageChange ChangeBetween(std::span<const uint8_t> before, std::span<const uint8
     change.newLength = after.size();
     const uint64_t common = std::min(change.oldLength, change.newLength);
     const uint64_t header = std::min<uint64_t>(common, kNewFileLength);
-    AddDifferences(before, after, 0, header, change.ranges);
-    AddDifferences(before, after, header, common, change.ranges);
+    AddDifferences(before, after, 0, header, false, change.ranges);
+    AddDifferences(before, after, header, common, true, change.ranges);
     if (change.newLength < change.oldLength) {
         change.cutOff.assign(before.begin() + static_cast<ptrdiff_t>(change.newLength), before.end());
     }

@@ -33,9 +33,10 @@ struct ChangedRange {
 };
 
 // What turns the image `before` into `after`: the runs of bytes that differ inside the shorter
-// of the two (runs a few equal bytes apart are joined; none crosses the 35-byte file header's
-// end, so the header's trailer fields form a range of their own), the bytes `after` adds behind
-// the end of `before`, and the bytes of `before` behind the end of `after` (cut off).
+// of the two (inside the 35-byte file header exactly, with runs a few equal bytes apart joined;
+// behind it as whole 64-byte chunks counted from the header's end, equal bytes in a chunk that
+// differs included), the bytes `after` adds behind the end of `before`, and the bytes of `before`
+// behind the end of `after` (cut off).
 struct ImageChange {
     uint64_t oldLength = 0;
     uint64_t newLength = 0;

@@ -54,16 +54,21 @@ const char* MagicOf(int version) {
     }
 }
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
+// The CRC tables of slicing by eight: table 0 the byte-at-a-time one, table k the CRC of a byte
+// followed by k zero bytes.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeCrcTables() {
+    std::array<std::array<uint32_t, 256>, 8> tables{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (size_t k = 1; k < 8; ++k) {
+        for (uint32_t n = 0; n < 256; ++n) tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
+    }
+    return tables;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = MakeCrcTables();
 
 constexpr size_t kMostPlace = kRecordHeaderSize + static_cast<size_t>(kMostJournaledRecord);
 
@@ -71,7 +76,17 @@ constexpr size_t kMostPlace = kRecordHeaderSize + static_cast<size_t>(kMostJourn
 
 uint32_t Crc32(std::span<const uint8_t> bytes) {
     uint32_t crc = 0xFFFFFFFFu;
-    for (const uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    // Eight bytes a step (slicing by eight), then the rest a byte at a time.
+    for (; left >= 8; left -= 8, at += 8) {
+        const uint32_t low = crc ^ image::Get<uint32_t>(at, 0);
+        const uint32_t high = image::Get<uint32_t>(at, 4);
+        crc = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^ kCrcTables[5][(low >> 16) & 0xFF] ^
+              kCrcTables[4][low >> 24] ^ kCrcTables[3][high & 0xFF] ^ kCrcTables[2][(high >> 8) & 0xFF] ^
+              kCrcTables[1][(high >> 16) & 0xFF] ^ kCrcTables[0][high >> 24];
+    }
+    for (; left > 0; --left, ++at) crc = kCrcTables[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 

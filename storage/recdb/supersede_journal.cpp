@@ -91,8 +91,8 @@ std::optional<SupersedeJournal> DecodeSupersedeJournal(std::span<const uint8_t> 
     const IndexEntry entry = DecodeIndexEntry(journal.newIndexEntry);
     const RecordHeader header = DecodeRecordHeader(journal.newRecordHeader);
     if (entry.fileNumber != journal.fileNumber || entry.headerOffset != journal.headerOffset ||
-        header.indexOffset != journal.newIndexOffset || header.nameOffset != journal.newNameOffset ||
-        header.size < 0 || int64_t{journal.headerOffset} + kRecordHeaderSize + header.size > INT32_MAX) {
+        header.indexOffset != journal.newIndexOffset || header.nameOffset != journal.newNameOffset || header.size < 0 ||
+        int64_t{journal.headerOffset} + kRecordHeaderSize + header.size > INT32_MAX) {
         return std::nullopt;
     }
     return journal;

@@ -81,7 +81,7 @@ public:
     // an old copy: the old copy at its name with the new one waiting, the old copy aside with the
     // new one waiting or at its name, or the new copy at its name alone once every new copy has
     // its name (the old copies are removed only then). A file new to the folder: its new copy
-    // waiting or at its name.
+    // waiting or at its name; a file under its old copy's name is none of the swap's then.
     bool FitsFolder() const {
         bool oldCopyRemoved = false;
         for (const fetchswap::SwapFile& file : record_.files) {
@@ -96,7 +96,7 @@ public:
                 const bool newAtName = atName && !waiting;
                 if (!oldAtName && !oldAside && !newAtName) return false;
                 if (newAtName && !aside) oldCopyRemoved = true;
-            } else if (aside || atName == waiting) {
+            } else if (atName == waiting) {
                 return false;
             }
         }
@@ -162,11 +162,13 @@ public:
         return undone;
     }
 
-    // Removes the old copies; true when none is left.
+    // Removes the old copies, of the files that had one; true when none is left.
     bool RemoveOld() const {
         bool removed = true;
         for (const fetchswap::SwapFile& file : record_.files) {
-            if (EntryAt(Old(file.name)) != Entry::Missing && !steps_.remove(Old(file.name))) removed = false;
+            if (file.hadOldCopy && EntryAt(Old(file.name)) != Entry::Missing && !steps_.remove(Old(file.name))) {
+                removed = false;
+            }
         }
         return removed;
     }
@@ -245,6 +247,8 @@ bool FetchedFilesSwap::Begin(const std::vector<fetchswap::Rename>& renames) {
         const CString path = folder_ + "\\" + name;
         const Entry file = EntryAt(path);
         if (file == Entry::Folder || EntryAt(folder_ + "\\" + kFetchPartPrefix + name) != Entry::File) return false;
+        // An old copy could not step aside where its name is taken.
+        if (file == Entry::File && EntryAt(folder_ + "\\" + kFetchOldPrefix + name) != Entry::Missing) return false;
         plan.files.push_back({name.str(), file == Entry::File});
     }
     plan.undo = renames;

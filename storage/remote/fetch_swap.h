@@ -12,7 +12,9 @@
 // the old copies that are left. While its record stands, the waiting copies are the swap's.
 //
 // A settle acts only on what the swap can tell it put there: a file at its own name counts as a
-// new copy only when it had no old copy or its old copy stands aside beside it. A record that
+// new copy only when it had no old copy or its old copy stands aside beside it, and only the old
+// copies of files that had one are ever removed (a file under "FTPOLD-<file>" beside a file new
+// to the folder is none of the swap's and stays). A record that
 // names files or renames that are not its database's, or that does not fit the folder (no swap
 // can have left the files so), changes nothing: it is set aside as "FTPSWAP-<database>-not-
 // applied" (or "-not-applied-2" and on), as a journal that does not belong to its files is. The
@@ -59,7 +61,8 @@ public:
     // Writes the record, naming `renames` (the renames the caller will make once this returned
     // true, and not before), flushes it and holds it. False, with nothing written, when a file is
     // named twice, is one of the fetch's own or not one of the database's, a rename is not one
-    // that sets the database's journal aside, a waiting copy is missing, an old copy is a folder,
+    // that sets the database's journal aside, a waiting copy is missing, an old copy is a folder
+    // or could not step aside (its "FTPOLD-" name is taken),
     // a record of the database is there already (settle it first), or the record cannot be
     // written; and when the swap began already.
     bool Begin(const std::vector<fetchswap::Rename>& renames = {});

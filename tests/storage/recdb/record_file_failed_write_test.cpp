@@ -35,16 +35,17 @@ public:
     void Write(const void* buffer, UINT count) override {
         const uint64_t position = GetPosition();
         const uint64_t length = GetLength();
+        // A write behind the end of the file grows it by the gap before it too.
         const uint64_t growth = position + count > length ? position + count - length : 0;
         uint64_t fits = count;
         if (failure_ == Failure::kFullDisk && growth > limit_) {
-            fits = count - (growth - limit_);
+            fits = growth - limit_ >= count ? 0 : count - (growth - limit_);
         } else if (failure_ == Failure::kIoError && !failed_ && written_ + count > limit_) {
             fits = limit_ - written_;
         }
-        CFile::Write(buffer, static_cast<UINT>(fits));
+        if (fits > 0) CFile::Write(buffer, static_cast<UINT>(fits));
         written_ += fits;
-        grown_ += fits > count - growth ? fits - (count - growth) : 0;
+        grown_ += position + fits > length ? position + fits - length : 0;
         if (failure_ == Failure::kFullDisk) limit_ -= std::min(limit_, growth);
         if (fits < count) {
             failed_ = true;
@@ -119,18 +120,34 @@ TEST_F(RecordFileFailedWriteTest, AWriteThatFailsAnywhereLeavesTheFileAsItWas) {
     }
 }
 
-// Cutting the file to its new length is the write's last step; when even that fails, the file
-// gets back every byte the write had already put in and its old length.
-TEST_F(RecordFileFailedWriteTest, AFailedCutAtTheEndPutsBackEverythingTheWriteDid) {
-    int cutting = 0;
+// Cutting the file to its new length is the write's last step, which also takes its journal out
+// of the file. When even that fails (the file cannot be made shorter), the write reports 0 and its
+// journal stays in the file: readers get the records of before, and the next write, once the file
+// can be cut again, settles it and writes.
+TEST_F(RecordFileFailedWriteTest, AFailedCutAtTheEndLeavesTheFileOfBeforeToEveryReader) {
     for (const Case& c : recordfile::WriteCases()) {
-        if (c.after.size() >= c.before.size()) continue;
         SCOPED_TRACE(c.what);
-        ++cutting;
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("b.rec"), c.before));
+        std::vector<char> buffer(4096);
+        RecordDescriptor probe{'A', 0, buffer.data(), 1, 4096};
+        const int before = ReadRecordList("b.rec", &probe);
+        const std::string found(buffer.data(), static_cast<size_t>(probe.bytesRead));
         EXPECT_EQ(Write(c, Failure::kIoError, std::numeric_limits<uint64_t>::max(), true), 0);
-        EXPECT_EQ(Left(), c.before);
+        // A file that was refused or empty before gives no records (an empty file made new gives
+        // none either); one that was read gives what it gave.
+        const int now = ReadRecordList("w.rec", &probe);
+        if (before == 0) {
+            EXPECT_EQ(now, 0);
+        }
+        EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(probe.bytesRead)), found);
+        std::vector<Item> items = c.items;
+        std::vector<RecordDescriptor> list = ListOf(items);
+        CFile file;
+        ASSERT_TRUE(file.Open("w.rec", CRecordFile::kOpenWrite));
+        EXPECT_EQ(CRecordFile::WriteRecordListInto(file, list.data(), c.replace), 1);
+        file.Close();
+        EXPECT_EQ(Left(), c.after);
     }
-    EXPECT_EQ(cutting, 2) << "the cases that cut the file";
 }
 
 // After the failure the same write goes through by name when there is room again: the file it

@@ -1,8 +1,9 @@
 // Test-side builder of the journal a record-file write keeps beside the file, written byte by
 // byte from its layout (independent of the production encoder): "DVRFJNL1", its length, the
-// file's volume serial number and file index, its old and new lengths, the number of ranges and
-// the length of the bytes cut off; then each range (offset, length, old bytes, new bytes), the
-// bytes cut off, and the CRC-32 of everything before it.
+// file's index, its old and new lengths, the number of ranges and the length of the bytes cut
+// off; then each range (offset, length, old bytes, new bytes), the bytes cut off, and the CRC-32
+// of everything before it. A write keeps it in the file behind every byte it touches, with a
+// footer that finds it.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,20 @@ struct JournalRange {
 };
 
 struct RecordJournalParts {
-    uint32_t volume = 0;
     uint64_t index = 0;
     uint64_t oldLength = 0;
     uint64_t newLength = 0;
     std::vector<JournalRange> ranges;
     std::string cutOff;
 };
+
+// The journal as a write keeps it in the file: its bytes, then its whole length (with this footer)
+// and "DVRFJEND".
+std::string RecordFileJournal(const RecordJournalParts& p);
+inline std::string JournalRegion(const RecordJournalParts& p) {
+    const std::string bytes = RecordFileJournal(p);
+    return bytes + dbtest::Le32(static_cast<uint32_t>(bytes.size() + 12)) + "DVRFJEND";
+}
 
 inline std::string RecordFileJournal(const RecordJournalParts& p) {
     std::string rest;
@@ -35,9 +43,9 @@ inline std::string RecordFileJournal(const RecordJournalParts& p) {
                 range.after;
     }
     rest += p.cutOff;
-    const uint32_t length = static_cast<uint32_t>(48 + rest.size() + 4);
-    const std::string body = std::string("DVRFJNL1", 8) + dbtest::Le32(length) + dbtest::Le32(p.volume) +
-                             dbtest::Le64(p.index) + dbtest::Le64(p.oldLength) + dbtest::Le64(p.newLength) +
+    const uint32_t length = static_cast<uint32_t>(44 + rest.size() + 4);
+    const std::string body = std::string("DVRFJNL1", 8) + dbtest::Le32(length) + dbtest::Le64(p.index) +
+                             dbtest::Le64(p.oldLength) + dbtest::Le64(p.newLength) +
                              dbtest::Le32(static_cast<uint32_t>(p.ranges.size())) +
                              dbtest::Le32(static_cast<uint32_t>(p.cutOff.size())) + rest;
     return dbtest::WithCrc(body);

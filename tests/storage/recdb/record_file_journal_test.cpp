@@ -15,7 +15,8 @@
 #include "storage/recdb/record_file.h"
 #include "storage/recdb/record_file_journal.h"
 #include "storage/recdb/record_file_journal_file.h"
-#include "storage/recdb/rollback_journal_file.h"
+#include "storage/files/retry_file.h"
+#include "storage/files/file_helpers.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -36,13 +37,14 @@ std::span<const uint8_t> Span(const std::string& bytes) {
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A write that changed the trailer fields "abcdefghijkl" at 0 and "xy" at 40 of a file of 300 bytes
+// and cut it to 250.
 RecordJournalParts SampleParts() {
     RecordJournalParts p;
-    p.volume = 0x5EED0001u;
     p.index = 0x0000000700000042u;
     p.oldLength = 300;
     p.newLength = 250;
-    p.ranges = {{0, "abcd", "ABCD"}, {40, "xy", "XY"}};
+    p.ranges = {{0, "abcdefghijkl", "ABCDEFGHIJKL"}, {40, "xy", "XY"}};
     p.cutOff = std::string(50, 'c');
     return p;
 }
@@ -52,9 +54,8 @@ TEST(RecordFileJournalCodec, EncodesTheLayoutAndDecodesItBack) {
     const std::string bytes = recordfile::RecordFileJournal(p);
     const auto decoded = record_journal::Decode(Span(bytes));
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->file.volumeSerial, p.volume);
-    EXPECT_EQ(decoded->file.fileIndex, p.index);
-    EXPECT_EQ(decoded->file.length, 300);
+    EXPECT_EQ(decoded->fileIndex, p.index);
+    EXPECT_EQ(decoded->oldLength, 300u);
     EXPECT_EQ(decoded->newLength, 250u);
     ASSERT_EQ(decoded->ranges.size(), 2u);
     EXPECT_EQ(decoded->ranges[1].offset, 40u);
@@ -88,15 +89,26 @@ TEST(RecordFileJournalCodec, TellsAJournalCutShortFromADamagedOne) {
          JournalBytes::Damaged, false},
         {"longer than it says", whole + "x", JournalBytes::Damaged, false},
         {"another magic", "DVRFJNL2" + whole.substr(8), JournalBytes::Damaged, false},
-        {"ranges that overlap",
-         changed([](RecordJournalParts& p) { p.ranges = {{0, "abcd", "ABCD"}, {3, "xy", "XY"}}; }),
+        {"ranges that overlap", changed([](RecordJournalParts& p) {
+             p.ranges.push_back({41, "zz", "ZZ"});
+         }),
          JournalBytes::Whole, false},
-        {"a range beyond the new length",
-         changed([](RecordJournalParts& p) { p.ranges = {{249, "xy", "XY"}}; }), JournalBytes::Whole, false},
-        {"an empty range", changed([](RecordJournalParts& p) { p.ranges = {{5, "", ""}}; }), JournalBytes::Whole,
-         false},
-        {"fewer bytes cut off than the lengths say",
-         changed([](RecordJournalParts& p) { p.cutOff.pop_back(); }), JournalBytes::Whole, false},
+        {"a range beyond the new length", changed([](RecordJournalParts& p) {
+             p.ranges.push_back({249, "xy", "XY"});
+         }),
+         JournalBytes::Whole, false},
+        {"an empty range", changed([](RecordJournalParts& p) {
+             p.ranges.push_back({100, "", ""});
+         }),
+         JournalBytes::Whole, false},
+        {"no range of the trailer fields", changed([](RecordJournalParts& p) { p.ranges.erase(p.ranges.begin()); }),
+         JournalBytes::Whole, false},
+        {"a range of the trailer fields too short", changed([](RecordJournalParts& p) {
+             p.ranges.front() = {0, "abcd", "ABCD"};
+         }),
+         JournalBytes::Whole, false},
+        {"fewer bytes cut off than the lengths say", changed([](RecordJournalParts& p) { p.cutOff.pop_back(); }),
+         JournalBytes::Whole, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,32 +117,38 @@ TEST(RecordFileJournalCodec, TellsAJournalCutShortFromADamagedOne) {
     }
 }
 
-// A write that changed "abcd" at 0 and "xy" at 40 and cut the file from 300 bytes to 250: every
-// state it can leave is given back as the file of before; states it cannot leave are not.
+// Every state the sample write can leave is given back as the file of before; states it cannot
+// leave are not.
 TEST(RecordFileJournalImage, GivesBackTheFileOfBeforeFromWhatTheWriteLeft) {
-    const std::string before = "abcd" + std::string(36, '.') + "xy" + std::string(208, '.') + std::string(50, 'c');
+    const std::string before =
+        "abcdefghijkl" + std::string(28, '.') + "xy" + std::string(208, '.') + std::string(50, 'c');
     ASSERT_EQ(before.size(), 300u);
     std::string after = before.substr(0, 250);
-    after.replace(0, 4, "ABCD");
+    after.replace(0, 12, "ABCDEFGHIJKL");
     after.replace(40, 2, "XY");
     const auto journal = record_journal::Decode(Span(recordfile::RecordFileJournal(SampleParts())));
     ASSERT_TRUE(journal.has_value());
-    recdb::DataFileStamp same{0x5EED0001u, 0x0000000700000042u, 0};
+    const uint64_t same = 0x0000000700000042u;
     std::string mixed = before;
-    mixed.replace(0, 2, "AB");
+    mixed.replace(40, 1, "X");
+    std::string marked = before;  // the mark in the stored length's last byte
+    marked[11] = static_cast<char>(0xFF);
     const struct {
         const char* what;
         std::string image;
-        recdb::DataFileStamp file;
+        uint64_t file;
         bool fits;
     } cases[] = {
         {"nothing written yet", before, same, true},
-        {"the first range cut after two bytes", mixed, same, true},
+        {"the stored length marked", marked, same, true},
+        {"a range cut after one byte", mixed, same, true},
         {"every range written, not yet cut", after + std::string(50, 'c'), same, true},
         {"cut to 270 bytes", (after + std::string(50, 'c')).substr(0, 270), same, true},
         {"all written", after, same, true},
-        {"another file", before, {0x5EED0001u, 0x0000000700000043u, 0}, false},
+        {"another file", before, same ^ 1, false},
         {"a byte neither old nor new", "abzd" + before.substr(4), same, false},
+        {"the stored length's last byte neither old, new nor the mark", before.substr(0, 11) + "m" + before.substr(12),
+         same, false},
         {"shorter than the new length", after.substr(0, 249), same, false},
         {"longer than the old length", before + "x", same, false},
         {"a byte it cuts off changed", before.substr(0, 260) + "C" + before.substr(261), same, false},
@@ -144,33 +162,46 @@ TEST(RecordFileJournalImage, GivesBackTheFileOfBeforeFromWhatTheWriteLeft) {
     }
 }
 
-TEST(RecordFileJournalPath, BesideTheFileUnderANameNoPatternOfItsFilesFinds) {
-    EXPECT_EQ(record_journal::JournalPathOf("C:\\site\\R0001\\M0001001.01H"), "C:\\site\\R0001\\~M0001001.01H.~wj");
-    EXPECT_EQ(record_journal::JournalPathOf("defloctn.cfg"), "~defloctn.cfg.~wj");
-    EXPECT_FALSE(record_journal::JournalPathOf("C:\\site\\").has_value());
-    EXPECT_FALSE(record_journal::JournalPathOf(("C:\\" + std::string(250, 'a') + ".map").c_str()).has_value());
+TEST(RecordFileJournalCodec, ARegionIsTheJournalWithAFooterThatFindsIt) {
+    const RecordJournalParts p = SampleParts();
+    const auto journal = record_journal::Decode(Span(recordfile::RecordFileJournal(p)));
+    ASSERT_TRUE(journal.has_value());
+    EXPECT_EQ(Text(record_journal::Region(*journal)), recordfile::JournalRegion(p));
+    const std::string file = std::string(300, '.') + recordfile::JournalRegion(p);
+    const auto found = record_journal::JournalAtTheEnd(Span(file));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->start, 300u);
+    EXPECT_EQ(found->journal.ranges.size(), 2u);
+    for (const std::string& cut : {file.substr(0, file.size() - 1), file.substr(0, 310), file.substr(1) + "x"}) {
+        EXPECT_FALSE(record_journal::JournalAtTheEnd(Span(cut)).has_value());
+    }
 }
 
 class RecordFileJournalFileTest : public testkit::TempFolderTest {
 protected:
     RecordFileJournalFileTest() : scoped_(clock_) {}
 
-    std::string Journal() const { return PathOf("~w.rec.~wj"); }
-    std::string SetAside(int n = 1) const { return Journal() + "-not-applied" + (n > 1 ? "-" + std::to_string(n) : ""); }
     std::string Left() const { return testkit::ReadFileBytes(PathOf("w.rec")); }
-
-    // The identity of "w.rec" as a journal names it.
-    RecordJournalParts PartsOfTheFile() {
+    uint64_t IndexOfTheFile() {
         CFile file;
         EXPECT_TRUE(file.Open(PathOf("w.rec").c_str(), CFile::modeRead | CFile::shareDenyNone));
-        const std::optional<recdb::DataFileStamp> stamp = StampOfFile(file);
-        EXPECT_TRUE(stamp.has_value());
+        const std::optional<uint64_t> index = FileIndexOf(file.GetHandle());
+        EXPECT_TRUE(index.has_value());
+        return index.value_or(0);
+    }
+    // The journal of a write into "w.rec" holding `before` that rewrites its trailer fields as
+    // `after`'s (of the same length) and `range`.
+    RecordJournalParts Parts(const std::string& before, const std::string& after, JournalRange range) {
         RecordJournalParts p;
-        if (stamp) {
-            p.volume = stamp->volumeSerial;
-            p.index = stamp->fileIndex;
-        }
+        p.index = IndexOfTheFile();
+        p.oldLength = p.newLength = before.size();
+        p.ranges = {{0, before.substr(0, 12), after.substr(0, 12)}, std::move(range)};
         return p;
+    }
+    // `bytes` with the mark a write under way puts in the stored length's last byte.
+    static std::string Marked(std::string bytes) {
+        bytes[11] = static_cast<char>(bytes[11] == '\xFF' ? 0xFE : 0xFF);
+        return bytes;
     }
 
     int WriteNew() {
@@ -189,123 +220,105 @@ protected:
     ScopedClock scoped_;
 };
 
-// A write that never finished: the record 'A' rewritten in place from "aaaa" to "AAAA" with its
-// trailer, stopped half way through the record. Readers get the file of before; the next write
-// puts it back first, then writes.
-TEST_F(RecordFileJournalFileTest, AJournalThatFitsGivesReadersTheFileOfBeforeAndTheNextWriteSettlesIt) {
+// A write that never finished: the record 'A' rewritten in place from "aaaa" to "AAAA", stopped
+// half way through the record (the stored length marked, the journal behind). Readers get the file
+// of before; the next write puts it back first, then writes. Once the write's new trailer was in,
+// the file is as the write left it, and the next write only cuts the journal off.
+TEST_F(RecordFileJournalFileTest, AJournalInTheFileGivesReadersTheFileOfBeforeOrAfterAndTheNextWriteSettlesIt) {
     const std::string before = File({Record('A', 0, "aaaa")});
     const std::string after = File({Record('A', 0, "AAAA")});
-    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), before));
-    RecordJournalParts p = PartsOfTheFile();
-    p.oldLength = p.newLength = before.size();
-    p.ranges = {{0, before.substr(0, 12), after.substr(0, 12)}, {39, "aaaa", "AAAA"}};
-    ASSERT_TRUE(testkit::WriteFileBytes(Journal(), recordfile::RecordFileJournal(p)));
-    std::string torn = before;
-    torn.replace(39, 2, "AA");
-    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), torn));
-
-    EXPECT_EQ(ReadA(), "aaaa");
-    EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
-    EXPECT_EQ(Left(), torn) << "readers change nothing";
-    ASSERT_EQ(WriteNew(), 1);
-    EXPECT_EQ(Left(), File({Record('A', 0, "aaaa"), Record(3, 0, "new")}));
-    EXPECT_FALSE(testkit::PathExists(Journal()));
-    EXPECT_FALSE(testkit::PathExists(SetAside()));
-}
-
-// Journals the next write must not apply: cut short (its write never touched the file) they are
-// removed; damaged, or of another file, or meeting bytes another program wrote since, they are
-// set aside with every byte kept. The file is read and written as it stands.
-TEST_F(RecordFileJournalFileTest, AJournalThatDoesNotFitIsNeverApplied) {
-    const std::string file = File({Record('A', 0, "aaaa")});
-    const auto fitting = [this, &file] {
-        RecordJournalParts p = PartsOfTheFile();
-        p.oldLength = p.newLength = file.size();
-        p.ranges = {{39, "zzzz", "yyyy"}};  // the file holds neither
-        return p;
-    };
     const struct {
         const char* what;
-        std::function<std::string()> journal;
-        bool setAside;
+        std::function<std::string(const std::string& region)> left;
+        std::string reads;
+        std::string settled;  // the file once the next write settled it, before its own record
     } cases[] = {
-        {"cut short", [&] { return recordfile::RecordFileJournal(fitting()).substr(0, 30); }, false},
-        {"empty", [] { return std::string(); }, false},
-        {"damaged",
-         [&] {
-             std::string bytes = recordfile::RecordFileJournal(fitting());
-             bytes[50] ^= 1;
-             return bytes;
-         },
-         true},
-        {"another program's bytes where it wrote", [&] { return recordfile::RecordFileJournal(fitting()); }, true},
-        {"of another file",
-         [&] {
-             RecordJournalParts p = fitting();
-             p.ranges = {{39, "aaaa", "AAAA"}};
-             p.index ^= 1;
-             return recordfile::RecordFileJournal(p);
-         },
-         true},
+        {"stopped inside the record",
+         [&](const std::string& region) { return Marked(before).replace(39, 2, "AA") + region; }, "aaaa", before},
+        {"stopped before the mark", [&](const std::string& region) { return before + region; }, "aaaa", before},
+        {"stopped after the trailer, before the journal was cut off",
+         [&](const std::string& region) { return after + region; }, "AAAA", after},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ::DeleteFileA(SetAside().c_str());
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), file));
-        const std::string journal = c.journal();
-        ASSERT_TRUE(testkit::WriteFileBytes(Journal(), journal));
-        EXPECT_EQ(ReadA(), "aaaa");
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), before));
+        const std::string region = recordfile::JournalRegion(Parts(before, after, {39, "aaaa", "AAAA"}));
+        const std::string left = c.left(region);
+        // The same file (its index), holding what the stopped write left.
+        CFile file;
+        ASSERT_TRUE(file.Open(PathOf("w.rec").c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+        file.Write(left.data(), static_cast<UINT>(left.size()));
+        file.Close();
+
+        EXPECT_EQ(ReadA(), c.reads);
+        EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
+        EXPECT_EQ(Left(), left) << "readers change nothing";
         ASSERT_EQ(WriteNew(), 1);
-        EXPECT_EQ(Left(), File({Record('A', 0, "aaaa"), Record(3, 0, "new")}));
-        EXPECT_FALSE(testkit::PathExists(Journal()));
-        EXPECT_EQ(testkit::PathExists(SetAside()), c.setAside);
-        if (c.setAside) {
-            EXPECT_EQ(testkit::ReadFileBytes(SetAside()), journal);
-        }
+        std::string expected = c.settled.substr(35) + Record(3, 0, "new");
+        expected = File() + expected;
+        recordfile::FixTrailer(expected);
+        EXPECT_EQ(Left(), expected);
     }
 }
 
-// While a writer holds its journal (another program's write under way), readers get the file of
-// before and another write waits, as an open does, then gives up with the file as it was; once the
-// writer is gone its journal is settled and the write goes through.
-TEST_F(RecordFileJournalFileTest, AWriteUnderWayIsWaitedForAndReadAsBefore) {
-    const std::string before = File({Record('A', 0, "aaaa")});
-    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), before));
-    RecordJournalParts p = PartsOfTheFile();
-    p.oldLength = p.newLength = before.size();
-    p.ranges = {{39, "aaaa", "AAAA"}};
-    const HANDLE held = ::CreateFileA(Journal().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const std::string journal = recordfile::RecordFileJournal(p);
-    DWORD put = 0;
-    ASSERT_TRUE(::WriteFile(held, journal.data(), static_cast<DWORD>(journal.size()), &put, nullptr));
-    std::string torn = before;
-    torn.replace(39, 3, "AAA");
-    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), torn));
-
-    EXPECT_EQ(ReadA(), "aaaa");
-    EXPECT_EQ(WriteNew(), 0);
-    EXPECT_EQ(Left(), torn);
-    EXPECT_EQ(clock_.Sleeps().size(), static_cast<size_t>(CRetryFile::kBudget - 1));
-    ::CloseHandle(held);
-    ASSERT_EQ(WriteNew(), 1);
-    EXPECT_EQ(Left(), File({Record('A', 0, "aaaa"), Record(3, 0, "new")}));
-    EXPECT_FALSE(testkit::PathExists(Journal()));
+// A journal that does not fit the file it lies in (another file's, or bytes another program wrote
+// since) is applied to nothing: readers and the next write go by the file's stored length alone.
+TEST_F(RecordFileJournalFileTest, AJournalThatDoesNotFitIsNeverApplied) {
+    const std::string file = File({Record('A', 0, "aaaa")});
+    const struct {
+        const char* what;
+        std::function<RecordJournalParts()> parts;
+    } cases[] = {
+        {"another program's bytes where it wrote",
+         [&] {
+             return Parts(file, File({Record('A', 0, "yyyy")}), {39, "zzzz", "yyyy"});
+         }},
+        {"of another file",
+         [&] {
+             RecordJournalParts p = Parts(file, File({Record('A', 0, "AAAA")}), {39, "aaaa", "AAAA"});
+             p.index ^= 1;
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), file));
+        const std::string left = Marked(file).replace(39, 2, "AA") + recordfile::JournalRegion(c.parts());
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), left));
+        EXPECT_EQ(ReadA(), "<refused>") << "a file a journal does not fit is read as it stands";
+        EXPECT_EQ(WriteNew(), 0) << "and refused as damaged";
+        EXPECT_EQ(Left(), left);
+    }
 }
 
-// A file whose journal's name would not fit a path is not written: there is nowhere to keep the
-// bytes a stop would need back.
-TEST_F(RecordFileJournalFileTest, AFileWhoseJournalNameWouldBeTooLongIsNotWritten) {
-    const std::string name = std::string(MAX_PATH - Dir().size() - 5, 'n');
-    const std::string path = PathOf(name);
-    ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+// While another writer of the library holds the file's writer lock, a write waits as an open does,
+// then gives up with the file as it was; readers read on. Once the lock is free the write goes in.
+TEST_F(RecordFileJournalFileTest, AWriteWaitsForAnotherWriterOfTheFile) {
     const std::string before = File({Record('A', 0, "aaaa")});
-    ASSERT_TRUE(testkit::WriteFileBytes(path, before));
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), before));
+    CFile other;
+    ASSERT_TRUE(other.Open(PathOf("w.rec").c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+    record_journal::WriterLock held;
+    ASSERT_TRUE(held.Take(other));
+    EXPECT_EQ(WriteNew(), 0);
+    EXPECT_EQ(Left(), before);
+    EXPECT_EQ(clock_.Sleeps().size(), static_cast<size_t>(CRetryFile::kBudget - 1));
+    EXPECT_EQ(ReadA(), "aaaa");
+    other.Close();
+    ASSERT_EQ(WriteNew(), 1);
+    EXPECT_EQ(Left(), File({Record('A', 0, "aaaa"), Record(3, 0, "new")}));
+}
+
+// A write into a file whose name takes a path up to the path limit: the journal is inside the file,
+// so no longer name is needed.
+TEST_F(RecordFileJournalFileTest, AFileAtThePathLimitIsWritten) {
+    const std::string path = PathOf(std::string(MAX_PATH - 1 - Dir().size() - 1, 'n'));
+    ASSERT_EQ(path.size(), static_cast<size_t>(MAX_PATH - 1));
+    ASSERT_TRUE(testkit::WriteFileBytes(path, File({Record('A', 0, "aaaa")})));
     std::string payload = "new";
     RecordDescriptor item{3, 0, payload.data(), 1, 3};
-    EXPECT_EQ(CRecordFile::WriteRecordList(path.c_str(), &item, false), 0);
-    EXPECT_EQ(testkit::ReadFileBytes(path), before);
+    EXPECT_EQ(CRecordFile::WriteRecordList(path.c_str(), &item, false), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(path), File({Record('A', 0, "aaaa"), Record(3, 0, "new")}));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // get every record whose write had returned and the write under way wholly or not at all (a
 // replaced record its old or its new value); the next write succeeds and leaves a file that
 // verifies with those records. A kill can land inside a write and cut it at a page of the file:
-// the write's journal is what readers and the next write go by then.
+// the write's journal, which it keeps in the file behind its records, is what readers and the next
+// write go by then.
 // The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "storage/recdb/record_file.h"
-#include "storage/recdb/record_file_journal_file.h"
 #include "testing/temp_folder.h"
 #include "tests/storage/recdb/killed_writer.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -30,7 +30,7 @@ using killtest::WriterLog;
 constexpr char kFolderVariable[] = "DORVANE_RECORD_KILL_FOLDER";
 constexpr char kRoundVariable[] = "DORVANE_RECORD_KILL_ROUND";
 constexpr char kFileName[] = "killed.rec";
-constexpr int kRounds = 30;
+constexpr int kRounds = 60;
 constexpr int kMostSteps = 99999;
 // Bulk at the start of the file, so that each write (which reads the whole file to work out its
 // change) takes long enough for the kills to spread over its steps.
@@ -137,6 +137,31 @@ std::vector<Written> ScanRecords(const std::string& bytes, bool& whole) {
     return records;
 }
 
+// Waits (up to a few seconds) until the file is longer than its stored length: a write has put
+// its journal behind its records and is changing the file.
+void WaitForAJournal(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    for (int tries = 0; tries < 1000000; ++tries) {
+        LARGE_INTEGER size{}, at{};
+        at.QuadPart = 8;
+        uint32_t stored = 0;
+        DWORD got = 0;
+        if (::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+            ::ReadFile(file, &stored, 4, &got, nullptr) && got == 4 && static_cast<uint64_t>(size.QuadPart) > stored) {
+            break;
+        }
+    }
+    ::CloseHandle(file);
+}
+
+// True when the file ends with the footer of the journal a write keeps in it while it runs.
+bool EndsWithAJournal(const std::string& bytes) {
+    return bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, "DVRFJEND") == 0;
+}
+
 bool Same(const Written& a, const Written& b) { return a.tag == b.tag && a.id == b.id && a.payload == b.payload; }
 
 TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
@@ -157,8 +182,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     for (int id = 0; id < kReplacedCount; ++id) replaced.push_back(Content(-1, -1, id, kReplacedSize));
     std::vector<Written> appended;  // the records appended so far, in file order
 
-    int killedInsideAWrite = 0;   // kills that left a write's journal
-    int killedWhileChanging = 0;  // of those, kills once the journal was written (the file may be changed)
+    int killedWhileChanging = 0;  // kills that left a write's journal in the file (the file may be changed)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
@@ -170,10 +194,8 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
             const size_t wanted = 1 + static_cast<size_t>(round % 3);
             ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
             if (round % 2 == 1) {
-                const std::string journal = *record_journal::JournalPathOf(path.c_str());
-                for (int tries = 0; tries < 200000 && testkit::ReadFileBytes(journal).empty(); ++tries) {
-                }
-                Spin((round * 37) % 400);
+                WaitForAJournal(path);
+                Spin((round * 7) % 40);
             } else {
                 Spin((round * 379) % 3000);
             }
@@ -195,11 +217,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
 
         // What the kill left, as readers see it before anything else touches the file: the records
         // of every write that returned, and the write under way wholly or not at all.
-        const std::string journalPath = *record_journal::JournalPathOf(path.c_str());
-        if (testkit::PathExists(journalPath)) {
-            ++killedInsideAWrite;
-            if (!testkit::ReadFileBytes(journalPath).empty()) ++killedWhileChanging;
-        }
+        if (EndsWithAJournal(testkit::ReadFileBytes(path))) ++killedWhileChanging;
         {
             std::vector<std::string> replacedNow(kReplacedCount);
             std::vector<RecordDescriptor> items(kReplacedCount);
@@ -289,8 +307,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     }
     // The pauses spread the kills over the writes: some land while one changes the file.
     EXPECT_GT(killedWhileChanging, 0) << "no kill landed while a write changed the file";
-    std::printf("kills inside a write: %d of %d, %d of them once its journal was written\n", killedInsideAWrite,
-                kRounds, killedWhileChanging);
+    std::printf("kills that left a write's journal in the file: %d of %d\n", killedWhileChanging, kRounds);
 }
 
 }  // namespace

@@ -37,11 +37,13 @@ constexpr char kName[] = "w.rec";
 constexpr char kProbe[] = "probe.rec";
 constexpr uint8_t kMarkTag = 9;
 
-// What readers get from a file: refused, or every live record by tag and id in file order.
+// What readers get from a file: every live record by tag and id in file order; a file they refuse
+// gives none, as one without records does (a file that was not there and one created empty are
+// both "no records").
 struct View {
-    bool refused = false;
+    bool refused = false;  // told in messages only
     std::map<std::pair<int, int>, std::vector<std::string>> records;
-    bool operator==(const View&) const = default;
+    bool operator==(const View& other) const { return records == other.records; }
 };
 
 std::string Describe(const View& view) {

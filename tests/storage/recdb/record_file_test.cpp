@@ -462,7 +462,8 @@ TEST_F(RecordFileTest, AWriteIntoAFileDamagedOtherwiseIsRefusedAndChangesNothing
 
 // A file made longer than what reached the disk (a power cut behind an append) ends in zeros.
 // They hold nothing (a zero head ends every scan): the write cuts them, keeps every record and
-// writes a fresh trailer. Reads keep their check until then.
+// writes a fresh trailer. Readers take the records up to a stored length that checks out where
+// only zeros follow (they lose nothing by it), and refuse a file whose trailer holds nowhere.
 TEST_F(RecordFileTest, ZerosBehindTheRecordsAreCutOffByTheNextWrite) {
     const std::string a = Record(1, 0, "AAAA");
     const std::string b = Record(2, 0, "BBBBBB");
@@ -475,15 +476,19 @@ TEST_F(RecordFileTest, ZerosBehindTheRecordsAreCutOffByTheNextWrite) {
         const char* what;
         std::string bytes;
         std::vector<std::string> kept;
-        bool readable;  // the trailer holds over the zeros
+        bool readable;  // readers take the file: its trailer holds over the zeros, or up to them
     } cases[] = {
-        {"one zero, trailer of before", before + std::string(1, '\0'), {a, b}, false},
-        {"three zeros (less than a head), trailer of before", before + std::string(3, '\0'), {a, b}, false},
-        {"a zero head, trailer of before", before + std::string(4, '\0'), {a, b}, false},
+        {"one zero, trailer of before", before + std::string(1, '\0'), {a, b}, true},
+        {"three zeros (less than a head), trailer of before", before + std::string(3, '\0'), {a, b}, true},
+        {"a zero head, trailer of before", before + std::string(4, '\0'), {a, b}, true},
         {"300 zeros, trailer over them", withTrailer(before + std::string(300, '\0')), {a, b}, true},
-        {"70000 zeros (more than a record), trailer of before", before + std::string(70000, '\0'), {a, b}, false},
+        {"70000 zeros (more than a record), trailer of before", before + std::string(70000, '\0'), {a, b}, true},
         {"a record appended under the old trailer, then zeros", before + a + std::string(50, '\0'), {a, b, a}, false},
-        {"zeros right behind the header record", File() + std::string(20, '\0'), {}, false},
+        {"zeros right behind the header record", File() + std::string(20, '\0'), {}, true},
+        {"zeros behind the records of a file whose trailer holds nowhere",
+         std::string(before).replace(0, 1, "\x01") + std::string(30, '\0'),
+         {a, b},
+         false},
     };
     for (const auto& c : cases) {
         for (const bool replace : {false, true}) {

@@ -30,10 +30,14 @@ inline RecordDescriptor Item(uint8_t tag, uint8_t id, std::vector<char>& buffer)
     return d;
 }
 
-// What the check before a write keeps of a file held in memory.
+// What a write keeps of a file held in memory: the check before a write, on what the last
+// finished write left (the bytes up to a stored length that checks out, where there are more).
 inline std::optional<uint64_t> KeptOfImage(const std::string& bytes) {
-    record_image::ImageRecordBytes image(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (const std::optional<uint64_t> committed = record_image::CommittedLength(file)) {
+        file = file.first(static_cast<size_t>(*committed));
+    }
+    record_image::ImageRecordBytes image(file);
     return record_image::WritableLength(image);
 }
 

@@ -285,6 +285,7 @@ TEST_F(FetchSwapTest, ASwapThatCannotBeginChangesNothing) {
          nullptr,
          nullptr},
         {"a rename of its own index", {"testdb.000"}, {{"testdb.idx", "testdb-journal-not-applied"}}, nullptr, nullptr},
+        {"an old copy's set-aside name taken", {"testdb.idx", "testdb.nmx"}, {}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +298,9 @@ TEST_F(FetchSwapTest, ASwapThatCannotBeginChangesNothing) {
         }
         if (c.files.back() == "other.idx") {
             ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPPART-other.idx"), "new other"));
+        }
+        if (std::string(c.what) == "an old copy's set-aside name taken") {
+            ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPOLD-testdb.nmx"), "an earlier run's leftover"));
         }
         const FolderFiles before = FilesIn(Dir());
         FetchedFilesSwap swap(Dir().c_str(), "testdb", c.files);
@@ -451,9 +455,6 @@ TEST_F(FetchSwapTest, ARecordThatDoesNotFitTheFolderOrItsDatabaseIsSetAsideAndNo
         {"a rename of another database's file",
          SwapRecord({"testdb.idx"}, {{"other.idx", "other.idx-not-applied"}}),
          {{"other.idx", "other.idx-not-applied"}}},
-        {"a file new to the folder with an old copy aside",
-         SwapRecord({"testdb.001"}, {}, {"testdb.001"}),
-         {{"testdb.000", "FTPOLD-testdb.001"}}},
         {"an old copy removed while another new copy still waits",
          WrittenRecord(),
          {{"testdb.idx", "gone"}, {"FTPPART-testdb.idx", "testdb.idx"}}},
@@ -477,6 +478,32 @@ TEST_F(FetchSwapTest, ARecordThatDoesNotFitTheFolderOrItsDatabaseIsSetAsideAndNo
         EXPECT_EQ(FilesIn(Dir()), expected);
         EXPECT_EQ(Settle(), FetchSwapSettled::None);
         Relay();
+    }
+}
+
+// A file under the old-copy name of a file new to the folder (an earlier run's leftover, or
+// anything else) is none of the swap's: a swap leaves it as it is, and so does the settle of a
+// swap killed at any step.
+TEST_F(FetchSwapTest, AFileUnderTheOldCopyNameOfANewFileIsLeftAlone) {
+    const std::string leftover = "not the swap's";
+    ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPOLD-testdb.001"), leftover));
+    FolderFiles expected = NewSet();
+    expected["FTPOLD-testdb.001"] = leftover;
+    EXPECT_EQ(Swap(), FetchSwap::Replaced);
+    EXPECT_EQ(FilesIn(Dir()), expected);
+    for (int step = 0; step < kSteps; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        Relay();
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("FTPOLD-testdb.001"), leftover));
+        CountedSteps counted = CountedSteps::KilledAt(step);
+        try {
+            Swap(counted.Steps());
+        } catch (const Killed&) {
+        }
+        EXPECT_TRUE(LeavesFilesWhole(Settle()));
+        const FolderFiles files = FilesIn(Dir());
+        ASSERT_EQ(files.count("FTPOLD-testdb.001"), 1u);
+        EXPECT_EQ(files.at("FTPOLD-testdb.001"), leftover);
     }
 }
 
