@@ -16,8 +16,8 @@ namespace {
 
 constexpr char kSetId[] = "M0001";
 constexpr int kHeaders = 2;
-constexpr size_t kSetupSize = 7926;       // the setup records of a data set's header
-constexpr size_t kLocationSize = 12476;   // the template's location record
+constexpr size_t kSetupSize = 7926;        // the setup records of a data set's header
+constexpr size_t kLocationSize = 12476;    // the template's location record
 constexpr size_t kLoggerSetupSize = 1876;  // and its logger setup
 constexpr uint8_t kTemplateTag = 112;
 
@@ -125,12 +125,12 @@ int RunRecordWriteBench(int repeat, const std::string& work) {
     const Row location = Measure(
         repeat,
         [&](int run) {
-            std::vector<std::vector<uint8_t>> payloads = {Filled(kLocationSize, static_cast<uint8_t>(run % 2 ? 9 : 10)),
-                                                          Filled(kLoggerSetupSize, static_cast<uint8_t>(run % 2 ? 11 : 12))};
+            std::vector<std::vector<uint8_t>> payloads = {
+                Filled(kLocationSize, static_cast<uint8_t>(run % 2 ? 9 : 10)),
+                Filled(kLoggerSetupSize, static_cast<uint8_t>(run % 2 ? 11 : 12))};
             return WriteList(templatePath, payloads, templateKeys, true);
         },
-        [&](int) { return FloorWrite(templatePath, 35, kLocationSize + 4 + kLoggerSetupSize + 4); },
-        failed);
+        [&](int) { return FloorWrite(templatePath, 35, kLocationSize + 4 + kLoggerSetupSize + 4); }, failed);
     std::printf("record-file writes, median ms of %d runs (median ratio to the floor run beside it)\n", repeat);
     std::printf("  a comment into a data set's 2 header files   floor %7.2f   write %7.2f (%.2fx)\n", comment.floorMs,
                 comment.writeMs, comment.ratio);

@@ -2,7 +2,10 @@
 // opens, takes further records, and every record whose write had returned before the kill reads
 // back by its key and in the walk. A writer killed while it replaces records in place leaves
 // every key readable with its old or its new value, the records it never touched as they were,
-// and the files no larger. The test program runs itself as the writer.
+// and the files no larger. A writer killed while it makes changes of every other kind (a record
+// replaced by a larger one, one by a smaller one, a key deleted, a new record in a deleted one's
+// place) leaves every key with its old or its new value, or gone where the change deletes it,
+// and the walk gives each live key once. The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/files/retry_file.h"
 #include "storage/recdb/record_database.h"
 #include "testing/temp_folder.h"
 #include "tests/storage/recdb/killed_writer.h"
@@ -234,4 +238,185 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
     EXPECT_GT(killedInsideReplacement, 0) << "no kill landed inside a replacement";
 }
 
+// Changes of every kind, over keys whose records are large enough that a kill often lands inside
+// one of a change's writes.
+constexpr char kMixedName[] = "mixeddb";
+constexpr int kMixedRounds = 24;
+constexpr int kMixedBase = 300000;
+constexpr int kMixedKinds = 4;
+
+// Step s of a round: s mod 4 is 0 for key G<n> replaced by a record larger than its place (it is
+// appended and the old one let go), 1 for key S replaced by a smaller one (in place), 2 and 3 for
+// key D deleted when it is there, else written again (into a deleted record's place of its size).
+int MixedKindOf(int step) { return step % kMixedKinds; }
+std::string GrownKeyOf(int step) { return "G" + std::to_string((step / kMixedKinds) % 3); }
+
+// A record of `size` bytes for a key, told apart by round and step.
+std::string MixedRecordOf(const std::string& key, int round, int step, int size) {
+    std::string bytes = RecordOf(key + "/" + std::to_string(round) + "/" + std::to_string(step));
+    bytes.resize(static_cast<size_t>(size), static_cast<char>(step * 29 + round * 3 + 1));
+    return bytes;
+}
+
+std::string MixedLog(const std::string& folder, int round) {
+    return folder + "\\mixed-" + std::to_string(round) + ".txt";
+}
+
+// What a step changes: the key, and its value after the step (empty: the key is deleted).
+struct MixedChange {
+    std::string key;
+    std::string value;
+};
+
+// The change of step `step` of `round`, given what the keys hold before it.
+MixedChange MixedChangeOf(int round, int step, const std::map<std::string, std::string>& values) {
+    switch (MixedKindOf(step)) {
+    case 0: {
+        const std::string key = GrownKeyOf(step);
+        const int size = static_cast<int>(values.at(key).size()) + 4096;
+        return {key, MixedRecordOf(key, round, step, size)};
+    }
+    case 1: {
+        const int size = std::max(1000, static_cast<int>(values.at("S").size()) - 997);
+        return {"S", MixedRecordOf("S", round, step, size)};
+    }
+    default:
+        if (values.count("D")) return {"D", ""};
+        return {"D", MixedRecordOf("D", round, step, kMixedBase)};
+    }
+}
+
+// The writer: runs the steps of its round from what the keys hold (read from the database) until
+// it is killed; logs each step that returned 0, "failed" for one that did not.
+TEST(RecordDatabaseKill, MixedWriterProcess) {
+    const char* folder = std::getenv(kFolderVariable);
+    const char* roundText = std::getenv(kRoundVariable);
+    if (!folder || !roundText) GTEST_SKIP() << "run by KilledChangesOfEveryKindLeaveOldOrNewValues";
+    const int round = std::atoi(roundText);
+    CRecordDatabase db(folder, kMixedName, false, false);
+    WriterLog log(MixedLog(folder, round));
+    ASSERT_TRUE(log.Opened());
+    std::map<std::string, std::string> values;
+    std::vector<char> buffer(4 * kMixedBase);
+    for (const char* key : {"G0", "G1", "G2", "S", "D"}) {
+        if (db.ReadAnyVersion(key, buffer.data(), static_cast<int>(buffer.size())) != kDatabaseOk) {
+            ASSERT_STREQ(key, "D");
+            continue;
+        }
+        // The records carry no length of their own: the writer knows it from the index.
+        CRetryFile index;
+        ASSERT_TRUE(index.OpenWithRetries((std::string(folder) + "\\" + kMixedName + ".idx").c_str(),
+                                          CFile::modeRead | CFile::shareDenyNone));
+        const int64_t entry = db.FindKey(index, key);
+        ASSERT_GE(entry, 0);
+        int32_t size = 0;
+        index.Seek(entry + 8, CFile::begin);
+        ASSERT_EQ(index.Read(&size, 4), 4u);
+        values[key] = std::string(buffer.data(), static_cast<size_t>(size));
+    }
+    for (int step = 0; step < kMostPerRound; ++step) {
+        const MixedChange change = MixedChangeOf(round, step, values);
+        const int result = change.value.empty() ? db.Delete(change.key.c_str())
+                                                : db.Write(change.value.data(), static_cast<int>(change.value.size()),
+                                                           change.key.c_str(), "mixed", true, false);
+        log.Written(result == 0, std::to_string(step));
+        if (result != 0) continue;
+        if (change.value.empty()) {
+            values.erase(change.key);
+        } else {
+            values[change.key] = change.value;
+        }
+    }
+}
+
+TEST(RecordDatabaseKill, KilledChangesOfEveryKindLeaveOldOrNewValues) {
+    testkit::TempFolder folder;
+    std::map<std::string, std::string> values;  // what each live key holds
+    {
+        CRecordDatabase db(folder.path().c_str(), kMixedName, false, false);
+        ASSERT_EQ(db.Create(4, 3), kDatabaseOk);
+        for (const char* key : {"G0", "G1", "G2", "S", "U"}) {
+            values[key] = MixedRecordOf(key, -1, -1, kMixedBase);
+            ASSERT_EQ(db.Write(values[key].data(), kMixedBase, key, "first", true, false), kDatabaseOk);
+        }
+    }
+    const std::string base = folder.File(kMixedName);
+    int killedInsideAChange = 0;  // kills that left a journal behind
+    for (int round = 0; round < kMixedRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string logPath = MixedLog(folder.path(), round);
+        {
+            KilledWriter writer("RecordDatabaseKill.MixedWriterProcess", kFolderVariable, folder.path(), kRoundVariable,
+                                round);
+            ASSERT_TRUE(writer.Started());
+            const size_t wanted = 1 + static_cast<size_t>(round % 5);
+            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
+            if (round % 2 == 1) {
+                // Aimed: once a journal is there (a change under way), after a pause.
+                const ULONGLONG deadline = ::GetTickCount64() + 5000;
+                while (FileSize(base + "-journal") < 0 && ::GetTickCount64() < deadline) {
+                }
+                Spin((round * 97) % 700);
+            } else {
+                Spin((round * 379) % 3000);
+            }
+            writer.Kill();
+        }
+        const std::vector<std::string> steps = LogLines(logPath);
+        for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], std::to_string(i)) << "a change failed";
+        for (size_t step = 0; step < steps.size(); ++step) {
+            const MixedChange change = MixedChangeOf(round, static_cast<int>(step), values);
+            if (change.value.empty()) {
+                values.erase(change.key);
+            } else {
+                values[change.key] = change.value;
+            }
+        }
+        // The change under way may or may not have happened.
+        const MixedChange pending = MixedChangeOf(round, static_cast<int>(steps.size()), values);
+
+        if (FileSize(base + "-journal") >= 0) ++killedInsideAChange;
+        CRecordDatabase db(folder.path().c_str(), kMixedName, false, false);
+        EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
+        EXPECT_EQ(FileSize(base + "-journal-not-applied"), -1) << "a journal did not fit the files it was written for";
+        std::vector<char> buffer(4 * kMixedBase);
+        bool pendingDone = false;
+        for (const char* key : {"G0", "G1", "G2", "S", "U", "D"}) {
+            const bool live = db.ReadAnyVersion(key, buffer.data(), static_cast<int>(buffer.size())) == kDatabaseOk;
+            const auto expected = values.find(key);
+            const bool isPending = pending.key == key;
+            if (!live) {
+                ASSERT_TRUE(expected == values.end() || (isPending && pending.value.empty()))
+                    << key << " is gone, though no change deleted it";
+                if (expected != values.end()) pendingDone = true;
+                continue;
+            }
+            const std::string old = expected == values.end() ? std::string() : expected->second;
+            const bool isOld = !old.empty() && std::string(buffer.data(), old.size()) == old;
+            const bool isNew = isPending && !pending.value.empty() &&
+                               std::string(buffer.data(), pending.value.size()) == pending.value;
+            ASSERT_TRUE(isOld || isNew) << key << " holds neither its old nor its new value";
+            if (isNew && !isOld) pendingDone = true;
+        }
+        if (pendingDone) {
+            if (pending.value.empty()) {
+                values.erase(pending.key);
+            } else {
+                values[pending.key] = pending.value;
+            }
+        }
+        // The walk gives each live key's record once.
+        std::multiset<std::string> walked;
+        for (int r = db.First(buffer.data(), static_cast<int>(buffer.size())); r == kWalkRecord;
+             r = db.Next(buffer.data(), static_cast<int>(buffer.size()))) {
+            walked.insert(std::string(buffer.data(), 64));
+        }
+        std::multiset<std::string> expected;
+        for (const auto& [key, value] : values) expected.insert(value.substr(0, 64));
+        ASSERT_TRUE(walked == expected) << "the walk does not give each live key once (" << walked.size() << " of "
+                                        << expected.size() << ")";
+    }
+    EXPECT_GT(killedInsideAChange, 0) << "no kill landed inside a change";
+    std::printf("kills inside a change: %d of %d\n", killedInsideAChange, kMixedRounds);
+}
 }  // namespace
