@@ -110,11 +110,7 @@ int WriteMapFileAfresh(const char* mapPath, const MapCalibration& calibration, s
     const std::optional<std::string> stagedPath = StagedMapPath(mapPath);
     const std::optional<std::vector<uint8_t>> image = MapFileImage(calibration, links, picturePath);
     if (!stagedPath || !IsUsablePath(*stagedPath) || !image) return 0;
-    const std::string& staged = *stagedPath;
-    const bool placed = WriteWholeFile(staged.c_str(), *image) && ReadMapCalibration(staged.c_str()) &&
-                        ReplaceFileWith(staged.c_str(), mapPath);
-    if (!placed) DeleteFileChecked(staged.c_str(), true);
-    return placed ? 1 : 0;
+    return ReplaceFileWhole(mapPath, stagedPath->c_str(), *image) && ReadMapCalibration(mapPath) ? 1 : 0;
 }
 
 }  // namespace

@@ -105,4 +105,80 @@ std::map<std::string, std::string> EntryStates(const std::string& folder) {
     return states;
 }
 
+namespace {
+
+void Snap(const std::string& root, const std::string& relative, FolderSnapshot& snapshot) {
+    const std::string folder = relative.empty() ? root : root + "\\" + relative;
+    ForEachEntry(folder, [&](const std::string& name, const WIN32_FIND_DATAA& found) {
+        const std::string path = relative.empty() ? name : relative + "\\" + name;
+        SnapshotEntry& entry = snapshot[path];
+        entry.attributes = found.dwFileAttributes;
+        entry.writeTime = (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                          found.ftLastWriteTime.dwLowDateTime;
+        entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (entry.folder) {
+            entry.writeTime = 0;  // changes with every entry made in it
+            Snap(root, path, snapshot);
+        } else {
+            entry.bytes = ReadFileBytes(root + "\\" + path);
+        }
+    });
+}
+
+bool SetWriteTime(const std::string& path, unsigned long long time) {
+    const HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILETIME written{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    const bool set = SetFileTime(h, nullptr, nullptr, &written) != 0;
+    CloseHandle(h);
+    return set;
+}
+
+}  // namespace
+
+FolderSnapshot TakeSnapshot(const std::string& folder) {
+    FolderSnapshot snapshot;
+    Snap(folder, "", snapshot);
+    return snapshot;
+}
+
+bool PutSnapshot(const std::string& folder, const FolderSnapshot& snapshot) {
+    bool put = true;
+    ForEachEntry(folder, [&](const std::string& name, const WIN32_FIND_DATAA& found) {
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            put = RemoveTree(path) && put;
+        } else {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            put = DeleteFileA(path.c_str()) && put;
+        }
+    });
+    // The map is in name order, so a folder comes before everything in it.
+    for (const auto& [relative, entry] : snapshot) {
+        const std::string path = folder + "\\" + relative;
+        if (entry.folder) {
+            put = CreateDirectoryA(path.c_str(), nullptr) && put;
+            continue;
+        }
+        put = WriteFileBytes(path, entry.bytes) && SetWriteTime(path, entry.writeTime) && put;
+    }
+    for (const auto& [relative, entry] : snapshot) {
+        const DWORD attributes = entry.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
+        put = SetFileAttributesA((folder + "\\" + relative).c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) &&
+              put;
+    }
+    return put;
+}
+
+std::string Names(const FolderSnapshot& snapshot) {
+    std::string names;
+    for (const auto& [relative, entry] : snapshot) {
+        if (entry.folder) continue;
+        if (!names.empty()) names += ", ";
+        names += relative;
+    }
+    return names;
+}
+
 }  // namespace testkit

@@ -39,4 +39,21 @@ FolderFiles FilesIn(const std::string& folder);
 // same comparison that also finds an attribute or a time changed.
 std::map<std::string, std::string> EntryStates(const std::string& folder);
 
+// Everything beneath a folder, by path relative to it ("sub\name"): folders (no bytes) and files
+// with their bytes, attributes and last-write time. A test takes one before an operation and puts
+// it back before running the operation again from the same files.
+struct SnapshotEntry {
+    bool folder = false;
+    std::string bytes;
+    unsigned long attributes = 0;
+    unsigned long long writeTime = 0;
+    bool operator==(const SnapshotEntry&) const = default;
+};
+using FolderSnapshot = std::map<std::string, SnapshotEntry>;
+FolderSnapshot TakeSnapshot(const std::string& folder);
+// Empties the folder and makes it hold the snapshot again; false when any of it failed.
+bool PutSnapshot(const std::string& folder, const FolderSnapshot& snapshot);
+// The relative paths of the snapshot's files, for messages: "a.rec, sub\b.rec".
+std::string Names(const FolderSnapshot& snapshot);
+
 }  // namespace testkit

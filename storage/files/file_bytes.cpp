@@ -1,9 +1,12 @@
 #include "storage/files/file_bytes.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <new>
 
 #include "classlib/cfile_exception.h"
+#include "storage/files/file_helpers.h"
 #include "storage/files/retry_file.h"
 
 FileBytes ReadOpenFileBytes(CFile& file, uint64_t limit, uint64_t largest, std::vector<uint8_t>& bytes) {
@@ -34,18 +37,51 @@ FileBytes ReadFileBytes(const char* path, uint64_t limit, uint64_t largest, std:
     return read;
 }
 
-bool WriteWholeFile(const char* path, std::span<const uint8_t> bytes) {
+namespace {
+
+enum class Written {
+    NotOpened,  // the file could not be made or opened; nothing was written
+    Failed,     // opened (made or emptied), but the bytes are not all on the disk
+    Whole,
+};
+
+Written WriteWhole(const char* path, std::span<const uint8_t> bytes) {
     CRetryFile file;
-    if (!file.OpenWithRetries(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
-        return false;
+    if (!path || bytes.size() > UINT32_MAX ||
+        !file.OpenWithRetries(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+        return Written::NotOpened;
     }
     try {
         if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         file.Flush();
         file.Close();
-        return true;
+        return Written::Whole;
     } catch (const CFileException&) {
         file.Abort();
     }
+    return Written::Failed;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const char* path, std::span<const uint8_t> bytes) {
+    return WriteWhole(path, bytes) == Written::Whole;
+}
+
+bool ReplaceFileWhole(const char* path, const char* staged, std::span<const uint8_t> bytes) {
+    if (!path || !staged) return false;
+    const Written written = WriteWhole(staged, bytes);
+    if (written == Written::NotOpened) return false;
+    if (written == Written::Whole) {
+        // A reader that holds the file open refuses the rename for as long as it reads.
+        for (int attempt = 1;; ++attempt) {
+            if (ReplaceFileWith(staged, path)) return true;
+            const DWORD error = GetLastError();
+            const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+            if (!passing || attempt >= CRetryFile::kShortBudget || IsReadOnly(path)) break;
+            Sleep(CRetryFile::kPauseMs);
+        }
+    }
+    DeleteFileChecked(staged, true);
     return false;
 }

@@ -1,10 +1,14 @@
 // The list caches the pick dialogs read instead of the function and lookup-table header files:
 // "funclist.tmp" and "looklist.tmp" in the current folder, each a header (the update counter
-// and data folder it was built for) followed by fixed-size entries of ID and name.
+// and data folder it was built for) followed by fixed-size entries of ID and name. A cache is
+// built whole in memory and put in place in one rename, so a reader finds the old cache or the new
+// one; one that does not read whole (left cut short by another writer) is never taken as current.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "storage/locations/location_record.h"
 
@@ -51,12 +55,54 @@ inline constexpr uint8_t kFunctionLongNameId = 8;   // up to 60 bytes
 inline constexpr uint8_t kLookupNameTag = 'D';
 inline constexpr uint8_t kLookupNameId = 2;  // up to 30 bytes
 
-// Rewrites "funclist.tmp": the header with the counter, the data folder, the groups flag and
-// the folder (null: none). The functions are listed when groups are off or a folder is given,
-// from that folder or "FUNCTION" under the data folder: 4-character IDs first, then
-// 7-character ones, each with the text of whichever name record comes later in its file.
-// Nothing happens when the file cannot be created.
-void WriteFunctionListCache(int32_t counter, const char* folder);
-// Rewrites "looklist.tmp" with the counter, the data folder and the lookup tables found in
+// What a list cache holds: its header and its entries, in file order.
+template <typename Header, typename Entry>
+struct ListCache {
+    Header header;
+    std::vector<Entry> entries;
+};
+using FunctionListCache = ListCache<FunctionListHeader, FunctionListEntry>;
+using LookupListCache = ListCache<LookupListHeader, LookupListEntry>;
+
+// What staged caches are called until they take the cache's name.
+inline constexpr char kFunctionListStagedName[] = "funclist.~nw";
+inline constexpr char kLookupListStagedName[] = "looklist.~nw";
+
+// Builds "funclist.tmp" in memory: the header with the counter, the data folder, the groups flag
+// and the folder (null: none). The functions are listed when groups are off or a folder is given,
+// from that folder or "FUNCTION" under the data folder: 4-character IDs first, then 7-character
+// ones, each with the text of whichever name record comes later in its file.
+FunctionListCache BuildFunctionListCache(int32_t counter, const char* folder);
+// Builds "looklist.tmp" in memory: the counter, the data folder and the lookup tables found in
 // "lookup" under the data folder.
+LookupListCache BuildLookupListCache(int32_t counter);
+
+// The bytes of a cache as stored.
+std::vector<uint8_t> CacheBytes(const FunctionListCache& cache);
+std::vector<uint8_t> CacheBytes(const LookupListCache& cache);
+
+// A cache file read whole; none when it is missing or cannot be read, when it ends inside its
+// header or inside an entry, or when it holds an entry in use (first byte 0) without an ID, as no
+// writer makes one (the zeros of a write that never reached the disk read so).
+std::optional<FunctionListCache> ReadFunctionListCache(const char* path);
+std::optional<LookupListCache> ReadLookupListCache(const char* path);
+
+// The first 4 bytes of an update counter file: none when they cannot all be read.
+std::optional<int32_t> ReadUpdateCounter(const char* path);
+
+// The lookup tables as the pick lists them: "looklist.tmp" as it stands while it reads whole, was
+// built for the current data folder and, when "lookupdt.tmp" in the lookup folder gives a counter,
+// for that counter; otherwise built again (with that counter, or 0) and written, and the tables as
+// built even when the file could not be written.
+LookupListCache ListedLookupTables();
+// The functions of the folder given (null: none) as the pick lists them, from "funclist.tmp" by
+// the same rule, the counter from "funcupdt.tmp" in FunctionFolder(folder). The cache is current
+// when it was built for the current data folder and either its groups flag and settings byte 16318
+// are both off, or they are equal, a folder is given and it was built for that folder.
+FunctionListCache ListedFunctions(const char* folder);
+
+// Rewrites "funclist.tmp" as BuildFunctionListCache builds it: whole under
+// kFunctionListStagedName, then renamed over it. Nothing changes when that cannot be done.
+void WriteFunctionListCache(int32_t counter, const char* folder);
+// Rewrites "looklist.tmp" as BuildLookupListCache builds it, the same way.
 void WriteLookupListCache(int32_t counter);
