@@ -16,9 +16,9 @@
 namespace testkit {
 
 struct StopRun {
-    std::function<void()> prepare;       // puts the files as the operation finds them
-    std::function<void()> operate;       // the operation
-    std::function<std::string()> check;  // what is wrong with what the files hold now; empty when nothing
+    std::function<void()> prepare;        // puts the files as the operation finds them
+    std::function<void()> operate;        // the operation
+    std::function<std::string()> check;   // what is wrong with what the files hold now; empty when nothing
     uint64_t everyByteUpTo = UINT64_MAX;  // see StopPoints
     uint64_t stride = 997;
 };

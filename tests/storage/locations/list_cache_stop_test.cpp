@@ -82,7 +82,8 @@ protected:
 
     static Texts Expected(const std::string& prefix, const std::string& idStem) {
         Texts texts;
-        for (int i = 1; i <= kTables; ++i) texts.push_back(idStem + std::to_string(i) + " " + prefix + " " + std::to_string(i));
+        for (int i = 1; i <= kTables; ++i)
+            texts.push_back(idStem + std::to_string(i) + " " + prefix + " " + std::to_string(i));
         return texts;
     }
 

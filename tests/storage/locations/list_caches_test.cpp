@@ -200,6 +200,24 @@ TEST_F(ListCaches, LookupCacheBytes) {
     EXPECT_EQ(entries, expected);
 }
 
+// A stale cache that cannot be replaced (read-only here) stays as it is; the pick lists what the
+// rebuild found all the same, and no staged file is left.
+TEST_F(ListCaches, ACacheThatCannotBeWrittenStillGivesTheTablesFound) {
+    Put(lookups_ + "\\L0001001.00H", File({Record('D', 2, std::string("Found\0", 6))}));
+    Put(lookups_ + "\\lookupdt.tmp", Le32(3));
+    const std::string stale =
+        Le32(2) + Field(Dir(), 128) + std::string(1, '\0') + "0009" + '\0' + Field("Stale", 30) + '\0';
+    Put(PathOf("looklist.tmp"), stale);
+    ASSERT_TRUE(SetFileAttributesA(PathOf("looklist.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+    const LookupListCache listed = ListedLookupTables();
+    SetFileAttributesA(PathOf("looklist.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(listed.entries.size(), 1u);
+    EXPECT_EQ(std::string(listed.entries[0].Text(LookupListEntry::kName, LookupListEntry::kNameWidth)), "Found");
+    EXPECT_EQ(listed.header.Get<int32_t>(LookupListHeader::kCounter), 3);
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("looklist.tmp")), stale);
+    EXPECT_FALSE(testkit::PathExists(PathOf(kLookupListStagedName)));
+}
+
 TEST_F(ListCaches, FunctionGroupCursorWalksTheGroups) {
     testkit::TempFolder functionsFolder;
     SetText(HostSettings::kFunctionsFolder, functionsFolder.path());
