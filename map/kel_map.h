@@ -142,7 +142,9 @@ public:
     // to what the map file was read or written with; the changed flag is cleared.
     void DiscardChanges();
     // Writes the map file and the moved markers: 1 when both worked (the changed flag is
-    // cleared), else 0 with the flag kept, after an error box that says what was not saved.
+    // cleared), else 0 with the flag kept, after an error box that says what was not saved. When
+    // the map's file was there but could not be read as the map opened, the user is asked first
+    // whether the map as shown may replace it; No writes nothing and gives 0.
     int SaveMap();
     // Writes the map block of every changed marker into its location record; 1 when all of
     // them were saved. The IDs of the markers that were not go into `notSaved` when given.
@@ -192,6 +194,8 @@ private:
     // The error box of a failed SaveMap: what was not written and why, closed by what was lost:
     // the map when its file was not written, else the locations' positions.
     void ReportSaveFailure(bool mapWritten, const std::vector<CString>& notSaved) const;
+    // The question before a save replaces a map file that could not be read: true for Yes.
+    bool ConfirmReplacingUnreadMap();
     void PaintBackground(CDC& dc, const CRect& client);
     static void PaintGradient(CDC& dc, int left, int top, int right, int bottom, COLORREF from, COLORREF to);
     void PaintMarkers(CDC& dc);
@@ -233,6 +237,9 @@ private:
     int pictureLoaded_ = 0;
     CString mapPath_;  // the map as named (maps folder, base name and extension)
     CString mapFile_;  // its map file
+    // The map file was there but could not be read when the map opened: what it holds is not
+    // shown, and a save would replace it.
+    int mapUnread_ = 0;
     CString picturePath_;
     MapCalibration calibration_;
     int corner1Set_ = 0;

@@ -35,6 +35,7 @@ int CKelMap::LoadMap(CString name) {
     if (!FileExists(names->mapPath.c_str()) && !FileExists(names->pictureCandidate.c_str())) return 0;
 
     MapFileContents contents = ReadMapFile(names->mapPath.c_str());
+    const bool unread = !contents.found && FileExists(names->mapPath.c_str());
     std::string picture = names->pictureCandidate;
     int result = 0;
     if (contents.found) {
@@ -67,6 +68,7 @@ int CKelMap::LoadMap(CString name) {
     ResetView();
     mapPath_ = names->name.c_str();
     mapFile_ = names->mapPath.c_str();
+    mapUnread_ = unread ? 1 : 0;
     picturePath_ = picture.c_str();
     calibration_ = contents.calibration.value_or(MapCalibration{});
     corner1Set_ = corner2Set_ = IsCalibrated(calibration_) ? 1 : 0;

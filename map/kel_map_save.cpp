@@ -49,8 +49,14 @@ int CKelMap::SaveMap() {
     // Without a map there is no file to write, and a map whose picture did not load has not
     // read its links: its file is left as it is.
     int written = 0;
-    if (!mapFile_.IsEmpty() && pictureLoaded_) written = SaveMapFile(mapFile_, calibration_, AllLinks(), picturePath_);
-    if (written) RememberAsSaved();
+    if (!mapFile_.IsEmpty() && pictureLoaded_) {
+        if (mapUnread_ && !ConfirmReplacingUnreadMap()) return 0;
+        written = SaveMapFile(mapFile_, calibration_, AllLinks(), picturePath_);
+    }
+    if (written) {
+        mapUnread_ = 0;
+        RememberAsSaved();
+    }
     std::vector<CString> notSaved;
     const int markersSaved = SaveMovedMarkers(&notSaved);
     if (written && markersSaved) {
@@ -59,6 +65,13 @@ int CKelMap::SaveMap() {
     }
     ReportSaveFailure(written != 0, notSaved);
     return 0;
+}
+
+bool CKelMap::ConfirmReplacingUnreadMap() {
+    const std::string text = "The map file \"" + mapFile_.str() +
+                             "\" could not be read when this map was opened, so its calibration and links are not "
+                             "shown.\n\nSaving replaces that file with the map as it is shown now. Save it anyway?";
+    return MessageBox(text.c_str(), GetWord(2022), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void CKelMap::ReportSaveFailure(bool mapWritten, const std::vector<CString>& notSaved) const {

@@ -648,6 +648,44 @@ TEST_F(KelMapEditTest, ASaveOntoADamagedFileWritesItAfresh) {
     EXPECT_LT(testkit::ReadFileBytes(path).size(), bytes.size());
 }
 
+// A map whose file could not be read when it opened shows neither its calibration nor its links;
+// a save asks before it replaces that file: No writes nothing, Yes writes the map as shown, and
+// the saves after that ask no more.
+TEST_F(KelMapEditTest, ASaveAsksBeforeItReplacesAMapFileThatCouldNotBeRead) {
+    const std::string path = maps_ + "\\coast.map";
+    std::string bytes = testkit::ReadFileBytes(path);
+    bytes[120] ^= 0x40;  // the stored sum no longer holds
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ASSERT_EQ(map_->LoadMap("blank"), 1);
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    ASSERT_EQ(map_->PictureLoaded(), 1);
+    map_->SetChanged();
+
+    ScriptedUser declined;
+    declined.AnswerMessageBox(IDNO);
+    EXPECT_EQ(map_->SaveMap(), 0);
+    EXPECT_TRUE(declined.Done());
+    ASSERT_EQ(declined.MessageBoxes().size(), 1u);
+    const std::string& question = declined.MessageBoxes()[0].text;
+    EXPECT_NE(question.find("coast.map\" could not be read"), std::string::npos) << question;
+    EXPECT_EQ(declined.MessageBoxes()[0].caption, "Save Map");
+    EXPECT_EQ(testkit::ReadFileBytes(path), bytes);
+    EXPECT_EQ(map_->Changed(), 1);
+
+    ScriptedUser accepted;
+    accepted.AnswerMessageBox(IDYES);
+    EXPECT_EQ(map_->SaveMap(), 1);
+    EXPECT_TRUE(accepted.Done());
+    const MapFileContents read = ReadMapFile(path.c_str());
+    ASSERT_TRUE(read.found);
+    EXPECT_TRUE(DecodeLinks(read.links).empty());
+
+    ScriptedUser none;
+    map_->SetChanged();
+    EXPECT_EQ(map_->SaveMap(), 1);
+    EXPECT_TRUE(none.MessageBoxes().empty());
+}
+
 TEST_F(KelMapEditTest, ASaveWithoutAPictureOrWhereTheFileCannotBeWrittenFailsAndKeepsTheChanges) {
     // The picture went missing: the map opens without it and its file keeps its links.
     const std::string path = maps_ + "\\coast.map";

@@ -19,7 +19,7 @@
 #include "storage/files/retry_file.h"
 #include "storage/recdb/record_database.h"
 #include "testing/temp_folder.h"
-#include "tests/storage/recdb/killed_writer.h"
+#include "testing/killed_writer.h"
 
 namespace {
 

@@ -17,14 +17,16 @@
 
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder.h"
-#include "tests/storage/recdb/killed_writer.h"
+#include "testing/killed_writer.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
 
+using killtest::EndsWithAJournal;
 using killtest::KilledWriter;
 using killtest::LogLines;
 using killtest::Spin;
+using killtest::WaitForAJournal;
 using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_RECORD_KILL_FOLDER";
@@ -135,31 +137,6 @@ std::vector<Written> ScanRecords(const std::string& bytes, bool& whole) {
     }
     whole = at == bytes.size();
     return records;
-}
-
-// Waits (up to a few seconds) until the file is longer than its stored length: a write has put
-// its journal behind its records and is changing the file.
-void WaitForAJournal(const std::string& path) {
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    for (int tries = 0; tries < 1000000; ++tries) {
-        LARGE_INTEGER size{}, at{};
-        at.QuadPart = 8;
-        uint32_t stored = 0;
-        DWORD got = 0;
-        if (::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-            ::ReadFile(file, &stored, 4, &got, nullptr) && got == 4 && static_cast<uint64_t>(size.QuadPart) > stored) {
-            break;
-        }
-    }
-    ::CloseHandle(file);
-}
-
-// True when the file ends with the footer of the journal a write keeps in it while it runs.
-bool EndsWithAJournal(const std::string& bytes) {
-    return bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, "DVRFJEND") == 0;
 }
 
 bool Same(const Written& a, const Written& b) { return a.tag == b.tag && a.id == b.id && a.payload == b.payload; }

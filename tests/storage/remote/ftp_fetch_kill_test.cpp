@@ -23,7 +23,7 @@
 #include "testing/temp_folder.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/recdb/database_file_builder.h"
-#include "tests/storage/recdb/killed_writer.h"
+#include "testing/killed_writer.h"
 #include "tests/storage/remote/folder_files.h"
 #include "tests/storage/remote/ftp_test_site.h"
 #include "tests/storage/remote/torn_record.h"

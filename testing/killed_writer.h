@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ inline void Spin(int micros) {
     do {
         ::QueryPerformanceCounter(&now);
     } while (now.QuadPart - start.QuadPart < ticks);
+}
+
+// Waits (up to a few seconds) until the record file is longer than its stored length: a write has
+// put its journal behind its records and is changing the file.
+inline void WaitForAJournal(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    for (int tries = 0; tries < 1000000; ++tries) {
+        LARGE_INTEGER size{}, at{};
+        at.QuadPart = 8;
+        uint32_t stored = 0;
+        DWORD got = 0;
+        if (::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+            ::ReadFile(file, &stored, 4, &got, nullptr) && got == 4 && static_cast<uint64_t>(size.QuadPart) > stored) {
+            break;
+        }
+    }
+    ::CloseHandle(file);
+}
+
+// True when the record file ends with the footer of the journal a write keeps in it while it runs.
+inline bool EndsWithAJournal(const std::string& bytes) {
+    return bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, "DVRFJEND") == 0;
 }
 
 class KilledWriter {
