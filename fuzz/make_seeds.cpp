@@ -11,6 +11,7 @@
 
 #include "tests/storage/datasets/data_set_test_support.h"
 #include "tests/storage/hostside/word_file_builder.h"
+#include "tests/storage/loggerdata/channel_swap_record_builder.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -244,6 +245,17 @@ void SwapRecordSeeds() {
     Seed("fetch_swap_record", "cut", whole.substr(0, whole.size() / 2));
 }
 
+// Records of a channel swap: two sets' channels 1 and 2, none, and one cut short.
+void ChannelSwapRecordSeeds() {
+    using channelswaptest::ChannelSwapRecord;
+    const std::string whole = ChannelSwapRecord(
+        "12swapbackup_120000150324",
+        {{"M0001001.01D", 0x0000000100000043ull}, {"M0001001.01H", 0x44}, {"M0001001.02D", 0x45}, {"m0002001.02h", 7}});
+    Seed("channel_swap_record", "two-sets", whole);
+    Seed("channel_swap_record", "empty", ChannelSwapRecord("12swapbackup_120000150324_2", {}));
+    Seed("channel_swap_record", "cut", whole.substr(0, whole.size() / 2));
+}
+
 // Data-set headers, as the sample site and the header tests write them: a control part (the
 // check switch, the bytes of the sample files), then a header name and its file per channel.
 std::string HeaderControl(bool check, uint64_t sampleBytes) {
@@ -324,6 +336,7 @@ int main(int argc, char** argv) {
     MapSeeds();
     JournalSeeds();
     SwapRecordSeeds();
+    ChannelSwapRecordSeeds();
     DataSetHeaderSeeds();
     return 0;
 }

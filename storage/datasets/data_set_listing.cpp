@@ -3,6 +3,7 @@
 #include "storage/datasets/data_set_check.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/folder_names.h"
+#include "storage/loggerdata/channel_swap.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr char kSampleFilePattern[] = "*.??D";
 DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
     DataSetList all;
     if (!folder || !*folder) return all;
+    // A channel swap stopped part way is settled before the sets are read; while it cannot be,
+    // the channels of any set may be mixed, and every set is shown damaged.
+    const bool unsettled = SettleChannelSwap(folder) == ChannelSwapSettled::kBlocked;
     const CString base = CString(folder) + "\\";
     // With the check on, every header's sample files are walked part by part until a part is
     // missing: one search of the folder names them all, so no missing part is looked up.
@@ -39,6 +43,7 @@ DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
         finder.Close();
         for (std::unique_ptr<DataSetEntry>& entry : ofKind) {
             if (options.countSamplesFromData) CheckDataSetEntry(*entry);
+            if (unsettled) entry->icon = DamagedIcon(entry->icon);
             all.push_back(std::move(entry));
         }
     }

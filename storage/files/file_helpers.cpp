@@ -177,6 +177,16 @@ int MoveFileChecked(const char* source, const char* target) {
     }
 }
 
+bool FlushFileToDisk(const char* path) {
+    if (!path) return false;
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(file) != 0;
+    CloseHandle(file);
+    return flushed;
+}
+
 bool ReplaceFileWith(const char* replacement, const char* target) {
     if (!replacement || !target) return false;
     // Not every file system refuses to rename over a read-only file: it is refused here.

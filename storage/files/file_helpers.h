@@ -50,6 +50,9 @@ int MoveFileChecked(const char* source, const char* target);
 // the target is either as it was or the replacement whole. True moved; false with both files as
 // they were (a missing source, a read-only or open target, a folder of the target's name).
 bool ReplaceFileWith(const char* replacement, const char* target);
+// Writes a file's bytes through to the disk (FlushFileBuffers), as a file must be before it is
+// renamed into place or counted on as a copy; true when it was.
+bool FlushFileToDisk(const char* path);
 // True when a file search finds the name (wildcards allowed).
 bool FindsAny(const char* pattern);
 // The index of an open file on its volume (the same for every name and handle of the file, for as

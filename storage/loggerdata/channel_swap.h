@@ -2,6 +2,13 @@
 // whose extension begins with "01" and "02") after copying every data file of the location
 // folder into a backup folder named after the time. It shows no message: the outcome carries
 // the text the swap-channels dialog shows, so the swap can be run and checked on its own.
+//
+// Before its first rename the swap writes its record "12swaprecord" (channel_swap_record.h) into
+// the location folder and flushes it to the disk, with the backup copies; it holds the record,
+// shared with no one, while it renames, and removes it when done. A swap stopped at any moment
+// thus leaves either no record (nothing renamed, or every rename made) or a record from which
+// SettleChannelSwap finds the renames made and undoes them, or removes the record when every
+// rename was made: the files of channels 1 and 2 are then as before the swap or as after it.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +19,11 @@
 
 enum class ChannelSwapStatus {
     kSwapped,         // every pass ran; the backup folder stays
-    kNoBackupFolder,  // no folder for the ID, leftovers of an interrupted swap, or the backup
-                      // folder could not be made: nothing was copied or renamed
-    kBackupFailed,    // a copy into the backup folder failed: nothing was renamed
+    kNoBackupFolder,  // no folder for the ID, leftovers of an interrupted swap that cannot be
+                      // settled, or the backup folder could not be made: nothing was copied or
+                      // renamed
+    kBackupFailed,    // a copy into the backup folder, or the swap's record, could not be written
+                      // and flushed: nothing was renamed
     kRenameFailed,    // a rename failed and every rename done before it was undone
     kRestoreFailed,   // a rename failed and some renames could not be undone (the text says which)
 };
@@ -34,10 +43,28 @@ struct ChannelSwapOutcome {
 // 3. the names are collected, then the files of channel 1 ("01?") are renamed "XX?", those of
 //    channel 2 ("02?") become "01?", and the former channel 1 files become "02?". Names beginning
 //    with 'V' or 'v' keep their names.
-// A folder that still holds "XX?" files of an interrupted swap is refused before anything is
-// made. A failed rename undoes the renames done before it, in reverse order. The renames go
-// through `rename` (MoveFile, which never replaces a file, when none is given).
+// The record of an earlier swap is settled first (SettleChannelSwap); one that cannot be, and a
+// folder that still holds "XX?" files without a record, are refused before anything is made. The
+// backup copies and the record are flushed to the disk before the first rename. A failed rename
+// undoes the renames done before it, in reverse order, and the record goes once they all are. The
+// renames go through `rename` (a written-through MoveFileEx that never replaces a file, when none
+// is given).
 ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& rename = {});
+
+enum class ChannelSwapSettled {
+    kNothing,     // no record in the folder
+    kRolledBack,  // the renames the swap had made are undone (or it had made none); record gone
+    kCompleted,   // the swap had made every rename; its record is gone
+    kSetAside,    // a record that is none of a swap's, or does not fit the files (no swap leaves
+                  // them so), was renamed "12swaprecord-not-applied" ("-2", ...); nothing else
+                  // changed
+    kBlocked,     // the record stands: a swap holds it, or a file could not be read or renamed
+                  // back; the channels of the folder's sets may be mixed until a later settle
+};
+
+// Settles the swap whose record stands in the location folder (no closing backslash), renaming
+// through `rename` as SwapDataChannels does. Run by the data sets' listing and by the next swap.
+ChannelSwapSettled SettleChannelSwap(const char* locationFolder, const FileRenamer& rename = {});
 
 // A data file name of the swap: exactly 12 characters with the dot at position 9
 // ("????????.???").

@@ -285,11 +285,16 @@ TEST_F(ChannelSwapTest, WhatCannotBePutBackIsNamedFileByFile) {
               "File Rename Error:\n\n" + folder + "\\A0001001.02H\nto\n" + folder +
                   "\\A0001001.01H\n\n*** IMPORTANT ***\n\nMANUALLY RESTORE THE DATA FILES FROM:\n\n" + backup +
                   "\n\nBACK INTO:\n\n" + folder + "\n\nFILES NOW UNDER OTHER NAMES:\nA0001001.01D is now A0001001.XXD");
-    EXPECT_EQ(Read(folder), (Files{{"A0001001.XXD", "A0001001.01D"},
-                                   {"A0001001.02D", "A0001001.02D"},
-                                   {"A0001001.01H", "A0001001.01H"},
-                                   {"A0001001.02H", "A0001001.02H"}}));
+    Files left = Read(folder);
+    EXPECT_EQ(left.erase("12swaprecord"), 1u) << "the record of the swap went with a file under another name";
+    EXPECT_EQ(left, (Files{{"A0001001.XXD", "A0001001.01D"},
+                           {"A0001001.02D", "A0001001.02D"},
+                           {"A0001001.01H", "A0001001.01H"},
+                           {"A0001001.02H", "A0001001.02H"}}));
     EXPECT_EQ(Read(backup), AsWritten(names));
+    // The next look at the folder puts the file back by the record, which then goes.
+    EXPECT_EQ(SettleChannelSwap(folder.c_str()), ChannelSwapSettled::kRolledBack);
+    EXPECT_EQ(Read(folder), AsWritten(names));
     // The planned order: channel 1 away, channel 2 down, then back in reverse.
     const std::vector<std::string> expected = {"A0001001.01D>A0001001.XXD", "A0001001.01H>A0001001.XXH",
                                                "A0001001.02D>A0001001.01D", "A0001001.02H>A0001001.01H",
