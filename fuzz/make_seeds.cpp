@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/storage/datasets/data_set_test_support.h"
+#include "tests/storage/files/rename_plan_builder.h"
 #include "tests/storage/hostside/word_file_builder.h"
-#include "tests/storage/loggerdata/channel_swap_record_builder.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/journal_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -245,15 +245,19 @@ void SwapRecordSeeds() {
     Seed("fetch_swap_record", "cut", whole.substr(0, whole.size() / 2));
 }
 
-// Records of a channel swap: two sets' channels 1 and 2, none, and one cut short.
-void ChannelSwapRecordSeeds() {
-    using channelswaptest::ChannelSwapRecord;
-    const std::string whole = ChannelSwapRecord(
-        "12swapbackup_120000150324",
-        {{"M0001001.01D", 0x0000000100000043ull}, {"M0001001.01H", 0x44}, {"M0001001.02D", 0x45}, {"m0002001.02h", 7}});
-    Seed("channel_swap_record", "two-sets", whole);
-    Seed("channel_swap_record", "empty", ChannelSwapRecord("12swapbackup_120000150324_2", {}));
-    Seed("channel_swap_record", "cut", whole.substr(0, whole.size() / 2));
+// Records of runs of renames: a channel swap's, a data-set copy's, none, and one cut short.
+void RenamePlanSeeds() {
+    using renameplantest::PlanRecord;
+    const std::string swap = PlanRecord(
+        {{"M0001001.01D", 0x0000000100000043ull}, {"M0001001.02D", 0x45}},
+        {{"M0001001.01D", "M0001001.XXD"}, {"M0001001.02D", "M0001001.01D"}, {"M0001001.XXD", "M0001001.02D"}});
+    Seed("rename_plan_record", "channel-swap", swap);
+    Seed("rename_plan_record", "data-set-copy",
+         PlanRecord({{"M0001001.01H", 7}, {"~new~M0001001.01H", 8}},
+                    {{"M0001001.01H", "~old~M0001001.01H"}, {"~new~M0001001.01H", "M0001001.01H"}},
+                    {"~old~M0001001.01H"}, {"~new~M0001001.01H"}));
+    Seed("rename_plan_record", "empty", PlanRecord({}, {}));
+    Seed("rename_plan_record", "cut", swap.substr(0, swap.size() / 2));
 }
 
 // Data-set headers, as the sample site and the header tests write them: a control part (the
@@ -336,7 +340,7 @@ int main(int argc, char** argv) {
     MapSeeds();
     JournalSeeds();
     SwapRecordSeeds();
-    ChannelSwapRecordSeeds();
+    RenamePlanSeeds();
     DataSetHeaderSeeds();
     return 0;
 }

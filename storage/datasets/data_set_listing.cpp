@@ -1,6 +1,7 @@
 #include "storage/datasets/data_set_listing.h"
 
 #include "storage/datasets/data_set_check.h"
+#include "storage/datasets/data_set_replace.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/folder_names.h"
 #include "storage/loggerdata/channel_swap.h"
@@ -15,9 +16,11 @@ constexpr char kSampleFilePattern[] = "*.??D";
 DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
     DataSetList all;
     if (!folder || !*folder) return all;
-    // A channel swap stopped part way is settled before the sets are read; while it cannot be,
-    // the channels of any set may be mixed, and every set is shown damaged.
-    const bool unsettled = SettleChannelSwap(folder) == ChannelSwapSettled::kBlocked;
+    // A channel swap or a copy of sets stopped part way is settled before the sets are read;
+    // while one cannot be, the files of any set may be mixed or missing, and every set is shown
+    // damaged.
+    const bool swapSettled = SettleChannelSwap(folder) != renameplan::Settled::kBlocked;
+    const bool unsettled = !SettleDataSetCopies(folder) || !swapSettled;
     const CString base = CString(folder) + "\\";
     // With the check on, every header's sample files are walked part by part until a part is
     // missing: one search of the folder names them all, so no missing part is looked up.

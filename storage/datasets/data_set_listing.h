@@ -1,8 +1,8 @@
 // The data sets of one location folder, as the pick tree lists them: the first-part header
 // files of every set and channel, kind by kind in the order M, A, S, I, U, grouped into one
 // entry per set in the order the files are found, each damage-checked when the check switch
-// is on. A channel swap stopped part way in the folder is settled first (channel_swap.h); while
-// it cannot be, every set is listed as damaged.
+// is on. A channel swap or a copy of sets stopped part way in the folder is settled first
+// (channel_swap.h, data_set_replace.h); while one cannot be, every set is listed as damaged.
 #pragma once
 
 #include "storage/datasets/data_set_entry.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "classlib/cfile_find.h"
 #include "storage/datasets/data_set_files.h"
 #include "storage/files/file_helpers.h"
+#include "storage/files/rename_plan.h"
 
 namespace {
 
@@ -25,6 +27,13 @@ constexpr char kReadOnlyMessage[] =
     "The folder\n\n%s\n\nholds read-only files that the copy would replace:%s\n\nA read-only file is kept as it "
     "is. To copy over it, clear its read-only attribute first.\n\n%s";
 constexpr char kSetNotCopied[] = "THE DATA SET WAS NOT COPIED";
+constexpr char kUnsettledMessage[] =
+    "The folder\n\n%s\n\nholds the record of a copy of data set %s that did not end, and it cannot be settled "
+    "now:\n\n%s\n\nClose what holds the folder's data files open, then copy again.\n\nTHE DATA SET WAS NOT COPIED";
+constexpr char kRecordMessage[] =
+    "The record of the copy could not be written into the folder\n\n%s\n\nTHE DATA SET WAS NOT COPIED";
+// The length of a set ID, as a copy's record name holds it.
+constexpr int kSetIdLength = 5;
 constexpr char kNotRestoredMessage[] =
     "The files of data set %s in the folder\n\n%s\n\ncould not all be put back as they were:%s\n\nTHE FOLDER'S "
     "DATA SET IS NOT AS IT WAS";
@@ -82,7 +91,12 @@ void AddReadOnly(const char* folder, const std::vector<CString>& names, std::vec
 class DataSetReplacement {
 public:
     DataSetReplacement(const char* source, const char* target, const char* setId, const FileRenamer& rename)
-        : source_(source), target_(target), setId_(setId), renames_(target_, rename) {}
+        : source_(source),
+          target_(target),
+          setId_(setId),
+          record_(CString(kCopyRecordPrefix) + setId),
+          rename_(rename),
+          renames_(target_, rename) {}
 
     DataSetReplaceOutcome Run();
 
@@ -98,6 +112,10 @@ private:
     // The target's own files of these names step aside; false when one cannot, or is read-only
     // (the outcome then says which).
     bool StepAside(const std::vector<CString>& names);
+    // Writes the record of what comes (rename_plan.h) and holds it: the staged copies of the
+    // source's `names` to be made, the target's `overwritten` files that step aside, the copies
+    // that take their names, and the files set aside that go when done.
+    bool WritePlan(const std::vector<CString>& overwritten, const std::vector<CString>& names);
     // The copies take their names; false when one cannot.
     bool PutInPlace();
     // Back to the target's set as it was: the copies in place and the files that stepped aside
@@ -108,7 +126,10 @@ private:
     CString source_;
     CString target_;
     CString setId_;
+    CString record_;
+    FileRenamer rename_;
     RenameJournal renames_;
+    renameplan::HeldPlan plan_;
     std::vector<CString> staged_;  // names whose staging copy may exist
     std::vector<CString> aside_;   // the target's names that stand aside
     DataSetReplaceOutcome outcome_;
@@ -126,6 +147,14 @@ bool Remove(const CString& path) {
 }
 
 DataSetReplaceOutcome DataSetReplacement::Run() {
+    // A copy of the set stopped part way is finished or undone first.
+    if (renameplan::SettleRenamePlan(target_, record_, rename_) == renameplan::Settled::kBlocked) {
+        outcome_.result = kReplaceLeftoversFound;
+        outcome_.leftovers = {record_};
+        outcome_.message.Format(kUnsettledMessage, static_cast<const char*>(target_), static_cast<const char*>(setId_),
+                                static_cast<const char*>(target_ + "\\" + record_));
+        return outcome_;
+    }
     if (const std::vector<CString> leftovers = LeftoverNames(target_, setId_); !leftovers.empty()) {
         outcome_.result = kReplaceLeftoversFound;
         outcome_.leftovers = leftovers;
@@ -135,11 +164,17 @@ DataSetReplaceOutcome DataSetReplacement::Run() {
     }
     const std::vector<CString> names = ListDataSetFiles(source_, setId_, DataSetFileScope::kAllFiles);
     if (names.empty() || RefuseReadOnly(names)) return outcome_;
+    const std::vector<CString> overwritten = OverwrittenFiles(names, target_, setId_);
+    if (!WritePlan(overwritten, names)) {
+        outcome_.result = kReplaceRenameFailed;
+        outcome_.message.Format(kRecordMessage, static_cast<const char*>(target_));
+        return outcome_;
+    }
     if (const int copied = CopyAll(names); copied != 0) {
         Undo(copied);
         return outcome_;
     }
-    if (!StepAside(OverwrittenFiles(names, target_, setId_))) {
+    if (!StepAside(overwritten)) {
         Undo(outcome_.readOnly.empty() ? kReplaceRenameFailed : kReplaceTargetReadOnly);
         return outcome_;
     }
@@ -150,8 +185,11 @@ DataSetReplaceOutcome DataSetReplacement::Run() {
     // Every copy has its name; what stood aside are the target's files the copies overwrote, none
     // of them read-only when they stepped aside (and a file made read-only since is not removed).
     // A file that cannot be removed stays under its aside name, which no reader of sets takes for
-    // one of a set's files, and the next replacement of the set names it.
-    for (const CString& name : aside_) DeleteFileChecked(Target(kSetAsidePrefix, name), false);
+    // one of a set's files, with the record, and the next settle removes it.
+    bool removed = true;
+    for (const CString& name : aside_)
+        removed = DeleteFileChecked(Target(kSetAsidePrefix, name), false) == 1 && removed;
+    if (removed) plan_.Remove();
     return outcome_;
 }
 
@@ -165,9 +203,28 @@ int DataSetReplacement::CopyAll(const std::vector<CString>& names) {
         } catch (const CFileException&) {
             // The copy is there but stays read-only: count it as failed.
         }
+        // On the disk before it can take the name of a file of the set.
+        if ((result & 0xFF) == 0 && !FlushFileToDisk(Target(kStagedCopyPrefix, name))) result = 0xFF;
         if ((result & 0xFF) != 0) return result;
     }
     return 0;
+}
+
+bool DataSetReplacement::WritePlan(const std::vector<CString>& overwritten, const std::vector<CString>& names) {
+    const std::optional<std::vector<renameplan::PlannedFile>> files = renameplan::FilesNow(target_, overwritten);
+    if (!files) return false;
+    renameplan::RenamePlan plan;
+    plan.files = *files;
+    for (const CString& name : overwritten) {
+        plan.renames.push_back({name.str(), (kSetAsidePrefix + name).str()});
+        plan.removeWhenDone.push_back((kSetAsidePrefix + name).str());
+    }
+    // No staging name is taken: the leftovers were looked for first.
+    for (const CString& name : names) {
+        plan.renames.push_back({(kStagedCopyPrefix + name).str(), name.str()});
+        plan.made.push_back((kStagedCopyPrefix + name).str());
+    }
+    return plan_.Write(target_, record_, plan);
 }
 
 bool DataSetReplacement::RefuseReadOnly(const std::vector<CString>& names) {
@@ -208,6 +265,8 @@ void DataSetReplacement::Undo(int result) {
             outcome_.notRestored.push_back(kStagedCopyPrefix + name + " could not be removed");
         }
     }
+    // Put back whole, the set needs no settle; else the record stays for the next one.
+    if (outcome_.notRestored.empty()) plan_.Remove();
     if (!outcome_.notRestored.empty()) {
         outcome_.message.Format(kNotRestoredMessage, static_cast<const char*>(setId_),
                                 static_cast<const char*>(target_),
@@ -228,6 +287,27 @@ DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* 
     }
     DataSetReplacement replacement(sourceFolder, targetFolder, setId, rename);
     return replacement.Run();
+}
+
+bool SettleDataSetCopies(const char* folder) {
+    if (!folder || !*folder) return true;
+    const CString base(folder);
+    std::vector<CString> records;
+    CFileFind finder;
+    for (BOOL more = finder.FindFile(base + "\\" + kCopyRecordPrefix + "*"); more;) {
+        more = finder.FindNextFile();
+        const CString name = finder.GetFileName();
+        if (!finder.IsDirectory() &&
+            name.GetLength() == static_cast<int>(sizeof kCopyRecordPrefix - 1) + kSetIdLength) {
+            records.push_back(name);
+        }
+    }
+    finder.Close();
+    bool settled = true;
+    for (const CString& name : records) {
+        settled = renameplan::SettleRenamePlan(base, name) != renameplan::Settled::kBlocked && settled;
+    }
+    return settled;
 }
 
 std::vector<CString> ReadOnlyDataSetFiles(const char* sourceFolder, const char* targetFolder,

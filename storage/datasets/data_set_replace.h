@@ -1,9 +1,12 @@
 // Copying a data set's files over the files of that set that another folder holds, all or none:
-// the copies go in beside the target's files under staging names first, then the target's files
+// the copies go in beside the target's files under staging names first, each flushed to the disk,
+// then the copy writes its record "~copy~<set ID>" (rename_plan.h) beside them, the target's files
 // of the same names step aside, the copies take their names, and only then are the files that
-// stepped aside removed. The target's other files of the set (parts and channels the source does
-// not have) are never touched. A read-only file the copy would overwrite is the user's
-// protection: a set with one is never copied.
+// stepped aside removed, and the record. A copy stopped at any moment is settled from its record
+// when the folder's sets are next listed or the set next copied: finished when every rename was
+// made, else put back as it was. The target's other files of the set (parts and channels the
+// source does not have) are never touched. A read-only file the copy would overwrite is the
+// user's protection: a set with one is never copied.
 #pragma once
 
 #include <vector>
@@ -15,6 +18,8 @@
 // the target's own file while it stands aside. Neither is the name of a file of any set.
 inline constexpr char kStagedCopyPrefix[] = "~new~";
 inline constexpr char kSetAsidePrefix[] = "~old~";
+// The record of a copy of a set: this prefix and the set ID.
+inline constexpr char kCopyRecordPrefix[] = "~copy~";
 
 // Results of a replacement besides 0 and a failing copy's result (whose low byte is 0xFF).
 inline constexpr int kReplaceRenameFailed = 0xFF;
@@ -53,6 +58,10 @@ struct DataSetReplaceOutcome {
 // `rename` (MoveFile, which never replaces a file, when none is given).
 DataSetReplaceOutcome ReplaceDataSetFiles(const char* sourceFolder, const char* targetFolder, const char* setId,
                                           const FileRenamer& rename = {});
+
+// Settles every copy of a set that stopped part way in the folder (its record "~copy~<set ID>");
+// false when one could not be settled now (its files may stand between the copy's steps).
+bool SettleDataSetCopies(const char* folder);
 
 // The read-only files among the target folder's files of the sets that a copy of the source
 // folder's files of the sets would overwrite (data_set_files.h's names, upper-cased), set by set

@@ -226,12 +226,15 @@ bool CLocationXmlWriter::Finish() {
     if (!IsOpen()) return false;
     Put("</loggers>\n");
     Put("</tessik>\n");
+    // On the disk before it takes the document's name: a stop at any moment leaves the old
+    // document or the new one, whole.
     try {
+        if (!failed_) Flush();
         Close();
     } catch (const CFileException&) {
         failed_ = true;
     }
-    const bool placed = !failed_ && MoveFileExA(temporary_, path_, MOVEFILE_REPLACE_EXISTING);
+    const bool placed = !failed_ && MoveFileExA(temporary_, path_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     Abandon();
     return placed;
 }

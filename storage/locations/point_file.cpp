@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
+#include <string>
 
 #include "classlib/cfile_exception.h"
+#include "storage/files/file_bytes.h"
 #include "storage/files/file_helpers.h"
 #include "storage/loggerdata/local_seconds.h"
 #include "storage/loggerdata/logger_setup.h"
-#include "storage/files/retry_file.h"
 
 namespace {
 
@@ -82,19 +84,20 @@ CString PowerWindowList(const LoggerSetupRecord& setup) {
     return list;
 }
 
+CString PointFileStagedPath(const char* path) {
+    CString staged(path ? path : "");
+    const int dot = staged.ReverseFind('.');
+    const int slash = staged.ReverseFind('\\');
+    if (dot > slash) staged = staged.Left(dot);
+    return staged + kPointFileStagedExtension;
+}
+
 int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName, const char* deviceNumber,
                    bool flow, int pointNumber, const char* pointDescription, const LocationRecord& record) {
-    DeleteFileChecked(path, true);
-    CRetryFile file;
-    if (!file.OpenWithRetries(path,
-                              CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeText)) {
-        return 0;
-    }
-
-    CString line;
-    auto put = [&file](const CString& text) { file.WriteLine(text); };
+    std::string text;
+    auto put = [&text](const CString& line) { text += line.GetString(); };
     try {
-        // The setup file is read inside the guard too: its faults end the file like a write's.
+        // The setup file is read inside the guard: its faults end the file like a write's.
         const uint8_t type = record.LoggerType();
         const bool windowed = Contains(kWindowedTypes, type);
         CString windows;
@@ -106,6 +109,7 @@ int WritePointFile(const char* path, char status, int64_t utcSeconds, const char
         const bool hostPoll = Contains(kPolledKinds, record.ChannelKind()) && (!windowed || !windows.IsEmpty());
         CivilTime utc;
         BreakDown(utcSeconds, utc);
+        CString line;
         line.Format("\"text\",\"SignalStatus:%c\"\r\n", status);
         put(line);
         put("\"text\",\"DeviceType:ZT\"\r\n");
@@ -126,9 +130,11 @@ int WritePointFile(const char* path, char status, int64_t utcSeconds, const char
             "\"int\",\"Interval:%ld\"\r\n",
             utc.day, utc.month, utc.year % 100, utc.hour, utc.minute, utc.second, kIntervalMinutes);
         put(line);
-        file.Close();
     } catch (const CFileException&) {
-        file.Abort();
+        return 0;
     }
-    return 1;
+    // The other system reads every "*.SLI" of the folder: the file gets its name only when it
+    // is whole on the disk.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    return ReplaceFileWhole(path, PointFileStagedPath(path), std::span<const uint8_t>(bytes, text.size())) ? 1 : 0;
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +13,8 @@
 #include "classlib/clock.h"
 #include "storage/files/file_helpers.h"
 #include "storage/files/rename_journal.h"
+#include "storage/files/rename_plan.h"
 #include "storage/locations/location_rules.h"
-#include "storage/loggerdata/channel_swap_record.h"
 #include "storage/loggerdata/local_seconds.h"
 
 namespace {
@@ -36,7 +34,6 @@ constexpr char kUnsettledMessage[] =
     "that swap.\n\nSWAP WAS NOT PERFORMED";
 constexpr char kCopyMessage[] = "Unable to copy file to:\n\n%s\n\nSWAP WAS NOT PERFORMED";
 constexpr char kRecordMessage[] = "Unable to write the record of the swap:\n\n%s\n\nSWAP WAS NOT PERFORMED";
-constexpr char kSetAsideSuffix[] = "-not-applied";
 constexpr char kRenameUndoneMessage[] =
     "File Rename Error:\n\n%s\nto\n%s\n\nThe files renamed before were given their names back.\n\nSWAP WAS NOT "
     "PERFORMED";
@@ -49,6 +46,9 @@ struct Rename {
     CString from;
     CString to;
 };
+
+// The swap's record in the location folder (rename_plan.h); no data file has a name of its shape.
+constexpr char kSwapRecordName[] = "12swaprecord";
 
 CString Formatted(const char* format, const char* a) {
     CString text;
@@ -63,12 +63,6 @@ std::string ChannelPart(const CString& name) {
     std::string part = std::string(name).substr(kExtensionStart, 2);
     for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return part;
-}
-
-std::string Upper(const CString& name) {
-    std::string upper(name);
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return upper;
 }
 
 CString WithChannelPart(const CString& name, const char* part) {
@@ -102,8 +96,6 @@ bool CopyIntoBackup(const CString& from, const CString& to) {
     }
 }
 
-bool MoveWrittenThrough(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0; }
-
 // The renames of the three passes, planned from the data file names of the folder (sorted, as
 // SwapDataFileNames gives them): channel 1 to "XX", channel 2 to "01", the former channel 1 to
 // "02". Names that begin with 'V' or 'v', and other channels, keep their names.
@@ -125,124 +117,10 @@ std::vector<Rename> SwapPlan(const std::vector<CString>& names) {
     return plan;
 }
 
-std::optional<uint64_t> IndexOfFile(const char* path) {
-    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const std::optional<uint64_t> index = FileIndexOf(file);
-    CloseHandle(file);
-    return index;
-}
-
-// The record of a swap about to rename: the backup folder and every file the plan renames first
-// (channels 1 and 2), with its index. None when an index cannot be read.
-std::optional<channelswap::SwapRecord> RecordOf(const CString& folder, const CString& backup,
-                                                const std::vector<Rename>& plan) {
-    channelswap::SwapRecord record;
-    const int slash = backup.ReverseFind('\\');
-    record.backupFolder = backup.Mid(slash + 1).str();
-    for (const Rename& step : plan) {
-        if (ChannelPart(step.from) == "XX") continue;  // the third pass renames files named before
-        const std::optional<uint64_t> index = IndexOfFile(folder + "\\" + step.from);
-        if (!index) return std::nullopt;
-        record.files.push_back({step.from.str(), *index});
-    }
-    return record;
-}
-
-// Makes the record (never over one that is there), writes it whole, flushes it and holds it,
-// shared with no one; none when any of it failed (nothing is left).
-HANDLE WriteSwapRecord(const CString& path, const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return INVALID_HANDLE_VALUE;
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return file;
-    DWORD written = 0;
-    if (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size() &&
-        FlushFileBuffers(file)) {
-        return file;
-    }
-    CloseHandle(file);
-    DeleteFileA(path);
-    return INVALID_HANDLE_VALUE;
-}
-
-CString RecordPath(const CString& folder) { return folder + "\\" + channelswap::kSwapRecordName; }
-
-// Sets a record that is no swap's aside under the first free "-not-applied" name.
-bool SetRecordAside(const CString& path) {
-    for (int n = 1; n <= kBackupNameTries; ++n) {
-        CString aside = path + kSetAsideSuffix;
-        if (n > 1) aside.AppendFormat("-%d", n);
-        if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH)) return true;
-        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
-    }
-    return false;
-}
-
-// How many renames of the plan the swap of `record` made, from the file each involved name holds
-// now (its index, or none when no file has the name); none when the folder fits no number of them.
-std::optional<size_t> RenamesMade(const channelswap::SwapRecord& record, const std::vector<Rename>& plan,
-                                  const std::map<std::string, std::optional<uint64_t>>& now) {
-    std::map<std::string, std::optional<uint64_t>> state;
-    for (const auto& [name, index] : now) state[name] = std::nullopt;
-    for (const channelswap::SwapFile& file : record.files) state[Upper(file.name.c_str())] = file.index;
-    for (size_t made = 0;; ++made) {
-        if (state == now) return made;
-        if (made == plan.size()) return std::nullopt;
-        std::optional<uint64_t>& from = state[Upper(plan[made].from)];
-        state[Upper(plan[made].to)] = from;
-        from.reset();
-    }
-}
-
 }  // namespace
 
-ChannelSwapSettled SettleChannelSwap(const char* locationFolder, const FileRenamer& given) {
-    const FileRenamer rename = given ? given : FileRenamer(MoveWrittenThrough);
-    const CString folder(locationFolder ? locationFolder : "");
-    const CString path = RecordPath(folder);
-    const HANDLE held = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (held == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ChannelSwapSettled::kNothing
-                                                                              : ChannelSwapSettled::kBlocked;
-    }
-    std::vector<uint8_t> bytes(channelswap::MostSwapRecordBytes() + 1);
-    DWORD read = 0;
-    const bool whole = ReadFile(held, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) != 0;
-    CloseHandle(held);
-    if (!whole) return ChannelSwapSettled::kBlocked;
-    bytes.resize(read);
-    const std::optional<channelswap::SwapRecord> record = channelswap::DecodeSwapRecord(bytes);
-    if (!record) {
-        // Cut short, it was being written: nothing was renamed before it was on the disk whole.
-        if (channelswap::IsCutShortSwapRecord(bytes)) {
-            return DeleteFileA(path) ? ChannelSwapSettled::kRolledBack : ChannelSwapSettled::kBlocked;
-        }
-        return SetRecordAside(path) ? ChannelSwapSettled::kSetAside : ChannelSwapSettled::kBlocked;
-    }
-    std::vector<CString> names;
-    for (const channelswap::SwapFile& file : record->files) names.emplace_back(file.name.c_str());
-    const std::vector<Rename> plan = SwapPlan(names);
-    std::map<std::string, std::optional<uint64_t>> now;
-    for (const Rename& step : plan) {
-        for (const CString* name : {&step.from, &step.to}) {
-            const CString at = folder + "\\" + *name;
-            std::optional<uint64_t> index = IndexOfFile(at);
-            if (!index && GetFileAttributesA(at) != INVALID_FILE_ATTRIBUTES) return ChannelSwapSettled::kBlocked;
-            now[Upper(*name)] = index;
-        }
-    }
-    const std::optional<size_t> made = RenamesMade(*record, plan, now);
-    if (!made) return SetRecordAside(path) ? ChannelSwapSettled::kSetAside : ChannelSwapSettled::kBlocked;
-    const bool completed = *made == plan.size();
-    for (size_t step = completed ? 0 : *made; step-- > 0;) {
-        if (!rename(folder + "\\" + plan[step].to, folder + "\\" + plan[step].from))
-            return ChannelSwapSettled::kBlocked;
-    }
-    if (!DeleteFileA(path)) return ChannelSwapSettled::kBlocked;
-    return completed ? ChannelSwapSettled::kCompleted : ChannelSwapSettled::kRolledBack;
+renameplan::Settled SettleChannelSwap(const char* locationFolder, const FileRenamer& rename) {
+    return renameplan::SettleRenamePlan(CString(locationFolder ? locationFolder : ""), kSwapRecordName, rename);
 }
 
 std::vector<CString> SwapDataFileNames(const char* folder) {
@@ -273,7 +151,7 @@ CString SwapBackupName(int64_t utcSeconds) {
 }
 
 ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& given) {
-    const FileRenamer rename = given ? given : FileRenamer(MoveWrittenThrough);
+    const FileRenamer rename = given ? given : FileRenamer(renameplan::RenameWrittenThrough);
     ChannelSwapOutcome outcome;
     CString folder;
     if (!DataLocationFolderPath(nullptr, nullptr, locationId, folder)) {
@@ -281,8 +159,9 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& g
         outcome.message = Formatted(kBackupPathMessage, SwapBackupName(CurrentClock().NowUtcSeconds()));
         return outcome;
     }
-    if (SettleChannelSwap(folder, rename) == ChannelSwapSettled::kBlocked) {
-        outcome.message = Formatted(kUnsettledMessage, RecordPath(folder));
+    const CString recordPath = folder + "\\" + kSwapRecordName;
+    if (SettleChannelSwap(folder, rename) == renameplan::Settled::kBlocked) {
+        outcome.message = Formatted(kUnsettledMessage, recordPath);
         return outcome;
     }
     std::vector<CString> names = SwapDataFileNames(folder);
@@ -312,11 +191,16 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& g
     // The renames of the three passes, planned from the names listed before the first, behind
     // the record that lets a stopped swap be settled.
     const std::vector<Rename> plan = SwapPlan(names);
-    const std::optional<channelswap::SwapRecord> record = RecordOf(folder, backup, plan);
-    const CString recordPath = RecordPath(folder);
-    const HANDLE held =
-        record ? WriteSwapRecord(recordPath, channelswap::EncodeSwapRecord(*record)) : INVALID_HANDLE_VALUE;
-    if (held == INVALID_HANDLE_VALUE) {
+    renameplan::RenamePlan record;
+    std::vector<CString> moved;
+    for (const Rename& step : plan) {
+        record.renames.push_back({step.from.str(), step.to.str()});
+        if (ChannelPart(step.from) != "XX") moved.push_back(step.from);  // the third pass moves files named before
+    }
+    const std::optional<std::vector<renameplan::PlannedFile>> files = renameplan::FilesNow(folder, moved);
+    renameplan::HeldPlan held;
+    if (files) record.files = *files;
+    if (!files || !held.Write(folder, kSwapRecordName, record)) {
         outcome.status = ChannelSwapStatus::kBackupFailed;
         outcome.message = Formatted(kRecordMessage, recordPath);
         return outcome;
@@ -329,8 +213,7 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& g
         // the record stays for a settle to put it back.
         journal.Undo();
         const std::vector<CString> stranded = journal.Stranded();
-        CloseHandle(held);
-        if (stranded.empty()) DeleteFileA(recordPath);
+        if (stranded.empty()) held.Remove();
         const CString from = journal.Path(step.from);
         const CString to = journal.Path(step.to);
         if (stranded.empty()) {
@@ -346,8 +229,7 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& g
         return outcome;
     }
     // A record that will not go now is settled as complete by the next look at the folder.
-    CloseHandle(held);
-    DeleteFileA(recordPath);
+    held.Remove();
     outcome.status = ChannelSwapStatus::kSwapped;
     return outcome;
 }

@@ -3,12 +3,14 @@
 // folder into a backup folder named after the time. It shows no message: the outcome carries
 // the text the swap-channels dialog shows, so the swap can be run and checked on its own.
 //
-// Before its first rename the swap writes its record "12swaprecord" (channel_swap_record.h) into
+// Before its first rename the swap writes its record "12swaprecord" (rename_plan.h) into
 // the location folder and flushes it to the disk, with the backup copies; it holds the record,
 // shared with no one, while it renames, and removes it when done. A swap stopped at any moment
 // thus leaves either no record (nothing renamed, or every rename made) or a record from which
 // SettleChannelSwap finds the renames made and undoes them, or removes the record when every
-// rename was made: the files of channels 1 and 2 are then as before the swap or as after it.
+// rename was made: the files of channels 1 and 2 are then as before the swap or as after it. A
+// record that is none of a swap's, or does not fit the files, is set aside as
+// "12swaprecord-not-applied".
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "classlib/cstring.h"
 #include "storage/files/rename_journal.h"
+#include "storage/files/rename_plan.h"
 
 enum class ChannelSwapStatus {
     kSwapped,         // every pass ran; the backup folder stays
@@ -51,20 +54,9 @@ struct ChannelSwapOutcome {
 // is given).
 ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& rename = {});
 
-enum class ChannelSwapSettled {
-    kNothing,     // no record in the folder
-    kRolledBack,  // the renames the swap had made are undone (or it had made none); record gone
-    kCompleted,   // the swap had made every rename; its record is gone
-    kSetAside,    // a record that is none of a swap's, or does not fit the files (no swap leaves
-                  // them so), was renamed "12swaprecord-not-applied" ("-2", ...); nothing else
-                  // changed
-    kBlocked,     // the record stands: a swap holds it, or a file could not be read or renamed
-                  // back; the channels of the folder's sets may be mixed until a later settle
-};
-
 // Settles the swap whose record stands in the location folder (no closing backslash), renaming
 // through `rename` as SwapDataChannels does. Run by the data sets' listing and by the next swap.
-ChannelSwapSettled SettleChannelSwap(const char* locationFolder, const FileRenamer& rename = {});
+renameplan::Settled SettleChannelSwap(const char* locationFolder, const FileRenamer& rename = {});
 
 // A data file name of the swap: exactly 12 characters with the dot at position 9
 // ("????????.???").

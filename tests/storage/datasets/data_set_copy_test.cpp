@@ -687,10 +687,17 @@ TEST_F(DataSetCopy, WhatAFailedCopyCannotPutBackIsNamed) {
                                               .c_str()));
         std::map<std::string, std::string> held = Snapshot(target);
         for (const char* other : {"A0002001.01H", "M0002001.01H", "A0001001.01D.BAK", "A0001.01D"}) held.erase(other);
+        EXPECT_EQ(held.erase("~copy~A0001"), 1u) << "the copy's record went with files under other names";
         EXPECT_EQ(expected, held);
 
-        // The next copy finds what stayed aside and names it.
-        EXPECT_EQ(kReplaceLeftoversFound, ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001").result);
+        // The next copy puts back what stayed aside by the record, then copies the set.
+        EXPECT_EQ(0, ReplaceDataSetFiles(source_.c_str(), target.c_str(), "A0001").result);
+        for (const auto& [name, bytes] : Snapshot(target)) {
+            EXPECT_EQ(name.find('~'), std::string::npos) << name << " is left";
+            if (copies.count(name)) {
+                EXPECT_EQ(bytes, copies.at(name)) << name;
+            }
+        }
     }
 }
 

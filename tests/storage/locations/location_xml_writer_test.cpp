@@ -13,6 +13,7 @@
 #include "storage/locations/location_publish.h"
 #include "storage/locations/location_xml_writer.h"
 #include "tests/storage/locations/save_test_support.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -178,6 +179,52 @@ TEST_F(LocationXml, OldDocumentStaysWholeUntilTheNewOneIsComplete) {
     ASSERT_TRUE(writer.Finish());
     EXPECT_NE(testkit::ReadFileBytes(path).find("<siteName>new</siteName>"), std::string::npos);
     EXPECT_FALSE(testkit::PathExists(temporary));
+}
+
+// A document written over the old one, stopped anywhere: the old document or the new one stands
+// whole at the name, the new one on the disk before it takes the name; the next write leaves the
+// new document and no temporary file.
+TEST_F(LocationXml, AWriteStoppedAnywhereLeavesTheOldDocumentOrTheNewOne) {
+    const std::string folder = PathOf("documents");
+    ASSERT_TRUE(savetest::MakeFolder(folder));
+    const std::string path = folder + "\\doc.xml";
+    const std::string old = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<tessik>the old document</tessik>\n";
+    const auto write = [&] {
+        CLocationXmlWriter writer;
+        if (!writer.Begin(path.c_str(), 4, 3)) return false;
+        writer.WriteLoggerXml(GoldenRecord().Get());
+        return writer.Finish();
+    };
+    // A stopped open is tried again after pauses of the clock: every run starts at one time.
+    const int64_t start = CurrentClock().NowUtcSeconds();
+    ASSERT_TRUE(write());
+    const std::string written = testkit::ReadFileBytes(path);
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] {
+            testkit::PutSnapshot(folder, {});
+            ASSERT_TRUE(testkit::WriteFileBytes(path, old));
+            clock_.Set(start);
+        },
+        [&] { write(); },
+        [&]() -> std::string {
+            const std::string now = testkit::ReadFileBytes(path);
+            if (now != old && now != written) return "the document holds " + std::to_string(now.size()) + " bytes";
+            clock_.Set(start);
+            if (!write() || testkit::FilesIn(folder) != testkit::FolderFiles{{"doc.xml", written}}) {
+                return "the next write did not leave the new document alone";
+            }
+            return {};
+        },
+        8,
+        97,
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+    bool flushed = false, renamedAfterFlush = false;
+    for (const testkit::FileChange& change : report.changes) {
+        flushed |= change.kind == testkit::FileChange::Kind::kFlush && change.path == path + ".tmp";
+        renamedAfterFlush |= flushed && change.kind == testkit::FileChange::Kind::kMove && change.target == path;
+    }
+    EXPECT_TRUE(renamedAfterFlush) << "the document is not on the disk before it takes its name";
 }
 
 TEST_F(LocationXml, DocumentThatCannotReplaceTheOldOneLeavesItAndNoTemporary) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "storage/locations/point_file.h"
 #include "tests/storage/recdb/record_file_builder.h"
 #include "tests/storage/locations/save_test_support.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -178,6 +180,78 @@ TEST_F(PointFile, ReplacesAnOldFileAndFailsWhereItCannotOpen) {
     b.Byte(LocationRecord::kLoggerType, 1);
     EXPECT_EQ(Write(b.Get()).find('#'), std::string::npos);
     EXPECT_EQ(WritePointFile(PathOf("missing\\p.SLI").c_str(), 'N', 0, "s", "AB01012", false, 1, "", b.Get()), 0);
+}
+
+// What the system that reads the point-file folder finds there: every "*.SLI" file with its bytes.
+std::map<std::string, std::string> SliFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*.SLI").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        files[found.cFileName] = testkit::ReadFileBytes(folder + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+// A point file written over an old one, stopped anywhere: the reader of the folder finds the old
+// file or the new one whole, never a part; the next write leaves the new file alone in the folder.
+TEST_F(PointFile, AWriteStoppedAnywhereShowsTheReaderNoPartOfAFile) {
+    ASSERT_TRUE(savetest::MakeFolder(PathOf("points")));
+    const std::string folder = PathOf("points");
+    const std::string name = "ZTAB01012-AI3-20070312-101507.SLI";
+    const std::string old = std::string(3000, '#') + "\r\n";
+    RecordBuilder b("AB01012", "site");
+    b.Byte(LocationRecord::kLoggerType, 1);
+    const std::string expected = Expected("N", "", "Yes", "m");
+    const auto write = [&] {
+        return WritePointFile((folder + "\\" + name).c_str(), 'N', k20070312_101507, "North Tank", "AB01012", false, 3,
+                              "Inflow", b.Get());
+    };
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] {
+            testkit::PutSnapshot(folder, {});
+            ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, old));
+        },
+        [&] { write(); },
+        [&]() -> std::string {
+            const auto found = SliFiles(folder);
+            if (found.size() != 1 || (found.begin()->second != old && found.begin()->second != expected)) {
+                return "the reader finds " + std::to_string(found.size()) + " files, the first of " +
+                       std::to_string(found.empty() ? 0 : found.begin()->second.size()) + " bytes";
+            }
+            if (write() != 1) return "the next write failed";
+            if (testkit::FilesIn(folder) != testkit::FolderFiles{{name, expected}}) return "the next write left more";
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+    EXPECT_GT(report.stops, 100u);
+    EXPECT_EQ(std::string(PointFileStagedPath((folder + "\\" + name).c_str())),
+              folder + "\\ZTAB01012-AI3-20070312-101507.~nw");
+}
+
+// A point file that cannot be written whole (its staged name taken by a folder, the old file
+// read-only) is not written: 0, the old file as it was, nothing left beside it.
+TEST_F(PointFile, AFileThatCannotBeWrittenWholeGivesZeroAndLeavesNothing) {
+    const std::string path = PathOf("ZTAB01012-AI3-20070312-101507.SLI");
+    RecordBuilder b("AB01012", "site");
+    b.Byte(LocationRecord::kLoggerType, 1);
+    const auto write = [&] {
+        return WritePointFile(path.c_str(), 'N', k20070312_101507, "s", "AB01012", false, 3, "", b.Get());
+    };
+    ASSERT_TRUE(CreateDirectoryA(PointFileStagedPath(path.c_str()), nullptr));
+    EXPECT_EQ(write(), 0);
+    EXPECT_FALSE(testkit::PathExists(path));
+    ASSERT_TRUE(RemoveDirectoryA(PointFileStagedPath(path.c_str())));
+
+    ASSERT_TRUE(testkit::WriteFileBytes(path, "old"));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(write(), 0);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(testkit::ReadFileBytes(path), "old");
+    EXPECT_FALSE(testkit::PathExists(std::string(PointFileStagedPath(path.c_str()))));
 }
 
 class PublishPointFiles : public savetest::SaveTest {

@@ -14,7 +14,7 @@
 
 #include "storage/datasets/data_set_listing.h"
 #include "storage/loggerdata/channel_swap.h"
-#include "storage/loggerdata/channel_swap_record.h"
+#include "storage/files/rename_plan_record.h"
 #include "testing/stop_everywhere.h"
 #include "tests/storage/datasets/data_set_test_support.h"
 #include "tests/storage/locations/location_test_support.h"
@@ -127,7 +127,8 @@ TEST_F(ChannelSwapStopTest, ASwapStoppedAnywhereIsSettledByTheNextListingToTheOl
     size_t flushedBefore = 0;
     for (const FileChange& change : report.changes) {
         if (change.kind == FileChange::Kind::kMove) break;
-        flushedBefore += change.kind == FileChange::Kind::kFlush && change.path.find("12swapbackup_") != std::string::npos;
+        flushedBefore +=
+            change.kind == FileChange::Kind::kFlush && change.path.find("12swapbackup_") != std::string::npos;
     }
     EXPECT_EQ(flushedBefore, SetFiles().size());
 }
@@ -179,8 +180,11 @@ TEST_F(ChannelSwapStopTest, ASwapThatCannotBeSettledYetListsEverySetAsDamaged) {
 // hold as it says (they were put back by hand), is set aside; the files stay as they are.
 TEST_F(ChannelSwapStopTest, ARecordThatIsNoSwapsOrDoesNotFitIsSetAside) {
     const Files before = SetFiles();
-    const channelswap::SwapRecord stale{"12swapbackup_010203040506", {{"M0001001.01D", 12345}, {"M0001001.02D", 678}}};
-    const std::vector<uint8_t> staleBytes = channelswap::EncodeSwapRecord(stale);
+    const renameplan::RenamePlan stale{{{"M0001001.01D", 12345}, {"M0001001.02D", 678}},
+                                       {{"M0001001.01D", "M0001001.XXD"}, {"M0001001.02D", "M0001001.01D"}},
+                                       {},
+                                       {}};
+    const std::vector<uint8_t> staleBytes = renameplan::EncodeRenamePlan(stale);
     const struct {
         const char* what;
         std::string record;
@@ -192,7 +196,7 @@ TEST_F(ChannelSwapStopTest, ARecordThatIsNoSwapsOrDoesNotFitIsSetAside) {
         SCOPED_TRACE(c.what);
         Put(before);
         ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\12swaprecord", c.record));
-        EXPECT_EQ(SettleChannelSwap(Folder().c_str()), ChannelSwapSettled::kSetAside);
+        EXPECT_EQ(SettleChannelSwap(Folder().c_str()), renameplan::Settled::kSetAside);
         Files expected = before;
         expected["12swaprecord-not-applied"] = c.record;
         EXPECT_EQ(Held(), expected);

@@ -293,7 +293,7 @@ TEST_F(ChannelSwapTest, WhatCannotBePutBackIsNamedFileByFile) {
                            {"A0001001.02H", "A0001001.02H"}}));
     EXPECT_EQ(Read(backup), AsWritten(names));
     // The next look at the folder puts the file back by the record, which then goes.
-    EXPECT_EQ(SettleChannelSwap(folder.c_str()), ChannelSwapSettled::kRolledBack);
+    EXPECT_EQ(SettleChannelSwap(folder.c_str()), renameplan::Settled::kRolledBack);
     EXPECT_EQ(Read(folder), AsWritten(names));
     // The planned order: channel 1 away, channel 2 down, then back in reverse.
     const std::vector<std::string> expected = {"A0001001.01D>A0001001.XXD", "A0001001.01H>A0001001.XXH",
