@@ -1,6 +1,8 @@
 #include "storage/files/folder_tree.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "classlib/cfile_exception.h"
 #include "classlib/cstring.h"
@@ -18,13 +20,25 @@ bool IsLocationFileName(const char* name) {
 
 CString Child(const char* folder, const char* name) { return CString(folder) + "\\" + name; }
 
-// Copies one file; a failure to clear the copy's read-only flag counts as a failed copy.
-bool CopyOne(const char* source, const char* target) {
+// What a copy is called in the target folder until it is whole and takes its name; a copy that a
+// stop left under it is no file of the source, and the next copy of the folder removes it.
+constexpr char kStagedCopyPrefix[] = "~cp~";
+
+// Copies one file whole under its staged name beside the target, puts it on the disk and renames
+// it over the target (a read-only target made writable first), so the target is the old file or
+// the copy at every moment. A failure to clear a read-only flag counts as a failed copy.
+bool CopyOne(const char* source, const char* folder, const CString& name) {
+    const CString staged = Child(folder, kStagedCopyPrefix + name);
+    const CString target = Child(folder, name);
+    bool copied = false;
     try {
-        return (CopyFileClearReadOnly(source, target) & 0xFF) == 0;
+        copied = (CopyFileClearReadOnly(source, staged) & 0xFF) == 0 && FlushFileToDisk(staged) &&
+                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWith(staged, target);
     } catch (const CFileException&) {
-        return false;
+        copied = false;
     }
+    if (!copied) DeleteFileChecked(staged, true);
+    return copied;
 }
 
 }  // namespace
@@ -69,10 +83,11 @@ int DeleteFolderTree(const char* folder) {
 }
 
 int CopyFolderFiles(const char* source, const char* target) {
-    int result = DeleteFolderFiles(target);
     CString made(target);
     if (MakeDirectoryPath(made) != kFolderMade) return 0;
 
+    int result = 1;
+    std::set<std::string> copied;
     CFileFinder finder;
     BOOL more = finder.FindFile(Child(source, "*.*"));
     while (more) {
@@ -82,7 +97,21 @@ int CopyFolderFiles(const char* source, const char* target) {
         if (!IsLocationFileName(name)) continue;
         CString upper = name;
         upper.MakeUpper();
-        if (!CopyOne(Child(source, name), Child(target, upper))) result = 0;
+        copied.insert(upper.str());
+        if (!CopyOne(Child(source, name), target, upper)) result = 0;
+    }
+    finder.Close();
+    // The target's files that the source does not have go last, once every copy is in place.
+    CFileFinder targets;
+    more = targets.FindFile(Child(target, "*.*"));
+    while (more) {
+        more = targets.FindNextFile();
+        if (targets.IsDirectory()) continue;
+        CString name = targets.GetFoundName(false);
+        if (!IsLocationFileName(name)) continue;
+        CString upper = name;
+        if (copied.count(upper.MakeUpper().str())) continue;
+        if (!DeleteFileChecked(Child(target, name), true)) result = 0;
     }
     return result;
 }

@@ -14,8 +14,11 @@ int DeleteFolderFiles(const char* folder);
 // is removed again. 1 when the folder is gone (or was never there), 0 when it still exists.
 int DeleteFolderTree(const char* folder);
 
-// Empties the target folder of its files (DeleteFolderFiles), makes it, and copies into it
-// every file of the source folder that has an extension, under its upper-cased name (read-only
-// cleared). Subfolders are not copied. 1 when all went well; 0 when a delete or copy failed or
-// the target folder could not be made.
+// Makes the target folder and copies into it every file of the source folder that has an
+// extension, under its upper-cased name (read-only cleared), then deletes the target's other
+// files (as DeleteFolderFiles would). Each copy is written whole under a staged name ("~cp~" and
+// the name), flushed to the disk and renamed over the target's file, so a copy stopped at any
+// moment leaves every file of the target as it was or as copied, never a part of one. Subfolders
+// are not copied. 1 when all went well; 0 when a delete or copy failed or the target folder could
+// not be made.
 int CopyFolderFiles(const char* source, const char* target);

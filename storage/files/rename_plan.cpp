@@ -70,9 +70,9 @@ bool Holds(const Holding& now, const Holding& state, const std::vector<std::stri
                           : slot.kind == Slot::kMade ? held.kind != Slot::kEmpty
                                                      : held.kind != Slot::kEmpty && held.index == slot.index;
         if (same) continue;
-        const bool mayBeGone = held.kind == Slot::kEmpty &&
-                               std::any_of(removable.begin(), removable.end(),
-                                           [&](const std::string& r) { return Upper(r) == name; });
+        const bool mayBeGone =
+            held.kind == Slot::kEmpty &&
+            std::any_of(removable.begin(), removable.end(), [&](const std::string& r) { return Upper(r) == name; });
         if (!mayBeGone) return false;
     }
     return true;
@@ -133,8 +133,8 @@ bool HeldPlan::Write(const CString& folder, const char* name, const RenamePlan& 
     const std::vector<uint8_t> bytes = EncodeRenamePlan(plan);
     if (bytes.empty()) return false;
     const CString path = folder + "\\" + name;
-    const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -173,8 +173,8 @@ Settled SettleRenamePlan(const CString& folder, const char* name, const FileRena
     if (read && static_cast<uint64_t>(size.QuadPart) <= MostRenamePlanBytes()) {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;
-        read = bytes.empty() || (ReadFile(held, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                                 got == bytes.size());
+        read = bytes.empty() ||
+               (ReadFile(held, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
     }
     CloseHandle(held);
     if (!read) return Settled::kBlocked;

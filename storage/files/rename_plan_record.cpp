@@ -72,8 +72,7 @@ private:
 }  // namespace
 
 bool IsValidRenamePlan(const RenamePlan& plan) {
-    for (size_t count : {plan.files.size(), plan.renames.size(), plan.removeWhenDone.size(),
-                         plan.made.size()}) {
+    for (size_t count : {plan.files.size(), plan.renames.size(), plan.removeWhenDone.size(), plan.made.size()}) {
         if (count > kMostEntries) return false;
     }
     std::set<std::string> seen;
@@ -95,8 +94,7 @@ std::vector<uint8_t> EncodeRenamePlan(const RenamePlan& plan) {
     if (!IsValidRenamePlan(plan)) return {};
     std::vector<uint8_t> bytes(kEntries, 0);
     image::PutBytes(bytes.data(), 0, kMagic, kMagicSize);
-    const size_t counts[] = {plan.files.size(), plan.renames.size(), plan.removeWhenDone.size(),
-                             plan.made.size()};
+    const size_t counts[] = {plan.files.size(), plan.renames.size(), plan.removeWhenDone.size(), plan.made.size()};
     for (size_t i = 0; i < 4; ++i) {
         image::Put<uint32_t>(bytes.data(), kCounts + i * sizeof(uint32_t), static_cast<uint32_t>(counts[i]));
     }

@@ -122,6 +122,9 @@ void CLocationTransfer::ReplaceLocationFolder(const CString& source, const CStri
     const CString temporary = SiblingFolder(live, 'T');
     const CString backup = SiblingFolder(live, 'B');
     bool replaced = false;
+    // A transfer stopped between its two folder renames left the live folder aside: it comes
+    // back before anything else, so that what follows starts from the folder of before.
+    if (!FileExists(live) && FileExists(backup)) MoveFolder(backup, live);
     // The swap: T gets the files, the live folder steps aside as B, T takes its place. It runs
     // only on a complete copy, and a live folder that stepped aside comes back when T cannot
     // take its place.

@@ -147,7 +147,8 @@ bool CFtpSession::FetchEntry(int index, const CString& pattern, const CString& l
             if (file.name.CompareNoCase(name) == 0) return true;
         }
         for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
-            if (client_->GetFile(name, partPath)) {
+            // On the disk before the swap can give it the file's name.
+            if (client_->GetFile(name, partPath) && FlushFileToDisk(partPath)) {
                 staged_.push_back({name, partPath, localPath, stampPath, timed, stamp.high, stamp.low});
                 return true;
             }
@@ -159,7 +160,7 @@ bool CFtpSession::FetchEntry(int index, const CString& pattern, const CString& l
     // not replaced is fetched again next time.
     DeleteFileChecked(stampPath, true);
     for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
-        if (client_->GetFile(name, partPath) && ReplaceWith(partPath, localPath)) {
+        if (client_->GetFile(name, partPath) && FlushFileToDisk(partPath) && ReplaceWith(partPath, localPath)) {
             if (timed) WriteFtpTimeStamp(stampPath, stamp);
             return true;
         }

@@ -9,6 +9,7 @@
 
 #include "storage/files/folder_tree.h"
 #include "tests/storage/locations/save_test_support.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 
@@ -126,6 +127,46 @@ TEST_F(FolderTree, CopyFolderFilesReportsFailures) {
     savetest::HeldFile held(target + "\\A.DAT");
     ASSERT_TRUE(held.ok());
     EXPECT_EQ(CopyFolderFiles(source.c_str(), target.c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder copy stopped anywhere leaves every file of the target as it was or as copied, whole;
+// the next copy leaves the target holding the source's files alone.
+TEST_F(FolderTree, ACopyStoppedAnywhereLeavesEveryFileOldOrNew) {
+    const std::string source = PathOf("source");
+    const std::string target = PathOf("target");
+    ASSERT_TRUE(MakeFolder(source));
+    ASSERT_TRUE(MakeFolder(target));
+    const testkit::FolderFiles sourceFiles = {{"a.dat", std::string(5000, 'a')}, {"b.dat", "new b"}};
+    for (const auto& [name, bytes] : sourceFiles) ASSERT_TRUE(testkit::WriteFileBytes(source + "\\" + name, bytes));
+    const testkit::FolderFiles before = {{"A.DAT", std::string(7000, 'o')}, {"GONE.DAT", "gone"}};
+    const testkit::FolderFiles after = {{"A.DAT", std::string(5000, 'a')}, {"B.DAT", "new b"}};
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] {
+            testkit::PutSnapshot(target, {});
+            for (const auto& [name, bytes] : before) ASSERT_TRUE(testkit::WriteFileBytes(target + "\\" + name, bytes));
+        },
+        [&] { CopyFolderFiles(source.c_str(), target.c_str()); },
+        [&]() -> std::string {
+            for (const auto& [name, bytes] : testkit::FilesIn(target)) {
+                const auto old = before.find(name);
+                const auto copied = after.find(name);
+                if (name.rfind("~cp~", 0) == 0) continue;  // no file of the location's: the next copy removes it
+                if ((old == before.end() || old->second != bytes) &&
+                    (copied == after.end() || copied->second != bytes)) {
+                    return name + " is neither the old file nor the copy";
+                }
+            }
+            if (CopyFolderFiles(source.c_str(), target.c_str()) != 1 || testkit::FilesIn(target) != after) {
+                return "the next copy did not leave the source's files alone";
+            }
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
 }
 
 }  // namespace

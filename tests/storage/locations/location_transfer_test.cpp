@@ -243,6 +243,29 @@ TEST_F(LocationTransfer, LiveFolderComesBackWhenTheTemporaryCannotTakeItsPlace) 
     EXPECT_EQ(testkit::ReadFileBytes(Live() + "\\A.DAT"), "second");
 }
 
+// A transfer stopped between its two folder renames left the live folder aside (as "B") and the
+// new copy as "T": the next transfer puts the live folder back first, then replaces it whole.
+TEST_F(LocationTransfer, ALiveFolderLeftAsideByAStoppedTransferComesBackFirst) {
+    WriteSource();
+    WriteSourceFiles({"A.DAT"});
+    Run();
+    ASSERT_TRUE(MakeFolder(Live() + "\\keepme"));  // only the live folder of before has it
+    ASSERT_TRUE(MoveFileA(Live().c_str(), (MirrorZone() + "\\BAB01012").c_str()));
+    ASSERT_TRUE(MakeFolder(MirrorZone() + "\\TAB01012"));
+    ASSERT_TRUE(testkit::WriteFileBytes(MirrorZone() + "\\TAB01012\\A.DAT", "part"));
+    ASSERT_TRUE(testkit::WriteFileBytes(SourceFolder() + "\\A.DAT", "second"));
+    // The folder swap is refused: what the live folder then holds shows where it came from.
+    RecordingJob job(mirror_.c_str(), "AB01012");
+    job.refuseFromLetter = 'T';
+    Run(&job);
+    EXPECT_EQ(Listing(Live()), "A.DAT backup\\ keepme\\");
+    EXPECT_EQ(testkit::ReadFileBytes(Live() + "\\A.DAT"), "second");
+    EXPECT_FALSE(testkit::PathExists(MirrorZone() + "\\BAB01012"));
+    Run();
+    EXPECT_EQ(Listing(MirrorZone()), "RAB01012\\");
+    EXPECT_EQ(testkit::ReadFileBytes(Live() + "\\A.DAT"), "second");
+}
+
 TEST_F(LocationTransfer, NothingHappensWithoutAUsableSourceIdOrTarget) {
     WriteSource();
     WriteSourceFiles({"A.DAT"});

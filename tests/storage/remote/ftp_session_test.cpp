@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "storage/remote/proxy_settings.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
+#include "testing/write_cut.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 #include "tests/storage/remote/folder_files.h"
 #include "tests/storage/remote/swap_record_builder.h"
@@ -330,6 +332,38 @@ TEST_F(FtpSessionTest, ADataSetFetchTakesTheFilesOfThatSetOnly) {
     EXPECT_TRUE(testkit::PathExists(Local("A0013001.03H")));
     EXPECT_TRUE(testkit::PathExists(Local("B0012001.03H")));
     EXPECT_FALSE(testkit::PathExists(Local("A0012.dat")));
+}
+
+// A downloaded file is on the disk before it takes its file's name: a data file's copy before its
+// rename over the old copy, a database file's before the swap that renames it.
+TEST_F(FtpSessionTest, DownloadedFilesAreOnTheDiskBeforeTheyTakeTheirNames) {
+    for (const char* name : {"A0012001.03H", "A0012001.03D"}) PutRemote(std::string("Z01/R1/") + name, name, kT1);
+    PutRemote("loggerdb.idx", "index bytes", kT1);
+    PutRemote("loggerdb.001", "data", kT1);
+    ASSERT_TRUE(CreateDirectoryA(local_.c_str(), nullptr));
+    ASSERT_TRUE(testkit::WriteFileBytes(Local("A0012001.03H"), "the old copy"));
+    auto session = Session();
+    ASSERT_EQ(session->Connect(), 1);
+    std::vector<testkit::FileChange> changes;
+    {
+        testkit::ScopedWriteCut record;
+        EXPECT_EQ(session->DownloadDatabase(local_.c_str(), "loggerdb"), 1);
+        EXPECT_EQ(session->DownloadDataSet("A0012001.03H", "Z01", "R1", local_.c_str()), 1);
+        changes = testkit::WriteCut::Recorded();
+    }
+    session->Disconnect();
+    std::set<std::string> flushed;
+    size_t renamed = 0;
+    for (const testkit::FileChange& change : changes) {
+        if (change.kind == testkit::FileChange::Kind::kFlush) flushed.insert(change.path);
+        if (change.kind != testkit::FileChange::Kind::kMove || change.path.find("FTPPART-") == std::string::npos) {
+            continue;
+        }
+        ++renamed;
+        EXPECT_EQ(flushed.count(change.path), 1u) << change.path << " is renamed before it is on the disk";
+    }
+    EXPECT_EQ(renamed, 4u);
+    EXPECT_EQ(testkit::ReadFileBytes(Local("A0012001.03H")), "A0012001.03H");
 }
 
 TEST_F(FtpSessionTest, ARefusedLoginWritesTheConnectErrorLogWithoutThePassword) {
