@@ -1,8 +1,8 @@
 #include "ftpkit/ftp_error_log.h"
 
+#include <windows.h>
 #include <wininet.h>
 
-#include "classlib/cfile.h"
 #include "classlib/ctime.h"
 #include "ftpkit/xml_text.h"
 
@@ -82,17 +82,19 @@ std::string CFtpErrorLog::ToXml(const std::vector<std::string>& secrets) const {
 }
 
 bool CFtpErrorLog::Save(const char* path, const std::vector<std::string>& secrets) const {
+    if (!path) return false;
+    // Written whole beside the log, on the disk, then renamed over it: a stop at any moment leaves
+    // the log of before or the new one, whole.
     const std::string xml = ToXml(secrets);
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary)) {
-        return false;
-    }
-    try {
-        file.Write(xml.data(), static_cast<UINT>(xml.size()));
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        file.Abort();
-        return false;
-    }
+    const std::string staged = std::string(path) + ".~nw";
+    const HANDLE file =
+        CreateFileA(staged.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = WriteFile(file, xml.data(), static_cast<DWORD>(xml.size()), &written, nullptr) &&
+                       written == xml.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (whole && MoveFileExA(staged.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileA(staged.c_str());
+    return false;
 }

@@ -37,7 +37,8 @@ public:
     // The log as an XML document in UTF-8; every non-empty secret in any of its texts is
     // replaced by "****".
     std::string ToXml(const std::vector<std::string>& secrets) const;
-    // Writes ToXml to the file (replacing it); false when it cannot be written.
+    // Writes ToXml to the file (replacing it): whole under the file's name with ".~nw" added,
+    // flushed, then renamed over it. False, with the file as it was, when it cannot be written.
     bool Save(const char* path, const std::vector<std::string>& secrets) const;
 
 private:

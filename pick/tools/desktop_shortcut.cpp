@@ -11,6 +11,7 @@
 
 #include "classlib/com_ptr.h"
 #include "ftpkit/ftp_names.h"
+#include "storage/files/file_helpers.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ std::wstring Wide(const char* text) {
     return wide;
 }
 
+// The link's path with its ".lnk" replaced by ".~nw": what the shortcut is saved as until it is
+// whole.
+CString StagedLinkPath(const char* linkPath) {
+    CString staged(linkPath);
+    return staged.Left(staged.GetLength() - 4) + ".~nw";
+}
+
 bool SaveLink(const char* linkPath, const char* target, const char* description, const char* folder,
               const char* arguments) {
     ComScope com;
@@ -69,8 +77,14 @@ bool SaveLink(const char* linkPath, const char* target, const char* description,
     }
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return false;
-    const std::wstring widePath = Wide(linkPath);
-    return !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), TRUE));
+    // Saved whole under the staged name, on the disk, then renamed over the link: a stop at any
+    // moment leaves the shortcut of before (or none) or the new one, never a broken one.
+    const CString staged = StagedLinkPath(linkPath);
+    const std::wstring widePath = Wide(staged);
+    const bool placed = !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), FALSE)) &&
+                        FlushFileToDisk(staged) && ReplaceFileWith(staged, linkPath);
+    if (!placed) DeleteFileChecked(staged, true);
+    return placed;
 }
 
 }  // namespace

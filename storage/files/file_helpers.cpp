@@ -177,6 +177,19 @@ int MoveFileChecked(const char* source, const char* target) {
     }
 }
 
+bool CopyFileWhole(const char* source, const char* target, const char* staged) {
+    if (!source || !target || !staged) return false;
+    bool copied = false;
+    try {
+        copied = (CopyFileClearReadOnly(source, staged) & 0xFF) == 0 && FlushFileToDisk(staged) &&
+                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWith(staged, target);
+    } catch (const CFileException&) {
+        copied = false;
+    }
+    if (!copied) DeleteFileChecked(staged, true);
+    return copied;
+}
+
 bool FlushFileToDisk(const char* path) {
     if (!path) return false;
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

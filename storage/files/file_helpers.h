@@ -50,6 +50,12 @@ int MoveFileChecked(const char* source, const char* target);
 // the target is either as it was or the replacement whole. True moved; false with both files as
 // they were (a missing source, a read-only or open target, a folder of the target's name).
 bool ReplaceFileWith(const char* replacement, const char* target);
+// Copies a file over the target in one step: whole under `staged` (a name beside the target that
+// only this kind of copy uses; CopyFileClearReadOnly, so the time is kept), flushed to the disk,
+// then renamed over the target (a read-only target made writable first). The target is the old
+// file or the copy at every moment; false, with the target as it was and no staged file, when any
+// of it failed.
+bool CopyFileWhole(const char* source, const char* target, const char* staged);
 // Writes a file's bytes through to the disk (FlushFileBuffers), as a file must be before it is
 // renamed into place or counted on as a copy; true when it was.
 bool FlushFileToDisk(const char* path);

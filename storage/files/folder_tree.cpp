@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "classlib/cfile_exception.h"
 #include "classlib/cstring.h"
 #include "storage/files/file_finder.h"
 #include "storage/files/file_helpers.h"
@@ -24,21 +23,9 @@ CString Child(const char* folder, const char* name) { return CString(folder) + "
 // stop left under it is no file of the source, and the next copy of the folder removes it.
 constexpr char kStagedCopyPrefix[] = "~cp~";
 
-// Copies one file whole under its staged name beside the target, puts it on the disk and renames
-// it over the target (a read-only target made writable first), so the target is the old file or
-// the copy at every moment. A failure to clear a read-only flag counts as a failed copy.
+// Copies one file over the target's file of that name, whole (CopyFileWhole).
 bool CopyOne(const char* source, const char* folder, const CString& name) {
-    const CString staged = Child(folder, kStagedCopyPrefix + name);
-    const CString target = Child(folder, name);
-    bool copied = false;
-    try {
-        copied = (CopyFileClearReadOnly(source, staged) & 0xFF) == 0 && FlushFileToDisk(staged) &&
-                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWith(staged, target);
-    } catch (const CFileException&) {
-        copied = false;
-    }
-    if (!copied) DeleteFileChecked(staged, true);
-    return copied;
+    return CopyFileWhole(source, Child(folder, name), Child(folder, kStagedCopyPrefix + name));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "storage/files/retry_file.h"
 
+#include <string>
+
 #include "classlib/clock.h"
 
 namespace {
@@ -26,22 +28,32 @@ CString ProgramPath() {
     return CString(path, static_cast<int>(n));
 }
 
-// Appends one line to "FileErrors.txt" in the current folder, opened plainly (a log that cannot
-// be opened is skipped: logging must never retry or recurse).
+// Appends one line to "FileErrors.txt" in the current folder in one write, opened plainly (a log
+// that cannot be opened is skipped: logging must never retry or recurse). A line that a stopped
+// writer left cut short is ended first, so every line that follows stands on its own.
 void LogGiveUp(const char* name, int tries, int cause) {
-    CStdioFile log;
-    if (!log.Open("FileErrors.txt", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-                                        CFile::shareDenyNone | CFile::typeText)) {
-        return;
-    }
+    const HANDLE log =
+        CreateFileA("FileErrors.txt", GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return;
     SYSTEMTIME now{};
     CTime::GetCurrentTime().GetAsSystemTime(now);
-    try {
-        log.WriteString(FileErrorLine(now, ProgramPath(), name, tries, cause));
-        log.Close();
-    } catch (const CFileException&) {
-        log.Abort();
+    std::string line = FileErrorLine(now, ProgramPath(), name, tries, cause).str();
+    if (!line.empty() && line.back() == '\n') line.insert(line.size() - 1, "\r");
+    LARGE_INTEGER size{};
+    char last = '\n';
+    DWORD read = 0;
+    if (GetFileSizeEx(log, &size) && size.QuadPart > 0) {
+        LARGE_INTEGER at{};
+        at.QuadPart = size.QuadPart - 1;
+        if (!SetFilePointerEx(log, at, nullptr, FILE_BEGIN) || !ReadFile(log, &last, 1, &read, nullptr) || read != 1) {
+            last = '\n';
+        }
     }
+    if (last != '\n') line.insert(0, "\r\n");
+    DWORD written = 0;
+    WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(log);
 }
 
 }  // namespace

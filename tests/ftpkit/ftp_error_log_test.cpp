@@ -8,6 +8,7 @@
 
 #include "classlib/clock.h"
 #include "testing/fake_clock.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder.h"
 #include "tests/ftpkit/ftp_test_servers.h"
 
@@ -74,6 +75,38 @@ TEST(FtpErrorLogTest, SavingIntoAMissingFolderFails) {
     CFtpErrorLog log;
     testkit::TempFolder folder;
     EXPECT_FALSE(log.Save(folder.File("no-such-folder\\log.xml").c_str(), {}));
+}
+
+// Saved over an earlier log and stopped anywhere: the log of before or the new one, whole; the next
+// save leaves the new one alone.
+TEST(FtpErrorLogTest, ASaveStoppedAnywhereLeavesTheOldLogOrTheNewOne) {
+    testkit::TempFolder folder;
+    const std::string path = folder.File("FTPConnectError.xml");
+    CFtpErrorLog log;
+    FtpLogContext context;
+    context.host = "ftp.example";
+    log.Record(context, FtpFailure{"Connect", "", 12029, "", ""});
+    const std::string old = "<?xml version=\"1.0\"?><FtpErrorLog>the earlier failure</FtpErrorLog>\r\n";
+    const std::string written = log.ToXml({});
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] {
+            testkit::PutSnapshot(folder.path(), {});
+            ASSERT_TRUE(testkit::WriteFileBytes(path, old));
+        },
+        [&] { log.Save(path.c_str(), {}); },
+        [&]() -> std::string {
+            const std::string now = testkit::ReadFileBytes(path);
+            if (now != old && now != written) return "the log holds " + std::to_string(now.size()) + " bytes";
+            if (!log.Save(path.c_str(), {}) ||
+                testkit::FilesIn(folder.path()) != testkit::FolderFiles{{"FTPConnectError.xml", written}}) {
+                return "the next save did not leave the new log alone";
+            }
+            return {};
+        },
+        16,
+        97,
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pick/tools/data_time_period_dialog.h"
 #include "pick/tools/desktop_shortcut.h"
 #include "resources/resource_ids.h"
+#include "testing/stop_everywhere.h"
 #include "tests/pick/tools/data_period_test_support.h"
 
 namespace {
@@ -186,6 +187,43 @@ TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
     // The same name again replaces it.
     ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024"), 1);
     EXPECT_NE(testkit::ReadFileBytes(link), first);
+}
+
+// A shortcut made again over one of the same name, stopped anywhere: the link of before or the new
+// one, whole, and nothing else on the desktop after the next one.
+TEST_F(DesktopShortcut, AShortcutStoppedAnywhereIsTheOldLinkOrTheNewOne) {
+    const std::string link = desktop_ + "\\Flows.lnk";
+    ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "7 NRTH 001 -1 0 1 01/03/2024"), 1);
+    const std::string old = testkit::ReadFileBytes(link);
+    const auto make = [] {
+        return CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024");
+    };
+    ASSERT_EQ(make(), 1);
+    const std::string made = testkit::ReadFileBytes(link);
+    ASSERT_NE(made, old);
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] {
+            testkit::PutSnapshot(desktop_, {});
+            ASSERT_TRUE(testkit::WriteFileBytes(link, old));
+        },
+        [&] { make(); },
+        [&]() -> std::string {
+            const std::string now = testkit::ReadFileBytes(link);
+            if (now != old && now != made) return "the link holds " + std::to_string(now.size()) + " bytes";
+            if (make() != 1) return "the next shortcut failed";
+            // Wine's own desktop integration may put a ".desktop" file beside a link: none of ours.
+            testkit::FolderFiles files = testkit::FilesIn(desktop_);
+            std::erase_if(files, [](const auto& file) { return file.first.ends_with(".desktop"); });
+            if (files != testkit::FolderFiles{{"Flows.lnk", made}}) return "the next shortcut left more than its link";
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+    bool renamed = false;
+    for (const testkit::FileChange& change : report.changes) {
+        renamed |= change.kind == testkit::FileChange::Kind::kMove && change.target == link;
+    }
+    EXPECT_TRUE(renamed) << "the link is not put in place by a rename";
 }
 
 TEST_F(DesktopShortcut, NamesThatMakeNoFileAndPathsTooLongAreRefused) {

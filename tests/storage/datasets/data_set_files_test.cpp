@@ -14,10 +14,12 @@
 #include "storage/datasets/data_set_delete.h"
 #include "storage/datasets/data_set_files.h"
 #include "storage/recdb/record_file.h"
+#include "testing/stop_everywhere.h"
 #include "tests/storage/locations/save_test_support.h"
 #include "tests/storage/recdb/record_file_builder.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder_test.h"
 
 namespace {
@@ -111,6 +113,30 @@ TEST_F(DataSetFiles, DeleteGoesOnPastALockedFileAndReportsIt) {
     EXPECT_EQ(std::string::npos, left.find("a0001001.02s"));
 }
 
+// A delete stopped anywhere changes no byte of a file it has not removed yet, and the next delete
+// removes the rest of the set and nothing else (a delete that meets a locked file leaves the set in
+// part the same way).
+TEST_F(DataSetFiles, ADeleteStoppedAnywhereLeavesTheRestWholeForTheNextDelete) {
+    const testkit::FolderSnapshot start = testkit::TakeSnapshot(Dir());
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] { ASSERT_TRUE(testkit::PutSnapshot(Dir(), start)); },
+        [&] { DeleteDataSetFiles(Dir().c_str(), "A0001"); },
+        [&]() -> std::string {
+            for (const auto& [name, bytes] : testkit::FilesIn(Dir())) {
+                if (bytes != "data" && bytes != "decoy") return name + " changed";
+            }
+            if (DeleteDataSetFiles(Dir().c_str(), "A0001") != 1) return "the next delete failed";
+            if (Listing(Dir()) !=
+                "A0001.01D A0001001 A0001001.01D.BAK A000101.01H A0001LONGNAME.TXT A0002001.01H "
+                "M0001001.01H") {
+                return "the next delete left " + Listing(Dir());
+            }
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+}
+
 TEST_F(DataSetFiles, DeleteOfANameThatIsNoSetIdRemovesNothing) {
     const std::string before = Listing(Dir());
     EXPECT_EQ(0, DeleteDataSetFiles(Dir().c_str(), "A000"));
@@ -163,6 +189,48 @@ TEST_F(DataSetFiles, TheCommentGoesIntoAHeaderAWriteWasKilledIn) {
     EXPECT_EQ(expected, testkit::ReadFileBytes(PathOf("A0001001.01H")));
     EXPECT_EQ(4, ReadRecord(PathOf("A0001001.01H").c_str(), 'A', 0, &count, 4, 1, true));
     EXPECT_EQ(7, count);
+}
+
+// A comment written into the set's headers, stopped anywhere: every header reads with its comment
+// of before or the new one, whole, and its other records as they were; the next comment goes into
+// all of them.
+TEST_F(DataSetFiles, ACommentStoppedAnywhereLeavesEveryHeaderWithTheOldCommentOrTheNew) {
+    std::string oldComment = "Old comment";
+    oldComment.resize(kDataSetCommentSize, '\0');
+    for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+        ASSERT_TRUE(testkit::WriteFileBytes(
+            PathOf(header),
+            recordfile::File({recordfile::Record('A', 0, recordfile::Le32(7)), recordfile::Record(4, 0, oldComment),
+                              recordfile::Record('B', 0, std::string(6, '\x02'))})));
+    }
+    const testkit::FolderSnapshot start = testkit::TakeSnapshot(Dir());
+    const auto commentOf = [&](const char* header) {
+        char comment[kDataSetCommentSize + 8] = {};
+        const int read = ReadRecord(PathOf(header).c_str(), 4, 0, comment, 1, sizeof comment, true);
+        int32_t count = 0;
+        if (read != static_cast<int>(kDataSetCommentSize) ||
+            ReadRecord(PathOf(header).c_str(), 'A', 0, &count, 4, 1, true) != 4 || count != 7) {
+            return std::string("(unreadable)");
+        }
+        return std::string(comment);
+    };
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] { ASSERT_TRUE(testkit::PutSnapshot(Dir(), start)); },
+        [&] { WriteDataSetComment(Dir().c_str(), "A0001", "Pump test"); },
+        [&]() -> std::string {
+            for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+                const std::string comment = commentOf(header);
+                if (comment != "Old comment" && comment != "Pump test")
+                    return std::string(header) + " reads " + comment;
+            }
+            if (!WriteDataSetComment(Dir().c_str(), "A0001", "Next")) return "the next comment was refused";
+            for (const char* header : {"A0001001.01H", "A0001002.02H"}) {
+                if (commentOf(header) != "Next") return std::string(header) + " did not take the next comment";
+            }
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
 }
 
 TEST_F(DataSetFiles, AHeaderThatRefusesTheCommentIsNamedKeptAsItWasAndStopsNoOtherHeader) {

@@ -7,6 +7,7 @@
 
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
+#include "testing/write_cut.h"
 
 namespace {
 
@@ -183,6 +184,26 @@ TEST_F(RetryFileTest, TheLogIsOpenedOnceAndAppendedTo) {
     const std::regex lines(
         R"(earlier\r\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d .*: no-folder\\b\.dat \(tries:6 cause:3\)\r\n)");
     EXPECT_TRUE(std::regex_match(log, lines)) << log;
+}
+
+// A line that a stopped writer left cut short (no line end) is ended before the next line, so that
+// the next line stands on its own; every line is appended in one write.
+TEST_F(RetryFileTest, ALineLeftCutShortIsEndedBeforeTheNextOne) {
+    ASSERT_TRUE(WriteFileBytes(PathOf("FileErrors.txt"), "earlier\r\n01/02/2024 10:1"));
+    CRetryFile file;
+    std::vector<testkit::FileChange> changes;
+    {
+        testkit::ScopedWriteCut record;
+        EXPECT_FALSE(file.OpenWithRetries("no-folder\\c.dat", CFile::modeRead));
+        changes = testkit::WriteCut::Recorded();
+    }
+    const std::string log = ReadFileBytes(PathOf("FileErrors.txt"));
+    const std::regex lines(
+        R"(earlier\r\n01/02/2024 10:1\r\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d .*: no-folder\\c\.dat \(tries:6 cause:3\)\r\n)");
+    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+    size_t writes = 0;
+    for (const testkit::FileChange& change : changes) writes += change.kind == testkit::FileChange::Kind::kWrite;
+    EXPECT_EQ(writes, 1u);
 }
 
 TEST_F(RetryFileTest, AMissingFileCostsOneTryNoPauseAndNoLog) {

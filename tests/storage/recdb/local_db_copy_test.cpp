@@ -13,6 +13,7 @@
 #include "classlib/clock.h"
 #include "storage/recdb/record_database.h"
 #include "testing/fake_clock.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/file_stamp.h"
@@ -275,6 +276,56 @@ TEST(VolumeOfPath, DrivesAndShares) {
     char current[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, current);
     EXPECT_EQ(std::string(VolumeOfPath("relative\\folder")), std::string(VolumeOfPath(current)));
+}
+
+}  // namespace
+
+namespace {
+
+// A local copy brought up to date, stopped anywhere: every local file is the one of before or the
+// source's, whole, and the next call gives either the source's files in the copy or the source
+// itself, never a copy that is not the source's.
+TEST_F(LocalCopyTest, ACopyStoppedAnywhereIsNeverTakenForTheSource) {
+    ASSERT_TRUE(built_.WriteTo(source_));
+    CString working;
+    ASSERT_EQ(MakeLocalCopy(source_.c_str(), "testdb", working, false), 0);
+    const testkit::FolderFiles before = testkit::FilesIn(local_);
+    DatabaseBuilder grown("testdb");
+    grown.Add("K1", "one", Record(30, 1)).Add("K2", "two", Record(40, 2)).Add("K3", "three", Record(5000, 3));
+    ASSERT_TRUE(grown.WriteTo(source_));
+    for (const char* name : {"testdb.idx", "testdb.nmx", "testdb.000"}) {
+        FILETIME later = WriteTimeOf(Source(name));
+        later.dwHighDateTime += 2;
+        ASSERT_TRUE(SetWriteTime(Source(name), later));
+    }
+    const testkit::FolderSnapshot start = testkit::TakeSnapshot(local_);
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] { ASSERT_TRUE(testkit::PutSnapshot(local_, start)); },
+        [&] {
+            CString ignored;
+            MakeLocalCopy(source_.c_str(), "testdb", ignored, false);
+        },
+        [&]() -> std::string {
+            for (const auto& [name, bytes] : testkit::FilesIn(local_)) {
+                if (name.rfind("~cp~", 0) == 0) continue;  // no file of the database's
+                const auto old = before.find(name);
+                if ((old == before.end() || old->second != bytes) && testkit::ReadFileBytes(Source(name)) != bytes) {
+                    return name + " is neither the copy of before nor the source's";
+                }
+            }
+            CString next;
+            const int made = MakeLocalCopy(source_.c_str(), "testdb", next, false);
+            if (made == 0xFF) return std::string(next) == source_ ? "" : "the next call works on neither";
+            for (const char* name : {"testdb.idx", "testdb.nmx", "testdb.000"}) {
+                if (testkit::ReadFileBytes(Local(name)) != testkit::ReadFileBytes(Source(name))) {
+                    return std::string("the next call uses a copy whose ") + name + " is not the source's";
+                }
+            }
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+    EXPECT_GT(report.stops, 3u);
 }
 
 }  // namespace

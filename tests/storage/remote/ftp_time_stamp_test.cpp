@@ -6,6 +6,7 @@
 
 #include "classlib/clock.h"
 #include "testing/fake_clock.h"
+#include "testing/stop_everywhere.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
 
@@ -49,6 +50,30 @@ TEST_F(FtpTimeStampTest, TheWrittenFileHoldsHighThenLowLittleEndian) {
     ASSERT_TRUE(WriteFtpTimeStamp(PathOf("s").c_str(), stamp));
     EXPECT_EQ(testkit::ReadFileBytes(PathOf("s")), Bytes(0x01D75B6Cu, 0x89ABCDEFu));
     EXPECT_FALSE(WriteFtpTimeStamp(PathOf("missing\\s").c_str(), stamp));
+}
+
+// A stamp written over an older one, stopped anywhere: it matches the new time whole or no time
+// at all (the file is then fetched again), never a time it was not given; the next write matches.
+TEST_F(FtpTimeStampTest, AStampStoppedAnywhereMatchesTheNewTimeOrNone) {
+    const FtpTimeStamp older{0x01D75B6Cu, 0x11111111u};
+    const FtpTimeStamp newer{0x01D75B6Du, 0x89ABCDEFu};
+    const std::string path = PathOf("FTPTIME-a.dat");
+    const testkit::StopReport report = testkit::StopEverywhere({
+        [&] { ASSERT_TRUE(testkit::WriteFileBytes(path, Bytes(older.high, older.low))); },
+        [&] { WriteFtpTimeStamp(path.c_str(), newer); },
+        [&]() -> std::string {
+            const std::string now = testkit::ReadFileBytes(path);
+            if (now != Bytes(older.high, older.low) && now != Bytes(newer.high, newer.low) &&
+                FtpTimeStampMatches(path.c_str(), newer)) {
+                return "a stamp cut short matches";
+            }
+            if (!WriteFtpTimeStamp(path.c_str(), newer) || !FtpTimeStampMatches(path.c_str(), newer)) {
+                return "the next stamp does not match";
+            }
+            return {};
+        },
+    });
+    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
 }
 
 TEST_F(FtpTimeStampTest, OnlyTheFirstEightBytesOfAStampFileCount) {
