@@ -61,22 +61,27 @@ inline void Spin(int micros) {
     } while (now.QuadPart - start.QuadPart < ticks);
 }
 
-// Waits (up to a few seconds) until the record file is longer than its stored length: a write has
-// put its journal behind its records and is changing the file.
+// True when the open record file is longer than its stored length: a write has put its journal
+// behind its records and is changing the file.
+inline bool HoldsAJournal(HANDLE file) {
+    LARGE_INTEGER size{}, at{};
+    at.QuadPart = 8;
+    uint32_t stored = 0;
+    DWORD got = 0;
+    return ::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+           ::ReadFile(file, &stored, 4, &got, nullptr) && got == 4 && static_cast<uint64_t>(size.QuadPart) > stored;
+}
+
+inline HANDLE OpenToWatch(const std::string& path) {
+    return ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Waits (up to a few seconds) until the record file holds a write's journal.
 inline void WaitForAJournal(const std::string& path) {
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenToWatch(path);
     if (file == INVALID_HANDLE_VALUE) return;
-    for (int tries = 0; tries < 1000000; ++tries) {
-        LARGE_INTEGER size{}, at{};
-        at.QuadPart = 8;
-        uint32_t stored = 0;
-        DWORD got = 0;
-        if (::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-            ::ReadFile(file, &stored, 4, &got, nullptr) && got == 4 && static_cast<uint64_t>(size.QuadPart) > stored) {
-            break;
-        }
+    for (int tries = 0; tries < 1000000 && !HoldsAJournal(file); ++tries) {
     }
     ::CloseHandle(file);
 }
@@ -125,6 +130,21 @@ public:
     void Kill() {
         ::TerminateProcess(process_.hProcess, 9);
         ::WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+    // Kills the writer at a moment its record file at `path` holds a write's journal: each time
+    // one is seen the writer is stopped and the file looked at again, and killed when the journal
+    // is still there, else let go on. After a few seconds without one it is killed where it is.
+    void KillWithAJournalIn(const std::string& path) {
+        const HANDLE file = OpenToWatch(path);
+        for (int tries = 0; file != INVALID_HANDLE_VALUE && tries < 1000000; ++tries) {
+            if (!HoldsAJournal(file)) continue;
+            if (::SuspendThread(process_.hThread) == static_cast<DWORD>(-1)) break;
+            const bool caught = HoldsAJournal(file);
+            if (caught) break;
+            ::ResumeThread(process_.hThread);
+        }
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+        Kill();
     }
 
 private:

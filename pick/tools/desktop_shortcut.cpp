@@ -82,7 +82,7 @@ bool SaveLink(const char* linkPath, const char* target, const char* description,
     const CString staged = StagedLinkPath(linkPath);
     const std::wstring widePath = Wide(staged);
     const bool placed = !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), FALSE)) &&
-                        FlushFileToDisk(staged) && ReplaceFileWith(staged, linkPath);
+                        FlushFileToDisk(staged) && ReplaceFileWhenFree(staged, linkPath);
     if (!placed) DeleteFileChecked(staged, true);
     return placed;
 }

@@ -72,16 +72,7 @@ bool ReplaceFileWhole(const char* path, const char* staged, std::span<const uint
     if (!path || !staged) return false;
     const Written written = WriteWhole(staged, bytes);
     if (written == Written::NotOpened) return false;
-    if (written == Written::Whole) {
-        // A reader that holds the file open refuses the rename for as long as it reads.
-        for (int attempt = 1;; ++attempt) {
-            if (ReplaceFileWith(staged, path)) return true;
-            const DWORD error = GetLastError();
-            const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
-            if (!passing || attempt >= CRetryFile::kShortBudget || IsReadOnly(path)) break;
-            Sleep(CRetryFile::kPauseMs);
-        }
-    }
+    if (written == Written::Whole && ReplaceFileWhenFree(staged, path)) return true;
     DeleteFileChecked(staged, true);
     return false;
 }

@@ -27,7 +27,7 @@ FileBytes ReadOpenFileBytes(CFile& file, uint64_t limit, uint64_t largest, std::
 bool WriteWholeFile(const char* path, std::span<const uint8_t> bytes);
 // Replaces a file (or makes it) with the bytes given, in one step: writes them whole under
 // `staged`, a name beside it that only this kind of writer uses, flushes them to the disk and
-// renames that over `path` (ReplaceFileWith), trying a few times while a reader holds the file.
+// renames that over `path` (ReplaceFileWhenFree: a few tries while a reader holds the file).
 // True once the file holds the bytes; false with the file as it was, and without a staged file
 // this call made. A staged file that another writer holds open is left to it (false); one that a
 // stopped writer left is emptied and used.

@@ -4,12 +4,35 @@
 
 #include <cctype>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "classlib/cfile.h"
 #include "classlib/cfile_find.h"
+#include "storage/files/retry_file.h"
 
 namespace {
+
+// Runs `step` (a file call whose failure is a false or invalid result, with the error set) again
+// a short pause apart while the error says another program holds the file open, a few times.
+template <typename Step>
+auto WhenFree(Step step) {
+    for (int attempt = 1;; ++attempt) {
+        const auto result = step();
+        const bool failed = [&] {
+            if constexpr (std::is_same_v<decltype(result), const HANDLE>) {
+                return result == INVALID_HANDLE_VALUE;
+            } else {
+                return !result;
+            }
+        }();
+        if (!failed) return result;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!held || attempt >= CRetryFile::kShortBudget) return result;
+        Sleep(CRetryFile::kPauseMs);
+    }
+}
 
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -182,7 +205,7 @@ bool CopyFileWhole(const char* source, const char* target, const char* staged) {
     bool copied = false;
     try {
         copied = (CopyFileClearReadOnly(source, staged) & 0xFF) == 0 && FlushFileToDisk(staged) &&
-                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWith(staged, target);
+                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWhenFree(staged, target);
     } catch (const CFileException&) {
         copied = false;
     }
@@ -192,8 +215,10 @@ bool CopyFileWhole(const char* source, const char* target, const char* staged) {
 
 bool FlushFileToDisk(const char* path) {
     if (!path) return false;
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = WhenFree([path] {
+        return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool flushed = FlushFileBuffers(file) != 0;
     CloseHandle(file);
@@ -203,8 +228,15 @@ bool FlushFileToDisk(const char* path) {
 bool ReplaceFileWith(const char* replacement, const char* target) {
     if (!replacement || !target) return false;
     // Not every file system refuses to rename over a read-only file: it is refused here.
-    if (IsReadOnly(target)) return false;
+    if (IsReadOnly(target)) {
+        SetLastError(ERROR_FILE_READ_ONLY);
+        return false;
+    }
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool ReplaceFileWhenFree(const char* replacement, const char* target) {
+    return WhenFree([&] { return ReplaceFileWith(replacement, target); });
 }
 
 std::optional<uint64_t> FileIndexOf(void* handle) {

@@ -50,6 +50,10 @@ int MoveFileChecked(const char* source, const char* target);
 // the target is either as it was or the replacement whole. True moved; false with both files as
 // they were (a missing source, a read-only or open target, a folder of the target's name).
 bool ReplaceFileWith(const char* replacement, const char* target);
+// ReplaceFileWith, tried a few times a short pause apart while another program holds either file
+// open (a reader of the target; a program that looks at every new file, as the shell does): the
+// same outcomes, and false at once for any other refusal.
+bool ReplaceFileWhenFree(const char* replacement, const char* target);
 // Copies a file over the target in one step: whole under `staged` (a name beside the target that
 // only this kind of copy uses; CopyFileClearReadOnly, so the time is kept), flushed to the disk,
 // then renamed over the target (a read-only target made writable first). The target is the old

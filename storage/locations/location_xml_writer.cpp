@@ -234,7 +234,7 @@ bool CLocationXmlWriter::Finish() {
     } catch (const CFileException&) {
         failed_ = true;
     }
-    const bool placed = !failed_ && MoveFileExA(temporary_, path_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const bool placed = !failed_ && ReplaceFileWhenFree(temporary_, path_);
     Abandon();
     return placed;
 }

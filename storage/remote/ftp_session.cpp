@@ -44,13 +44,13 @@ bool IsCurrent(const CString& stampPath, const FtpTimeStamp& stamp, const CStrin
 
 // Puts a completed download in the place of the old copy (a read-only copy included).
 bool ReplaceWith(const CString& downloaded, const CString& localPath) {
-    if (ReplaceFileWith(downloaded, localPath)) return true;
+    if (ReplaceFileWhenFree(downloaded, localPath)) return true;
     try {
-        if (!ClearReadOnly(localPath)) return false;
+        if (!IsReadOnly(localPath) || !ClearReadOnly(localPath)) return false;
     } catch (const CFileException&) {
         return false;
     }
-    return ReplaceFileWith(downloaded, localPath);
+    return ReplaceFileWhenFree(downloaded, localPath);
 }
 
 }  // namespace

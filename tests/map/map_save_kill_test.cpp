@@ -1,5 +1,6 @@
 // A process saving a map over and over, ended with TerminateProcess at moments that differ from
-// round to round (every other round once a save is changing the file): the map then loads as the
+// round to round (every other round once a save is changing the file, half of those with the writer
+// stopped first and caught while its journal is in the file): the map then loads as the
 // view loads it, with one of the two maps the writer saves in turn, whole with its links, and the
 // next save takes it. The test program runs itself as the writer.
 #include <gtest/gtest.h>
@@ -101,13 +102,17 @@ TEST(MapSaveKill, AKilledSaveLeavesOneOfTheMapsWhole) {
             ASSERT_TRUE(writer.Started());
             ASSERT_TRUE(writer.WaitForLines(logPath, 1 + static_cast<size_t>(round % 3)))
                 << "the writer ended by itself";
-            if (round % 2 == 1) {
-                killtest::WaitForAJournal(path);
-                Spin((round * 37) % 400);
+            if (round % 4 == 1) {
+                writer.KillWithAJournalIn(path);
             } else {
-                Spin((round * 379) % 3000);
+                if (round % 4 == 3) {
+                    killtest::WaitForAJournal(path);
+                    Spin((round * 37) % 400);
+                } else {
+                    Spin((round * 379) % 3000);
+                }
+                writer.Kill();
             }
-            writer.Kill();
         }
         const std::vector<std::string> saves = LogLines(logPath);
         for (size_t i = 0; i < saves.size(); ++i) ASSERT_EQ(saves[i], std::to_string(i)) << "a save failed";

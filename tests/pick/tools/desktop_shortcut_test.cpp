@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pick/tools/data_time_period_dialog.h"
@@ -187,6 +188,28 @@ TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
     // The same name again replaces it.
     ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024"), 1);
     EXPECT_NE(testkit::ReadFileBytes(link), first);
+}
+
+// The shell looks at a link as soon as it is saved: a program holding the old link open for a
+// moment only delays the new one.
+TEST_F(DesktopShortcut, AProgramHoldingTheLinkOnlyDelaysTheNewOne) {
+    const std::string link = desktop_ + "\\Flows.lnk";
+    ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "7 NRTH 001 -1 0 1 01/03/2024"), 1);
+    const std::string old = testkit::ReadFileBytes(link);
+    const HANDLE reader = CreateFileA(link.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread release([reader] {
+        Sleep(700);
+        CloseHandle(reader);
+    });
+    const int made = CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024");
+    release.join();
+    EXPECT_EQ(made, 1);
+    const std::string now = testkit::ReadFileBytes(link);
+    EXPECT_FALSE(now.empty());
+    EXPECT_NE(now, old);
+    EXPECT_FALSE(testkit::PathExists(desktop_ + "\\Flows.~nw"));
 }
 
 // A shortcut made again over one of the same name, stopped anywhere: the link of before or the new
