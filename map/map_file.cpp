@@ -8,6 +8,7 @@
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/record_file.h"
+#include "storage/recdb/record_image.h"
 #include "storage/recdb/record_write_plan.h"
 
 MapFileContents ReadMapFile(const char* mapPath) {
@@ -17,6 +18,20 @@ MapFileContents ReadMapFile(const char* mapPath) {
     }
     return DecodeMapFile(file);
 }
+
+namespace {
+
+// The calibration of a map file's image, as ReadMapCalibration reads it from a file.
+std::optional<MapCalibration> CalibrationIn(std::span<const uint8_t> image) {
+    uint8_t calibration[kCalibrationSize] = {};
+    RecordDescriptor item{kMapFileTag, kCalibrationId, calibration, static_cast<int32_t>(kCalibrationSize), 1};
+    if (record_image::ReadList(image, &item) != 0 || item.bytesRead != static_cast<int32_t>(kCalibrationSize)) {
+        return std::nullopt;
+    }
+    return DecodeCalibration(calibration);
+}
+
+}  // namespace
 
 std::optional<MapCalibration> ReadMapCalibration(const char* mapPath) {
     uint8_t calibration[kCalibrationSize] = {};
@@ -109,8 +124,9 @@ int WriteMapFileAfresh(const char* mapPath, const MapCalibration& calibration, s
                        const char* picturePath) {
     const std::optional<std::string> stagedPath = StagedMapPath(mapPath);
     const std::optional<std::vector<uint8_t>> image = MapFileImage(calibration, links, picturePath);
-    if (!stagedPath || !IsUsablePath(*stagedPath) || !image) return 0;
-    return ReplaceFileWhole(mapPath, stagedPath->c_str(), *image) && ReadMapCalibration(mapPath) ? 1 : 0;
+    // The image reads as a map before it replaces the damaged file.
+    if (!stagedPath || !IsUsablePath(*stagedPath) || !image || !CalibrationIn(*image)) return 0;
+    return ReplaceFileWhole(mapPath, stagedPath->c_str(), *image) ? 1 : 0;
 }
 
 }  // namespace

@@ -56,13 +56,6 @@ std::wstring Wide(const char* text) {
     return wide;
 }
 
-// The link's path with its ".lnk" replaced by ".~nw": what the shortcut is saved as until it is
-// whole.
-CString StagedLinkPath(const char* linkPath) {
-    CString staged(linkPath);
-    return staged.Left(staged.GetLength() - 4) + ".~nw";
-}
-
 bool SaveLink(const char* linkPath, const char* target, const char* description, const char* folder,
               const char* arguments) {
     ComScope com;
@@ -79,7 +72,7 @@ bool SaveLink(const char* linkPath, const char* target, const char* description,
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return false;
     // Saved whole under the staged name, on the disk, then renamed over the link: a stop at any
     // moment leaves the shortcut of before (or none) or the new one, never a broken one.
-    const CString staged = StagedLinkPath(linkPath);
+    const CString staged = StagedPathOf(linkPath);
     const std::wstring widePath = Wide(staged);
     const bool placed = !widePath.empty() && SUCCEEDED(file->Save(widePath.c_str(), FALSE)) &&
                         FlushFileToDisk(staged) && ReplaceFileWhenFree(staged, linkPath);

@@ -1,7 +1,7 @@
 // Copying a data set's files over the files of that set that another folder holds, all or none:
-// the copies go in beside the target's files under staging names first, each flushed to the disk,
-// then the copy writes its record "~copy~<set ID>" (rename_plan.h) beside them, the target's files
-// of the same names step aside, the copies take their names, and only then are the files that
+// the copy first writes its record "~copy~<set ID>" (rename_plan.h) into the target folder, then
+// the copies go in beside the target's files under staging names, each flushed to the disk, the
+// target's files of the same names step aside, the copies take their names, and only then are the files that
 // stepped aside removed, and the record. A copy stopped at any moment is settled from its record
 // when the folder's sets are next listed or the set next copied: finished when every rename was
 // made, else put back as it was. The target's other files of the set (parts and channels the

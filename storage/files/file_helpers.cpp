@@ -200,17 +200,27 @@ int MoveFileChecked(const char* source, const char* target) {
     }
 }
 
-bool CopyFileWhole(const char* source, const char* target, const char* staged) {
-    if (!source || !target || !staged) return false;
+bool CopyFileWhole(const char* source, const char* target) {
+    if (!source || !target) return false;
+    const std::string path(target);
+    const size_t nameAt = path.find_last_of('\\') + 1;  // 0 for a bare name
+    const std::string staged = path.substr(0, nameAt) + kWholeCopyPrefix + path.substr(nameAt);
     bool copied = false;
     try {
-        copied = (CopyFileClearReadOnly(source, staged) & 0xFF) == 0 && FlushFileToDisk(staged) &&
-                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWhenFree(staged, target);
+        copied = (CopyFileClearReadOnly(source, staged.c_str()) & 0xFF) == 0 && FlushFileToDisk(staged.c_str()) &&
+                 (!IsReadOnly(target) || ClearReadOnly(target)) && ReplaceFileWhenFree(staged.c_str(), target);
     } catch (const CFileException&) {
         copied = false;
     }
-    if (!copied) DeleteFileChecked(staged, true);
+    if (!copied) DeleteFileChecked(staged.c_str(), true);
     return copied;
+}
+
+CString StagedPathOf(const char* path) {
+    CString staged(path ? path : "");
+    const int dot = staged.ReverseFind('.');
+    if (dot > staged.ReverseFind('\\')) staged = staged.Left(dot);
+    return staged + kStagedExtension;
 }
 
 bool FlushFileToDisk(const char* path) {

@@ -54,12 +54,19 @@ bool ReplaceFileWith(const char* replacement, const char* target);
 // open (a reader of the target; a program that looks at every new file, as the shell does): the
 // same outcomes, and false at once for any other refusal.
 bool ReplaceFileWhenFree(const char* replacement, const char* target);
-// Copies a file over the target in one step: whole under `staged` (a name beside the target that
-// only this kind of copy uses; CopyFileClearReadOnly, so the time is kept), flushed to the disk,
-// then renamed over the target (a read-only target made writable first). The target is the old
-// file or the copy at every moment; false, with the target as it was and no staged file, when any
-// of it failed.
-bool CopyFileWhole(const char* source, const char* target, const char* staged);
+// What a copy made by CopyFileWhole is called until it is whole: this prefix and the target's
+// name, beside the target. No data, database or location file is named so.
+inline constexpr char kWholeCopyPrefix[] = "~cp~";
+// Copies a file over the target in one step: whole under its staged name (kWholeCopyPrefix;
+// CopyFileClearReadOnly, so the time is kept), flushed to the disk, then renamed over the target
+// (a read-only target made writable first). The target is the old file or the copy at every
+// moment; false, with the target as it was and no staged file, when any of it failed.
+bool CopyFileWhole(const char* source, const char* target);
+// What a file written whole beside its final name is called until it is whole: the path with the
+// extension of its file name replaced by ".~nw" (added where it has none), so that its name, and
+// its short (8.3) name too, match no pattern of the file's kind ("*.SLI", "*.lnk", "*.tmp").
+inline constexpr char kStagedExtension[] = ".~nw";
+CString StagedPathOf(const char* path);
 // Writes a file's bytes through to the disk (FlushFileBuffers), as a file must be before it is
 // renamed into place or counted on as a copy; true when it was.
 bool FlushFileToDisk(const char* path);

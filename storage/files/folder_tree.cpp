@@ -19,15 +19,6 @@ bool IsLocationFileName(const char* name) {
 
 CString Child(const char* folder, const char* name) { return CString(folder) + "\\" + name; }
 
-// What a copy is called in the target folder until it is whole and takes its name; a copy that a
-// stop left under it is no file of the source, and the next copy of the folder removes it.
-constexpr char kStagedCopyPrefix[] = "~cp~";
-
-// Copies one file over the target's file of that name, whole (CopyFileWhole).
-bool CopyOne(const char* source, const char* folder, const CString& name) {
-    return CopyFileWhole(source, Child(folder, name), Child(folder, kStagedCopyPrefix + name));
-}
-
 }  // namespace
 
 int DeleteFolderFiles(const char* folder) {
@@ -85,7 +76,9 @@ int CopyFolderFiles(const char* source, const char* target) {
         CString upper = name;
         upper.MakeUpper();
         copied.insert(upper.str());
-        if (!CopyOne(Child(source, name), target, upper)) result = 0;
+        // Whole under its staged name first; a copy a stop left so is no file of the source, and
+        // goes with the target's other files below.
+        if (!CopyFileWhole(Child(source, name), Child(target, upper))) result = 0;
     }
     finder.Close();
     // The target's files that the source does not have go last, once every copy is in place.

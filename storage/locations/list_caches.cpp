@@ -102,6 +102,14 @@ std::optional<ListCache<Header, Entry>> ReadCache(const char* path, size_t idAt)
 
 bool BuiltForCounter(int32_t built, const std::optional<int32_t>& counter) { return !counter || *counter == built; }
 
+// Puts a built cache in place of the file, whole (ReplaceFileWhole); nothing changes when it cannot.
+void Put(const FunctionListCache& cache) {
+    ReplaceFileWhole(FunctionListCacheName(), kFunctionListStagedName, CacheBytes(cache));
+}
+void Put(const LookupListCache& cache) {
+    ReplaceFileWhole(LookupListCacheName(), kLookupListStagedName, CacheBytes(cache));
+}
+
 }  // namespace
 
 FunctionListCache BuildFunctionListCache(int32_t counter, const char* folder) {
@@ -164,7 +172,7 @@ LookupListCache ListedLookupTables() {
         return std::move(*cache);
     }
     LookupListCache built = BuildLookupListCache(counter.value_or(0));
-    ReplaceFileWhole(LookupListCacheName(), kLookupListStagedName, CacheBytes(built));
+    Put(built);
     return built;
 }
 
@@ -187,15 +195,10 @@ FunctionListCache ListedFunctions(const char* folder) {
         if (current) return std::move(*cache);
     }
     FunctionListCache built = BuildFunctionListCache(counter.value_or(0), folderGiven ? folder : nullptr);
-    ReplaceFileWhole(FunctionListCacheName(), kFunctionListStagedName, CacheBytes(built));
+    Put(built);
     return built;
 }
 
-void WriteFunctionListCache(int32_t counter, const char* folder) {
-    ReplaceFileWhole(FunctionListCacheName(), kFunctionListStagedName,
-                     CacheBytes(BuildFunctionListCache(counter, folder)));
-}
+void WriteFunctionListCache(int32_t counter, const char* folder) { Put(BuildFunctionListCache(counter, folder)); }
 
-void WriteLookupListCache(int32_t counter) {
-    ReplaceFileWhole(LookupListCacheName(), kLookupListStagedName, CacheBytes(BuildLookupListCache(counter)));
-}
+void WriteLookupListCache(int32_t counter) { Put(BuildLookupListCache(counter)); }

@@ -84,14 +84,6 @@ CString PowerWindowList(const LoggerSetupRecord& setup) {
     return list;
 }
 
-CString PointFileStagedPath(const char* path) {
-    CString staged(path ? path : "");
-    const int dot = staged.ReverseFind('.');
-    const int slash = staged.ReverseFind('\\');
-    if (dot > slash) staged = staged.Left(dot);
-    return staged + kPointFileStagedExtension;
-}
-
 int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName, const char* deviceNumber,
                    bool flow, int pointNumber, const char* pointDescription, const LocationRecord& record) {
     std::string text;
@@ -136,5 +128,5 @@ int WritePointFile(const char* path, char status, int64_t utcSeconds, const char
     // The other system reads every "*.SLI" of the folder: the file gets its name only when it
     // is whole on the disk.
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    return ReplaceFileWhole(path, PointFileStagedPath(path), std::span<const uint8_t>(bytes, text.size())) ? 1 : 0;
+    return ReplaceFileWhole(path, StagedPathOf(path), std::span<const uint8_t>(bytes, text.size())) ? 1 : 0;
 }

@@ -33,17 +33,12 @@ CString PointFileField(const char* text);
 // Writes one point-definition file (an existing one is replaced): status, device type, site
 // and device, the power windows and host polling from the record's type and channel kind
 // (reading the location's setup), the point, its units ("l/s" for flow, else "m") and the start
-// time in UTC with the fixed 15-minute interval. The file is written whole under
-// PointFileStagedPath, flushed, and then given its name, so the system that reads the folder
+// time in UTC with the fixed 15-minute interval. The file is written whole under its staged
+// name (StagedPathOf: ".SLI" replaced), flushed, and then given its name, so the system that reads the folder
 // never finds it in part. 1 written; 0 when it could not be (the setup could not be read, the
 // staged file could not be written, or the file could not be replaced): nothing is then left.
 int WritePointFile(const char* path, char status, int64_t utcSeconds, const char* siteName, const char* deviceNumber,
                    bool flow, int pointNumber, const char* pointDescription, const LocationRecord& record);
-
-// What a point file is called until it is whole: its path with the extension ".SLI" replaced by
-// this one, whose short (8.3) name does not end in ".SLI" either.
-inline constexpr char kPointFileStagedExtension[] = ".~nw";
-CString PointFileStagedPath(const char* path);
 
 // The power windows of a logger setup as the point file lists them: "hh:mm-hh:mm" for each set
 // window, joined by ','; empty when none is set.

@@ -47,16 +47,12 @@ void ClearReadOnlyQuietly(const char* path) {
     }
 }
 
-// What a copy is called until it is whole; no database's file name matches it.
-constexpr char kStagedCopyPrefix[] = "~cp~";
-
 // Copies every source file that needs it; false at the first copy that fails.
 bool CopyNeeded(const CString& sourceFolder, const CString& localFolder, const std::vector<DatabaseFileInfo>& sources) {
     for (const DatabaseFileInfo& file : sources) {
         if (!file.copyNeeded) continue;
         // Whole or not at all under its name: a copy stopped part way is never taken for the file.
-        const CString target = Join(localFolder, file.name);
-        if (!CopyFileWhole(Join(sourceFolder, file.name), target, Join(localFolder, kStagedCopyPrefix + file.name))) {
+        if (!CopyFileWhole(Join(sourceFolder, file.name), Join(localFolder, file.name))) {
             return false;
         }
     }

@@ -17,8 +17,8 @@ namespace record_image {
 // file, which is given its 35-byte header first). Without `replace` each item's record goes at the
 // end; with it, over the first record behind the header record of the same tag, id and payload
 // length, records of that tag and id with another length met before it being marked deleted (tag
-// 0xFF), or at the end when there is none. Records the items wrote earlier in the list count as the file's. What the
-// write check keeps of the file (CheckForWrite) is where the records go: zeros and a record cut
+// 0xFF), or at the end when there is none. Records the items wrote earlier in the list count as
+// the file's. What the write check keeps of the file (CheckForWrite) is where the records go: zeros and a record cut
 // short behind it are cut off. Then the length at offset 8 and the sum at offset 0. None when
 // the check refuses the file, an item is empty, larger than a record holds or has no buffer, or
 // the image would outgrow kLargestImage.

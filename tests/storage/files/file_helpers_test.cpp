@@ -163,6 +163,22 @@ TEST_F(FileHelpersTest, ReplaceIsOneRenameThatLeavesBothFilesWhenItFails) {
     EXPECT_EQ(ReadFileBytes(PathOf("fresh")), "OTHER");
 }
 
+// The staged name of a file written whole: its extension replaced, a dot in a folder's name left
+// alone, and one added where the file has none.
+TEST(StagedPathOf, TheFileNamesExtensionIsReplaced) {
+    const struct {
+        const char* path;
+        const char* staged;
+    } cases[] = {
+        {"C:\\site\\ZTAB01012-AI3.SLI", "C:\\site\\ZTAB01012-AI3.~nw"},
+        {"C:\\Users\\me\\Desktop\\Flows.lnk", "C:\\Users\\me\\Desktop\\Flows.~nw"},
+        {"funclist.tmp", "funclist.~nw"},
+        {"C:\\data.v2\\points", "C:\\data.v2\\points.~nw"},
+        {"C:\\a\\name.with.dots.SLI", "C:\\a\\name.with.dots.~nw"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::string(StagedPathOf(c.path).GetString()), c.staged) << c.path;
+}
+
 TEST_F(FileHelpersTest, DeleteChecksOnlyWhenAsked) {
     EXPECT_EQ(DeleteFileChecked("missing", true), 1);
     EXPECT_EQ(DeleteFileChecked("missing", false), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/files/file_helpers.h"
 #include "storage/hostside/host_settings.h"
 #include "storage/locations/location_publish.h"
 #include "storage/locations/point_file.h"
@@ -228,7 +229,7 @@ TEST_F(PointFile, AWriteStoppedAnywhereShowsTheReaderNoPartOfAFile) {
     });
     EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
     EXPECT_GT(report.stops, 100u);
-    EXPECT_EQ(std::string(PointFileStagedPath((folder + "\\" + name).c_str())),
+    EXPECT_EQ(std::string(StagedPathOf((folder + "\\" + name).c_str())),
               folder + "\\ZTAB01012-AI3-20070312-101507.~nw");
 }
 
@@ -241,17 +242,17 @@ TEST_F(PointFile, AFileThatCannotBeWrittenWholeGivesZeroAndLeavesNothing) {
     const auto write = [&] {
         return WritePointFile(path.c_str(), 'N', k20070312_101507, "s", "AB01012", false, 3, "", b.Get());
     };
-    ASSERT_TRUE(CreateDirectoryA(PointFileStagedPath(path.c_str()), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(StagedPathOf(path.c_str()), nullptr));
     EXPECT_EQ(write(), 0);
     EXPECT_FALSE(testkit::PathExists(path));
-    ASSERT_TRUE(RemoveDirectoryA(PointFileStagedPath(path.c_str())));
+    ASSERT_TRUE(RemoveDirectoryA(StagedPathOf(path.c_str())));
 
     ASSERT_TRUE(testkit::WriteFileBytes(path, "old"));
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(write(), 0);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(testkit::ReadFileBytes(path), "old");
-    EXPECT_FALSE(testkit::PathExists(std::string(PointFileStagedPath(path.c_str()))));
+    EXPECT_FALSE(testkit::PathExists(std::string(StagedPathOf(path.c_str()))));
 }
 
 class PublishPointFiles : public savetest::SaveTest {
