@@ -131,20 +131,25 @@ public:
         ::TerminateProcess(process_.hProcess, 9);
         ::WaitForSingleObject(process_.hProcess, INFINITE);
     }
-    // Kills the writer at a moment its record file at `path` holds a write's journal: each time
-    // one is seen the writer is stopped and the file looked at again, and killed when the journal
-    // is still there, else let go on. After a few seconds without one it is killed where it is.
-    void KillWithAJournalIn(const std::string& path) {
-        const HANDLE file = OpenToWatch(path);
-        for (int tries = 0; file != INVALID_HANDLE_VALUE && tries < 1000000; ++tries) {
-            if (!HoldsAJournal(file)) continue;
+    // Kills the writer at a moment `seen` holds (it looks at the writer's files): each time it does,
+    // the writer is stopped and `seen` asked again; the writer is killed while it still holds, else
+    // let go on. After a few seconds without it, the writer is killed where it is.
+    template <typename Seen>
+    void KillWhen(Seen seen) {
+        for (const ULONGLONG until = ::GetTickCount64() + 5000; ::GetTickCount64() < until;) {
+            if (!seen()) continue;
             if (::SuspendThread(process_.hThread) == static_cast<DWORD>(-1)) break;
-            const bool caught = HoldsAJournal(file);
-            if (caught) break;
+            if (seen()) break;
             ::ResumeThread(process_.hThread);
         }
-        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
         Kill();
+    }
+    // Kills the writer at a moment its record file at `path` holds a write's journal.
+    void KillWithAJournalIn(const std::string& path) {
+        const HANDLE file = OpenToWatch(path);
+        if (file == INVALID_HANDLE_VALUE) return Kill();
+        KillWhen([file] { return HoldsAJournal(file); });
+        ::CloseHandle(file);
     }
 
 private:
