@@ -37,7 +37,9 @@ constexpr int kMostCopies = 99999;
 
 std::string SourceOf(const std::string& folder, int which) { return folder + (which == 0 ? "\\one" : "\\two"); }
 std::string TargetOf(const std::string& folder) { return folder + "\\target"; }
-std::string LogOf(const std::string& folder, int round) { return folder + "\\copied-" + std::to_string(round) + ".txt"; }
+std::string LogOf(const std::string& folder, int round) {
+    return folder + "\\copied-" + std::to_string(round) + ".txt";
+}
 
 // The set of each source: the same names, every file's bytes and length differing between the two,
 // the sample files large enough that a copy takes a while.

@@ -70,7 +70,9 @@ Files Swapped(const Files& before) {
     return after;
 }
 
-std::string LogOf(const std::string& folder, int round) { return folder + "\\swapped-" + std::to_string(round) + ".txt"; }
+std::string LogOf(const std::string& folder, int round) {
+    return folder + "\\swapped-" + std::to_string(round) + ".txt";
+}
 
 class ChannelSwapKill : public loctest::LocationTest {
 protected:
