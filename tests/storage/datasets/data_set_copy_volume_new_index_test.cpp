@@ -6,6 +6,8 @@ namespace {
 
 using copytest::DataSetCopyVolumeTest;
 
-TEST_F(DataSetCopyVolumeTest, NewIndexOnEachOpen) { CopyStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kNewOnEachOpen); }
+TEST_F(DataSetCopyVolumeTest, NewIndexOnEachOpen) {
+    CopyStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kNewOnEachOpen);
+}
 
 }  // namespace

@@ -19,19 +19,19 @@ namespace copytest {
 class DataSetCopyVolumeTest : public DataSetCopyStopTest {
 protected:
     void CopyStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind kind) {
-    indexvolume::ScopedVolume volume(kind);
-    Put(Source(), SourceSet());
-    std::optional<renameplan::RenamePlan> plan;  // the record as some stop left it whole
-    const testkit::StopReport report = testkit::StopEverywhere({
-        [&] { Put(Target(), TargetBefore()); },
-        [&] { ReplaceDataSetFiles(Source().c_str(), Target().c_str(), "A0001"); },
-        [&] {
-            indexvolume::KeepWholeRecord(plan, Target() + "\\" + kCopyRecordPrefix + "A0001");
-            return SettledWhole();
-        },
-    });
-    EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
-    EXPECT_GT(report.stops, 15u);
+        indexvolume::ScopedVolume volume(kind);
+        Put(Source(), SourceSet());
+        std::optional<renameplan::RenamePlan> plan;  // the record as some stop left it whole
+        const testkit::StopReport report = testkit::StopEverywhere({
+            [&] { Put(Target(), TargetBefore()); },
+            [&] { ReplaceDataSetFiles(Source().c_str(), Target().c_str(), "A0001"); },
+            [&] {
+                indexvolume::KeepWholeRecord(plan, Target() + "\\" + kCopyRecordPrefix + "A0001");
+                return SettledWhole();
+            },
+        });
+        EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
+        EXPECT_GT(report.stops, 15u);
         EXPECT_TRUE(indexvolume::NamesFilesAlone(plan, 2u));
     }
 };

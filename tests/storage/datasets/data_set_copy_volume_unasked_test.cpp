@@ -6,6 +6,8 @@ namespace {
 
 using copytest::DataSetCopyVolumeTest;
 
-TEST_F(DataSetCopyVolumeTest, CannotBeAsked) { CopyStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kCannotBeAsked); }
+TEST_F(DataSetCopyVolumeTest, CannotBeAsked) {
+    CopyStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kCannotBeAsked);
+}
 
 }  // namespace

@@ -5,6 +5,8 @@ namespace {
 
 using swaptest::ChannelSwapVolumeTest;
 
-TEST_F(ChannelSwapVolumeTest, NewIndexOnEachOpen) { SwapStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kNewOnEachOpen); }
+TEST_F(ChannelSwapVolumeTest, NewIndexOnEachOpen) {
+    SwapStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kNewOnEachOpen);
+}
 
 }  // namespace

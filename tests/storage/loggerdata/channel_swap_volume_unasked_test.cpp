@@ -5,6 +5,8 @@ namespace {
 
 using swaptest::ChannelSwapVolumeTest;
 
-TEST_F(ChannelSwapVolumeTest, CannotBeAsked) { SwapStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kCannotBeAsked); }
+TEST_F(ChannelSwapVolumeTest, CannotBeAsked) {
+    SwapStoppedAnywhereIsSettledFromTheNames(indexvolume::Kind::kCannotBeAsked);
+}
 
 }  // namespace
