@@ -97,6 +97,32 @@ TEST_F(ChannelSwapStopTest, ASwapThatCannotBeSettledYetListsEverySetAsDamaged) {
     EXPECT_EQ(Held(), before);
 }
 
+// A record whose files are known by name alone, and whose names fit two of its steps that call
+// for different changes (the file it made goes when it is undone, stays when it is done): the
+// listing shows every set damaged, nothing is renamed or removed, and the next swap says why it
+// does not run.
+TEST_F(ChannelSwapStopTest, ARecordTheNamesCannotSettleStandsAndTheSwapSaysSo) {
+    const Files before = SetFiles();
+    Put(before);
+    const std::vector<uint8_t> bytes =
+        renameplan::EncodeRenamePlan({{{"M0001001.03D", 0}},
+                                      {{"M0001001.03D", "M0001001.XXX"}, {"M0001001.XXX", "M0001001.03D"}},
+                                      {},
+                                      {"V0001001.01D"}});
+    ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\12swaprecord", std::string(bytes.begin(), bytes.end())));
+    Files expected = before;
+    expected["12swaprecord"] = std::string(bytes.begin(), bytes.end());
+    bool damaged = false;
+    Listed(&damaged);
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(Held(), expected);
+    const ChannelSwapOutcome refused = SwapDataChannels(kId);
+    EXPECT_EQ(refused.status, ChannelSwapStatus::kNoBackupFolder);
+    EXPECT_NE(std::string(refused.message).find("names alone do not tell how far that swap went"), std::string::npos)
+        << refused.message;
+    EXPECT_EQ(Held(), expected);
+}
+
 // A record under the swap's name that no swap wrote, or that names files the folder does not
 // hold as it says (not by index, nor by name), is set aside; the files stay as they are. One whose
 // indexes do not fit but whose names show a step of the swap (the folder is a copy, or the files
