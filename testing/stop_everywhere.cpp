@@ -1,5 +1,7 @@
 #include "testing/stop_everywhere.h"
 
+#include "testing/watchdog.h"
+
 namespace testkit {
 
 StopReport StopEverywhere(const StopRun& run) {
@@ -23,6 +25,7 @@ StopReport StopEverywhere(const StopRun& run) {
             run.operate();
         }
         tally(Describe(point, report.changes), run.check());
+        Watchdog::Progress();
     }
     return report;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/watchdog.h"
 #include "testing/write_cut.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/record_database_test_support.h"
@@ -167,6 +168,7 @@ protected:
             if (db.Write(k9.data(), static_cast<int>(k9.size()), "K9", "nine", true, false) != kDatabaseOk) {
                 fault += " the next write fails;";
             }
+            testkit::Watchdog::Progress();
             if (fault.empty()) continue;
             if (failed++ == 0) first = where + ":" + fault;
         }
