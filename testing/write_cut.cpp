@@ -38,6 +38,11 @@ struct State {
     size_t counted = 0;  // changes seen that count towards `whole`
     std::vector<FileChange> changes;
     std::map<HANDLE, std::string> paths;  // the file each handle was opened on
+    bool pausing = false;                 // waiting for the change `aim` names
+    bool paused = false;                  // that change was reached: every change blocks
+    ChangeAim aim;
+    size_t aimCounted = 0;  // changes the aim counts, seen so far
+    std::function<void(const FileChange&)> pause;
 };
 
 State& TheState() {
@@ -65,11 +70,35 @@ struct Verdict {
     uint64_t bytes = 0;
 };
 
+// While a pause is aimed at: blocks for good once the aimed change is reached (after calling the
+// pause with it); true when the change was judged so (it is neither recorded nor stopped).
+bool PauseWhenAimedAt(const FileChange& change) {
+    State& state = TheState();
+    std::function<void(const FileChange&)> pause;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.pausing && !state.paused) return false;
+        if (state.pausing && Counts(state.aim, change) && state.aimCounted++ == state.aim.ordinal) {
+            state.pausing = false;
+            pause = std::move(state.pause);
+        } else if (!state.paused) {
+            return true;
+        }
+    }
+    if (pause) {
+        pause(change);
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.paused = true;
+    }
+    for (;;) ::Sleep(INFINITE);
+}
+
 // Records `change` and says what becomes of it. Flushes never count towards the stop.
 Verdict Judge(FileChange change) {
+    Verdict verdict;
+    if (PauseWhenAimedAt(change)) return verdict;
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Verdict verdict;
     if (!state.recording && !state.stopping) return verdict;
     verdict.active = true;
     if (state.stopped) {
@@ -289,7 +318,9 @@ void Start(bool stopping, size_t whole, uint64_t bytes) {
     state.changes.clear();
 }
 
-const char* KindName(FileChange::Kind kind) {
+}  // namespace
+
+const char* NameOf(FileChange::Kind kind) {
     switch (kind) {
     case FileChange::Kind::kWrite: return "write";
     case FileChange::Kind::kLength: return "length";
@@ -303,10 +334,24 @@ const char* KindName(FileChange::Kind kind) {
     return "?";
 }
 
-}  // namespace
+FileChange::Kind KindNamed(const std::string& name) {
+    for (int kind = 0; kind <= static_cast<int>(FileChange::Kind::kOther); ++kind) {
+        if (name == NameOf(static_cast<FileChange::Kind>(kind))) return static_cast<FileChange::Kind>(kind);
+    }
+    return FileChange::Kind::kOther;
+}
+
+bool Counts(const ChangeAim& aim, const FileChange& change) {
+    if (change.kind == FileChange::Kind::kFlush || (!aim.anyKind && change.kind != aim.kind)) return false;
+    for (const std::string& ignored : aim.ignored) {
+        if (::lstrcmpiA(ignored.c_str(), change.path.c_str()) == 0) return false;
+    }
+    return aim.suffix.size() <= change.path.size() &&
+           ::lstrcmpiA(change.path.c_str() + change.path.size() - aim.suffix.size(), aim.suffix.c_str()) == 0;
+}
 
 std::string Describe(const FileChange& change) {
-    std::string text = KindName(change.kind);
+    std::string text = NameOf(change.kind);
     if (change.kind == FileChange::Kind::kWrite) {
         text += " " + std::to_string(change.size) + " at " + std::to_string(change.position) + " of";
     } else if (change.kind == FileChange::Kind::kLength) {
@@ -326,7 +371,22 @@ std::vector<FileChange> WriteCut::Off() {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.recording = false;
     state.stopping = false;
+    state.pausing = false;
+    state.paused = false;
+    state.pause = nullptr;
     return std::move(state.changes);
+}
+
+void WriteCut::PauseAt(const ChangeAim& aim, std::function<void(const FileChange&)> pause) {
+    RedirectOnce();
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = false;
+    state.stopping = false;
+    state.aim = aim;
+    state.aimCounted = 0;
+    state.pause = std::move(pause);
+    state.pausing = true;
 }
 
 bool WriteCut::Stopped() {
