@@ -18,7 +18,7 @@ StopReport StopEverywhere(const StopRun& run) {
         report.changes = WriteCut::Recorded();
     }
     tally("not stopped", run.check());
-    for (const StopPoint& point : StopPoints(report.changes, run.everyByteUpTo, run.stride)) {
+    for (const StopPoint& point : ThisPartOf(StopPoints(report.changes, run.everyByteUpTo, run.stride))) {
         run.prepare();
         {
             ScopedWriteCut stop(point.whole, point.bytes);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -40,6 +41,8 @@ struct State {
     std::map<HANDLE, std::string> paths;  // the file each handle was opened on
     bool pausing = false;                 // waiting for the change `aim` names
     bool paused = false;                  // that change was reached: every change blocks
+    bool inPause = false;                 // the pause runs, on `pauseThread`: its changes go through
+    DWORD pauseThread = 0;
     ChangeAim aim;
     size_t aimCounted = 0;  // changes the aim counts, seen so far
     std::function<void(const FileChange&)> pause;
@@ -71,24 +74,30 @@ struct Verdict {
 };
 
 // While a pause is aimed at: blocks for good once the aimed change is reached (after calling the
-// pause with it); true when the change was judged so (it is neither recorded nor stopped).
+// pause with it, whose own changes go through); true when the change was judged so (it is neither
+// recorded nor stopped).
 bool PauseWhenAimedAt(const FileChange& change) {
     State& state = TheState();
     std::function<void(const FileChange&)> pause;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.pausing && !state.paused) return false;
-        if (state.pausing && Counts(state.aim, change) && state.aimCounted++ == state.aim.ordinal) {
+        if (state.paused) {
+            if (state.inPause && state.pauseThread == ::GetCurrentThreadId()) return false;
+        } else if (Counts(state.aim, change) && state.aimCounted++ == state.aim.ordinal) {
             state.pausing = false;
+            state.paused = true;
+            state.inPause = true;
+            state.pauseThread = ::GetCurrentThreadId();
             pause = std::move(state.pause);
-        } else if (!state.paused) {
+        } else {
             return true;
         }
     }
     if (pause) {
         pause(change);
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.paused = true;
+        state.inPause = false;
     }
     for (;;) ::Sleep(INFINITE);
 }
@@ -373,6 +382,7 @@ std::vector<FileChange> WriteCut::Off() {
     state.stopping = false;
     state.pausing = false;
     state.paused = false;
+    state.inPause = false;
     state.pause = nullptr;
     return std::move(state.changes);
 }
@@ -427,6 +437,18 @@ std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64
     }
     points.push_back({whole, 0, changes.size()});
     return points;
+}
+
+std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points) {
+    char shard[32] = {};
+    const DWORD length = ::GetEnvironmentVariableA("DORVANE_STOP_SHARD", shard, sizeof shard);
+    unsigned part = 0, parts = 0;
+    if (length == 0 || length >= sizeof shard || std::sscanf(shard, "%u/%u", &part, &parts) != 2 || part >= parts) {
+        return points;
+    }
+    std::vector<StopPoint> share;
+    for (size_t at = part; at < points.size(); at += parts) share.push_back(points[at]);
+    return share;
 }
 
 std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes) {

@@ -171,6 +171,27 @@ TEST(ChangeAims, CountEveryChangeButFlushesOfTheKindAndPathAimedAt) {
     }
 }
 
+// A program run as three parts: each tries every third stop, and together they try each once; run
+// whole (or told a part that is none) it tries them all.
+TEST(StopPoints, PartsOfAProgramTryEachStopOnce) {
+    std::vector<StopPoint> points;
+    for (size_t i = 0; i < 10; ++i) points.push_back({i, 0, i});
+    const auto wholes = [](const std::vector<StopPoint>& tried) {
+        std::vector<size_t> seen;
+        for (const StopPoint& point : tried) seen.push_back(point.whole);
+        return seen;
+    };
+    EXPECT_EQ(wholes(testkit::ThisPartOf(points)).size(), 10u);
+    const std::vector<std::vector<size_t>> expected = {{0, 3, 6, 9}, {1, 4, 7}, {2, 5, 8}};
+    for (size_t part = 0; part < 3; ++part) {
+        ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", (std::to_string(part) + "/3").c_str());
+        EXPECT_EQ(wholes(testkit::ThisPartOf(points)), expected[part]) << part;
+    }
+    ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", "3/3");
+    EXPECT_EQ(wholes(testkit::ThisPartOf(points)).size(), 10u);
+    ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", nullptr);
+}
+
 TEST(StopPoints, BeforeEveryChangeAtEveryByteAndAtPageEnds) {
     std::vector<FileChange> changes(4);
     changes[0] = {FileChange::Kind::kWrite, "a", {}, 0, 3};
