@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -52,6 +53,10 @@ State& TheState() {
     static State state;
     return state;
 }
+
+// True while changes are recorded, stopped or paused at; otherwise every call goes straight
+// through, without the look at the file each change takes.
+std::atomic<bool> watching{false};
 
 Originals& TheOriginals() {
     static Originals originals;
@@ -144,6 +149,16 @@ bool IsDisk(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
 HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                             DWORD flags, HANDLE templateFile) {
     const Originals& original = TheOriginals();
+    if (!watching) {
+        // The file's name is kept all the same, for the changes made through the handle later.
+        const HANDLE handle = original.createFile(name, access, share, security, disposition, flags, templateFile);
+        if (handle != INVALID_HANDLE_VALUE) {
+            State& state = TheState();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            state.paths[handle] = FullPath(name);
+        }
+        return handle;
+    }
     const DWORD attributes = name ? ::GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES;
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     const bool creates = !exists && disposition != OPEN_EXISTING && disposition != TRUNCATE_EXISTING;
@@ -174,7 +189,7 @@ HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
 
 BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
     const Originals& original = TheOriginals();
-    if (overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
+    if (!watching || overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
     const uint64_t position = PositionOf(file);
     const Verdict verdict = Judge({FileChange::Kind::kWrite, PathOf(file), {}, position, count});
     if (verdict.partial) {
@@ -193,54 +208,54 @@ BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD writt
 }
 
 BOOL WINAPI CutSetEndOfFile(HANDLE file) {
-    if (!IsDisk(file)) return TheOriginals().setEndOfFile(file);
+    if (!watching || !IsDisk(file)) return TheOriginals().setEndOfFile(file);
     if (Judge({FileChange::Kind::kLength, PathOf(file), {}, PositionOf(file)}).drop) return TRUE;
     return TheOriginals().setEndOfFile(file);
 }
 
 BOOL WINAPI CutFlushFileBuffers(HANDLE file) {
-    if (!IsDisk(file)) return TheOriginals().flushFileBuffers(file);
+    if (!watching || !IsDisk(file)) return TheOriginals().flushFileBuffers(file);
     if (Judge({FileChange::Kind::kFlush, PathOf(file)}).drop) return TRUE;
     return TheOriginals().flushFileBuffers(file);
 }
 
 BOOL WINAPI CutDeleteFile(LPCSTR name) {
-    if (Judge({FileChange::Kind::kDelete, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kDelete, FullPath(name)}).drop) return TRUE;
     return TheOriginals().deleteFile(name);
 }
 
 BOOL WINAPI CutMoveFile(LPCSTR from, LPCSTR to) {
-    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
     return TheOriginals().moveFile(from, to);
 }
 
 BOOL WINAPI CutMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
-    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
     return TheOriginals().moveFileEx(from, to, flags);
 }
 
 BOOL WINAPI CutCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
-    if (Judge({FileChange::Kind::kCopy, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kCopy, FullPath(from), FullPath(to)}).drop) return TRUE;
     return TheOriginals().copyFile(from, to, failIfExists);
 }
 
 BOOL WINAPI CutSetFileAttributes(LPCSTR name, DWORD attributes) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
     return TheOriginals().setFileAttributes(name, attributes);
 }
 
 BOOL WINAPI CutCreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
     return TheOriginals().createDirectory(name, security);
 }
 
 BOOL WINAPI CutRemoveDirectory(LPCSTR name) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
     return TheOriginals().removeDirectory(name);
 }
 
 BOOL WINAPI CutSetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
-    if (Judge({FileChange::Kind::kOther, PathOf(file)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kOther, PathOf(file)}).drop) return TRUE;
     return TheOriginals().setFileTime(file, created, accessed, written);
 }
 
@@ -325,6 +340,7 @@ void Start(bool stopping, size_t whole, uint64_t bytes) {
     state.bytes = bytes;
     state.counted = 0;
     state.changes.clear();
+    watching = true;
 }
 
 }  // namespace
@@ -384,6 +400,7 @@ std::vector<FileChange> WriteCut::Off() {
     state.paused = false;
     state.inPause = false;
     state.pause = nullptr;
+    watching = false;
     return std::move(state.changes);
 }
 
@@ -397,6 +414,7 @@ void WriteCut::PauseAt(const ChangeAim& aim, std::function<void(const FileChange
     state.aimCounted = 0;
     state.pause = std::move(pause);
     state.pausing = true;
+    watching = true;
 }
 
 bool WriteCut::Stopped() {
