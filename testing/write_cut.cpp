@@ -44,9 +44,9 @@ struct State {
     std::map<HANDLE, uint32_t> serials;   // the open each handle came from (with data)
     std::vector<FileOpen> opens;
     uint32_t lastSerial = 0;
-    bool pausing = false;                 // waiting for the change `aim` names
-    bool paused = false;                  // that change was reached: every change blocks
-    bool inPause = false;                 // the pause runs, on `pauseThread`: its changes go through
+    bool pausing = false;  // waiting for the change `aim` names
+    bool paused = false;   // that change was reached: every change blocks
+    bool inPause = false;  // the pause runs, on `pauseThread`: its changes go through
     DWORD pauseThread = 0;
     ChangeAim aim;
     size_t aimCounted = 0;  // changes the aim counts, seen so far
