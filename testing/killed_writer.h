@@ -150,13 +150,11 @@ public:
     WriterLog& operator=(const WriterLog&) = delete;
 
     bool Opened() const { return file_ != INVALID_HANDLE_VALUE; }
-    // Logs the operation `what` when it returned, else "failed".
+    // Logs the operation `what` when it returned, else "failed". A survey's changes of the
+    // operation are in their file before its line is in the log, where the parent waits for it.
     void Written(bool written, const std::string& what) {
         std::vector<testkit::FileChange> changes;
         if (!survey_.empty()) changes = testkit::WriteCut::Off();
-        const std::string line = (written ? what : std::string("failed")) + "\n";
-        DWORD done = 0;
-        ::WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
         if (!survey_.empty()) {
             std::string lines;
             for (const testkit::FileChange& change : changes) {
@@ -166,8 +164,11 @@ public:
                          "\n";
             }
             detail::Append(survey_, lines);
-            testkit::WriteCut::Record();
         }
+        const std::string line = (written ? what : std::string("failed")) + "\n";
+        DWORD done = 0;
+        ::WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+        if (!survey_.empty()) testkit::WriteCut::Record();
         if (++logged_ == aim_.opsBefore && aiming_) Arm();
     }
 
