@@ -31,8 +31,8 @@ std::string KeyOf(int n) {
 // Opens ".000", writes `count` bytes at `at` in place, closes it: what a change of one record of that
 // size does at the least.
 bool FloorWrite(const std::string& path, long at, size_t count) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::vector<uint8_t> bytes = Filled(count, 3);
     DWORD done = 0;
@@ -89,8 +89,8 @@ int RunDatabaseWriteBench(int repeat, const std::string& work) {
         repeat, data, kLocationSize,
         [&](int run) { return write(KeyOf(17), Filled(kLocationSize, 100 + run % 2), true); }, failed);
     const Row append = Measure(
-        repeat, data, kLocationSize, [&](int run) { return write(KeyOf(1000 + run), Filled(kLocationSize, run), true); },
-        failed);
+        repeat, data, kLocationSize,
+        [&](int run) { return write(KeyOf(1000 + run), Filled(kLocationSize, run), true); }, failed);
     const Row larger = Measure(
         repeat, data, kLocationSize + 4,
         [&](int run) { return write(KeyOf(1000 + run), Filled(kLocationSize + 4, run), true); }, failed);

@@ -67,7 +67,8 @@ protected:
     static std::vector<DatabaseChange> Changes() {
         const std::string redated = RedatedRecord(Record(12476, 2));
         return {
-            {"a new key appended", [](CRecordDatabase& db) { return Write(db, "K5", Record(12476, 5), false, "five"); }},
+            {"a new key appended",
+             [](CRecordDatabase& db) { return Write(db, "K5", Record(12476, 5), false, "five"); }},
             {"a record replaced by one of its size whose first pages sum as the old ones",
              [redated](CRecordDatabase& db) { return Write(db, "K2", redated, true, "two"); }},
             {"a record replaced by a smaller one",
@@ -162,7 +163,8 @@ protected:
         if (seen == before || seen == after) return "";
         std::string fault;
         for (const auto& [key, value] : seen.keys) {
-            if (value != before.keys.at(key) && value != after.keys.at(key)) fault += " " + key + " holds neither value;";
+            if (value != before.keys.at(key) && value != after.keys.at(key))
+                fault += " " + key + " holds neither value;";
         }
         if (seen.walk != before.walk && seen.walk != after.walk) fault += " the walk is neither;";
         if (seen.names != before.names && seen.names != after.names) fault += " the names are neither;";
