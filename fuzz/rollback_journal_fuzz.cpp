@@ -1,11 +1,12 @@
 // The journals of a record database's changes, from their bytes: a rollback journal (an in-place
 // replacement) that decodes keeps to the format's promises (a data file's number, places behind
 // the file header and inside the data file as it was, entries on their boundaries, the new bytes
-// as many as the place has) and encodes back to the very same bytes, and one that the binding
-// takes as its own never reaches past its record's space, takes any mix of its old and new bytes
-// and refuses a byte that is neither; a supersede journal (an append that takes over a key's entry) that decodes
-// names entries on their boundaries, a new entry behind the old one pointing at a record whose
-// header points back at it, and encodes back to the very same bytes.
+// as many as the place has) and encodes back to the very same bytes (a file stamp of an earlier
+// version aside), and one that the binding takes as its own never reaches past its record's space,
+// takes any mix of its old and new bytes and refuses a byte that is neither; a supersede journal
+// (an append that takes over a key's entry) that decodes names entries on their boundaries, a new
+// entry behind the old one pointing at a record whose header points back at it, and encodes back
+// to the very same bytes.
 // Input: the journal file's bytes.
 #include <array>
 #include <cstring>
@@ -101,8 +102,18 @@ void Check(std::span<const uint8_t> bytes) {
          journal->newRecord.size() + recdb::kRecordHeaderSize != journal->oldPlace.size())) {
         __builtin_trap();
     }
+    // Encoded again, the journal is the same bytes; but the second and third versions' volume serial
+    // number and file index (bytes 234 to 245), which are read past, come back as zeros, and so
+    // their CRC differs: the bytes so encoded are a whole journal of their own.
     const std::vector<uint8_t> again = recdb::EncodeRollbackJournal(*journal);
-    if (again.size() != bytes.size() || std::memcmp(again.data(), bytes.data(), bytes.size()) != 0) __builtin_trap();
+    if (again.size() != bytes.size()) __builtin_trap();
+    const bool stamped =
+        journal->version == recdb::kSecondJournalVersion || journal->version == recdb::kThirdJournalVersion;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const bool readPast = stamped && ((i >= 234 && i < 246) || i >= bytes.size() - 4);
+        if (!readPast && again[i] != bytes[i]) __builtin_trap();
+    }
+    if (stamped && !recdb::DecodeRollbackJournal(again)) __builtin_trap();
     CheckBinding(*journal);
 }
 

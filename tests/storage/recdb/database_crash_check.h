@@ -68,9 +68,8 @@ protected:
         const auto operate = [change](CRecordDatabase& db) { EXPECT_EQ(change.change(db), kDatabaseOk); };
         DatabaseState before, after;
         BeforeAndAfter(operate, before, after);
-        return CrashEverywhere(operate, [before, after](const DatabaseState& seen) {
-            return Neither(seen, before, after);
-        });
+        return CrashEverywhere(operate,
+                               [before, after](const DatabaseState& seen) { return Neither(seen, before, after); });
     }
 
     // Says how many states were tried (with the flushes the change makes) and expects none to fail.
