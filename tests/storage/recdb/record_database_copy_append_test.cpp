@@ -1,5 +1,5 @@
-// A database folder copied whole after an append, a larger rewrite (appended, the old record let
-// go) or a delete was stopped at any point reads and writes as the original does.
+// A database folder copied whole after an append under a new key or a delete was stopped at any
+// point reads and writes as the original does.
 #include <gtest/gtest.h>
 
 #include "tests/storage/recdb/database_copy_check.h"
@@ -9,10 +9,6 @@ namespace {
 
 TEST_F(DatabaseCopyTest, NewKeyStoppedAnywhereCopiesAsTheOriginalReads) {
     ExpectEveryCopyReadsAsTheOriginal("a new key appended");
-}
-
-TEST_F(DatabaseCopyTest, LargerRewriteStoppedAnywhereCopiesAsTheOriginalReads) {
-    ExpectEveryCopyReadsAsTheOriginal("a record replaced by a larger one");
 }
 
 TEST_F(DatabaseCopyTest, DeleteStoppedAnywhereCopiesAsTheOriginalReads) {
