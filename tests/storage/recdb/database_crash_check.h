@@ -79,6 +79,11 @@ protected:
         EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
     }
 
+    // One change, cut at every moment: none of its states fails.
+    void ExpectEveryCrashStateOldOrNew(const char* what, size_t fewestStates) {
+        ExpectNoneFails(CrashChange(what), fewestStates);
+    }
+
     // Several changes one after another: every key reads its value of before them or of after them,
     // and the walk gives the live keys' records, each once.
     testkit::CrashReport CrashBatch(const std::function<void(CRecordDatabase&)>& operate) {

@@ -9,19 +9,14 @@
 namespace dbtest {
 namespace {
 
-TEST_F(DatabaseCrashTest, NewKeyIsAbsentOrWhole) {
-    const testkit::CrashReport report = CrashChange("a new key appended");
-    ExpectNoneFails(report, 11u);
-}
+TEST_F(DatabaseCrashTest, NewKeyIsAbsentOrWhole) { ExpectEveryCrashStateOldOrNew("a new key appended", 11u); }
 
 TEST_F(DatabaseCrashTest, LargerRecordLeavesTheKeyOldOrNew) {
-    const testkit::CrashReport report = CrashChange("a record replaced by a larger one");
-    ExpectNoneFails(report, 11u);
+    ExpectEveryCrashStateOldOrNew("a record replaced by a larger one", 11u);
 }
 
 TEST_F(DatabaseCrashTest, DeleteLeavesTheKeyLiveWithItsNameOrDeleted) {
-    const testkit::CrashReport report = CrashChange("a key deleted");
-    ExpectNoneFails(report, 4u);
+    ExpectEveryCrashStateOldOrNew("a key deleted", 4u);
 }
 
 // The largest piece of work the library writes to one database: a record rewritten in place and

@@ -10,19 +10,15 @@ namespace dbtest {
 namespace {
 
 TEST_F(DatabaseCrashTest, SameSizeRewriteLeavesTheRecordOldOrNew) {
-    const testkit::CrashReport report =
-        CrashChange("a record replaced by one of its size whose first pages sum as the old ones");
-    ExpectNoneFails(report, 11u);
+    ExpectEveryCrashStateOldOrNew("a record replaced by one of its size whose first pages sum as the old ones", 11u);
 }
 
 TEST_F(DatabaseCrashTest, SmallerRewriteLeavesTheRecordOldOrNew) {
-    const testkit::CrashReport report = CrashChange("a record replaced by a smaller one");
-    ExpectNoneFails(report, 11u);
+    ExpectEveryCrashStateOldOrNew("a record replaced by a smaller one", 11u);
 }
 
 TEST_F(DatabaseCrashTest, DeletedPlaceReusedLeavesTheKeyAbsentOrNew) {
-    const testkit::CrashReport report = CrashChange("a new key in a deleted record's place");
-    ExpectNoneFails(report, 11u);
+    ExpectEveryCrashStateOldOrNew("a new key in a deleted record's place", 11u);
 }
 
 }  // namespace
