@@ -46,7 +46,8 @@ struct Piece {
 
 class Disk {
 public:
-    Disk(std::string root, const FolderSnapshot& before, unsigned long long now) : root_(Lower(root) + "\\"), now_(now) {
+    Disk(std::string root, const FolderSnapshot& before, unsigned long long now)
+        : root_(Lower(root) + "\\"), now_(now) {
         for (const auto& [relative, entry] : before) {
             if (entry.folder) {
                 folders_[Lower(relative)] = relative;
@@ -69,7 +70,12 @@ public:
 
     void Apply(const FileChange& change, size_t at) {
         const std::optional<std::string> relative = Relative(change.path);
-        if (!relative) return;
+        if (!relative) {
+            // A copy from outside the folder into it: its bytes as the source held them.
+            const std::optional<std::string> target = Relative(change.target);
+            if (change.kind == FileChange::Kind::kCopy && target) Copy({}, change.data, *target, at);
+            return;
+        }
         const std::string key = Lower(*relative);
         switch (change.kind) {
         case FileChange::Kind::kWrite:
@@ -93,23 +99,16 @@ public:
                 names_[key] = {*relative, Add(std::move(node))};
             }
             break;
-        case FileChange::Kind::kDelete:
-            names_.erase(key);
-            break;
+        case FileChange::Kind::kDelete: names_.erase(key); break;
         case FileChange::Kind::kMove:
             if (const std::optional<std::string> target = Relative(change.target)) Move(key, *target);
             break;
         case FileChange::Kind::kCopy:
-            if (const std::optional<std::string> target = Relative(change.target)) Copy(key, *target, at);
+            if (const std::optional<std::string> target = Relative(change.target)) Copy(key, change.data, *target, at);
             break;
-        case FileChange::Kind::kFolder:
-            folders_[key] = *relative;
-            break;
-        case FileChange::Kind::kUnfolder:
-            folders_.erase(key);
-            break;
-        case FileChange::Kind::kOther:
-            break;
+        case FileChange::Kind::kFolder: folders_[key] = *relative; break;
+        case FileChange::Kind::kUnfolder: folders_.erase(key); break;
+        case FileChange::Kind::kOther: break;
         }
     }
 
@@ -122,7 +121,8 @@ public:
                 const uint64_t start = pending[p].position;
                 const uint64_t end = start + pending[p].data.size();
                 for (uint64_t sector = start / kSector * kSector; sector < end; sector += kSector) {
-                    pieces.push_back({node, p, std::max(sector, start) - start, std::min(sector + kSector, end) - start});
+                    pieces.push_back(
+                        {node, p, std::max(sector, start) - start, std::min(sector + kSector, end) - start});
                 }
             }
         }
@@ -210,7 +210,8 @@ private:
 
     static void Flush(Node& node) {
         for (const Pending& pending : node.pending) {
-            std::copy(pending.data.begin(), pending.data.end(), node.bytes.begin() + static_cast<ptrdiff_t>(pending.position));
+            std::copy(pending.data.begin(), pending.data.end(),
+                      node.bytes.begin() + static_cast<ptrdiff_t>(pending.position));
         }
         node.pending.clear();
     }
@@ -242,14 +243,17 @@ private:
         rename(folders_, [](const std::string& named, const std::string&) { return named; });
     }
 
-    void Copy(const std::string& from, const std::string& to, size_t at) {
-        const auto source = names_.find(from);
-        if (source == names_.end()) return;
-        const Node& original = nodes_[source->second.second];
+    // A copy of the file named `from` in the folder, or (none there) of `outside`, a source's bytes.
+    void Copy(const std::string& from, const std::string& outside, const std::string& to, size_t at) {
         Node copy;
-        copy.attributes = original.attributes;
-        copy.writeTime = original.writeTime;
-        Write(copy, 0, original.logical, at);
+        copy.writeTime = now_;
+        const auto source = names_.find(from);
+        if (source != names_.end()) {
+            const Node& original = nodes_[source->second.second];
+            copy.attributes = original.attributes;
+            copy.writeTime = original.writeTime;
+        }
+        Write(copy, 0, source != names_.end() ? nodes_[source->second.second].logical : outside, at);
         names_[Lower(to)] = {to, Add(std::move(copy))};
     }
 

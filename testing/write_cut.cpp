@@ -211,8 +211,24 @@ BOOL WINAPI CutMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
     return TheOriginals().moveFileEx(from, to, flags);
 }
 
+// The bytes of file `path`, empty when it cannot be read.
+std::string BytesOf(const char* path) {
+    std::string bytes;
+    const HANDLE file =
+        TheOriginals().createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char block[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
 BOOL WINAPI CutCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
-    if (Judge({FileChange::Kind::kCopy, FullPath(from), FullPath(to)}).drop) return TRUE;
+    FileChange change{FileChange::Kind::kCopy, FullPath(from), FullPath(to)};
+    if (KeepsData() && from) change.data = BytesOf(from);
+    if (Judge(std::move(change)).drop) return TRUE;
     return TheOriginals().copyFile(from, to, failIfExists);
 }
 

@@ -34,7 +34,8 @@ struct FileChange {
     std::string target;
     uint64_t position = 0;
     uint64_t size = 0;
-    // Recorded with data only (WriteCut::RecordWithData): the bytes a write asked for, and which
+    // Recorded with data only (WriteCut::RecordWithData): the bytes a write asked for (a copy's
+    // source as it stood), and which
     // open (FileOpen::serial) the handle of a write, length change, flush or time change came from.
     std::string data;
     uint32_t open = 0;

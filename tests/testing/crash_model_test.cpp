@@ -147,6 +147,16 @@ TEST(CrashModelTest, ManySectorsAreSampledWithTheLaterOnesLandingFirstAmongThem)
     EXPECT_TRUE(seen.ever.count(std::string(3 * 512, 'n') + std::string(5 * 512, 'o')));
 }
 
+TEST(CrashModelTest, ACopyIntoTheFolderIsThereAsItsSourceStoodOnceItsBytesLand) {
+    FileChange outside{Kind::kCopy, "C:\\elsewhere\\s", kRoot + "\\c"};
+    outside.data = "src";
+    const CrashModel fromOutside(kRoot, {}, {outside}, {});
+    EXPECT_EQ(Contents(fromOutside, "c").ever, (std::set<std::string>{"<none>", std::string(3, '\0'), "src"}));
+    const CrashModel fromInside(kRoot, Files({{"s", "old"}}), {Write("s", 0, "NEW"), Change(Kind::kCopy, "s", "c")},
+                                {});
+    EXPECT_TRUE(Contents(fromInside, "c").ever.count("NEW")) << "what the program had written";
+}
+
 TEST(CrashModelTest, ChangesOutsideTheFolderAreLeftOut) {
     FileChange outside{Kind::kWrite, "C:\\elsewhere\\a", {}, 0, 3};
     outside.data = "NEW";
@@ -180,9 +190,8 @@ protected:
 };
 
 TEST_F(CrashEverywhereTest, FindsAFileReplacedInPlace) {
-    const testkit::CrashReport report = CrashEverywhere(Run([this](char letter) {
-        Put(PathOf("value"), std::string(600, letter), OPEN_EXISTING, false);
-    }));
+    const testkit::CrashReport report = CrashEverywhere(
+        Run([this](char letter) { Put(PathOf("value"), std::string(600, letter), OPEN_EXISTING, false); }));
     EXPECT_EQ(report.changes.size(), 1u);
     EXPECT_EQ(report.states, 5u) << "not cut, then old, first sector, second sector, both";
     EXPECT_EQ(report.failed, 2u) << testkit::Describe(report);
