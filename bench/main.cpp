@@ -6,6 +6,7 @@
 //   dorvane-bench picture FILE [--repeat N]                                 (one picture, figure lines)
 //   dorvane-bench data-sets [--sets N,N,...] [--repeat N] [--work DIR]    (bench/data_set_bench.h)
 //   dorvane-bench record-writes [--repeat N] [--work DIR]                 (bench/record_write_bench.h)
+//   dorvane-bench database-writes [--repeat N] [--work DIR]               (bench/database_write_bench.h)
 // "run" makes (or reuses) one site per size under the work folder, measures each in a process
 // of its own, so that each peak memory figure belongs to one site, and prints the table.
 // "pictures" does the same with map pictures of the sizes given (in millions of bytes).
@@ -20,6 +21,7 @@
 #include "bench/bench_table.h"
 #include "bench/child_process.h"
 #include "bench/data_set_bench.h"
+#include "bench/database_write_bench.h"
 #include "bench/large_site.h"
 #include "bench/picture_measures.h"
 #include "bench/picture_table.h"
@@ -54,7 +56,8 @@ int Usage() {
                  "       dorvane-bench data-sets [--sets N,N,...] [--repeat N] [--work DIR]\n"
                  "       dorvane-bench data-set-site DIR --sets N\n"
                  "       dorvane-bench measure-data-sets SITE [--repeat N]\n"
-                 "       dorvane-bench record-writes [--repeat N] [--work DIR]\n");
+                 "       dorvane-bench record-writes [--repeat N] [--work DIR]\n"
+                 "       dorvane-bench database-writes [--repeat N] [--work DIR]\n");
     return 2;
 }
 
@@ -222,6 +225,7 @@ int Execute(const Options& options) {
     if (options.command == "run") return Run(options);
     if (options.command == "pictures") return RunPictures(options);
     if (options.command == "record-writes") return RunRecordWriteBench(options.repeat, options.work);
+    if (options.command == "database-writes") return RunDatabaseWriteBench(options.repeat, options.work);
     if (options.command == "data-sets") return RunDataSetBench(options.sets, options.repeat, options.work);
     if (options.command == "data-set-site" && !options.folder.empty() && options.sets.size() == 1) {
         return MakeDataSetSiteCommand(options.folder, options.sets.front());

@@ -199,9 +199,9 @@ void ConversionSeeds() {
          std::string(1, '\0') + std::string("Z001\0North", 10) + std::string(36, '\0'));
 }
 
-// Journals of an in-place replacement: a zone-sized record (also as an earlier build wrote it,
-// without the new record header and the data file), and a location-sized one in data file 2 with
-// a key that changes its spelling; then one cut short.
+// Journals of an in-place replacement: a zone-sized record (also as earlier builds wrote it: with
+// the data file's volume serial and index, and without the new record header and the data file), and a location-sized
+// one in data file 2 with a key that changes its spelling; then one cut short.
 void JournalSeeds() {
     using namespace dbtest;
     JournalParts zone;
@@ -212,7 +212,11 @@ void JournalSeeds() {
     zone.newHeader = RecordHeader(49, 49, 132, 132, 0, Checksum(Payload(49, 3)));
     zone.dataFile = {0x5EED0001u, 0x0000000100000042u, 132 + 20 + 49};
     zone.oldPlace = RecordHeader(49, 49, 132, 132, 0, Checksum(Payload(49, 1))) + Payload(49, 1);
+    zone.newRecord = Payload(49, 3);
     Seed("rollback_journal", "zone", Journal(zone));
+    zone.version = 3;
+    zone.newRecordCrc = Crc32Of(Payload(49, 3));
+    Seed("rollback_journal", "zone-third-version", Journal(zone));
     zone.version = 1;
     Seed("rollback_journal", "zone-first-version", Journal(zone));
     JournalParts location;
@@ -228,6 +232,7 @@ void JournalSeeds() {
     location.oldPlace =
         RecordHeader(12476, 12476, location.indexOffset, location.nameOffset, 1, Checksum(Payload(12476, 2))) +
         Payload(12476, 2);
+    location.newRecord = Payload(12476, 4);
     const std::string whole = Journal(location);
     Seed("rollback_journal", "location", whole);
     Seed("rollback_journal", "cut", whole.substr(0, whole.size() / 2));

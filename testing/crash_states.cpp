@@ -1,5 +1,7 @@
 #include "testing/crash_states.h"
 
+#include "testing/watchdog.h"
+
 namespace testkit {
 
 CrashReport CrashEverywhere(const CrashRun& run) {
@@ -25,6 +27,7 @@ CrashReport CrashEverywhere(const CrashRun& run) {
             return true;
         }
         tally(state.description, run.check());
+        Watchdog::Progress();
         return true;
     });
     return report;

@@ -429,19 +429,17 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
         if (ownKey) superseded = {offset, false};
         return ReplaceOutcome::Append;
     }
-    // The journal names the data file it is written for, so that it is never applied to another.
-    const std::optional<DataFileStamp> stamp = StampOfFile(place.data);
-    if (size > place.header.allocated || size > kMostJournaledRecord || !stamp) {
-        // Larger than its space (written here it would run into the next record), too large for
-        // a journal, or in a file the system cannot name: appended, and the old place let go
-        // once the new record is stored.
+    if (size > place.header.allocated || size > kMostJournaledRecord) {
+        // Larger than its space (written here it would run into the next record) or too large for
+        // a journal: appended, and the old place let go once the new record is stored.
         place.data.Close();
         if (ownKey) superseded = {offset, true};
         return ReplaceOutcome::Append;
     }
 
+    // The journal is bound to the bytes it covers (journal_binding.h), not to where the files lie.
     RollbackJournal journal;
-    journal.dataFile = *stamp;
+    journal.dataLength = place.dataLength;
     journal.fileNumber = place.entry.fileNumber;
     journal.headerOffset = place.entry.headerOffset;
     journal.indexOffset = static_cast<int32_t>(offset);
@@ -465,16 +463,18 @@ CRecordDatabase::ReplaceOutcome CRecordDatabase::Replace(CFile& index, CFile& na
     place.header.size = size;
     place.header.deleted = 0;
     place.header.checksum = ::RecordChecksum(record, size);
-    journal.newRecordCrc = Crc32(std::span<const uint8_t>(record, static_cast<size_t>(size)));
+    journal.newRecord.assign(record, record + size);
     uint8_t header[kRecordHeaderSize];
     EncodeRecordHeader(place.header, header);
     std::memcpy(journal.newRecordHeader, header, kRecordHeaderSize);
 
+    // The journal is on the disk (flushed) before the first byte it covers changes.
     const CString journalPath = JournalPath();
     if (!WriteRollbackJournal(journalPath, journal)) return ReplaceOutcome::Failed;
     // The record's bytes first and its header last: until the header is written the record is
     // torn (its checksum fails) and the journal rolls it back; once it is written the record is
-    // whole and its entries already point at it.
+    // whole and its entries already point at it. Everything is flushed before the journal goes:
+    // until then a power cut leaves the journal to settle whatever parts reached the disk.
     // Entries that stay as they were (the same key and description) are neither written nor
     // flushed.
     const bool indexChanged = std::memcmp(journal.oldIndexEntry, journal.newIndexEntry, kIndexEntrySize) != 0;
@@ -587,20 +587,25 @@ int CRecordDatabase::Append(CFile& index, CFile& names, const uint8_t* record, i
         if (!WriteSupersedeJournal(journalPath, journal)) return kDatabaseFailed;
     }
 
+    // The record and its name entry reach the disk (one flush each) before the index entry that
+    // points at them is written: until it is whole the key has no new record, and what went
+    // before it lies unused; the next append writes its own entries over a part of one. Entries
+    // lie at 132 + 24n, so a power cut can split one only after its bytes 4, 12 or 20: the first
+    // part alone names no record (its offset is zero) or the whole record, the second alone has
+    // no key, and the walk passes over an entry without a key.
     if (growsLast) WriteAt(data, 0, lastHeader, kHeaderSize);
     WriteAt(data, headerOffset, headerBytes, kRecordHeaderSize);
     if (size > 0) data.Write(record, static_cast<UINT>(size));
-    if (journaled) data.Flush();
-    data.Close();
-    // The index entry last: until it is whole the key has no new record, and what went before it
-    // lies unused; the next append writes its own entries over a part of one.
     WriteAt(names, nameOffset, nameBytes, kNameEntrySize);
-    if (journaled) names.Flush();
+    data.Flush();
+    names.Flush();
+    data.Close();
     WriteAt(index, indexOffset, entryBytes, kIndexEntrySize);
     if (journaled) {
+        // The old entry is let go behind the journal: a power cut before the index reaches the disk
+        // leaves the journal, whose settle finishes the append (its record is whole on the disk).
         FlagSuperseded(index, names, superseded);
         index.Flush();
-        names.Flush();
         RemoveRollbackJournal(journalPath);
     }
     return kDatabaseOk;
@@ -664,8 +669,11 @@ int CRecordDatabase::Delete(const char* key) {
         rolledBack = ChangedFiles(settled);
         const int64_t offset = FindKey(index, key);
         if (offset >= 0) {
+            // The index entry's flag reaches the disk before the record header's and the name
+            // entry's, so that a live key never has its name entry deleted.
             WriteFlag(index, offset + kIndexDeletedFlag, 1);
             flagged = true;
+            index.Flush();
             FlagPlaceDeleted(index, names, offset);
         }
         index.Close();

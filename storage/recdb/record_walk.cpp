@@ -25,7 +25,9 @@ bool NextWalkRecord(std::span<const uint8_t> index, int64_t& position, WalkDataS
     while (position <= end - kIndexEntrySize) {
         const IndexEntry entry = DecodeIndexEntry(index.data() + position);
         position += kIndexEntrySize;
-        if (entry.deleted != 0 || entry.headerOffset < kHeaderSize) continue;
+        // An entry without a key is none the database wrote whole (a power cut can leave the second
+        // part of an appended entry without its first).
+        if (entry.deleted != 0 || entry.key.empty() || entry.headerOffset < kHeaderSize) continue;
         const std::span<const uint8_t> head = data.Bytes(entry.fileNumber, entry.headerOffset, kRecordHeaderSize);
         if (head.size() != static_cast<size_t>(kRecordHeaderSize)) continue;
         const RecordHeader header = DecodeRecordHeader(head.data());

@@ -1,6 +1,6 @@
 // The step of a record database's walk in index order, as a pure function: from a position in
-// the ".idx" image, the next live entry whose record can be delivered (its data file has the
-// bytes, the record fits the caller's buffer and its checksum is good). Where the data files'
+// the ".idx" image, the next live entry whose record can be delivered (it has a key, its data
+// file has the bytes, the record fits the caller's buffer and its checksum is good). Where the data files'
 // bytes come from (memory images, reads by position) is the caller's WalkDataSource.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "storage/recdb/rollback_journal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,7 +11,8 @@ namespace recdb {
 namespace {
 
 // 8 bytes, no terminator stored; the last one is the version.
-constexpr char kMagic[] = "DVRBJNL3";
+constexpr char kMagic[] = "DVRBJNL4";
+constexpr char kThirdMagic[] = "DVRBJNL3";
 constexpr char kSecondMagic[] = "DVRBJNL2";
 constexpr char kFirstMagic[] = "DVRBJNL1";
 constexpr size_t kMagicSize = 8;
@@ -26,22 +28,25 @@ constexpr size_t kOldIndex = 30;
 constexpr size_t kNewIndex = kOldIndex + kIndexEntrySize;
 constexpr size_t kOldName = kNewIndex + kIndexEntrySize;
 constexpr size_t kNewName = kOldName + kNameEntrySize;
-// Version 1 has the old place here; version 2 first the new record header and the data file,
-// version 3 then the CRC-32 of the new record's bytes.
+// Version 1 has the old place here; the others first the new record header.
 constexpr size_t kFirstOldPlace = kNewName + kNameEntrySize;
 constexpr size_t kNewRecordHeader = kNewName + kNameEntrySize;
-constexpr size_t kVolumeSerial = kNewRecordHeader + kRecordHeaderSize;  // uint32
-constexpr size_t kFileIndex = kVolumeSerial + 4;                        // uint64
-constexpr size_t kDataLength = kFileIndex + 8;                          // int64
+// Version 4: the data file's length, then the old place and the new record's bytes.
+constexpr size_t kFourthDataLength = kNewRecordHeader + kRecordHeaderSize;  // int64
+constexpr size_t kOldPlace = kFourthDataLength + 8;
+// Versions 2 and 3: the data file's volume serial number and index (read past), its length, then
+// (version 3) the CRC-32 of the new record's bytes, then the old place.
+constexpr size_t kDataLength = kNewRecordHeader + kRecordHeaderSize + 4 + 8;  // int64
 constexpr size_t kSecondOldPlace = kDataLength + 8;
 constexpr size_t kNewRecordCrc = kDataLength + 8;  // uint32
-constexpr size_t kOldPlace = kNewRecordCrc + 4;
-constexpr size_t kCrcSize = 4;  // behind the old place: CRC-32 of everything before it
+constexpr size_t kThirdOldPlace = kNewRecordCrc + 4;
+constexpr size_t kCrcSize = 4;  // at the end: CRC-32 of everything before it
 
 size_t OldPlaceAt(int version) {
     switch (version) {
     case kFirstJournalVersion: return kFirstOldPlace;
     case kSecondJournalVersion: return kSecondOldPlace;
+    case kThirdJournalVersion: return kThirdOldPlace;
     default: return kOldPlace;
     }
 }
@@ -50,8 +55,15 @@ const char* MagicOf(int version) {
     switch (version) {
     case kFirstJournalVersion: return kFirstMagic;
     case kSecondJournalVersion: return kSecondMagic;
+    case kThirdJournalVersion: return kThirdMagic;
     default: return kMagic;
     }
+}
+
+// The bytes behind the old place: the new record's (version 4), as many as the place has behind its
+// record header.
+size_t NewRecordBytes(int version, size_t placeLength) {
+    return version >= kJournalVersion ? placeLength - kRecordHeaderSize : 0;
 }
 
 // The CRC tables of slicing by eight: table 0 the byte-at-a-time one, table k the CRC of a byte
@@ -90,14 +102,15 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-size_t MostJournalBytes() { return kOldPlace + kMostPlace + kCrcSize; }
+size_t MostJournalBytes() { return kOldPlace + 2 * kMostPlace - kRecordHeaderSize + kCrcSize; }
 
 std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
-    const bool first = journal.version == kFirstJournalVersion;
-    const size_t placeAt = OldPlaceAt(journal.version);
-    std::vector<uint8_t> bytes(placeAt + journal.oldPlace.size() + kCrcSize);
+    const int version = journal.version;
+    const size_t placeAt = OldPlaceAt(version);
+    const size_t newBytes = NewRecordBytes(version, journal.oldPlace.size());
+    std::vector<uint8_t> bytes(placeAt + journal.oldPlace.size() + newBytes + kCrcSize);
     uint8_t* out = bytes.data();
-    image::PutBytes(out, 0, MagicOf(journal.version), kMagicSize);
+    image::PutBytes(out, 0, MagicOf(version), kMagicSize);
     image::Put<int32_t>(out, kLength, static_cast<int32_t>(bytes.size()));
     image::Put<int16_t>(out, kFileNumber, journal.fileNumber);
     image::Put<int32_t>(out, kHeaderOffset, journal.headerOffset);
@@ -108,14 +121,20 @@ std::vector<uint8_t> EncodeRollbackJournal(const RollbackJournal& journal) {
     image::PutBytes(out, kNewIndex, journal.newIndexEntry, kIndexEntrySize);
     image::PutBytes(out, kOldName, journal.oldNameEntry, kNameEntrySize);
     image::PutBytes(out, kNewName, journal.newNameEntry, kNameEntrySize);
-    if (!first) {
+    if (version != kFirstJournalVersion)
         image::PutBytes(out, kNewRecordHeader, journal.newRecordHeader, kRecordHeaderSize);
-        image::Put<uint32_t>(out, kVolumeSerial, journal.dataFile.volumeSerial);
-        image::Put<uint64_t>(out, kFileIndex, journal.dataFile.fileIndex);
-        image::Put<int64_t>(out, kDataLength, journal.dataFile.length);
+    if (version >= kJournalVersion) {
+        image::Put<int64_t>(out, kFourthDataLength, journal.dataLength);
+    } else if (version != kFirstJournalVersion) {
+        image::Put<int64_t>(out, kDataLength, journal.dataLength);  // no volume serial nor file index
     }
-    if (journal.version >= kJournalVersion) image::Put<uint32_t>(out, kNewRecordCrc, journal.newRecordCrc);
+    if (version == kThirdJournalVersion) image::Put<uint32_t>(out, kNewRecordCrc, journal.newRecordCrc);
     if (!journal.oldPlace.empty()) image::PutBytes(out, placeAt, journal.oldPlace.data(), journal.oldPlace.size());
+    if (newBytes > 0) {
+        // The new record's bytes, as many as the old place covers (zeros where the journal lacks them).
+        const size_t have = std::min(newBytes, journal.newRecord.size());
+        if (have > 0) image::PutBytes(out, placeAt + journal.oldPlace.size(), journal.newRecord.data(), have);
+    }
     const size_t crcAt = bytes.size() - kCrcSize;
     image::Put<uint32_t>(out, crcAt, Crc32(std::span<const uint8_t>(bytes.data(), crcAt)));
     return bytes;
@@ -127,7 +146,7 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     }
     const uint8_t* in = bytes.data();
     int version = 0;
-    for (const int candidate : {kJournalVersion, kSecondJournalVersion, kFirstJournalVersion}) {
+    for (const int candidate : {kJournalVersion, kThirdJournalVersion, kSecondJournalVersion, kFirstJournalVersion}) {
         if (std::memcmp(in, MagicOf(candidate), kMagicSize) == 0) version = candidate;
     }
     if (version == 0) return std::nullopt;
@@ -136,7 +155,8 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     if (image::Get<int32_t>(in, kLength) != static_cast<int64_t>(bytes.size())) return std::nullopt;
     const int32_t placeLength = image::Get<int32_t>(in, kPlaceLength);
     if (placeLength < kRecordHeaderSize || static_cast<size_t>(placeLength) > kMostPlace ||
-        static_cast<size_t>(placeLength) != bytes.size() - placeAt - kCrcSize) {
+        static_cast<size_t>(placeLength) + NewRecordBytes(version, static_cast<size_t>(placeLength)) !=
+            bytes.size() - placeAt - kCrcSize) {
         return std::nullopt;
     }
     const size_t crcAt = bytes.size() - kCrcSize;
@@ -162,14 +182,19 @@ std::optional<RollbackJournal> DecodeRollbackJournal(std::span<const uint8_t> by
     image::GetBytes(in, kNewName, journal.newNameEntry, kNameEntrySize);
     if (version != kFirstJournalVersion) {
         image::GetBytes(in, kNewRecordHeader, journal.newRecordHeader, kRecordHeaderSize);
-        journal.dataFile.volumeSerial = image::Get<uint32_t>(in, kVolumeSerial);
-        journal.dataFile.fileIndex = image::Get<uint64_t>(in, kFileIndex);
-        journal.dataFile.length = image::Get<int64_t>(in, kDataLength);
+        journal.dataLength = image::Get<int64_t>(in, version >= kJournalVersion ? kFourthDataLength : kDataLength);
         // The place lay inside the data file when the journal was written.
-        if (journal.dataFile.length < int64_t{journal.headerOffset} + placeLength) return std::nullopt;
+        if (journal.dataLength < int64_t{journal.headerOffset} + placeLength) return std::nullopt;
     }
-    if (version >= kJournalVersion) journal.newRecordCrc = image::Get<uint32_t>(in, kNewRecordCrc);
-    journal.oldPlace.assign(in + placeAt, in + crcAt);
+    if (version == kThirdJournalVersion) journal.newRecordCrc = image::Get<uint32_t>(in, kNewRecordCrc);
+    const size_t placeEnd = placeAt + static_cast<size_t>(placeLength);
+    journal.oldPlace.assign(in + placeAt, in + placeEnd);
+    if (version >= kJournalVersion) {
+        journal.newRecord.assign(in + placeEnd, in + crcAt);
+        // The record header written names the new record's size: the bytes the journal carries.
+        if (DecodeRecordHeader(journal.newRecordHeader).size != placeLength - kRecordHeaderSize) return std::nullopt;
+        journal.newRecordCrc = Crc32(journal.newRecord);
+    }
     return journal;
 }
 

@@ -1,8 +1,9 @@
 // The rollback journal of a record database's in-place replacement, as bytes: where the
 // replacement writes (the record's place in its data file, its index and name entries), what
-// those bytes held before it and what it writes, and which data file it was written for, guarded
-// by a CRC-32. Encoding and decoding are pure functions over byte spans; journal_binding.h
-// decides whether a decoded journal belongs to the files beside it.
+// those bytes held before it and what it writes, and how long the data file was, guarded by a
+// CRC-32. It names no file by where it lies: it is bound to the bytes it protects, so that any
+// copy of the database's folder carries it along. Encoding and decoding are pure functions over
+// byte spans; journal_binding.h decides whether a decoded journal belongs to the files beside it.
 #pragma once
 
 #include <cstddef>
@@ -21,20 +22,15 @@ namespace recdb {
 // back whole, so it is appended instead (callers store records of a few kilobytes).
 inline constexpr int kMostJournaledRecord = 16 * 1024 * 1024;
 
-// The journals this program writes (the third); earlier builds wrote the first, which names neither
-// the record header the replacement writes nor the data file, and the second, which does not tell
-// the new record's bytes.
-inline constexpr int kJournalVersion = 3;
+// The journals this program writes (the fourth: every byte the replacement covers, before and
+// after it). Earlier builds wrote the first, which names neither the record header the
+// replacement writes nor the data file's length, the second, which does not tell the new record's
+// bytes, and the third, which tells them by a CRC-32 only; the second and third also name the data
+// file by its volume's serial number and its index there, which is read past.
+inline constexpr int kJournalVersion = 4;
+inline constexpr int kThirdJournalVersion = 3;
 inline constexpr int kSecondJournalVersion = 2;
 inline constexpr int kFirstJournalVersion = 1;
-
-// Which data file a journal was written for: the volume's serial number and the file's index
-// on it (together they name one file for as long as it exists), and its length then.
-struct DataFileStamp {
-    uint32_t volumeSerial = 0;
-    uint64_t fileIndex = 0;
-    int64_t length = 0;
-};
 
 struct RollbackJournal {
     int version = kJournalVersion;
@@ -46,15 +42,18 @@ struct RollbackJournal {
     uint8_t newIndexEntry[kIndexEntrySize] = {};
     uint8_t oldNameEntry[kNameEntrySize] = {};
     uint8_t newNameEntry[kNameEntrySize] = {};
-    // Version 2 on: the record header the replacement writes, and the data file as it was.
+    // Version 2 on: the record header the replacement writes, and the data file's length then
+    // (a data file only grows at its end).
     uint8_t newRecordHeader[kRecordHeaderSize] = {};
-    DataFileStamp dataFile;
-    // Version 3 on: the CRC-32 of the record's bytes the replacement writes, so that a replacement
-    // that ended is told from one cut short whose bytes happen to sum as the old ones did.
+    int64_t dataLength = 0;
+    // Version 3: the CRC-32 of the record's bytes the replacement writes.
     uint32_t newRecordCrc = 0;
     // The bytes the replacement covers, as they were: the record header and as many record
     // bytes as the new record has.
     std::vector<uint8_t> oldPlace;
+    // Version 4: the record's bytes the replacement writes (as many as the old place has behind
+    // its header).
+    std::vector<uint8_t> newRecord;
 };
 
 // The journal's bytes, in the layout of its version.

@@ -1,7 +1,5 @@
 #include "storage/recdb/rollback_journal_file.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -89,10 +87,11 @@ bool NothingWritten(const RollbackJournal& journal, CFile& index, CFile& names, 
            Holds(names, journal.nameOffset, journal.oldNameEntry, kNameEntrySize);
 }
 
-// Whether the replacement a (third-version) journal was written for ended: the record header it
-// writes is in place (its deleted flag aside), the record's bytes are the ones it writes (their
-// CRC-32), and both entries hold what it writes. A record that merely reads under its header is
-// no proof: bytes cut short can sum as the old ones did.
+// Whether the replacement a journal (third version on) was written for ended: the record header
+// it writes is in place (its deleted flag aside), the record's bytes are the ones it writes (byte
+// by byte, or by their CRC-32 for a third-version journal), and both entries hold what it writes.
+// A record that merely reads under its header is no proof: bytes cut short can sum as the old ones
+// did.
 bool ReplacementEnded(const RollbackJournal& journal, CFile& index, CFile& names, CFile& data) {
     uint8_t header[kRecordHeaderSize];
     if (!ReadAt(data, journal.headerOffset, header, kRecordHeaderSize)) return false;
@@ -105,8 +104,9 @@ bool ReplacementEnded(const RollbackJournal& journal, CFile& index, CFile& names
         !ReadAt(data, int64_t{journal.headerOffset} + kRecordHeaderSize, record.data(), record.size())) {
         return false;
     }
-    return Crc32(record) == journal.newRecordCrc &&
-           Holds(index, journal.indexOffset, journal.newIndexEntry, kIndexEntrySize) &&
+    const bool recordWritten =
+        journal.version >= kJournalVersion ? record == journal.newRecord : Crc32(record) == journal.newRecordCrc;
+    return recordWritten && Holds(index, journal.indexOffset, journal.newIndexEntry, kIndexEntrySize) &&
            Holds(names, journal.nameOffset, journal.newNameEntry, kNameEntrySize);
 }
 
@@ -119,18 +119,18 @@ JournalSettled SetAside(const char* path) {
 }
 
 // What the files hold now where the journal would write.
-std::optional<JournalPlaceNow> PlaceNow(const RollbackJournal& journal, CFile& index, CFile& data) {
-    const std::optional<DataFileStamp> stamp = StampOfFile(data);
-    if (!stamp) return std::nullopt;
+JournalPlaceNow PlaceNow(const RollbackJournal& journal, CFile& index, CFile& names, CFile& data) {
     JournalPlaceNow now;
-    now.dataFile = *stamp;
-    std::array<uint8_t, kRecordHeaderSize> header{};
-    if (int64_t{journal.headerOffset} + kRecordHeaderSize <= stamp->length &&
-        ReadAt(data, journal.headerOffset, header.data(), header.size())) {
-        now.recordHeader = header;
+    now.dataLength = static_cast<int64_t>(data.GetLength());
+    std::vector<uint8_t> place(journal.oldPlace.size());
+    if (int64_t{journal.headerOffset} + static_cast<int64_t>(place.size()) <= now.dataLength &&
+        ReadAt(data, journal.headerOffset, place.data(), place.size())) {
+        now.place = std::move(place);
     }
     std::array<uint8_t, kIndexEntrySize> entry{};
     if (ReadAt(index, journal.indexOffset, entry.data(), entry.size())) now.indexEntry = entry;
+    std::array<uint8_t, kNameEntrySize> name{};
+    if (ReadAt(names, journal.nameOffset, name.data(), name.size())) now.nameEntry = name;
     return now;
 }
 
@@ -140,18 +140,17 @@ JournalSettled RollBack(const char* path, const RollbackJournal& journal, CFile&
     if (!FileExists(dataPath)) return SetAside(path);
     CRetryFile data;
     if (!data.Open(dataPath, kWriteFlags)) return JournalSettled::Blocked;
-    const std::optional<JournalPlaceNow> now = PlaceNow(journal, index, data);
-    if (!now) return JournalSettled::Blocked;
-    if (!JournalBelongs(journal, *now)) {
+    const JournalPlaceNow now = PlaceNow(journal, index, names, data);
+    if (!JournalBelongs(journal, now)) {
         data.Close();
         return SetAside(path);
     }
     // A journal of this build is applied unless the files show that its replacement ended; one of
     // an earlier build, which cannot tell, unless the record reads.
     const bool ended =
-        journal.version >= kJournalVersion
+        journal.version >= kThirdJournalVersion
             ? NothingWritten(journal, index, names, data) || ReplacementEnded(journal, index, names, data)
-            : RecordReadable(data, journal.headerOffset, now->dataFile.length);
+            : RecordReadable(data, journal.headerOffset, now.dataLength);
     if (ended) {
         data.Close();
         return Discard(path);
@@ -212,6 +211,21 @@ void LetOldEntryGo(const SupersedeJournal& journal, CFile& index, CFile& names,
     data.Close();
 }
 
+// Whether the index entry the append writes at `offset` is there, or can be written there: the
+// file ends at it or inside it, or holds it, and every byte there is the entry's or zero (what a
+// write of it left wherever it was cut or had not reached the disk).
+bool EntrySlotIsTheAppends(CFile& index, int64_t offset, const uint8_t* entry) {
+    const int64_t length = static_cast<int64_t>(index.GetLength());
+    if (offset > length) return false;
+    const size_t there = static_cast<size_t>(std::min<int64_t>(length - offset, kIndexEntrySize));
+    uint8_t now[kIndexEntrySize] = {};
+    if (there > 0 && !ReadAt(index, offset, now, there)) return false;
+    for (size_t i = 0; i < there; ++i) {
+        if (now[i] != entry[i] && now[i] != 0) return false;
+    }
+    return true;
+}
+
 JournalSettled SettleSupersede(const char* path, const SupersedeJournal& journal, CFile& index, CFile& names,
                                const std::function<CString(int number)>& dataPath) {
     // The old entry must still be the one the journal names (its deleted flag aside: letting it go
@@ -225,20 +239,26 @@ JournalSettled SettleSupersede(const char* path, const SupersedeJournal& journal
     CRetryFile data;
     const bool dataThere = FileExists(recordPath);
     if (dataThere && !data.Open(recordPath, kWriteFlags)) return JournalSettled::Blocked;
-    // The append ended when its index entry is whole and its record is as it writes it.
-    bool ended = Holds(index, journal.newIndexOffset, journal.newIndexEntry, kIndexEntrySize) && dataThere;
-    if (ended) {
+    // The append writes its record and name entry to the disk before its index entry. Where they
+    // are whole, as it writes them, the append is finished: its index entry written whole (a write
+    // of it may have been cut, or not have reached the disk) and the old entry let go.
+    bool whole = dataThere && Holds(names, journal.newNameOffset, journal.newNameEntry, kNameEntrySize) &&
+                 EntrySlotIsTheAppends(index, journal.newIndexOffset, journal.newIndexEntry);
+    if (whole) {
         uint8_t header[kRecordHeaderSize];
         const int32_t size = DecodeRecordHeader(journal.newRecordHeader).size;
         std::vector<uint8_t> record(static_cast<size_t>(size));
-        ended = ReadAt(data, journal.headerOffset, header, kRecordHeaderSize) &&
+        whole = ReadAt(data, journal.headerOffset, header, kRecordHeaderSize) &&
                 std::memcmp(header, journal.newRecordHeader, kRecordHeaderSize) == 0 &&
                 (record.empty() ||
                  ReadAt(data, int64_t{journal.headerOffset} + kRecordHeaderSize, record.data(), record.size())) &&
                 Crc32(record) == journal.newRecordCrc;
     }
-    if (ended) {
-        if (dataThere) data.Close();
+    if (whole) {
+        data.Close();
+        if (!Holds(index, journal.newIndexOffset, journal.newIndexEntry, kIndexEntrySize)) {
+            WriteAt(index, journal.newIndexOffset, journal.newIndexEntry, kIndexEntrySize);
+        }
         LetOldEntryGo(journal, index, names, dataPath);
         index.Flush();
         names.Flush();
@@ -333,16 +353,6 @@ std::optional<int> RollbackJournalDataFile(const char* path) {
     } catch (const std::bad_alloc&) {
     }
     return std::nullopt;
-}
-
-std::optional<DataFileStamp> StampOfFile(CFile& file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.IsOpen() || !GetFileInformationByHandle(file.GetHandle(), &info)) return std::nullopt;
-    DataFileStamp stamp;
-    stamp.volumeSerial = info.dwVolumeSerialNumber;
-    stamp.fileIndex = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-    stamp.length = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
-    return stamp;
 }
 
 JournalSettled SettleRollbackJournal(const char* path, CFile& index, CFile& names,

@@ -56,9 +56,6 @@ std::optional<CString> FreeSetAsideJournalPath(const char* path);
 // read whole or is no whole journal.
 std::optional<int> RollbackJournalDataFile(const char* path);
 
-// Which file an open file is and its length; none when the system does not say.
-std::optional<recdb::DataFileStamp> StampOfFile(CFile& file);
-
 // Settles the journal at `path` (a rollback journal, or a supersede journal: supersede_journal.h).
 // `index` and `names` are the database's ".idx" and ".nmx", open
 // for writing (so that no other writer is at work); `dataPath` names data file n. A journal

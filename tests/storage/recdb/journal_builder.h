@@ -4,7 +4,9 @@
 // length, where the record and its entries lie, the entries before and after, (version 2) the
 // record header the replacement writes and the data file's volume serial, file index and length,
 // (version 3) the CRC-32 of the record's bytes the replacement writes, then the bytes the
-// replacement covers and the CRC-32 of everything before it.
+// replacement covers and the CRC-32 of everything before it. Version 4 has the record header
+// written and the data file's length only, then the bytes covered, then the record's bytes the
+// replacement writes.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,7 @@ inline uint32_t Crc32Of(const std::string& bytes) {
 }
 
 struct JournalParts {
-    int version = 2;
+    int version = 4;
     int16_t file = 0;
     int32_t headerOffset = 132;
     int32_t indexOffset = 132;
@@ -43,23 +45,28 @@ struct JournalParts {
     std::string oldName = std::string(68, '\0');
     std::string newName = std::string(68, '\0');
     std::string newHeader = std::string(20, '\0');  // version 2: the header the replacement writes
-    FileStamp dataFile;                             // version 2: the data file then
+    FileStamp dataFile;                             // version 2: the data file then (4: its length)
     uint32_t newRecordCrc = 0;                      // version 3: of the record's bytes written
     std::string oldPlace = std::string(20, '\0');   // the record header and the bytes covered
+    std::string newRecord;                          // version 4: the record's bytes written
 };
 
 // The journal's bytes up to its CRC.
 inline std::string JournalBody(const JournalParts& p) {
+    const std::string length64 = Le64(static_cast<uint64_t>(p.dataFile.length));
     const std::string second = p.version == 1 ? std::string()
-                                              : p.newHeader + Le32(p.dataFile.volume) + Le64(p.dataFile.index) +
-                                                    Le64(static_cast<uint64_t>(p.dataFile.length)) +
-                                                    (p.version >= 3 ? Le32(p.newRecordCrc) : std::string());
-    const uint32_t length = static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + second.size() + p.oldPlace.size() + 4);
+                               : p.version == 4
+                                   ? p.newHeader + length64
+                                   : p.newHeader + Le32(p.dataFile.volume) + Le64(p.dataFile.index) + length64 +
+                                         (p.version == 3 ? Le32(p.newRecordCrc) : std::string());
+    const std::string after = p.version == 4 ? p.newRecord : std::string();
+    const uint32_t length =
+        static_cast<uint32_t>(30 + 24 * 2 + 68 * 2 + second.size() + p.oldPlace.size() + after.size() + 4);
     return std::string("DVRBJNL", 7) + static_cast<char>('0' + p.version) + Le32(length) +
            Le16(static_cast<uint16_t>(p.file)) + Le32(static_cast<uint32_t>(p.headerOffset)) +
            Le32(static_cast<uint32_t>(p.indexOffset)) + Le32(static_cast<uint32_t>(p.nameOffset)) +
            Le32(static_cast<uint32_t>(p.oldPlace.size())) + p.oldIndex + p.newIndex + p.oldName + p.newName + second +
-           p.oldPlace;
+           p.oldPlace + after;
 }
 
 inline std::string WithCrc(const std::string& body) { return body + Le32(Crc32Of(body)); }

@@ -34,7 +34,7 @@ protected:
     std::string NewHeader() const { return RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(newRecord_)); }
 
     // The journal of the replacement; from version 2 on it names the data file as it is now.
-    JournalParts Parts(int version = 3) const {
+    JournalParts Parts(int version = 4) const {
         JournalParts p;
         p.version = version;
         p.headerOffset = RecordAt();
@@ -48,6 +48,7 @@ protected:
         p.dataFile = StampOf(File("000"));
         p.newRecordCrc = Crc32Of(newRecord_);
         p.oldPlace = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(oldRecord_)) + oldRecord_;
+        p.newRecord = newRecord_;
         return p;
     }
     std::string JournalFile() const { return PathOf("testdb-journal"); }
@@ -59,7 +60,7 @@ protected:
     // The files as a writer killed after `writes` of the replacement's writes leaves them (its
     // journal written): 1 half the record's bytes, 2 all of them, 3 the index entry, 4 the name
     // entry, 5 the record header.
-    void KilledAfter(int writes, int version = 3) {
+    void KilledAfter(int writes, int version = 4) {
         ASSERT_TRUE(Before().WriteTo(Dir()));
         ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(Parts(version))));
         if (writes >= 1) Patch("000", RecordAt() + 20, newRecord_.substr(0, writes == 1 ? kSize / 2 : kSize));

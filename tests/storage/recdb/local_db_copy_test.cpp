@@ -233,10 +233,10 @@ TEST_F(LocalCopyTest, AnInterruptedRewriteAtTheSourceIsRolledBackBeforeTheCopy) 
     std::string data = built_.Data();
     data.replace(static_cast<size_t>(parts.headerOffset) + 20, 20, Record(20, 9));
     ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb.000"), data));
+    parts.newRecord = Record(20, 9) + Record(20, 7);
     parts.newHeader =
-        dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0,
-                             dbtest::Checksum(data.substr(static_cast<size_t>(parts.headerOffset) + 20, 40)));
-    parts.dataFile = dbtest::StampOf(Source("testdb.000"));
+        dbtest::RecordHeader(40, 40, parts.indexOffset, parts.nameOffset, 0, dbtest::Checksum(parts.newRecord));
+    parts.dataFile.length = static_cast<int64_t>(data.size());
     ASSERT_TRUE(testkit::WriteFileBytes(Source("testdb-journal"), dbtest::Journal(parts)));
 
     CRecordDatabase db(source_.c_str(), "testdb", true, false);

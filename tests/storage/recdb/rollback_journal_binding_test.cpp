@@ -41,9 +41,10 @@ TEST_F(RecordDatabaseJournalBinding, JournalOfFilesRestoredSinceIsSetAsideNotApp
         int version;
         bool heldAtOpen;  // the open found the index held by another program and settled nothing
     } cases[] = {
-        {"found at the open", 2, false},
-        {"of an earlier build, found at the open", 1, false},
-        {"found by the first change after an open that could not settle it", 2, true},
+        {"found at the open", 4, false},
+        {"of an earlier build naming its data file, found at the open", 3, false},
+        {"of the first build, found at the open", 1, false},
+        {"found by the first change after an open that could not settle it", 4, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +100,7 @@ TEST_F(RecordDatabaseJournalBinding, CraftedJournalNeverWritesOverAReadableRecor
         p.newName = p.oldName;
         p.newHeader = header;
         p.oldPlace = header + rest;
+        p.newRecord = rest;
         return p;
     };
     const std::string k1Header =
@@ -120,6 +122,8 @@ TEST_F(RecordDatabaseJournalBinding, CraftedJournalNeverWritesOverAReadableRecor
         {"of an earlier build at the torn K2, running over K3", k2, 1, k2Header, Payload(kSize + 100, 7), 1},
         {"at the torn K2 through K1's index entry", k2, 0, k2Header, Payload(kSize, 7), 2},
         {"at K3, bound to it, 16 MB", k3, 2, k3Header, most, 2},
+        {"at the torn K2, of this build", k2, 1, k2Header, Payload(kSize, 7), 4},
+        {"at K1, of this build, bound to it", k1, 0, k1Header, Payload(kSize, 7), 4},
     };
     std::vector<char> buffer(big.size());
     for (const auto& c : cases) {
@@ -156,9 +160,23 @@ TEST_F(RecordDatabaseJournalBinding, JournalThatNoLongerFitsItsFilesIsSetAside) 
         std::function<void(JournalParts&)> journal;
         std::function<void()> files;
     } cases[] = {
-        {"another data file", [](JournalParts& p) { p.dataFile.index ^= 1; }, [] {}},
-        {"a data file on another volume", [](JournalParts& p) { p.dataFile.volume ^= 1; }, [] {}},
         {"a data file shorter than it was", [](JournalParts& p) { p.dataFile.length += 1; }, [] {}},
+        {"a record byte neither the old one nor the new one (an older copy of the record)", [](JournalParts&) {},
+         [&] {
+             char other = 0;
+             while (other == oldRecord_[35] || other == newRecord_[35]) ++other;
+             Patch("000", RecordAt() + 20 + 35, std::string(1, other));
+         }},
+        {"a name entry neither the old one nor the new one", [](JournalParts&) {},
+         [&] { Patch("nmx", NameAt(), "older name"); }},
+        {"an index entry's key neither the old one nor the new one", [](JournalParts&) {},
+         [&] { Patch("idx", IndexAt(), std::string("K7\0", 3)); }},
+        {"an earlier build's data file shorter than it was",
+         [](JournalParts& p) {
+             p.version = 3;
+             p.dataFile.length += 1;
+         },
+         [] {}},
         {"a record header that is neither the old one nor the new one", [](JournalParts&) {},
          [&] { Patch("000", RecordAt() + 18, otherChecksum); }},
         {"an index entry pointing elsewhere", [](JournalParts&) {},
@@ -194,6 +212,24 @@ TEST_F(RecordDatabaseJournalBinding, JournalThatNoLongerFitsItsFilesIsSetAside) 
         if (dataThere) {
             EXPECT_EQ(ReadAny("K1"), Record(kSize, 1));
         }
+    }
+}
+
+TEST_F(RecordDatabaseJournalBinding, EarlierBuildsJournalNamingAnotherFileIndexIsStillSettled) {
+    // Journals of earlier builds name the data file by volume serial number and file index, which
+    // a copy or a volume without stable indexes changes: they are read past, the bytes bind.
+    for (const int version : {3, 2}) {
+        SCOPED_TRACE("journal version " + std::to_string(version));
+        KilledAfter(2, version);
+        JournalParts p = Parts(version);
+        p.dataFile.volume ^= 0x5A5A;
+        p.dataFile.index ^= 0x1234;
+        ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(p)));
+        Reopen();
+        EXPECT_FALSE(testkit::PathExists(JournalFile()));
+        EXPECT_FALSE(testkit::PathExists(SetAsideFile()));
+        ExpectFiles(Before());
+        EXPECT_EQ(ReadAny("K2"), oldRecord_);
     }
 }
 

@@ -30,7 +30,9 @@ JournalParts SampleParts() {
     p.newName = NameEntry("new name", 30, 3, 5000, 30, 0);
     p.newHeader = RecordHeader(30, 30, p.indexOffset, p.nameOffset, 0, Checksum(Payload(30, 5)));
     p.dataFile = {0x1234ABCDu, 0x0000000500000007u, 9000};
+    p.newRecordCrc = Crc32Of(Payload(30, 5));
     p.oldPlace = RecordHeader(30, 30, p.indexOffset, p.nameOffset, 0, Checksum(Payload(30, 4))) + Payload(30, 4);
+    p.newRecord = Payload(30, 5);
     return p;
 }
 
@@ -52,9 +54,11 @@ recdb::RollbackJournal FromParts(const JournalParts& p) {
     std::memcpy(j.newNameEntry, p.newName.data(), 68);
     if (p.version != 1) {
         std::memcpy(j.newRecordHeader, p.newHeader.data(), 20);
-        j.dataFile = {p.dataFile.volume, p.dataFile.index, p.dataFile.length};
+        j.dataLength = p.dataFile.length;
     }
+    if (p.version == 3) j.newRecordCrc = p.newRecordCrc;
     j.oldPlace.assign(p.oldPlace.begin(), p.oldPlace.end());
+    if (p.version == 4) j.newRecord.assign(p.newRecord.begin(), p.newRecord.end());
     return j;
 }
 
@@ -70,14 +74,14 @@ TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
     const JournalParts parts = SampleParts();
     const std::vector<uint8_t> encoded = recdb::EncodeRollbackJournal(FromParts(parts));
     EXPECT_EQ(std::string(encoded.begin(), encoded.end()), Journal(parts));
+    // No volume serial number, no file index: the data file's length, the old place, the new bytes.
+    ASSERT_EQ(encoded.size(), 214u + 20 + 8 + parts.oldPlace.size() + parts.newRecord.size() + 4);
 
     const auto decoded = recdb::DecodeRollbackJournal(Span(Journal(parts)));
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->version, 2);
+    EXPECT_EQ(decoded->version, 4);
     EXPECT_EQ(Text(decoded->newRecordHeader, 20), parts.newHeader);
-    EXPECT_EQ(decoded->dataFile.volumeSerial, 0x1234ABCDu);
-    EXPECT_EQ(decoded->dataFile.fileIndex, 0x0000000500000007u);
-    EXPECT_EQ(decoded->dataFile.length, 9000);
+    EXPECT_EQ(decoded->dataLength, 9000);
     EXPECT_EQ(decoded->fileNumber, 3);
     EXPECT_EQ(decoded->headerOffset, 5000);
     EXPECT_EQ(decoded->indexOffset, parts.indexOffset);
@@ -87,6 +91,26 @@ TEST(RollbackJournalCodec, EncodesTheLayoutAndDecodesItBack) {
     EXPECT_EQ(Text(decoded->oldNameEntry, 68), parts.oldName);
     EXPECT_EQ(Text(decoded->newNameEntry, 68), parts.newName);
     EXPECT_EQ(std::string(decoded->oldPlace.begin(), decoded->oldPlace.end()), parts.oldPlace);
+    EXPECT_EQ(std::string(decoded->newRecord.begin(), decoded->newRecord.end()), parts.newRecord);
+}
+
+TEST(RollbackJournalCodec, ReadsTheSecondAndThirdVersionsPastTheirFileStamp) {
+    // Earlier builds named the data file by volume serial number and file index: both are read
+    // past, the length kept; the third version's CRC-32 of the new bytes is kept.
+    for (const int version : {2, 3}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        JournalParts parts = SampleParts();
+        parts.version = version;
+        const std::string bytes = Journal(parts);
+        ASSERT_EQ(bytes.size(), 214u + 20 + 20 + (version == 3 ? 4 : 0) + parts.oldPlace.size() + 4);
+        const auto decoded = recdb::DecodeRollbackJournal(Span(bytes));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->version, version);
+        EXPECT_EQ(decoded->dataLength, 9000);
+        EXPECT_EQ(decoded->newRecordCrc, version == 3 ? parts.newRecordCrc : 0u);
+        EXPECT_EQ(std::string(decoded->oldPlace.begin(), decoded->oldPlace.end()), parts.oldPlace);
+        EXPECT_TRUE(decoded->newRecord.empty());
+    }
 }
 
 TEST(RollbackJournalCodec, ReadsTheFirstVersionThatEarlierBuildsWrote) {
@@ -135,8 +159,12 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
              return s;
          }()},
         {"longer than it says", whole + "x"},
-        {"another magic", patched(0, "DVRBJNL4")},
-        {"the first version's magic on the second version's layout", patched(0, "DVRBJNL1")},
+        {"another magic", patched(0, "DVRBJNL5")},
+        {"the first version's magic on the fourth version's layout", patched(0, "DVRBJNL1")},
+        {"the third version's magic on the fourth version's layout", patched(0, "DVRBJNL3")},
+        {"new bytes fewer than the place has", changed([](JournalParts& p) { p.newRecord.pop_back(); })},
+        {"a written record header of another size than the new bytes",
+         changed([](JournalParts& p) { p.newHeader.replace(4, 4, Le32(29)); })},
         {"the second version's magic on the first version's layout",
          [] {
              const std::string first = Journal(FirstVersion(SampleParts()));
@@ -164,12 +192,12 @@ TEST(RollbackJournalCodec, RefusesWhatIsNoWholeJournal) {
 }
 
 TEST_F(RecordDatabaseJournal, OpenSettlesAReplacementCutShortAtEachOfItsWrites) {
-    // Journals this program writes (version 3) and those of earlier builds (versions 2 and 1).
+    // Journals this program writes (version 4) and those of earlier builds (versions 3, 2 and 1).
     const struct {
         int writes;
         bool rolledBack;  // else the record was readable and is kept as it is
     } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}};
-    for (const int version : {3, 2, 1}) {
+    for (const int version : {4, 3, 2, 1}) {
         for (const auto& c : cases) {
             SCOPED_TRACE("journal version " + std::to_string(version) + ", writes done: " + std::to_string(c.writes));
             DeleteFileA(File("upd").c_str());
@@ -214,21 +242,29 @@ TEST_F(RecordDatabaseJournal, AHeaderOrNameEntryCutInsideItsWriteIsPutBack) {
 }
 
 // Bytes of a replacement cut short can sum as the old ones did, so that the record reads under its
-// old header: a journal of this build tells by the CRC-32 of the new bytes and rolls it back; one
-// of an earlier build cannot tell and keeps what reads.
+// old header: a journal of this build tells by the new bytes (the third version by their CRC-32)
+// and rolls it back; one of an earlier build before that cannot tell and keeps what reads.
 TEST_F(RecordDatabaseJournal, ARecordCutShortThatStillReadsIsRolledBackByThisBuildsJournal) {
     // Two bytes of the record moved one up and one down: the old checksum holds for them.
     std::string balanced = oldRecord_;
     balanced[10] = static_cast<char>(balanced[10] + 1);
     balanced[11] = static_cast<char>(balanced[11] - 1);
     ASSERT_EQ(Checksum(balanced), Checksum(oldRecord_));
-    for (const int version : {3, 2}) {
+    for (const int version : {4, 3, 2}) {
         SCOPED_TRACE("journal version " + std::to_string(version));
         KilledAfter(0, version);
+        if (version == 4) {
+            // The balanced bytes are part of what the replacement writes (this journal holds it).
+            JournalParts p = Parts(4);
+            p.newRecord = balanced;
+            p.newRecord[30] = static_cast<char>(p.newRecord[30] ^ 0x11);
+            p.newHeader = RecordHeader(kSize, kSize, IndexAt(), NameAt(), 0, Checksum(p.newRecord));
+            ASSERT_TRUE(testkit::WriteFileBytes(JournalFile(), Journal(p)));
+        }
         Patch("000", RecordAt() + 20, balanced);
         Reopen();
         EXPECT_FALSE(testkit::PathExists(JournalFile()));
-        EXPECT_EQ(ReadAny("K2"), version == 3 ? oldRecord_ : balanced);
+        EXPECT_EQ(ReadAny("K2"), version >= 3 ? oldRecord_ : balanced);
     }
 }
 

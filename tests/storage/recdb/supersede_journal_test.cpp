@@ -132,20 +132,36 @@ TEST_F(SupersedeJournalTest, AnAppendThatEndedLetsTheOldEntryGoAtTheOpen) {
     EXPECT_EQ(Bytes("000")[RecordAt() + 16], '\1');
 }
 
-// Stopped before the append's index entry: the key keeps its old record, and what the append wrote
-// is flagged deleted.
-TEST_F(SupersedeJournalTest, AnAppendThatDidNotEndLeavesTheOldRecord) {
+// Stopped before the append's index entry, its record and name entry written: the append's bytes
+// are whole (they reach the disk before the entry is written), so the open finishes it, writing
+// the index entry and letting the old one go.
+TEST_F(SupersedeJournalTest, AnAppendWhoseRecordIsWholeIsFinishedAtTheOpen) {
     StoppedBefore(ChangesBeforeWriting(24, ".idx"));  // the appended index entry
     ASSERT_TRUE(testkit::PathExists(JournalFile()));
+    ASSERT_EQ(Bytes("idx"), Before().Index());
+    Reopen();
+    EXPECT_FALSE(testkit::PathExists(JournalFile()));
+    EXPECT_FALSE(testkit::PathExists(SetAsideFile()));
+    EXPECT_EQ(ReadAny("K2"), Record(2 * kSize, 9));
+    EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), Record(kSize, 3), Record(2 * kSize, 9)}));
+    EXPECT_EQ(Bytes("idx").size(), Before().Index().size() + 24);
+    EXPECT_EQ(Bytes("idx")[IndexAt() + 22], '\1') << "the old entry is let go";
+}
+
+// Stopped before the append's name entry: the key keeps its old record, and what the append wrote
+// is flagged deleted.
+TEST_F(SupersedeJournalTest, AnAppendThatDidNotEndLeavesTheOldRecord) {
+    StoppedBefore(ChangesBeforeWriting(68, ".nmx"));  // the appended name entry
+    ASSERT_TRUE(testkit::PathExists(JournalFile()));
+    const size_t appendedHeader = Before().Data().size();
+    ASSERT_EQ(Bytes("000")[appendedHeader + 16], '\0');
     Reopen();
     EXPECT_FALSE(testkit::PathExists(JournalFile()));
     EXPECT_EQ(ReadAny("K2"), oldRecord_);
     EXPECT_EQ(Walk(), (std::vector<std::string>{Record(kSize, 1), oldRecord_, Record(kSize, 3)}));
-    const std::string names = Bytes("nmx");
-    ASSERT_EQ(names.size(), static_cast<size_t>(NameAt() + 68 * 3));
-    EXPECT_EQ(names[NameAt() + 68 * 2 + 66], '\1') << "the appended name entry is let go";
-    EXPECT_EQ(names.substr(0, NameAt() + 68 * 2), Before().Names());
+    EXPECT_EQ(Bytes("nmx"), Before().Names());
     EXPECT_EQ(Bytes("idx"), Before().Index());
+    EXPECT_EQ(Bytes("000")[appendedHeader + 16], '\1') << "the appended record is let go";
 }
 
 // After the stop, another program changed K2's old entry: the journal is not the files', and is
