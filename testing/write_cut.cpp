@@ -33,11 +33,15 @@ struct State {
     bool recording = false;
     bool stopping = false;
     bool stopped = false;
+    bool withData = false;
     size_t whole = 0;    // changes let through whole before the stop
     uint64_t bytes = 0;  // bytes of the next write let through
     size_t counted = 0;  // changes seen that count towards `whole`
     std::vector<FileChange> changes;
     std::map<HANDLE, std::string> paths;  // the file each handle was opened on
+    std::map<HANDLE, uint32_t> serials;   // the open each handle came from (with data)
+    std::vector<FileOpen> opens;
+    uint32_t lastSerial = 0;
 };
 
 State& TheState() {
@@ -96,6 +100,26 @@ std::string PathOf(HANDLE file) {
     return found == state.paths.end() ? std::string() : found->second;
 }
 
+uint32_t SerialOf(HANDLE file) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto found = state.serials.find(file);
+    return found == state.serials.end() ? 0 : found->second;
+}
+
+bool KeepsData() {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.withData && (state.recording || state.stopping);
+}
+
+// A change made through an open handle, with its open's serial when recording with data.
+FileChange ThroughHandle(FileChange::Kind kind, HANDLE file, uint64_t position = 0, uint64_t size = 0) {
+    FileChange change{kind, PathOf(file), {}, position, size};
+    change.open = SerialOf(file);
+    return change;
+}
+
 uint64_t PositionOf(HANDLE file) {
     LARGE_INTEGER zero{}, now{};
     return ::SetFilePointerEx(file, zero, &now, FILE_CURRENT) ? static_cast<uint64_t>(now.QuadPart) : 0;
@@ -130,6 +154,10 @@ HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
         State& state = TheState();
         std::lock_guard<std::mutex> lock(state.mutex);
         state.paths[handle] = FullPath(name);
+        if (state.withData && (state.recording || state.stopping)) {
+            state.serials[handle] = ++state.lastSerial;
+            state.opens.push_back({state.lastSerial, FullPath(name), state.changes.size()});
+        }
     }
     return handle;
 }
@@ -138,7 +166,9 @@ BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD writt
     const Originals& original = TheOriginals();
     if (overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
     const uint64_t position = PositionOf(file);
-    const Verdict verdict = Judge({FileChange::Kind::kWrite, PathOf(file), {}, position, count});
+    FileChange change = ThroughHandle(FileChange::Kind::kWrite, file, position, count);
+    if (KeepsData() && buffer) change.data.assign(static_cast<const char*>(buffer), count);
+    const Verdict verdict = Judge(std::move(change));
     if (verdict.partial) {
         DWORD put = 0;
         original.writeFile(file, buffer, static_cast<DWORD>(verdict.bytes), &put, nullptr);
@@ -156,13 +186,13 @@ BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD writt
 
 BOOL WINAPI CutSetEndOfFile(HANDLE file) {
     if (!IsDisk(file)) return TheOriginals().setEndOfFile(file);
-    if (Judge({FileChange::Kind::kLength, PathOf(file), {}, PositionOf(file)}).drop) return TRUE;
+    if (Judge(ThroughHandle(FileChange::Kind::kLength, file, PositionOf(file))).drop) return TRUE;
     return TheOriginals().setEndOfFile(file);
 }
 
 BOOL WINAPI CutFlushFileBuffers(HANDLE file) {
     if (!IsDisk(file)) return TheOriginals().flushFileBuffers(file);
-    if (Judge({FileChange::Kind::kFlush, PathOf(file)}).drop) return TRUE;
+    if (Judge(ThroughHandle(FileChange::Kind::kFlush, file)).drop) return TRUE;
     return TheOriginals().flushFileBuffers(file);
 }
 
@@ -192,17 +222,17 @@ BOOL WINAPI CutSetFileAttributes(LPCSTR name, DWORD attributes) {
 }
 
 BOOL WINAPI CutCreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (Judge({FileChange::Kind::kFolder, FullPath(name)}).drop) return TRUE;
     return TheOriginals().createDirectory(name, security);
 }
 
 BOOL WINAPI CutRemoveDirectory(LPCSTR name) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (Judge({FileChange::Kind::kUnfolder, FullPath(name)}).drop) return TRUE;
     return TheOriginals().removeDirectory(name);
 }
 
 BOOL WINAPI CutSetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
-    if (Judge({FileChange::Kind::kOther, PathOf(file)}).drop) return TRUE;
+    if (Judge(ThroughHandle(FileChange::Kind::kOther, file)).drop) return TRUE;
     return TheOriginals().setFileTime(file, created, accessed, written);
 }
 
@@ -276,11 +306,14 @@ void RedirectOnce() {
     });
 }
 
-void Start(bool stopping, size_t whole, uint64_t bytes) {
+void Start(bool stopping, size_t whole, uint64_t bytes, bool withData = false) {
     RedirectOnce();
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.recording = true;
+    state.withData = withData;
+    state.serials.clear();
+    state.opens.clear();
     state.stopping = stopping;
     state.stopped = false;
     state.whole = whole;
@@ -298,6 +331,8 @@ const char* KindName(FileChange::Kind kind) {
     case FileChange::Kind::kDelete: return "delete";
     case FileChange::Kind::kMove: return "move";
     case FileChange::Kind::kCopy: return "copy";
+    case FileChange::Kind::kFolder: return "make folder";
+    case FileChange::Kind::kUnfolder: return "remove folder";
     case FileChange::Kind::kOther: return "other";
     }
     return "?";
@@ -319,6 +354,8 @@ std::string Describe(const FileChange& change) {
 
 void WriteCut::Record() { Start(false, 0, 0); }
 
+void WriteCut::RecordWithData() { Start(false, 0, 0, true); }
+
 void WriteCut::StopAt(size_t whole, uint64_t bytes) { Start(true, whole, bytes); }
 
 std::vector<FileChange> WriteCut::Off() {
@@ -339,6 +376,12 @@ std::vector<FileChange> WriteCut::Recorded() {
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.changes;
+}
+
+std::vector<FileOpen> WriteCut::Opens() {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.opens;
 }
 
 std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo, uint64_t stride) {

@@ -18,20 +18,33 @@ namespace testkit {
 // One change to the files as the program asked for it.
 struct FileChange {
     enum class Kind {
-        kWrite,   // `size` bytes at `position` of `path`
-        kLength,  // `path` cut or grown to `position`
-        kFlush,   // `path` written through to the disk (never stopped at: it changes no byte)
-        kCreate,  // `path` created, or emptied by its open
-        kDelete,  // `path` removed
-        kMove,    // `path` renamed to `target` (replacing it when the call asks to)
-        kCopy,    // `path` copied to `target`
-        kOther,   // attributes, times or folders of `path`
+        kWrite,     // `size` bytes at `position` of `path`
+        kLength,    // `path` cut or grown to `position`
+        kFlush,     // `path` written through to the disk (never stopped at: it changes no byte)
+        kCreate,    // `path` created, or emptied by its open
+        kDelete,    // `path` removed
+        kMove,      // `path` renamed to `target` (replacing it when the call asks to)
+        kCopy,      // `path` copied to `target`
+        kFolder,    // folder `path` created
+        kUnfolder,  // folder `path` removed
+        kOther,     // attributes or times of `path`
     };
     Kind kind = Kind::kOther;
     std::string path;  // full path, as the program named the file when it opened it
     std::string target;
     uint64_t position = 0;
     uint64_t size = 0;
+    // Recorded with data only (WriteCut::RecordWithData): the bytes a write asked for, and which
+    // open (FileOpen::serial) the handle of a write, length change, flush or time change came from.
+    std::string data;
+    uint32_t open = 0;
+};
+
+// A file the program opened while recording with data, and how many changes were recorded before.
+struct FileOpen {
+    uint32_t serial = 0;
+    std::string path;
+    size_t changesBefore = 0;
 };
 
 // A readable line for a change ("write 12 at 35 of C:\...\a.rec"), for test messages.
@@ -41,6 +54,8 @@ class WriteCut {
 public:
     // Records every change from now on, stopping none.
     static void Record();
+    // The same, keeping each write's bytes and every open (for replaying the changes elsewhere).
+    static void RecordWithData();
     // From now on: lets `whole` changes through (flushes are not counted), then `bytes` bytes of
     // the next one when it is a write (none of it when 0, or when it is any other change), and
     // nothing after that. Recording goes on.
@@ -51,6 +66,8 @@ public:
     static bool Stopped();
     // The changes recorded so far.
     static std::vector<FileChange> Recorded();
+    // The opens recorded so far (RecordWithData only).
+    static std::vector<FileOpen> Opens();
 };
 
 // Records (or stops) for the life of the object, and turns the cut off at its end.
