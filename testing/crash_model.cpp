@@ -46,7 +46,8 @@ struct Piece {
 
 class Disk {
 public:
-    Disk(std::string root, const FolderSnapshot& before, unsigned long long now) : root_(Lower(root) + "\\"), now_(now) {
+    Disk(std::string root, const FolderSnapshot& before, unsigned long long now)
+        : root_(Lower(root) + "\\"), now_(now) {
         for (const auto& [relative, entry] : before) {
             if (entry.folder) {
                 folders_[Lower(relative)] = relative;
@@ -93,23 +94,16 @@ public:
                 names_[key] = {*relative, Add(std::move(node))};
             }
             break;
-        case FileChange::Kind::kDelete:
-            names_.erase(key);
-            break;
+        case FileChange::Kind::kDelete: names_.erase(key); break;
         case FileChange::Kind::kMove:
             if (const std::optional<std::string> target = Relative(change.target)) Move(key, *target);
             break;
         case FileChange::Kind::kCopy:
             if (const std::optional<std::string> target = Relative(change.target)) Copy(key, *target, at);
             break;
-        case FileChange::Kind::kFolder:
-            folders_[key] = *relative;
-            break;
-        case FileChange::Kind::kUnfolder:
-            folders_.erase(key);
-            break;
-        case FileChange::Kind::kOther:
-            break;
+        case FileChange::Kind::kFolder: folders_[key] = *relative; break;
+        case FileChange::Kind::kUnfolder: folders_.erase(key); break;
+        case FileChange::Kind::kOther: break;
         }
     }
 
@@ -122,7 +116,8 @@ public:
                 const uint64_t start = pending[p].position;
                 const uint64_t end = start + pending[p].data.size();
                 for (uint64_t sector = start / kSector * kSector; sector < end; sector += kSector) {
-                    pieces.push_back({node, p, std::max(sector, start) - start, std::min(sector + kSector, end) - start});
+                    pieces.push_back(
+                        {node, p, std::max(sector, start) - start, std::min(sector + kSector, end) - start});
                 }
             }
         }
@@ -210,7 +205,8 @@ private:
 
     static void Flush(Node& node) {
         for (const Pending& pending : node.pending) {
-            std::copy(pending.data.begin(), pending.data.end(), node.bytes.begin() + static_cast<ptrdiff_t>(pending.position));
+            std::copy(pending.data.begin(), pending.data.end(),
+                      node.bytes.begin() + static_cast<ptrdiff_t>(pending.position));
         }
         node.pending.clear();
     }

@@ -31,8 +31,8 @@ CrashReport CrashEverywhere(const CrashRun& run) {
 }
 
 std::string Describe(const CrashReport& report) {
-    const std::string changes = " (" + std::to_string(report.changes.size()) + " changes, " +
-                                std::to_string(report.flushes) + " flushes)";
+    const std::string changes =
+        " (" + std::to_string(report.changes.size()) + " changes, " + std::to_string(report.flushes) + " flushes)";
     if (report.failed == 0) return std::to_string(report.states) + " crash states, none fails" + changes;
     return std::to_string(report.failed) + " of " + std::to_string(report.states) + " crash states fail" + changes +
            "; the first: " + report.first;

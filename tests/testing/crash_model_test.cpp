@@ -180,9 +180,8 @@ protected:
 };
 
 TEST_F(CrashEverywhereTest, FindsAFileReplacedInPlace) {
-    const testkit::CrashReport report = CrashEverywhere(Run([this](char letter) {
-        Put(PathOf("value"), std::string(600, letter), OPEN_EXISTING, false);
-    }));
+    const testkit::CrashReport report = CrashEverywhere(
+        Run([this](char letter) { Put(PathOf("value"), std::string(600, letter), OPEN_EXISTING, false); }));
     EXPECT_EQ(report.changes.size(), 1u);
     EXPECT_EQ(report.states, 5u) << "not cut, then old, first sector, second sector, both";
     EXPECT_EQ(report.failed, 2u) << testkit::Describe(report);

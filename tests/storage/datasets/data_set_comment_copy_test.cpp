@@ -40,9 +40,9 @@ protected:
 
     void Prepare() {
         for (const std::string& name : kHeaders) {
-            ASSERT_TRUE(testkit::WriteFileBytes(
-                PathOf(name), File({Record(7, 0, Payload(3000, 'k')), CommentRecord("Old comment"),
-                                    Record('A', 1, Payload(6, 't'))})));
+            ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name),
+                                                File({Record(7, 0, Payload(3000, 'k')), CommentRecord("Old comment"),
+                                                      Record('A', 1, Payload(6, 't'))})));
         }
     }
 

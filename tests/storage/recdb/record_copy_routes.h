@@ -24,8 +24,8 @@ struct CopyRouteName {
 };
 inline const std::vector<CopyRouteName>& CopyRoutes() {
     static const std::vector<CopyRouteName> routes = {
-        {CopyRoute::kSystemCopy, "CopyFileA"},           {CopyRoute::kByteCopy, "bytes read and written"},
-        {CopyRoute::kWholeCopy, "CopyFileWhole"},        {CopyRoute::kMirrorFolder, "mirror folder copy"},
+        {CopyRoute::kSystemCopy, "CopyFileA"},      {CopyRoute::kByteCopy, "bytes read and written"},
+        {CopyRoute::kWholeCopy, "CopyFileWhole"},   {CopyRoute::kMirrorFolder, "mirror folder copy"},
         {CopyRoute::kDataSetCopy, "data-set copy"},
     };
     return routes;
@@ -50,9 +50,7 @@ inline std::string CopyByRoute(CopyRoute route, const std::string& sourceFolder,
         bool copied = false;
         switch (route) {
         case CopyRoute::kSystemCopy: copied = ::CopyFileA(source.c_str(), target.c_str(), FALSE) != 0; break;
-        case CopyRoute::kByteCopy:
-            copied = testkit::WriteFileBytes(target, testkit::ReadFileBytes(source));
-            break;
+        case CopyRoute::kByteCopy: copied = testkit::WriteFileBytes(target, testkit::ReadFileBytes(source)); break;
         case CopyRoute::kWholeCopy: copied = CopyFileWhole(source.c_str(), target.c_str()); break;
         default: break;
         }

@@ -29,8 +29,7 @@ std::optional<uint64_t> NoIndex(void*) {
     return std::nullopt;
 }
 
-class RecordFileVolumeTest : public recordfile::RecordStopTest,
-                             public ::testing::WithParamInterface<FileIndexQuery> {
+class RecordFileVolumeTest : public recordfile::RecordStopTest, public ::testing::WithParamInterface<FileIndexQuery> {
 protected:
     void SetUp() override {
         RecordStopTest::SetUp();
