@@ -16,42 +16,21 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_folder.h"
 #include "testing/temp_folder_test.h"
+#include "tests/storage/datasets/comment_headers.h"
 #include "testing/write_cut.h"
 #include "tests/storage/recdb/record_copy_routes.h"
-#include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
 
-using recordfile::File;
-using recordfile::Payload;
-using recordfile::Record;
-
-constexpr char kSetId[] = "A0001";
-const std::vector<std::string> kHeaders = {"A0001001.D1H", "A0001001.D2H"};
-
-std::string CommentRecord(std::string text) {
-    text.resize(41, '\0');
-    return Record(4, 0, text);
-}
+using commenttest::CommentOf;
+using commenttest::kHeaders;
+using commenttest::kSetId;
 
 class DataSetCommentCopyTest : public testkit::TempFolderTest {
 protected:
     DataSetCommentCopyTest() : scoped_(clock_) {}
 
-    void Prepare() {
-        for (const std::string& name : kHeaders) {
-            ASSERT_TRUE(testkit::WriteFileBytes(PathOf(name),
-                                                File({Record(7, 0, Payload(3000, 'k')), CommentRecord("Old comment"),
-                                                      Record('A', 1, Payload(6, 't'))})));
-        }
-    }
-
-    // The comment a reader gets from a header, or "<none>".
-    static std::string CommentOf(const std::string& path) {
-        char buffer[41] = {};
-        if (ReadRecord(path.c_str(), 4, 0, buffer, 1, 41, true) != 41) return "<none>";
-        return std::string(buffer);
-    }
+    void Prepare() { ASSERT_TRUE(commenttest::PutHeaders(Dir())); }
 
     // What is wrong with the set in `folder` after a stop, and with its copies; nothing when all is
     // well.

@@ -13,28 +13,13 @@
 #include "testing/crash_states.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
-#include "tests/storage/recdb/record_file_builder.h"
+#include "tests/storage/datasets/comment_headers.h"
 
 namespace {
 
-using recordfile::File;
-using recordfile::Payload;
-using recordfile::Record;
-
-constexpr char kSetId[] = "A0001";
-const std::vector<std::string> kHeaders = {"A0001001.D1H", "A0001001.D2H"};
-
-std::string CommentRecord(std::string text) {
-    text.resize(41, '\0');
-    return Record(4, 0, text);
-}
-
-// The comment a reader gets from a header, or "<none>".
-std::string CommentOf(const std::string& path) {
-    char buffer[41] = {};
-    if (ReadRecord(path.c_str(), 4, 0, buffer, 1, 41, true) != 41) return "<none>";
-    return std::string(buffer);
-}
+using commenttest::CommentOf;
+using commenttest::kHeaders;
+using commenttest::kSetId;
 
 class DataSetCommentCrashTest : public testkit::TempFolderTest {
 protected:
@@ -47,13 +32,7 @@ protected:
 TEST_F(DataSetCommentCrashTest, ACommentCutByAPowerCutLeavesEachHeaderOldOrNew) {
     testkit::CrashRun run;
     run.folder = Dir();
-    run.prepare = [&] {
-        for (const std::string& name : kHeaders) {
-            ASSERT_TRUE(testkit::WriteFileBytes(
-                PathOf(name), File({Record(7, 0, Payload(3000, 'k')), CommentRecord("Old comment"),
-                                    Record('A', 1, Payload(6, 't'))})));
-        }
-    };
+    run.prepare = [&] { ASSERT_TRUE(commenttest::PutHeaders(Dir())); };
     run.operate = [&] { WriteDataSetComment(Dir().c_str(), kSetId, "New comment"); };
     run.check = [&]() -> std::string {
         for (const std::string& name : kHeaders) {
