@@ -274,6 +274,41 @@ TEST_F(RecordFileJournalFileTest, AJournalInTheFileGivesReadersTheFileOfBeforeOr
     }
 }
 
+// What a power cut can leave of a write (its journal and mark flushed together, its changed bytes
+// flushed before its new trailer and the cut): readers get the file of before or after, and the
+// next write takes it. The write rewrites 'A' from "aaaa" to "AAAA" in place.
+TEST_F(RecordFileJournalFileTest, WhatAPowerCutLeavesReadsAsBeforeOrAfterAndTakesTheNextWrite) {
+    const std::string before = File({Record('A', 0, "aaaa")});
+    const std::string after = File({Record('A', 0, "AAAA")});
+    const std::string region = recordfile::JournalRegion(Parts(before, after, {39, "aaaa", "AAAA"}));
+    const std::string zeroHead(4, '\0');
+    const struct {
+        const char* what;
+        std::string left;
+        std::string reads;
+        std::string settled;  // what the next write keeps, before its own record
+    } cases[] = {
+        {"the mark on the disk, none of the journal", Marked(before) + std::string(region.size(), '\0'), "aaaa",
+         before},
+        {"the mark on the disk, the journal's later sectors only",
+         Marked(before) + zeroHead + region.substr(4), "aaaa", before},
+        {"the mark on the disk, the file not yet grown", Marked(before), "aaaa", before},
+        {"no mark, the journal's later sectors only", before + zeroHead + region.substr(4), "aaaa", before},
+        {"the changed bytes on the disk, the journal cut off, not the new trailer",
+         Marked(before).substr(0, 12) + after.substr(12), "AAAA", after},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), c.left));
+        EXPECT_EQ(ReadA(), c.reads);
+        EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
+        ASSERT_EQ(WriteNew(), 1);
+        std::string expected = File() + c.settled.substr(35) + Record(3, 0, "new");
+        recordfile::FixTrailer(expected);
+        EXPECT_EQ(Left(), expected);
+    }
+}
+
 // A journal that does not fit the file it lies in (bytes another program wrote since), or that the
 // file does not show under way (no mark, and no stored length of the journal's that checks out:
 // it could be what a record carries), is applied to nothing: readers and the next write go by the
