@@ -290,8 +290,8 @@ TEST_F(RecordFileJournalFileTest, WhatAPowerCutLeavesReadsAsBeforeOrAfterAndTake
     } cases[] = {
         {"the mark on the disk, none of the journal", Marked(before) + std::string(region.size(), '\0'), "aaaa",
          before},
-        {"the mark on the disk, the journal's later sectors only",
-         Marked(before) + zeroHead + region.substr(4), "aaaa", before},
+        {"the mark on the disk, the journal's later sectors only", Marked(before) + zeroHead + region.substr(4), "aaaa",
+         before},
         {"the mark on the disk, the file not yet grown", Marked(before), "aaaa", before},
         {"no mark, the journal's later sectors only", before + zeroHead + region.substr(4), "aaaa", before},
         {"the changed bytes on the disk, the journal cut off, not the new trailer",
