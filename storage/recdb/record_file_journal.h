@@ -14,11 +14,13 @@
 // ends every scan of the records, so no reader ever takes its bytes for a record either. From
 // the file as it stands, what the last finished write left is worked out (CommittedState): the
 // file itself when it checks out; under the mark, through a journal that fits it, the file as it
-// was before the write; under the mark with no whole journal (a power cut before the journal
-// reached the disk, or after the file's new bytes did and before its new trailer fields), its
-// whole records with their trailer worked out afresh: the write changes no record's byte before
-// its journal is on the disk, and cuts the journal off only once every byte is; otherwise the
-// first bytes its stored length names when they check out and no record runs on behind them.
+// was before the write; once a stored length of the journal's checks out (the old trailer, or the
+// new one), the file up to there; under the mark with no whole journal (a power cut before the
+// journal reached the disk, or after the file's changed bytes did and before its new trailer
+// fields), the file of before or of after with its trailer put right: the write changes no byte
+// but the mark before its journal is on the disk, and cuts the journal off only once every byte
+// but the trailer fields is; otherwise the first bytes its stored length names when they check out
+// and no record can lie behind them (CommittedLength).
 // The journals of the earlier build (which named the file's index on its volume as well) are
 // read too, and settled by the same rules without that index. Pure functions over byte spans;
 // record_file_journal_file.h reads and writes files with them.

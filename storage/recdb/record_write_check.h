@@ -77,9 +77,13 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
 inline constexpr char kWriteJournalMagic[] = {'D', 'V', 0, 0, 'R', 'F', 'J', '2'};  // no terminator
 inline constexpr char kEarlierWriteJournalMagic[] = "DVRFJNL1";                     // 8 bytes stored
 
-// True when the 4 bytes at `at` are zeros or the start of a journal of this build: a head of
-// length 0, where every scan of the records ends, so no record lies behind it; and what a write
-// leaves there while it puts its journal in, whichever of the journal's sectors reached the disk.
+// True when the 4 bytes at `at` are zeros or the start of a journal of this build: what a write
+// leaves there while it puts its journal in, whichever of the journal's sectors reached the disk
+// (zeros where its first sector did not, or where the file grows up to the journal). Behind a
+// stored length that checks out, what follows such a head is provably no record: the head has a
+// length of 0, so every scan of the records ends on it and no reader ever took a byte behind it
+// for a record; and a record only comes to lie there with its own head in front of it (a write
+// whose record's head did not reach the disk never made a record any reader could take).
 bool JournalOrZerosAt(std::span<const uint8_t> image, uint64_t at);
 
 // The length a file's last finished write gave it, when the file is longer: the stored length,
