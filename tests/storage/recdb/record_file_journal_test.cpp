@@ -252,6 +252,8 @@ TEST_F(RecordFileJournalFileTest, AJournalInTheFileGivesReadersTheFileOfBeforeOr
          [&](const std::string& region) { return after + region; }, "AAAA", after},
         {"the earlier build's, stopped inside the record", true,
          [&](const std::string& region) { return Marked(before).replace(39, 2, "AA") + region; }, "aaaa", before},
+        {"the earlier build's, stopped inside its journal", true,
+         [&](const std::string& region) { return before + region.substr(0, 20); }, "aaaa", before},
         {"the earlier build's, stopped before the mark", true,
          [&](const std::string& region) { return before + region; }, "aaaa", before},
         {"the earlier build's, stopped after the trailer", true,
