@@ -74,6 +74,7 @@ std::vector<PlannedWrite> WritesOf(std::span<const uint8_t> before, std::span<co
 }
 
 void Put(std::vector<uint8_t>& state, uint64_t offset, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // a write of no bytes grows nothing
     if (offset + bytes.size() > state.size()) state.resize(static_cast<size_t>(offset + bytes.size()));
     std::copy(bytes.begin(), bytes.end(), state.begin() + static_cast<ptrdiff_t>(offset));
 }

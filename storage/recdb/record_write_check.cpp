@@ -153,14 +153,20 @@ std::optional<uint64_t> CommittedLength(std::span<const uint8_t> image) {
         return std::nullopt;
     }
     if (Verify(image.first(stored)) != kGood) return std::nullopt;
-    const std::span<const uint8_t> behind = image.subspan(stored);
-    const size_t compared = std::min(sizeof kWriteJournalMagic, behind.size());
-    if (JournalOrZerosAt(image, stored) || std::memcmp(behind.data(), kWriteJournalMagic, compared) == 0 ||
-        std::memcmp(behind.data(), kEarlierWriteJournalMagic, compared) == 0) {
-        return uint64_t{stored};
+    if (JournalOrZerosAt(image, stored)) return uint64_t{stored};
+    // Fewer than 4 zeros where the file grows, then the start of a journal cut short (its own, or
+    // the earlier build's).
+    size_t at = stored;
+    while (at < image.size() && image[at] == 0) ++at;
+    if (at < image.size()) {
+        const size_t compared = std::min(sizeof kWriteJournalMagic, image.size() - at);
+        if (std::memcmp(image.data() + at, kWriteJournalMagic, compared) == 0 ||
+            std::memcmp(image.data() + at, kEarlierWriteJournalMagic, compared) == 0) {
+            return uint64_t{stored};
+        }
+        return std::nullopt;
     }
     // Zeros alone, fewer than a head, only behind the end of a whole record: they hold nothing of one.
-    if (std::any_of(behind.begin(), behind.end(), [](uint8_t byte) { return byte != 0; })) return std::nullopt;
     RecordHead head;
     uint64_t end = kHeaderRecordOffset;
     while (end < stored && RecordHeadInImage(image.data(), image.size(), end, head)) end = head.End();
