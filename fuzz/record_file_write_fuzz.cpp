@@ -5,7 +5,8 @@
 // every state the write can leave on the way, cut after any number of its bytes (a kill) or cut by
 // a power cut with any of the unflushed sectors of its step on the disk, gives readers the file of
 // before or the new one, and no state a kill leaves checks out as it stands. Any bytes as a journal: what
-// decodes encodes back the same, and what it gives back of an image is as long as the file was.
+// decodes encodes back the same (the earlier build's layout in this build's), and what it gives
+// back of an image is as long as the file was.
 // Input: parts (fuzz_input.h): the file's bytes, the items (each a tag, an id, a length byte and up
 // to that many payload bytes; the first byte of the part is the replace flag), a journal's bytes,
 // and cut points (32-bit numbers).
@@ -241,8 +242,14 @@ void CheckJournalBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> 
     const auto journal = record_journal::Decode(bytes);
     if (!journal) return;
     if (record_journal::Classify(bytes) != record_journal::JournalBytes::Whole) __builtin_trap();
+    // This build's layout encodes back the same; the earlier build's encodes in this build's layout,
+    // which decodes to the same journal.
     const std::vector<uint8_t> again = record_journal::Encode(*journal);
-    if (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin())) __builtin_trap();
+    if (!journal->earlier && (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin()))) {
+        __builtin_trap();
+    }
+    const auto back = record_journal::Decode(again);
+    if (!back || back->earlier || record_journal::Encode(*back) != again) __builtin_trap();
     if (record_journal::Fits(*journal, image)) {
         if (record_journal::ImageBefore(*journal, image).size() != journal->oldLength) {
             __builtin_trap();
