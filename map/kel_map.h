@@ -143,7 +143,7 @@ public:
     void DiscardChanges();
     // Writes the map file and the moved markers: 1 when both worked (the changed flag is
     // cleared), else 0 with the flag kept, after an error box that says what was not saved. When
-    // the map's file was there but could not be read as the map opened, the user is asked first
+    // the map's file was there but could not be read whole as the map opened, the user is asked first
     // whether the map as shown may replace it; No writes nothing and gives 0.
     int SaveMap();
     // Writes the map block of every changed marker into its location record; 1 when all of
@@ -237,8 +237,8 @@ private:
     int pictureLoaded_ = 0;
     CString mapPath_;  // the map as named (maps folder, base name and extension)
     CString mapFile_;  // its map file
-    // The map file was there but could not be read when the map opened: what it holds is not
-    // shown, and a save would replace it.
+    // The map file was there but could not be read whole when the map opened (a broken record
+    // hides the records behind it): what it holds is not all shown, and a save would replace it.
     int mapUnread_ = 0;
     CString picturePath_;
     MapCalibration calibration_;

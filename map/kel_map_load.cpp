@@ -35,7 +35,8 @@ int CKelMap::LoadMap(CString name) {
     if (!FileExists(names->mapPath.c_str()) && !FileExists(names->pictureCandidate.c_str())) return 0;
 
     MapFileContents contents = ReadMapFile(names->mapPath.c_str());
-    const bool unread = !contents.found && FileExists(names->mapPath.c_str());
+    // A file there that did not read whole (a broken record hides what follows it) counts as unread.
+    const bool unread = !contents.whole && FileExists(names->mapPath.c_str());
     std::string picture = names->pictureCandidate;
     int result = 0;
     if (contents.found) {

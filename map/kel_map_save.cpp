@@ -68,9 +68,10 @@ int CKelMap::SaveMap() {
 }
 
 bool CKelMap::ConfirmReplacingUnreadMap() {
-    const std::string text = "The map file \"" + mapFile_.str() +
-                             "\" could not be read when this map was opened, so its calibration and links are not "
-                             "shown.\n\nSaving replaces that file with the map as it is shown now. Save it anyway?";
+    const std::string text =
+        "The map file \"" + mapFile_.str() +
+        "\" could not be read whole when this map was opened, so its calibration and links may "
+        "not all be shown.\n\nSaving replaces that file with the map as it is shown now. Save it anyway?";
     return MessageBox(text.c_str(), GetWord(2022), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

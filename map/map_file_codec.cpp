@@ -7,6 +7,7 @@
 
 #include "ftpkit/ftp_names.h"
 #include "storage/recdb/byte_image.h"
+#include "storage/recdb/record_head.h"
 #include "storage/recdb/record_image.h"
 
 namespace {
@@ -216,6 +217,10 @@ MapFileContents DecodeMapFile(std::span<const uint8_t> file) {
     linksItem.next = &pictureItem;
     if (record_image::ReadList(file, &calibrationItem) != 0) return contents;
     contents.found = true;
+    uint64_t end = record_image::kHeaderRecordOffset;
+    for (RecordHead head; RecordHeadInImage(file.data(), file.size(), end, head);) end = head.End();
+    contents.whole =
+        std::all_of(file.begin() + static_cast<ptrdiff_t>(end), file.end(), [](uint8_t b) { return b == 0; });
     // A record shorter than its field reads as missing; one of the right length is taken.
     if (calibrationItem.bytesRead == static_cast<int32_t>(kCalibrationSize)) {
         contents.calibration = DecodeCalibration(calibration);

@@ -87,9 +87,12 @@ std::optional<std::string> PictureInMapsFolder(std::string_view mapsFolder, std:
 // The base name of a path: the file name without folder and extension.
 std::string BaseNameOf(std::string_view path);
 
-// One map file as read: `found` when the record file could be read at all.
+// One map file as read: `found` when the record file could be read at all, `whole` when besides
+// its records run from its header to its end (or to zeros that fill it to its end), so that no
+// record was lost to a broken one.
 struct MapFileContents {
     bool found = false;
+    bool whole = false;
     std::optional<MapCalibration> calibration;
     std::vector<uint8_t> links;  // the link record as stored (0 to 27200 bytes)
     std::optional<std::string> picturePath;

@@ -70,7 +70,12 @@ public:
 
     void Apply(const FileChange& change, size_t at) {
         const std::optional<std::string> relative = Relative(change.path);
-        if (!relative) return;
+        if (!relative) {
+            // A copy from outside the folder into it: its bytes as the source held them.
+            const std::optional<std::string> target = Relative(change.target);
+            if (change.kind == FileChange::Kind::kCopy && target) Copy({}, change.data, *target, at);
+            return;
+        }
         const std::string key = Lower(*relative);
         switch (change.kind) {
         case FileChange::Kind::kWrite:
@@ -99,7 +104,7 @@ public:
             if (const std::optional<std::string> target = Relative(change.target)) Move(key, *target);
             break;
         case FileChange::Kind::kCopy:
-            if (const std::optional<std::string> target = Relative(change.target)) Copy(key, *target, at);
+            if (const std::optional<std::string> target = Relative(change.target)) Copy(key, change.data, *target, at);
             break;
         case FileChange::Kind::kFolder: folders_[key] = *relative; break;
         case FileChange::Kind::kUnfolder: folders_.erase(key); break;
@@ -238,14 +243,17 @@ private:
         rename(folders_, [](const std::string& named, const std::string&) { return named; });
     }
 
-    void Copy(const std::string& from, const std::string& to, size_t at) {
-        const auto source = names_.find(from);
-        if (source == names_.end()) return;
-        const Node& original = nodes_[source->second.second];
+    // A copy of the file named `from` in the folder, or (none there) of `outside`, a source's bytes.
+    void Copy(const std::string& from, const std::string& outside, const std::string& to, size_t at) {
         Node copy;
-        copy.attributes = original.attributes;
-        copy.writeTime = original.writeTime;
-        Write(copy, 0, original.logical, at);
+        copy.writeTime = now_;
+        const auto source = names_.find(from);
+        if (source != names_.end()) {
+            const Node& original = nodes_[source->second.second];
+            copy.attributes = original.attributes;
+            copy.writeTime = original.writeTime;
+        }
+        Write(copy, 0, source != names_.end() ? nodes_[source->second.second].logical : outside, at);
         names_[Lower(to)] = {to, Add(std::move(copy))};
     }
 

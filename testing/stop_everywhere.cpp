@@ -1,5 +1,7 @@
 #include "testing/stop_everywhere.h"
 
+#include "testing/watchdog.h"
+
 namespace testkit {
 
 StopReport StopEverywhere(const StopRun& run) {
@@ -16,13 +18,14 @@ StopReport StopEverywhere(const StopRun& run) {
         report.changes = WriteCut::Recorded();
     }
     tally("not stopped", run.check());
-    for (const StopPoint& point : StopPoints(report.changes, run.everyByteUpTo, run.stride)) {
+    for (const StopPoint& point : ThisPartOf(StopPoints(report.changes, run.everyByteUpTo, run.stride))) {
         run.prepare();
         {
             ScopedWriteCut stop(point.whole, point.bytes);
             run.operate();
         }
         tally(Describe(point, report.changes), run.check());
+        Watchdog::Progress();
     }
     return report;
 }

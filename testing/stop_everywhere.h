@@ -2,7 +2,8 @@
 // stop leaves. The operation runs once with its changes recorded (write_cut.h), then again from
 // the same starting files stopped before each change and inside each write at the points
 // StopPoints gives; after each stop `check` reads the files as the product reads them next and
-// says what is wrong. The run that is not stopped is checked the same way.
+// says what is wrong. The run that is not stopped is checked the same way. A program run as parts
+// tries only its part's share of the stops (ThisPartOf).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ struct StopRun {
 
 struct StopReport {
     std::vector<FileChange> changes;  // what the operation changes when it runs to its end
-    size_t stops = 0;                 // the stops tried, the run to the end among them
+    size_t stops = 0;                 // the stops tried (of this part), the run to the end among them
     size_t failed = 0;
     std::string first;  // where the first failing stop was, and what was wrong
 };

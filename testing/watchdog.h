@@ -1,19 +1,31 @@
-// Watchdog: ends a test program that hangs (a dialog nobody answers, a wait that never ends)
-// with a clear message instead of letting it block the test run.
+// Watchdog: ends a test program whose running test makes no progress for a while (a dialog nobody
+// answers, a wait that never ends) with a message naming the test, instead of letting it block
+// the test run; the program's child processes end with it. A test that runs long by design calls
+// Progress now and then (after each stop of StopEverywhere, each round of a kill test), and so is
+// given as long as it keeps going.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 namespace testkit {
 
 class Watchdog {
 public:
-    static constexpr unsigned kDefaultSeconds = 420;
+    // A test that makes no progress for this long is taken as hung.
+    static constexpr unsigned kDefaultSeconds = 180;
 
+    // Watches the program from now on, for "the program" until Arm names what runs.
     explicit Watchdog(unsigned seconds);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
+
+    // `what` (a test's name) runs from now on: its deadline starts now. No-op without a watchdog.
+    static void Arm(const std::string& what);
+    // What runs made progress: its deadline starts again now. No-op without a watchdog.
+    static void Progress();
 
 private:
     static DWORD WINAPI Run(void* self);
@@ -21,5 +33,13 @@ private:
     HANDLE thread_ = nullptr;
     unsigned seconds_;
 };
+
+// The job that the test program's child processes join (the writers a kill test kills): they
+// cannot outlive the program, and the watchdog ends them with it.
+HANDLE ChildJob();
+
+// Starts `command` as a child process in ChildJob, suspended until it has joined; false when it
+// could not be started.
+bool StartChild(std::string command, PROCESS_INFORMATION& started);
 
 }  // namespace testkit

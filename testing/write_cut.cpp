@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -42,12 +44,23 @@ struct State {
     std::map<HANDLE, uint32_t> serials;   // the open each handle came from (with data)
     std::vector<FileOpen> opens;
     uint32_t lastSerial = 0;
+    bool pausing = false;  // waiting for the change `aim` names
+    bool paused = false;   // that change was reached: every change blocks
+    bool inPause = false;  // the pause runs, on `pauseThread`: its changes go through
+    DWORD pauseThread = 0;
+    ChangeAim aim;
+    size_t aimCounted = 0;  // changes the aim counts, seen so far
+    std::function<void(const FileChange&)> pause;
 };
 
 State& TheState() {
     static State state;
     return state;
 }
+
+// True while changes are recorded, stopped or paused at; otherwise every call goes straight
+// through, without the look at the file each change takes.
+std::atomic<bool> watching{false};
 
 Originals& TheOriginals() {
     static Originals originals;
@@ -69,11 +82,41 @@ struct Verdict {
     uint64_t bytes = 0;
 };
 
+// While a pause is aimed at: blocks for good once the aimed change is reached (after calling the
+// pause with it, whose own changes go through); true when the change was judged so (it is neither
+// recorded nor stopped).
+bool PauseWhenAimedAt(const FileChange& change) {
+    State& state = TheState();
+    std::function<void(const FileChange&)> pause;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.pausing && !state.paused) return false;
+        if (state.paused) {
+            if (state.inPause && state.pauseThread == ::GetCurrentThreadId()) return false;
+        } else if (Counts(state.aim, change) && state.aimCounted++ == state.aim.ordinal) {
+            state.pausing = false;
+            state.paused = true;
+            state.inPause = true;
+            state.pauseThread = ::GetCurrentThreadId();
+            pause = std::move(state.pause);
+        } else {
+            return true;
+        }
+    }
+    if (pause) {
+        pause(change);
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.inPause = false;
+    }
+    for (;;) ::Sleep(INFINITE);
+}
+
 // Records `change` and says what becomes of it. Flushes never count towards the stop.
 Verdict Judge(FileChange change) {
+    Verdict verdict;
+    if (PauseWhenAimedAt(change)) return verdict;
     State& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    Verdict verdict;
     if (!state.recording && !state.stopping) return verdict;
     verdict.active = true;
     if (state.stopped) {
@@ -130,6 +173,16 @@ bool IsDisk(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
 HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                             DWORD flags, HANDLE templateFile) {
     const Originals& original = TheOriginals();
+    if (!watching) {
+        // The file's name is kept all the same, for the changes made through the handle later.
+        const HANDLE handle = original.createFile(name, access, share, security, disposition, flags, templateFile);
+        if (handle != INVALID_HANDLE_VALUE) {
+            State& state = TheState();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            state.paths[handle] = FullPath(name);
+        }
+        return handle;
+    }
     const DWORD attributes = name ? ::GetFileAttributesA(name) : INVALID_FILE_ATTRIBUTES;
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     const bool creates = !exists && disposition != OPEN_EXISTING && disposition != TRUNCATE_EXISTING;
@@ -164,7 +217,7 @@ HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
 
 BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
     const Originals& original = TheOriginals();
-    if (overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
+    if (!watching || overlapped || !IsDisk(file)) return original.writeFile(file, buffer, count, written, overlapped);
     const uint64_t position = PositionOf(file);
     FileChange change = ThroughHandle(FileChange::Kind::kWrite, file, position, count);
     if (KeepsData() && buffer) change.data.assign(static_cast<const char*>(buffer), count);
@@ -185,54 +238,72 @@ BOOL WINAPI CutWriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD writt
 }
 
 BOOL WINAPI CutSetEndOfFile(HANDLE file) {
-    if (!IsDisk(file)) return TheOriginals().setEndOfFile(file);
+    if (!watching || !IsDisk(file)) return TheOriginals().setEndOfFile(file);
     if (Judge(ThroughHandle(FileChange::Kind::kLength, file, PositionOf(file))).drop) return TRUE;
     return TheOriginals().setEndOfFile(file);
 }
 
 BOOL WINAPI CutFlushFileBuffers(HANDLE file) {
-    if (!IsDisk(file)) return TheOriginals().flushFileBuffers(file);
+    if (!watching || !IsDisk(file)) return TheOriginals().flushFileBuffers(file);
     if (Judge(ThroughHandle(FileChange::Kind::kFlush, file)).drop) return TRUE;
     return TheOriginals().flushFileBuffers(file);
 }
 
 BOOL WINAPI CutDeleteFile(LPCSTR name) {
-    if (Judge({FileChange::Kind::kDelete, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kDelete, FullPath(name)}).drop) return TRUE;
     return TheOriginals().deleteFile(name);
 }
 
 BOOL WINAPI CutMoveFile(LPCSTR from, LPCSTR to) {
-    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
     return TheOriginals().moveFile(from, to);
 }
 
 BOOL WINAPI CutMoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
-    if (Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kMove, FullPath(from), FullPath(to)}).drop) return TRUE;
     return TheOriginals().moveFileEx(from, to, flags);
 }
 
+// The bytes of file `path`, empty when it cannot be read.
+std::string BytesOf(const char* path) {
+    std::string bytes;
+    const HANDLE file =
+        TheOriginals().createFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char block[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
 BOOL WINAPI CutCopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
-    if (Judge({FileChange::Kind::kCopy, FullPath(from), FullPath(to)}).drop) return TRUE;
+    if (watching) {
+        FileChange change{FileChange::Kind::kCopy, FullPath(from), FullPath(to)};
+        if (KeepsData() && from) change.data = BytesOf(from);
+        if (Judge(std::move(change)).drop) return TRUE;
+    }
     return TheOriginals().copyFile(from, to, failIfExists);
 }
 
 BOOL WINAPI CutSetFileAttributes(LPCSTR name, DWORD attributes) {
-    if (Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kOther, FullPath(name)}).drop) return TRUE;
     return TheOriginals().setFileAttributes(name, attributes);
 }
 
 BOOL WINAPI CutCreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
-    if (Judge({FileChange::Kind::kFolder, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kFolder, FullPath(name)}).drop) return TRUE;
     return TheOriginals().createDirectory(name, security);
 }
 
 BOOL WINAPI CutRemoveDirectory(LPCSTR name) {
-    if (Judge({FileChange::Kind::kUnfolder, FullPath(name)}).drop) return TRUE;
+    if (watching && Judge({FileChange::Kind::kUnfolder, FullPath(name)}).drop) return TRUE;
     return TheOriginals().removeDirectory(name);
 }
 
 BOOL WINAPI CutSetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
-    if (Judge(ThroughHandle(FileChange::Kind::kOther, file)).drop) return TRUE;
+    if (watching && Judge(ThroughHandle(FileChange::Kind::kOther, file)).drop) return TRUE;
     return TheOriginals().setFileTime(file, created, accessed, written);
 }
 
@@ -320,9 +391,12 @@ void Start(bool stopping, size_t whole, uint64_t bytes, bool withData = false) {
     state.bytes = bytes;
     state.counted = 0;
     state.changes.clear();
+    watching = true;
 }
 
-const char* KindName(FileChange::Kind kind) {
+}  // namespace
+
+const char* NameOf(FileChange::Kind kind) {
     switch (kind) {
     case FileChange::Kind::kWrite: return "write";
     case FileChange::Kind::kLength: return "length";
@@ -338,10 +412,24 @@ const char* KindName(FileChange::Kind kind) {
     return "?";
 }
 
-}  // namespace
+FileChange::Kind KindNamed(const std::string& name) {
+    for (int kind = 0; kind <= static_cast<int>(FileChange::Kind::kOther); ++kind) {
+        if (name == NameOf(static_cast<FileChange::Kind>(kind))) return static_cast<FileChange::Kind>(kind);
+    }
+    return FileChange::Kind::kOther;
+}
+
+bool Counts(const ChangeAim& aim, const FileChange& change) {
+    if (change.kind == FileChange::Kind::kFlush || (!aim.anyKind && change.kind != aim.kind)) return false;
+    for (const std::string& ignored : aim.ignored) {
+        if (::lstrcmpiA(ignored.c_str(), change.path.c_str()) == 0) return false;
+    }
+    return aim.suffix.size() <= change.path.size() &&
+           ::lstrcmpiA(change.path.c_str() + change.path.size() - aim.suffix.size(), aim.suffix.c_str()) == 0;
+}
 
 std::string Describe(const FileChange& change) {
-    std::string text = KindName(change.kind);
+    std::string text = NameOf(change.kind);
     if (change.kind == FileChange::Kind::kWrite) {
         text += " " + std::to_string(change.size) + " at " + std::to_string(change.position) + " of";
     } else if (change.kind == FileChange::Kind::kLength) {
@@ -363,7 +451,25 @@ std::vector<FileChange> WriteCut::Off() {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.recording = false;
     state.stopping = false;
+    state.pausing = false;
+    state.paused = false;
+    state.inPause = false;
+    state.pause = nullptr;
+    watching = false;
     return std::move(state.changes);
+}
+
+void WriteCut::PauseAt(const ChangeAim& aim, std::function<void(const FileChange&)> pause) {
+    RedirectOnce();
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording = false;
+    state.stopping = false;
+    state.aim = aim;
+    state.aimCounted = 0;
+    state.pause = std::move(pause);
+    state.pausing = true;
+    watching = true;
 }
 
 bool WriteCut::Stopped() {
@@ -410,6 +516,18 @@ std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64
     }
     points.push_back({whole, 0, changes.size()});
     return points;
+}
+
+std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points) {
+    char shard[32] = {};
+    const DWORD length = ::GetEnvironmentVariableA("DORVANE_STOP_SHARD", shard, sizeof shard);
+    unsigned part = 0, parts = 0;
+    if (length == 0 || length >= sizeof shard || std::sscanf(shard, "%u/%u", &part, &parts) != 2 || part >= parts) {
+        return points;
+    }
+    std::vector<StopPoint> share;
+    for (size_t at = part; at < points.size(); at += parts) share.push_back(points[at]);
+    return share;
 }
 
 std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct FileChange {
     std::string target;
     uint64_t position = 0;
     uint64_t size = 0;
-    // Recorded with data only (WriteCut::RecordWithData): the bytes a write asked for, and which
+    // Recorded with data only (WriteCut::RecordWithData): the bytes a write asked for (a copy's
+    // source as it stood), and which
     // open (FileOpen::serial) the handle of a write, length change, flush or time change came from.
     std::string data;
     uint32_t open = 0;
@@ -49,6 +51,22 @@ struct FileOpen {
 
 // A readable line for a change ("write 12 at 35 of C:\...\a.rec"), for test messages.
 std::string Describe(const FileChange& change);
+// "write", "length", ... for a kind, and the kind of such a name (kOther for any other text).
+const char* NameOf(FileChange::Kind kind);
+FileChange::Kind KindNamed(const std::string& name);
+
+// A change to pause at: the `ordinal`th (from 0) change that is not a flush, of `kind` unless
+// `anyKind`, to a path that ends with `suffix` (any case; empty: any path), changes to the
+// `ignored` paths not counted.
+struct ChangeAim {
+    bool anyKind = true;
+    FileChange::Kind kind = FileChange::Kind::kWrite;
+    std::string suffix;
+    size_t ordinal = 0;
+    std::vector<std::string> ignored;
+};
+// True when `change` is of the kind and path `aim` counts.
+bool Counts(const ChangeAim& aim, const FileChange& change);
 
 class WriteCut {
 public:
@@ -60,10 +78,16 @@ public:
     // the next one when it is a write (none of it when 0, or when it is any other change), and
     // nothing after that. Recording goes on.
     static void StopAt(size_t whole, uint64_t bytes);
-    // Ends recording and stopping: changes reach the disk again. What was recorded.
+    // Ends recording, stopping and pausing: changes reach the disk again (a thread that paused
+    // stays blocked). What was recorded.
     static std::vector<FileChange> Off();
     // True once the stop point was reached (what came after it was dropped).
     static bool Stopped();
+    // From now on: lets every change through, recording none, up to the change `aim` names; just
+    // before that change is made, calls `pause` with it on the thread making it (its own changes
+    // go through), then blocks that thread, and any that changes a file after it, for good. A kill
+    // test's writer stops itself so, tells its parent where, and waits there to be killed.
+    static void PauseAt(const ChangeAim& aim, std::function<void(const FileChange&)> pause);
     // The changes recorded so far.
     static std::vector<FileChange> Recorded();
     // The opens recorded so far (RecordWithData only).
@@ -94,5 +118,9 @@ struct StopPoint {
 std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes);
 std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo = UINT64_MAX,
                                   uint64_t stride = 997);
+// The stops of `points` that this program tries: in a program run as parts (DORVANE_STOP_SHARD=
+// <i>/<n>, see tests/registration.cmake) every nth from the ith, so that the parts together try
+// each once; all of them otherwise.
+std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points);
 
 }  // namespace testkit

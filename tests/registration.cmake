@@ -2,7 +2,7 @@
 # need:
 #   dorvane_add_tests(LIBS <libraries...> [RESOURCES] [DESKTOP] [DESKTOP_TESTS <names...>]
 #                     [FTP_TESTS <names...>] [SECOND_DRIVE_TESTS <names...>]
-#                     [FULL_VOLUME_TESTS <names...>])
+#                     [FULL_VOLUME_TESTS <names...>] [SPLIT_TESTS <name> <count> [<name> <count>...]])
 # registers every <name>_test.cpp of the folder as <name>_test.exe, run by CTest under Wine in the
 # private prefix, named <folder under tests>/<name>_test. RESOURCES links the resources of
 # dorvane.dll and the test dialog templates. DESKTOP (every test of the folder) or DESKTOP_TESTS
@@ -11,6 +11,14 @@
 # run against the FTP servers that a fixture starts on 127.0.0.1. SECOND_DRIVE_TESTS get a second
 # drive of the prefix (its letter in DORVANE_SECOND_DRIVE). FULL_VOLUME_TESTS get a small memory
 # volume to fill up (its letter in DORVANE_FULL_VOLUME); they take its lock, one at a time.
+# SPLIT_TESTS runs each program named (a program whose tests stop operations everywhere, through
+# testing/stop_everywhere.h or StopPoints, and take long) as <count> CTest entries in place of one,
+# <folder>/<name>/<i>of<count>, so that `ctest -j` runs them side by side: each entry runs every
+# test of the program, but StopEverywhere (and any loop over testkit::ThisPartOf) tries only every
+# <count>th stop, from the <i>th (DORVANE_STOP_SHARD=<i>/<count>), so that together they try every
+# stop once. Split a program
+# whose entry takes more than a minute or so, with a count that brings each part well under that:
+#   dorvane_add_tests(LIBS dorvane_storage dorvane_testing SPLIT_TESTS record_database_stop_test 3)
 #   dorvane_add_zone_runs(<name> ZONES <zones...> [DESKTOP] [ENVIRONMENT <entries...>])
 # runs a registered test again under each time zone (Wine follows TZ).
 
@@ -20,20 +28,45 @@ function(dorvane_test_name_of name result)
 endfunction()
 
 function(dorvane_add_tests)
-    cmake_parse_arguments(T "RESOURCES;DESKTOP" "" "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS;FULL_VOLUME_TESTS" ${ARGN})
+    cmake_parse_arguments(T "RESOURCES;DESKTOP" ""
+        "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS;FULL_VOLUME_TESTS;SPLIT_TESTS" ${ARGN})
+    set(split_names "")
+    set(split_list ${T_SPLIT_TESTS})
+    while(split_list)
+        list(POP_FRONT split_list split_name split_count)
+        if(NOT split_count MATCHES "^[1-9][0-9]*$")
+            message(FATAL_ERROR "dorvane_add_tests: SPLIT_TESTS ${split_name} needs a count")
+        endif()
+        list(APPEND split_names ${split_name})
+        set(split_count_${split_name} ${split_count})
+    endwhile()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
-        dorvane_test_name_of(${name} test)
+        dorvane_test_name_of(${name} test_program)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${T_LIBS} dorvane_test_main)
-        get_filename_component(folder ${test} DIRECTORY)
+        get_filename_component(folder ${test_program} DIRECTORY)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder})
-        add_test(NAME ${test} COMMAND ${name})
-        set_tests_properties(${test} PROPERTIES
-            FIXTURES_REQUIRED wineprefix
-            TIMEOUT 600
-            ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all")
+        # The program's CTest entries: one, or one per part of a split program.
+        set(test "")
+        if(name IN_LIST split_names)
+            set(count ${split_count_${name}})
+            math(EXPR last "${count} - 1")
+            foreach(part RANGE ${last})
+                set(entry ${test_program}/${part}of${count})
+                add_test(NAME ${entry} COMMAND ${name})
+                set_tests_properties(${entry} PROPERTIES
+                    ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;DORVANE_STOP_SHARD=${part}/${count}")
+                list(APPEND test ${entry})
+            endforeach()
+        else()
+            add_test(NAME ${test_program} COMMAND ${name})
+            set_tests_properties(${test_program} PROPERTIES
+                ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all")
+            set(test ${test_program})
+        endif()
+        set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wineprefix TIMEOUT 600)
         set(desktop ${T_DESKTOP})
         if(name IN_LIST T_DESKTOP_TESTS)
             set(desktop ON)
@@ -59,7 +92,7 @@ function(dorvane_add_tests)
             set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK full_volume)
         endif()
     endforeach()
-    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS} ${T_SECOND_DRIVE_TESTS} ${T_FULL_VOLUME_TESTS})
+    foreach(name ${T_DESKTOP_TESTS} ${T_FTP_TESTS} ${T_SECOND_DRIVE_TESTS} ${T_FULL_VOLUME_TESTS} ${split_names})
         if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
             message(FATAL_ERROR "dorvane_add_tests: no test ${name} in ${CMAKE_CURRENT_SOURCE_DIR}")
         endif()

@@ -19,7 +19,7 @@ DataSetList ListDataSets(const char* folder, const DataSetReadOptions& given) {
     // A channel swap or a copy of sets stopped part way is settled before the sets are read;
     // while one cannot be, the files of any set may be mixed or missing, and every set is shown
     // damaged.
-    const bool swapSettled = SettleChannelSwap(folder) != renameplan::Settled::kBlocked;
+    const bool swapSettled = !renameplan::RecordStands(SettleChannelSwap(folder));
     const bool unsettled = !SettleDataSetCopies(folder) || !swapSettled;
     const CString base = CString(folder) + "\\";
     // With the check on, every header's sample files are walked part by part until a part is

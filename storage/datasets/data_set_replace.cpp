@@ -30,6 +30,11 @@ constexpr char kSetNotCopied[] = "THE DATA SET WAS NOT COPIED";
 constexpr char kUnsettledMessage[] =
     "The folder\n\n%s\n\nholds the record of a copy of data set %s that did not end, and it cannot be settled "
     "now:\n\n%s\n\nClose what holds the folder's data files open, then copy again.\n\nTHE DATA SET WAS NOT COPIED";
+constexpr char kUndecidedMessage[] =
+    "The folder\n\n%s\n\nholds the record of a copy of data set %s that did not end:\n\n%s\n\nThe files' indexes on "
+    "this volume cannot be trusted or are not those of the record, and their names alone do not tell how far that copy "
+    "went, so nothing was changed. Copy the data set again into a folder that holds none of its files.\n\nTHE DATA "
+    "SET WAS NOT COPIED";
 constexpr char kRecordMessage[] =
     "The record of the copy could not be written into the folder\n\n%s\n\nTHE DATA SET WAS NOT COPIED";
 // The length of a set ID, as a copy's record name holds it.
@@ -148,10 +153,12 @@ bool Remove(const CString& path) {
 
 DataSetReplaceOutcome DataSetReplacement::Run() {
     // A copy of the set stopped part way is finished or undone first.
-    if (renameplan::SettleRenamePlan(target_, record_, rename_) == renameplan::Settled::kBlocked) {
+    if (const renameplan::Settled settled = renameplan::SettleRenamePlan(target_, record_, rename_);
+        renameplan::RecordStands(settled)) {
         outcome_.result = kReplaceLeftoversFound;
         outcome_.leftovers = {record_};
-        outcome_.message.Format(kUnsettledMessage, static_cast<const char*>(target_), static_cast<const char*>(setId_),
+        outcome_.message.Format(settled == renameplan::Settled::kUndecided ? kUndecidedMessage : kUnsettledMessage,
+                                static_cast<const char*>(target_), static_cast<const char*>(setId_),
                                 static_cast<const char*>(target_ + "\\" + record_));
         return outcome_;
     }
@@ -305,7 +312,7 @@ bool SettleDataSetCopies(const char* folder) {
     finder.Close();
     bool settled = true;
     for (const CString& name : records) {
-        settled = renameplan::SettleRenamePlan(base, name) != renameplan::Settled::kBlocked && settled;
+        settled = !renameplan::RecordStands(renameplan::SettleRenamePlan(base, name)) && settled;
     }
     return settled;
 }

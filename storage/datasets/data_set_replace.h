@@ -6,7 +6,10 @@
 // when the folder's sets are next listed or the set next copied: finished when every rename was
 // made, else put back as it was. The target's other files of the set (parts and channels the
 // source does not have) are never touched. A read-only file the copy would overwrite is the
-// user's protection: a set with one is never copied.
+// user's protection: a set with one is never copied. On a volume whose file indexes cannot be
+// trusted, the record names the target's files by name alone and the settle goes by their names
+// (rename_plan.h); where the names cannot tell how far a copy went, its record stands and the
+// next copy of the set is refused with a message that says so.
 #pragma once
 
 #include <vector>

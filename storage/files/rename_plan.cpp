@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -61,14 +62,14 @@ Holding After(const RenamePlan& plan, size_t renamed) {
     return state;
 }
 
-// Whether the folder holds `state` (by index where the state knows the file), but that any of the
-// names in `removable` may be empty.
-bool Holds(const Holding& now, const Holding& state, const std::vector<std::string>& removable) {
+// Whether the folder holds `state` (by index where the state knows the file and `byName` is
+// false, else by name alone), but that any of the names in `removable` may be empty.
+bool Holds(const Holding& now, const Holding& state, const std::vector<std::string>& removable, bool byName) {
     for (const auto& [name, slot] : state) {
         const Slot& held = now.at(name);
-        const bool same = slot.kind == Slot::kEmpty  ? held.kind == Slot::kEmpty
-                          : slot.kind == Slot::kMade ? held.kind != Slot::kEmpty
-                                                     : held.kind != Slot::kEmpty && held.index == slot.index;
+        const bool same = slot.kind == Slot::kEmpty            ? held.kind == Slot::kEmpty
+                          : slot.kind == Slot::kMade || byName ? held.kind != Slot::kEmpty
+                                                               : held.kind != Slot::kEmpty && held.index == slot.index;
         if (same) continue;
         const bool mayBeGone =
             held.kind == Slot::kEmpty &&
@@ -79,17 +80,31 @@ bool Holds(const Holding& now, const Holding& state, const std::vector<std::stri
 }
 
 // Removes the named files that still hold what `state` gives them (a file made by the run, or the
-// file of that index); false when one stays.
-bool RemoveHeld(const CString& folder, const std::vector<std::string>& names, const Holding& state) {
+// file of that index, or with `byName` any file); false when one stays.
+bool RemoveHeld(const CString& folder, const std::vector<std::string>& names, const Holding& state, bool byName) {
     for (const std::string& name : names) {
         const CString path = folder + "\\" + name.c_str();
-        const std::optional<uint64_t> index = IndexOfFile(path);
         const Slot& slot = state.at(Upper(name));
-        if (!index || slot.kind == Slot::kEmpty || (slot.kind == Slot::kFile && *index != slot.index)) continue;
+        if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || slot.kind == Slot::kEmpty) continue;
+        if (slot.kind == Slot::kFile && !byName && IndexOfFile(path) != slot.index) continue;
         SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileA(path)) return false;
     }
     return true;
+}
+
+// The names among `names` that hold a file now.
+std::set<std::string> Present(const Holding& now, const std::vector<std::string>& names) {
+    std::set<std::string> present;
+    for (const std::string& name : names) {
+        if (now.at(Upper(name)).kind != Slot::kEmpty) present.insert(Upper(name));
+    }
+    return present;
+}
+
+IndexStandIn& StandIn() {
+    static IndexStandIn standIn;
+    return standIn;
 }
 
 bool SetAside(const CString& path) {
@@ -103,26 +118,47 @@ bool SetAside(const CString& path) {
     return false;
 }
 
+// Asks the volume for a file's index: false when the file cannot be opened; else `index` is what
+// the volume says (none when it does not say).
+bool AskIndex(const char* path, std::optional<uint64_t>& index) {
+    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    index = FileIndexOf(file);
+    CloseHandle(file);
+    if (StandIn()) index = StandIn()(index);
+    return true;
+}
+
 }  // namespace
 
 std::optional<uint64_t> IndexOfFile(const char* path) {
-    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const std::optional<uint64_t> index = FileIndexOf(file);
-    CloseHandle(file);
-    return index;
+    std::optional<uint64_t> index;
+    return AskIndex(path, index) ? index : std::nullopt;
+}
+
+bool IndexesTrusted(const std::vector<CString>& paths) {
+    std::set<uint64_t> seen;
+    for (const CString& path : paths) {
+        const std::optional<uint64_t> first = IndexOfFile(path);
+        if (!first || *first == 0 || IndexOfFile(path) != first || !seen.insert(*first).second) return false;
+    }
+    return true;
 }
 
 std::optional<std::vector<PlannedFile>> FilesNow(const CString& folder, const std::vector<CString>& names) {
     std::vector<PlannedFile> files;
+    std::vector<CString> paths;
     for (const CString& name : names) {
-        const std::optional<uint64_t> index = IndexOfFile(folder + "\\" + name);
-        if (!index) return std::nullopt;
-        files.push_back({name.str(), *index});
+        paths.push_back(folder + "\\" + name);
+        if (GetFileAttributesA(paths.back()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     }
+    const bool trusted = IndexesTrusted(paths);
+    for (size_t i = 0; i < names.size(); ++i) files.push_back({names[i].str(), trusted ? *IndexOfFile(paths[i]) : 0});
     return files;
 }
+
+IndexStandIn SetIndexStandIn(IndexStandIn standIn) { return std::exchange(StandIn(), std::move(standIn)); }
 
 bool RenameWrittenThrough(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;
@@ -189,24 +225,50 @@ Settled SettleRenamePlan(const CString& folder, const char* name, const FileRena
     }
 
     Holding now = NamesOf(*plan);
+    std::vector<CString> present = {path};
     for (auto& [upper, slot] : now) {
         const CString at = folder + "\\" + upper.c_str();
-        const std::optional<uint64_t> index = IndexOfFile(at);
-        if (!index && GetFileAttributesA(at) != INVALID_FILE_ATTRIBUTES) return Settled::kBlocked;
-        if (index) slot = {Slot::kFile, *index};
+        if (GetFileAttributesA(at) == INVALID_FILE_ATTRIBUTES) continue;
+        // A file that is there but cannot be opened cannot be told by index nor moved.
+        std::optional<uint64_t> index;
+        if (!AskIndex(at, index)) return Settled::kBlocked;
+        present.push_back(at);
+        slot = {Slot::kFile, index.value_or(0)};
     }
     const size_t total = plan->renames.size();
+    // Short of the end, the files the run makes may not be made yet, or gone already with a run
+    // that undid its renames; at the end, what goes when done may be gone already.
+    const auto removable = [&](size_t k) -> const std::vector<std::string>& {
+        return k == total ? plan->removeWhenDone : plan->made;
+    };
     std::optional<size_t> renamed;
-    for (size_t k = 0; k <= total && !renamed; ++k) {
-        // Short of the end, the files the run makes may not be made yet, or gone already with a
-        // run that undid its renames; at the end, what goes when done may be gone already.
-        const std::vector<std::string>& removable = k == total ? plan->removeWhenDone : plan->made;
-        if (Holds(now, After(*plan, k), removable)) renamed = k;
+    const bool indexed =
+        std::any_of(plan->files.begin(), plan->files.end(), [](const PlannedFile& file) { return file.index != 0; });
+    if (indexed && IndexesTrusted(present)) {
+        for (size_t k = 0; k <= total && !renamed; ++k) {
+            if (Holds(now, After(*plan, k), removable(k), false)) renamed = k;
+        }
     }
-    if (!renamed) return SetAside(path) ? Settled::kSetAside : Settled::kBlocked;
+    const bool byName = !renamed;
+    if (byName) {
+        // Known by name alone: every step the names fit must call for the same changes, which only
+        // the start and the end can (no rename to undo), with the same files to remove.
+        std::vector<size_t> fits;
+        for (size_t k = 0; k <= total; ++k) {
+            if (Holds(now, After(*plan, k), removable(k), true)) fits.push_back(k);
+        }
+        if (fits.empty()) return SetAside(path) ? Settled::kSetAside : Settled::kBlocked;
+        const auto removes = [&](size_t k) { return Present(now, removable(k)); };
+        for (size_t k : fits) {
+            const bool same = k == fits.front() ||
+                              ((k == 0 || k == total) && (fits.front() == 0) && removes(k) == removes(fits.front()));
+            if (!same) return Settled::kUndecided;
+        }
+        renamed = fits.front();
+    }
 
     if (*renamed == total) {
-        if (!RemoveHeld(folder, plan->removeWhenDone, After(*plan, total))) return Settled::kBlocked;
+        if (!RemoveHeld(folder, plan->removeWhenDone, After(*plan, total), byName)) return Settled::kBlocked;
         return DeleteFileA(path) ? Settled::kCompleted : Settled::kBlocked;
     }
     for (size_t step = *renamed; step-- > 0;) {
@@ -214,7 +276,7 @@ Settled SettleRenamePlan(const CString& folder, const char* name, const FileRena
             return Settled::kBlocked;
         }
     }
-    if (!RemoveHeld(folder, plan->made, After(*plan, 0))) return Settled::kBlocked;
+    if (!RemoveHeld(folder, plan->made, After(*plan, 0), byName)) return Settled::kBlocked;
     return DeleteFileA(path) ? Settled::kRolledBack : Settled::kBlocked;
 }
 

@@ -7,8 +7,18 @@
 // undone last first and the files the run made are removed. A settle removes a file only when it
 // holds the very file the record names there, or one made under a name no file had when the
 // record was written.
+//
+// Where the volume's file indexes cannot be trusted (the system gives 0, a different index on
+// each open, the same index for two files, or cannot be asked), and where they do not fit the
+// record (the folder is a copy, whose files have indexes of their own), the files are known by
+// name alone: a run writes index 0 for each file, and a settle finds the renames made from which
+// names hold a file. It acts only when the names tell it: when one step of the run fits them, or
+// the steps that fit all call for the same changes (the start and the end of a run that gives
+// back every name it takes, with nothing to remove); else the record stands (kUndecided) and
+// nothing is renamed or removed.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "classlib/cstring.h"
@@ -17,11 +27,23 @@
 
 namespace renameplan {
 
-// The index of a file on its volume; none when it is missing or cannot be opened.
+// The index of a file on its volume; none when it is missing, cannot be opened or the volume
+// does not say.
 std::optional<uint64_t> IndexOfFile(const char* path);
 
-// The files of the folder named, with their indexes as they are now; none when one cannot be read.
+// True when the volume's indexes of these files (full paths, each there) can be trusted: each
+// asked twice, on two opens, is the same both times and not 0, and no two files share one.
+bool IndexesTrusted(const std::vector<CString>& paths);
+
+// The files of the folder named, with their indexes as they are now, or all with index 0 (known
+// by name alone) when the indexes cannot be trusted (IndexesTrusted); none when one is missing.
 std::optional<std::vector<PlannedFile>> FilesNow(const CString& folder, const std::vector<CString>& names);
+
+// A test's stand-in for a volume's indexes: given what the system said of an open file (none when
+// it did not say), what the volume says. None given: the system's answer.
+using IndexStandIn = std::function<std::optional<uint64_t>(std::optional<uint64_t> system)>;
+// Puts the stand-in in place for every later index asked; gives the one it replaces.
+IndexStandIn SetIndexStandIn(IndexStandIn standIn);
 
 // Renames without replacing a file, written through to the disk.
 bool RenameWrittenThrough(const char* from, const char* to);
@@ -59,7 +81,12 @@ enum class Settled {
                   // changed
     kBlocked,     // the record stands: a run holds it, or a file could not be read, renamed or
                   // removed; the files may stand between the plan's steps until a later settle
+    kUndecided,   // the record stands: the indexes cannot be trusted or do not fit, and the names
+                  // alone fit steps that call for different changes; nothing changed
 };
+
+// True when the record still stands after the settle (kBlocked, kUndecided).
+inline bool RecordStands(Settled settled) { return settled == Settled::kBlocked || settled == Settled::kUndecided; }
 
 // Settles the run whose record `name` stands in `folder`, renaming through `rename` (a written-
 // through rename that never replaces a file when none is given).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ftpkit/ftp_names.h"
+#include "storage/files/torn_record.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/rollback_journal.h"
 
@@ -150,6 +151,8 @@ std::optional<RenamePlan> DecodeRenamePlan(std::span<const uint8_t> bytes) {
 
 bool IsCutShortRenamePlan(std::span<const uint8_t> bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) return true;
+    if (bytes.size() > MostRenamePlanBytes() || DecodeRenamePlan(bytes)) return false;
+    if (IsTornBySectors(bytes, std::string_view(kMagic, kMagicSize), kLength)) return true;
     if (std::memcmp(bytes.data(), kMagic, std::min(bytes.size(), kMagicSize)) != 0) return false;
     if (bytes.size() < kLength + sizeof(uint32_t)) return true;
     const auto length = image::Get<uint32_t>(bytes.data(), kLength);

@@ -53,9 +53,11 @@ bool IsValidRenamePlan(const RenamePlan& plan);
 std::vector<uint8_t> EncodeRenamePlan(const RenamePlan& plan);
 // The plan in `bytes`, or none when they are not a whole valid record.
 std::optional<RenamePlan> DecodeRenamePlan(std::span<const uint8_t> bytes);
-// True when `bytes` are what a write of a record that was cut short can leave: nothing, only
-// zeros, or the start of a record (its magic, or the part of it there is) shorter than the
-// length it gives.
+// True when `bytes` are what a write of a record that was cut short can leave, by a stop or by a
+// power cut before the record was on the disk: nothing, only zeros, the start of a record (its
+// magic, or the part of it there is) shorter than the length it gives, or a record that does not
+// decode whose first 512-byte sector is zeros, or that has its magic and its own length and a
+// later sector of zeros. Never true for a whole record.
 bool IsCutShortRenamePlan(std::span<const uint8_t> bytes);
 // The largest record EncodeRenamePlan writes.
 size_t MostRenamePlanBytes();

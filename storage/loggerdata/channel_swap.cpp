@@ -32,6 +32,11 @@ constexpr char kUnsettledMessage[] =
     "The location folder holds the record of an interrupted swap that could not be settled:\n\n%s\n\nClose "
     "what holds the location's data files open and try again, or restore the data files from the backup of "
     "that swap.\n\nSWAP WAS NOT PERFORMED";
+constexpr char kUndecidedMessage[] =
+    "The location folder holds the record of an interrupted swap:\n\n%s\n\nThe files' indexes on this volume "
+    "cannot be trusted or are not those of the record, and their names alone do not tell how far that swap went, "
+    "so nothing was changed. Restore the data files from the backup of that swap, then remove the record.\n\nSWAP "
+    "WAS NOT PERFORMED";
 constexpr char kCopyMessage[] = "Unable to copy file to:\n\n%s\n\nSWAP WAS NOT PERFORMED";
 constexpr char kRecordMessage[] = "Unable to write the record of the swap:\n\n%s\n\nSWAP WAS NOT PERFORMED";
 constexpr char kRenameUndoneMessage[] =
@@ -160,8 +165,9 @@ ChannelSwapOutcome SwapDataChannels(const char* locationId, const FileRenamer& g
         return outcome;
     }
     const CString recordPath = folder + "\\" + kSwapRecordName;
-    if (SettleChannelSwap(folder, rename) == renameplan::Settled::kBlocked) {
-        outcome.message = Formatted(kUnsettledMessage, recordPath);
+    if (const renameplan::Settled settled = SettleChannelSwap(folder, rename); renameplan::RecordStands(settled)) {
+        outcome.message =
+            Formatted(settled == renameplan::Settled::kUndecided ? kUndecidedMessage : kUnsettledMessage, recordPath);
         return outcome;
     }
     std::vector<CString> names = SwapDataFileNames(folder);

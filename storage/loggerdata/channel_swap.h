@@ -10,7 +10,8 @@
 // SettleChannelSwap finds the renames made and undoes them, or removes the record when every
 // rename was made: the files of channels 1 and 2 are then as before the swap or as after it. A
 // record that is none of a swap's, or does not fit the files, is set aside as
-// "12swaprecord-not-applied".
+// "12swaprecord-not-applied". On a volume whose file indexes cannot be trusted, the record names
+// the files by name alone and the settle goes by their names (rename_plan.h).
 #pragma once
 
 #include <cstdint>

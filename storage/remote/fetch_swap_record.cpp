@@ -5,6 +5,7 @@
 
 #include "classlib/cstring.h"
 #include "ftpkit/ftp_names.h"
+#include "storage/files/torn_record.h"
 #include "storage/recdb/byte_image.h"
 #include "storage/recdb/rollback_journal.h"
 
@@ -150,6 +151,10 @@ std::optional<SwapRecord> DecodeSwapRecord(std::span<const uint8_t> bytes) {
 
 bool IsCutShortSwapRecord(std::span<const uint8_t> bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) return true;
+    if (bytes.size() <= MostSwapRecordBytes() && !DecodeSwapRecord(bytes) &&
+        IsTornBySectors(bytes, std::string_view(kMagic, kMagicSize), kLength)) {
+        return true;
+    }
     const size_t magic = std::min(bytes.size(), kMagicSize);
     if (std::memcmp(bytes.data(), kMagic, magic) != 0) return false;
     if (bytes.size() < kLength + sizeof(int32_t)) return true;

@@ -69,8 +69,9 @@ std::vector<uint8_t> EncodeSwapRecord(const SwapRecord& record);
 // a record, names that are not plain or that repeat).
 std::optional<SwapRecord> DecodeSwapRecord(std::span<const uint8_t> bytes);
 // True when `bytes` are what a write of a record that was cut short can leave: nothing, only
-// zeros (a power cut before the bytes reached the disk), or the start of a record (its magic, or
-// the part of it there is) that is shorter than the length it gives, or than its length field.
+// zeros (a power cut before the bytes reached the disk), the start of a record (its magic, or
+// the part of it there is) that is shorter than the length it gives, or than its length field,
+// or a record that does not decode with sectors a power cut kept from the disk (torn_record.h).
 bool IsCutShortSwapRecord(std::span<const uint8_t> bytes);
 // The largest record EncodeSwapRecord writes.
 size_t MostSwapRecordBytes();

@@ -13,6 +13,7 @@
 #include "map/kel_map_bar.h"
 #include "map/map_commands.h"
 #include "storage/recdb/byte_image.h"
+#include "tests/map/map_file_builder.h"
 #include "tests/map/map_test_support.h"
 #include "tests/map/map_window_test.h"
 #include "tests/support/words_for_test.h"
@@ -684,6 +685,47 @@ TEST_F(KelMapEditTest, ASaveAsksBeforeItReplacesAMapFileThatCouldNotBeRead) {
     map_->SetChanged();
     EXPECT_EQ(map_->SaveMap(), 1);
     EXPECT_TRUE(none.MessageBoxes().empty());
+}
+
+// A map file whose sum and stored length hold but whose first record claims 8 bytes more than it
+// has (the chain of records breaks there, hiding the calibration, the links and the picture
+// path) opens with neither; a save asks before it replaces that file as it does for one that could
+// not be read at all: No keeps every byte, Yes writes the map as shown.
+TEST_F(KelMapEditTest, ASaveAsksBeforeItReplacesAMapFileWhoseRecordsBreakInTheMiddle) {
+    const std::string path = maps_ + "\\coast.map";
+    const std::string whole =
+        mapfile::MapFileBytes(mapfile::CalibrationBytes(mapfile::Corners(), -2.5, 52.5, -1.5, 51.5),
+                              mapfile::Links({mapfile::LinkEntry(kPlusLink, "inland.map", 350, 50),
+                                              mapfile::LinkEntry(kMinusLink, "harbour.map", 20, 30)}),
+                              mapfile::PathField(maps_ + "\\coast.bmp"));
+    const std::string broken = recordfile::WithRecordLength(whole, 0, 4 + kCalibrationSize + 8);
+    ASSERT_TRUE(WriteFileBytes(path, broken));
+    ASSERT_EQ(map_->LoadMap("blank"), 1);
+    ASSERT_EQ(map_->LoadMap("coast"), 1);
+    ASSERT_EQ(map_->PictureLoaded(), 1);
+    EXPECT_FALSE(map_->Calibrated());
+    map_->SetChanged();
+
+    ScriptedUser declined;
+    declined.AnswerMessageBox(IDNO);
+    EXPECT_EQ(map_->SaveMap(), 0);
+    EXPECT_TRUE(declined.Done());
+    ASSERT_EQ(declined.MessageBoxes().size(), 1u);
+    EXPECT_NE(declined.MessageBoxes()[0].text.find("coast.map\" could not be read whole"), std::string::npos)
+        << declined.MessageBoxes()[0].text;
+    EXPECT_EQ(declined.MessageBoxes()[0].caption, "Save Map");
+    EXPECT_EQ(testkit::ReadFileBytes(path), broken);
+    EXPECT_FALSE(testkit::PathExists(maps_ + "\\coast.~nw"));
+    EXPECT_EQ(map_->Changed(), 1);
+
+    ScriptedUser accepted;
+    accepted.AnswerMessageBox(IDYES);
+    EXPECT_EQ(map_->SaveMap(), 1);
+    EXPECT_TRUE(accepted.Done());
+    EXPECT_EQ(accepted.MessageBoxes().size(), 1u);
+    const MapFileContents read = ReadMapFile(path.c_str());
+    EXPECT_TRUE(read.found && read.whole);
+    EXPECT_TRUE(DecodeLinks(read.links).empty());
 }
 
 TEST_F(KelMapEditTest, ASaveWithoutAPictureOrWhereTheFileCannotBeWrittenFailsAndKeepsTheChanges) {

@@ -15,6 +15,7 @@
 #include "storage/files/file_helpers.h"
 #include "storage/recdb/record_file.h"
 #include "testing/temp_folder_test.h"
+#include "tests/map/map_file_builder.h"
 #include "tests/storage/recdb/record_file_builder.h"
 
 namespace {
@@ -23,45 +24,14 @@ using testkit::PathExists;
 using testkit::ReadFileBytes;
 using testkit::WriteFileBytes;
 
-std::string PathField(const std::string& path) {
-    std::string field = path;
-    field.resize(kPathFieldSize, '\0');
-    return field;
-}
-
-std::string Int32(int32_t v) { return recordfile::Le32(static_cast<uint32_t>(v)); }
-
-std::string Double(double v) {
-    std::string out(8, '\0');
-    std::memcpy(out.data(), &v, 8);
-    return out;
-}
-
-std::string LinkEntry(int32_t kind, const std::string& path, int32_t x, int32_t y) {
-    return Int32(kind) + PathField(path) + Int32(x) + Int32(y);
-}
-
-std::string CalibrationBytes(const std::string& corners, double left, double top, double right, double bottom) {
-    return corners + Double(left) + Double(top) + Double(right) + Double(bottom);
-}
-
-// Corners (10, 20) and (110, 220) with longitudes 177.5 / 178.5 and latitudes 142.5 / 141.5.
-std::string Corners(double lon1 = 177.5) {
-    return Int32(10) + Int32(110) + Int32(20) + Int32(220) + Double(lon1) + Double(178.5) + Double(142.5) +
-           Double(141.5);
-}
-
-std::string MapFileBytes(const std::string& calibration, const std::string& links, const std::string& picture) {
-    return recordfile::File({recordfile::Record(113, 0, calibration), recordfile::Record(113, 1, links),
-                             recordfile::Record(113, 2, picture)});
-}
-
-std::string Links(std::initializer_list<std::string> entries) {
-    std::string links;
-    for (const std::string& e : entries) links += e;
-    links.resize(kLinksSize, '\0');
-    return links;
-}
+using mapfile::CalibrationBytes;
+using mapfile::Corners;
+using mapfile::Double;
+using mapfile::Int32;
+using mapfile::LinkEntry;
+using mapfile::Links;
+using mapfile::MapFileBytes;
+using mapfile::PathField;
 
 class MapFileTest : public testkit::TempFolderTest {};
 
@@ -230,6 +200,39 @@ TEST_F(MapFileTest, ADamagedFileReadsAsNotFound) {
     EXPECT_FALSE(ReadMapFile(PathOf("bad.map").c_str()).found);
     EXPECT_FALSE(ReadMapCalibration(PathOf("bad.map").c_str()).has_value());
     EXPECT_FALSE(ReadMapFile(PathOf("missing.map").c_str()).found);
+}
+
+// A map file reads whole when its records run from the header to its end, or to zeros that fill
+// it to its end; one whose chain of records breaks (a record that claims more bytes than it has,
+// a head of length 0 with records behind it) reads, but not whole.
+TEST_F(MapFileTest, AMapReadsWholeOnlyWhenItsRecordsRunToItsEnd) {
+    const std::string good = MapFileBytes(CalibrationBytes(Corners(), 1, 2, 3, 4),
+                                          Links({LinkEntry(kPlusLink, "inland.map", 5, 6)}), PathField("c.bmp"));
+    std::string zeros = good + std::string(40, '\0');
+    recordfile::FixTrailer(zeros);
+    std::string stopped = recordfile::File({recordfile::Record(113, 0, CalibrationBytes(Corners(), 1, 2, 3, 4)),
+                                            recordfile::Head(113, 9, 0), recordfile::Record(113, 1, Links({}))});
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        bool calibrated;
+    } cases[] = {
+        {"whole", good, true, true},
+        {"zeros behind the records", zeros, true, true},
+        {"the calibration claims 8 bytes more", recordfile::WithRecordLength(good, 0, 4 + kCalibrationSize + 8), false,
+         false},
+        {"the links claim 8 bytes more", recordfile::WithRecordLength(good, 1, 4 + kLinksSize + 8), false, true},
+        {"a head of length 0 before the links", stopped, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MapFileContents read =
+            DecodeMapFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()));
+        EXPECT_TRUE(read.found);
+        EXPECT_EQ(read.whole, c.whole);
+        EXPECT_EQ(read.calibration.has_value(), c.calibrated);
+    }
 }
 
 // A map whose sum holds but whose records stop at a head of length 0 reads up to there; the

@@ -1,8 +1,8 @@
-// A process saving a map over and over, ended with TerminateProcess at moments that differ from
-// round to round (every other round once a save is changing the file, half of those with the writer
-// stopped first and caught while its journal is in the file): the map then loads as the
-// view loads it, with one of the two maps the writer saves in turn, whole with its links, and the
-// next save takes it. The test program runs itself as the writer.
+// A process saving a map over and over, ended with TerminateProcess where it was aimed: the first
+// round surveys the file changes of its saves, every later round stops the writer just before one
+// of the changes of a save, drawn from those, and kills it there. The map then loads as the view
+// loads it, whole with its links: the map of the last save that returned or the one of the save
+// under way; and the next save takes it. The test program runs itself as the writer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,7 +20,6 @@ namespace {
 
 using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
 using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_KILL_MAP_FOLDER";
@@ -35,18 +34,20 @@ struct Map {
     std::string picture;
 };
 
-// The two maps the writer saves in turn: their calibrations, their 100 and 70 links and their
-// pictures all differ.
+// The two maps the writer saves in turn (0 and 1), and the one the test saves between rounds (2):
+// their calibrations, their 100, 70 and 40 links and their pictures all differ.
 Map MapOf(int which) {
     Map map;
     map.calibration = {10 + which, 110, 20, 220 + which, 177.5, 178.5, 142.5, 141.5, {177.4, 142.6, 178.6, 141.4}};
-    const size_t count = which == 0 ? 100 : 70;
+    const size_t count = which == 0 ? 100 : which == 1 ? 70 : 40;
     for (size_t i = 0; i < count; ++i) {
         map.links.push_back({static_cast<int32_t>(1 + (i + static_cast<size_t>(which)) % 6),
                              "C:\\maps\\" + std::to_string(which) + "\\link" + std::to_string(i) + ".map",
                              static_cast<int32_t>(i * 5) + which, static_cast<int32_t>(i)});
     }
-    map.picture = which == 0 ? "C:\\maps\\coast.bmp" : "C:\\maps\\coast-summer.bmp";
+    map.picture = which == 0   ? "C:\\maps\\coast.bmp"
+                  : which == 1 ? "C:\\maps\\coast-summer.bmp"
+                               : "C:\\maps\\coast-old.bmp";
     return map;
 }
 
@@ -59,7 +60,7 @@ std::optional<int> LoadedMap(const std::string& path) {
     const MapFileContents contents = ReadMapFile(path.c_str());
     if (!contents.found || !contents.calibration || !contents.picturePath) return std::nullopt;
     const std::vector<MapLinkEntry> links = DecodeLinks(contents.links);
-    for (int which : {0, 1}) {
+    for (int which : {0, 1, 2}) {
         const Map map = MapOf(which);
         if (contents.calibration->corner1X != map.calibration.corner1X ||
             contents.calibration->corner2Y != map.calibration.corner2Y || *contents.picturePath != map.picture ||
@@ -92,45 +93,32 @@ TEST(MapSaveKill, SavingProcess) {
 TEST(MapSaveKill, AKilledSaveLeavesOneOfTheMapsWhole) {
     testkit::TempFolder folder;
     const std::string path = folder.File(kMapName);
-    ASSERT_EQ(Save(path, MapOf(1)), 1);
-    int killedWhileChanging = 0;
+    ASSERT_EQ(Save(path, MapOf(2)), 1);
+    // Each aimed round stops the writer in its first, second or third save, before a change drawn
+    // from those the surveyed save made.
+    killtest::AimedKills kills(3, 20261215);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogOf(folder.path(), round);
-        {
-            KilledWriter writer("MapSaveKill.SavingProcess", kFolderVariable, folder.path(), kRoundVariable, round);
-            ASSERT_TRUE(writer.Started());
-            ASSERT_TRUE(writer.WaitForLines(logPath, 1 + static_cast<size_t>(round % 3)))
-                << "the writer ended by itself";
-            if (round % 4 == 1) {
-                writer.KillWithAJournalIn(path);
-            } else {
-                if (round % 4 == 3) {
-                    killtest::WaitForAJournal(path);
-                    Spin((round * 37) % 400);
-                } else {
-                    Spin((round * 379) % 3000);
-                }
-                writer.Kill();
-            }
-        }
+        ASSERT_TRUE(
+            kills.Run("MapSaveKill.SavingProcess", kFolderVariable, folder.path(), kRoundVariable, round, logPath));
         const std::vector<std::string> saves = LogLines(logPath);
         for (size_t i = 0; i < saves.size(); ++i) ASSERT_EQ(saves[i], std::to_string(i)) << "a save failed";
-        if (killtest::EndsWithAJournal(testkit::ReadFileBytes(path))) ++killedWhileChanging;
 
-        // The last save that returned left its map; the one under way may have finished.
-        const int last = static_cast<int>(saves.size()) - 1;
+        // The last save that returned left its map (the test's own before the first), or the save
+        // under way finished.
+        const int saved = static_cast<int>(saves.size());
+        const int before = saved == 0 ? 2 : (saved - 1) % 2;
         const std::optional<int> loaded = LoadedMap(path);
-        ASSERT_TRUE(loaded.has_value()) << "the view loads neither map";
-        ASSERT_TRUE(*loaded == last % 2 || *loaded == (last + 1) % 2);
+        ASSERT_TRUE(loaded.has_value()) << "the view loads no map";
+        ASSERT_TRUE(*loaded == before || *loaded == saved % 2) << "the view loads map " << *loaded;
 
-        // The next save (the view's, say) takes the file: save the map it loads, and it loads again.
-        ASSERT_EQ(Save(path, MapOf(*loaded)), 1);
-        ASSERT_EQ(LoadedMap(path), loaded);
+        // The next save (the view's, say) takes the file.
+        ASSERT_EQ(Save(path, MapOf(2)), 1);
+        ASSERT_EQ(LoadedMap(path), 2);
         EXPECT_EQ(testkit::FilesIn(folder.path()).count("coast.~nw"), 0u);
     }
-    // The aimed kills did land inside saves, where a save has changed the file in part.
-    EXPECT_GT(killedWhileChanging, 0);
+    kills.Report("save");
 }
 
 }  // namespace

@@ -147,6 +147,16 @@ TEST(CrashModelTest, ManySectorsAreSampledWithTheLaterOnesLandingFirstAmongThem)
     EXPECT_TRUE(seen.ever.count(std::string(3 * 512, 'n') + std::string(5 * 512, 'o')));
 }
 
+TEST(CrashModelTest, ACopyIntoTheFolderIsThereAsItsSourceStoodOnceItsBytesLand) {
+    FileChange outside{Kind::kCopy, "C:\\elsewhere\\s", kRoot + "\\c"};
+    outside.data = "src";
+    const CrashModel fromOutside(kRoot, {}, {outside}, {});
+    EXPECT_EQ(Contents(fromOutside, "c").ever, (std::set<std::string>{"<none>", std::string(3, '\0'), "src"}));
+    const CrashModel fromInside(kRoot, Files({{"s", "old"}}), {Write("s", 0, "NEW"), Change(Kind::kCopy, "s", "c")},
+                                {});
+    EXPECT_TRUE(Contents(fromInside, "c").ever.count("NEW")) << "what the program had written";
+}
+
 TEST(CrashModelTest, ChangesOutsideTheFolderAreLeftOut) {
     FileChange outside{Kind::kWrite, "C:\\elsewhere\\a", {}, 0, 3};
     outside.data = "NEW";

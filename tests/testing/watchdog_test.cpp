@@ -1,23 +1,45 @@
-// Watchdog: a program that hangs is ended with a message and a failing exit code; a program
-// that finishes in time is left alone. Each case runs in a child process of its own.
+// Watchdog: a test that makes no progress is ended with a message naming it and a failing exit
+// code, and the program's child processes end with it; a test that keeps making progress runs on
+// however long it takes; a program that finishes in time is left alone. Each case runs in a child
+// process of its own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "testing/temp_folder.h"
 #include "testing/watchdog.h"
 
 namespace {
 
-TEST(WatchdogDeathTest, EndsAProgramThatHangsAndSaysWhy) {
+constexpr char kChildVariable[] = "DORVANE_WATCHDOG_CHILD";
+
+TEST(WatchdogDeathTest, EndsATestThatMakesNoProgressAndNamesIt) {
     EXPECT_EXIT(
         {
             testkit::Watchdog watchdog(1);
+            testkit::Watchdog::Arm("Suite.Hanging");
             Sleep(60000);  // a wait that never ends, as far as the watchdog can tell
             std::exit(0);
         },
-        ::testing::ExitedWithCode(3), "watchdog: the program hung for 1 seconds; ending it");
+        ::testing::ExitedWithCode(3), "watchdog: Suite.Hanging made no progress for 1 seconds; ending the program");
+}
+
+TEST(WatchdogDeathTest, ATestThatKeepsMakingProgressRunsOn) {
+    EXPECT_EXIT(
+        {
+            testkit::Watchdog watchdog(3);
+            testkit::Watchdog::Arm("Suite.Long");
+            for (int step = 0; step < 140; ++step) {  // about twice the watchdog's time in all
+                Sleep(50);
+                testkit::Watchdog::Progress();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WatchdogDeathTest, AProgramThatEndsItsWorkInTimeIsLeftAlone) {
@@ -28,6 +50,47 @@ TEST(WatchdogDeathTest, AProgramThatEndsItsWorkInTimeIsLeftAlone) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The child of the case below: waits to be ended.
+TEST(WatchdogChild, WaitsToBeEnded) {
+    const char* pidFile = std::getenv(kChildVariable);
+    if (!pidFile) GTEST_SKIP() << "run by TheChildrenOfAHungProgramEndWithIt";
+    ASSERT_TRUE(testkit::WriteFileBytes(pidFile, std::to_string(GetCurrentProcessId())));
+    Sleep(INFINITE);
+}
+
+TEST(WatchdogDeathTest, TheChildrenOfAHungProgramEndWithIt) {
+    // The death test's statement runs in a new run of this test: it takes the file named already.
+    std::optional<testkit::TempFolder> folder;
+    const char* named = std::getenv(kChildVariable);
+    if (!named) folder.emplace();
+    const std::string pidFile = named ? named : folder->File("child.pid");
+    SetEnvironmentVariableA(kChildVariable, pidFile.c_str());
+    EXPECT_EXIT(
+        {
+            testkit::Watchdog watchdog(2);
+            char self[MAX_PATH] = {};
+            GetModuleFileNameA(nullptr, self, MAX_PATH);
+            PROCESS_INFORMATION child{};
+            if (!testkit::StartChild(std::string("\"") + self + "\" --gtest_filter=WatchdogChild.WaitsToBeEnded",
+                                     child)) {
+                std::exit(1);
+            }
+            while (!testkit::PathExists(pidFile)) Sleep(10);  // the child runs
+            Sleep(60000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "made no progress");
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    const std::string pid = testkit::ReadFileBytes(pidFile);
+    ASSERT_FALSE(pid.empty()) << "the child never ran";
+    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+    if (child) {
+        // Ended with the program, or else by its own watchdog minutes later.
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "the child outlived the program";
+        CloseHandle(child);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The stop of a program's file changes that the writer tests rely on: the changes before the stop
 // reach the disk whole, the write it lands in only up to its byte, and nothing after it; the
-// program sees every call succeed; once it is off, changes reach the disk again.
+// program sees every call succeed; once it is off, changes reach the disk again. A pause aimed at a
+// change stops the thread making it just before it, after every change before it reached the disk.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/temp_folder_test.h"
@@ -109,6 +111,85 @@ TEST_F(WriteCutTest, NothingAfterTheStopReachesTheDisk) {
     ASSERT_TRUE(testkit::WriteFileBytes(PathOf("other.bin"), "x"));
     ASSERT_TRUE(Run());
     EXPECT_EQ(testkit::ReadFileBytes(PathOf("g.bin")), "0123456789abcdefghijABCDE");
+}
+
+// The aim counts the writes to "p.bin" only (not those to "q.bin", nor the flush) and stops the
+// thread before the second; what it wrote before is on the disk, and the thread says where it
+// stopped before it blocks.
+TEST_F(WriteCutTest, APauseStopsTheThreadJustBeforeTheChangeAimedAt) {
+    testkit::ChangeAim aim;
+    aim.anyKind = false;
+    aim.kind = FileChange::Kind::kWrite;
+    aim.suffix = "P.BIN";
+    aim.ordinal = 1;
+    const HANDLE paused = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::string where;
+    WriteCut::PauseAt(aim, [&](const FileChange& change) {
+        where = testkit::Describe(change);
+        ::SetEvent(paused);
+    });
+    HANDLE files[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    std::thread writer([&files] {
+        for (int i = 0; i < 2; ++i) {
+            files[i] = ::CreateFileA(i == 0 ? "p.bin" : "q.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+        DWORD put = 0;
+        ::WriteFile(files[0], "0123456789", 10, &put, nullptr);
+        ::WriteFile(files[1], "q", 1, &put, nullptr);
+        ::FlushFileBuffers(files[0]);
+        ::WriteFile(files[0], "abcdefghij", 10, &put, nullptr);
+        ::WriteFile(files[1], "never", 5, &put, nullptr);
+    });
+    writer.detach();  // it stays blocked at its pause
+    ASSERT_EQ(::WaitForSingleObject(paused, INFINITE), WAIT_OBJECT_0);
+    WriteCut::Off();
+    EXPECT_EQ(where, "write 10 at 10 of " + PathOf("p.bin"));
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("p.bin")), "0123456789");
+    EXPECT_EQ(testkit::ReadFileBytes(PathOf("q.bin")), "q");
+    for (const HANDLE file : files) ::CloseHandle(file);
+    ::CloseHandle(paused);
+}
+
+TEST(ChangeAims, CountEveryChangeButFlushesOfTheKindAndPathAimedAt) {
+    testkit::ChangeAim any;
+    any.ignored = {"C:\\t\\log.txt"};
+    EXPECT_TRUE(testkit::Counts(any, {FileChange::Kind::kMove, "C:\\t\\a.rec", "C:\\t\\b.rec"}));
+    EXPECT_TRUE(testkit::Counts(any, {FileChange::Kind::kCreate, "C:\\t\\a.rec"}));
+    EXPECT_FALSE(testkit::Counts(any, {FileChange::Kind::kFlush, "C:\\t\\a.rec"}));
+    EXPECT_FALSE(testkit::Counts(any, {FileChange::Kind::kWrite, "c:\\T\\LOG.txt"}));
+    testkit::ChangeAim lengths;
+    lengths.anyKind = false;
+    lengths.kind = FileChange::Kind::kLength;
+    lengths.suffix = "a.rec";
+    EXPECT_TRUE(testkit::Counts(lengths, {FileChange::Kind::kLength, "C:\\t\\A.REC"}));
+    EXPECT_FALSE(testkit::Counts(lengths, {FileChange::Kind::kWrite, "C:\\t\\a.rec"}));
+    EXPECT_FALSE(testkit::Counts(lengths, {FileChange::Kind::kLength, "C:\\t\\a.rec2"}));
+    EXPECT_FALSE(testkit::Counts(lengths, {FileChange::Kind::kLength, "rec"}));
+    for (const FileChange::Kind kind : {FileChange::Kind::kWrite, FileChange::Kind::kMove, FileChange::Kind::kOther}) {
+        EXPECT_EQ(testkit::KindNamed(testkit::NameOf(kind)), kind);
+    }
+}
+
+// A program run as three parts: each tries every third stop, and together they try each once; run
+// whole (or told a part that is none) it tries them all.
+TEST(StopPoints, PartsOfAProgramTryEachStopOnce) {
+    std::vector<StopPoint> points;
+    for (size_t i = 0; i < 10; ++i) points.push_back({i, 0, i});
+    const auto wholes = [](const std::vector<StopPoint>& tried) {
+        std::vector<size_t> seen;
+        for (const StopPoint& point : tried) seen.push_back(point.whole);
+        return seen;
+    };
+    EXPECT_EQ(wholes(testkit::ThisPartOf(points)).size(), 10u);
+    const std::vector<std::vector<size_t>> expected = {{0, 3, 6, 9}, {1, 4, 7}, {2, 5, 8}};
+    for (size_t part = 0; part < 3; ++part) {
+        ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", (std::to_string(part) + "/3").c_str());
+        EXPECT_EQ(wholes(testkit::ThisPartOf(points)), expected[part]) << part;
+    }
+    ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", "3/3");
+    EXPECT_EQ(wholes(testkit::ThisPartOf(points)).size(), 10u);
+    ::SetEnvironmentVariableA("DORVANE_STOP_SHARD", nullptr);
 }
 
 TEST(StopPoints, BeforeEveryChangeAtEveryByteAndAtPageEnds) {

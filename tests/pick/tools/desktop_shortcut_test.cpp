@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -73,6 +74,45 @@ private:
     };
     std::vector<Saved> saved_;
 };
+
+// What a link holds as the shell reads it back: its target, arguments, working folder and
+// description. The bytes of two saves of the same link differ (its item list carries the write time
+// of every folder on the target's path), so links are compared by this; a file the shell cannot
+// load as a link holds nothing.
+struct LinkFields {
+    bool loaded = false;
+    std::string target, arguments, folder, description;
+    bool operator==(const LinkFields&) const = default;
+};
+
+LinkFields LinkAt(const std::string& path) {
+    LinkFields fields;
+    const HRESULT com = CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring wide(path.begin(), path.end());
+        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+            char text[INFOTIPSIZE] = {};
+            fields.loaded = true;
+            fields.target = SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)) ? text : "?";
+            fields.arguments = SUCCEEDED(link->GetArguments(text, sizeof text)) ? text : "?";
+            fields.folder = SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH)) ? text : "?";
+            fields.description = SUCCEEDED(link->GetDescription(text, sizeof text)) ? text : "?";
+        }
+    }
+    if (file) file->Release();
+    if (link) link->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return fields;
+}
+
+std::string Describe(const LinkFields& link) {
+    if (!link.loaded) return "no link";
+    return "a link to " + link.target + " " + link.arguments + " in " + link.folder + " (" + link.description + ")";
+}
 
 std::string CheckFolder() {
     const char* value = std::getenv("DORVANE_LNK_CHECK");
@@ -185,9 +225,18 @@ TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
     const std::string first = testkit::ReadFileBytes(link);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.substr(0, 4), std::string("\x4C\0\0\0", 4));  // a shell link's header size
+    const LinkFields made = LinkAt(link);
+    ASSERT_TRUE(made.loaded);
+    EXPECT_EQ(made.arguments, "7 NRTH 001 -1 0 1 01/03/2024");
+    EXPECT_EQ(made.description, kShortcutDescription);
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    EXPECT_EQ(CString(made.target.c_str()).CompareNoCase(program), 0) << made.target;
     // The same name again replaces it.
     ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024"), 1);
-    EXPECT_NE(testkit::ReadFileBytes(link), first);
+    LinkFields replaced = made;
+    replaced.arguments = "8 1001 0 1 01/03/2024";
+    EXPECT_EQ(LinkAt(link), replaced) << Describe(LinkAt(link));
 }
 
 // The shell looks at a link as soon as it is saved: a program holding the old link open for a
@@ -195,7 +244,8 @@ TEST_F(DesktopShortcut, TheLinkIsSavedStraightIntoTheDesktopFolder) {
 TEST_F(DesktopShortcut, AProgramHoldingTheLinkOnlyDelaysTheNewOne) {
     const std::string link = desktop_ + "\\Flows.lnk";
     ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "7 NRTH 001 -1 0 1 01/03/2024"), 1);
-    const std::string old = testkit::ReadFileBytes(link);
+    const LinkFields old = LinkAt(link);
+    ASSERT_TRUE(old.loaded);
     const HANDLE reader = CreateFileA(link.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -206,8 +256,9 @@ TEST_F(DesktopShortcut, AProgramHoldingTheLinkOnlyDelaysTheNewOne) {
     const int made = CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024");
     release.join();
     EXPECT_EQ(made, 1);
-    const std::string now = testkit::ReadFileBytes(link);
-    EXPECT_FALSE(now.empty());
+    const LinkFields now = LinkAt(link);
+    EXPECT_TRUE(now.loaded);
+    EXPECT_EQ(now.arguments, "8 1001 0 1 01/03/2024") << Describe(now);
     EXPECT_NE(now, old);
     EXPECT_FALSE(testkit::PathExists(desktop_ + "\\Flows.~nw"));
 }
@@ -217,27 +268,31 @@ TEST_F(DesktopShortcut, AProgramHoldingTheLinkOnlyDelaysTheNewOne) {
 TEST_F(DesktopShortcut, AShortcutStoppedAnywhereIsTheOldLinkOrTheNewOne) {
     const std::string link = desktop_ + "\\Flows.lnk";
     ASSERT_EQ(CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "7 NRTH 001 -1 0 1 01/03/2024"), 1);
-    const std::string old = testkit::ReadFileBytes(link);
+    const std::string oldBytes = testkit::ReadFileBytes(link);
+    const LinkFields old = LinkAt(link);
     const auto make = [] {
         return CreateDesktopShortcut(nullptr, "Flows", kShortcutDescription, "8 1001 0 1 01/03/2024");
     };
     ASSERT_EQ(make(), 1);
-    const std::string made = testkit::ReadFileBytes(link);
+    const LinkFields made = LinkAt(link);
+    ASSERT_TRUE(old.loaded);
+    ASSERT_TRUE(made.loaded);
     ASSERT_NE(made, old);
     const testkit::StopReport report = testkit::StopEverywhere({
         [&] {
             testkit::PutSnapshot(desktop_, {});
-            ASSERT_TRUE(testkit::WriteFileBytes(link, old));
+            ASSERT_TRUE(testkit::WriteFileBytes(link, oldBytes));
         },
         [&] { make(); },
         [&]() -> std::string {
-            const std::string now = testkit::ReadFileBytes(link);
-            if (now != old && now != made) return "the link holds " + std::to_string(now.size()) + " bytes";
+            const LinkFields now = LinkAt(link);
+            if (now != old && now != made) return "the link holds " + Describe(now);
             if (make() != 1) return "the next shortcut failed";
             // Wine's own desktop integration may put a ".desktop" file beside a link: none of ours.
             testkit::FolderFiles files = testkit::FilesIn(desktop_);
             std::erase_if(files, [](const auto& file) { return file.first.ends_with(".desktop"); });
-            if (files != testkit::FolderFiles{{"Flows.lnk", made}}) return "the next shortcut left more than its link";
+            if (files.size() != 1 || !files.count("Flows.lnk")) return "the next shortcut left more than its link";
+            if (LinkAt(link) != made) return "the next shortcut holds " + Describe(LinkAt(link));
             return {};
         },
     });

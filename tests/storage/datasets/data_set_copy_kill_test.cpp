@@ -1,7 +1,7 @@
 // A process copying a data set over a folder's set again and again, from two source folders in
-// turn, ended with TerminateProcess at moments that differ from round to round (every other round
-// while a copy's record stands, so the copy is under way; half of those with the writer stopped
-// first and caught with its record there). The next listing of the target's sets settles what the
+// turn, ended with TerminateProcess where it was aimed: the first round surveys the file changes of
+// its copies, every later round stops the writer just before one of the changes of a copy, drawn
+// from those, and kills it there. The next listing of the target's sets settles what the
 // kill left: the target then holds the set of one source or of the other, whole, with the target's
 // other files untouched and nothing beside them; and the next copy works. The test program runs
 // itself as the writer.
@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -22,9 +23,7 @@
 
 namespace {
 
-using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
 using killtest::WriterLog;
 using Files = std::map<std::string, std::string>;
 
@@ -96,29 +95,14 @@ TEST(DataSetCopyKill, AKilledCopyLeavesOneSetWhole) {
     Put(SourceOf(folder.path(), 1), SetOf(1));
     Put(target, TargetWith(1));
     int killedWhileCopying = 0;
+    // Each aimed round stops the writer in its first, second or third copy, before a change drawn
+    // from those the surveyed copy made.
+    killtest::AimedKills kills(3, 20261219);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogOf(folder.path(), round);
-        {
-            KilledWriter writer("DataSetCopyKill.CopyingProcess", kFolderVariable, folder.path(), kRoundVariable,
-                                round);
-            ASSERT_TRUE(writer.Started());
-            ASSERT_TRUE(writer.WaitForLines(logPath, 1 + static_cast<size_t>(round % 3)))
-                << "the writer ended by itself";
-            const auto recordStands = [&] { return testkit::PathExists(target + "\\" + kRecord); };
-            if (round % 4 == 1) {
-                writer.KillWhen(recordStands);
-            } else {
-                if (round % 4 == 3) {
-                    for (int tries = 0; tries < 1000000 && !recordStands(); ++tries) {
-                    }
-                    Spin((round * 997) % 20000);
-                } else {
-                    Spin((round * 7919) % 200000);
-                }
-                writer.Kill();
-            }
-        }
+        ASSERT_TRUE(kills.Run("DataSetCopyKill.CopyingProcess", kFolderVariable, folder.path(), kRoundVariable, round,
+                              logPath));
         const std::vector<std::string> copies = LogLines(logPath);
         for (size_t i = 0; i < copies.size(); ++i) ASSERT_EQ(copies[i], std::to_string(i)) << "a copy failed";
         if (testkit::PathExists(target + "\\" + kRecord)) ++killedWhileCopying;
@@ -134,7 +118,8 @@ TEST(DataSetCopyKill, AKilledCopyLeavesOneSetWhole) {
         ASSERT_EQ(Copy(folder.path(), round % 2), 0);
         ASSERT_EQ(testkit::FilesIn(target), TargetWith(round % 2));
     }
-    // The aimed kills did land inside copies, while a copy's record stood.
+    kills.Report("copy");
+    std::printf("kills while a copy's record stood: %d\n", killedWhileCopying);
     EXPECT_GT(killedWhileCopying, 0);
 }
 

@@ -83,4 +83,29 @@ TEST(RenamePlanRecord, AChangedOrCutRecordDoesNotDecode) {
     }
 }
 
+// A record of three sectors whose write a power cut caught: any of its sectors may be zeros. Each
+// such state is a record cut short; the whole record, and one changed but with no sector of zeros,
+// are not.
+TEST(RenamePlanRecord, ARecordWithSectorsThatDidNotLandIsCutShort) {
+    std::vector<std::pair<std::string, uint64_t>> files;
+    for (int i = 0; i < 50; ++i) files.emplace_back("DATAFILE." + std::to_string(100 + i), 1000 + i);
+    const std::string whole = renameplantest::PlanRecord(files, {{"DATAFILE.100", "DATAFILE.XX0"}});
+    ASSERT_GT(whole.size(), 1024u);
+    ASSERT_TRUE(DecodeRenamePlan(Bytes(whole)));
+    EXPECT_FALSE(IsCutShortRenamePlan(Bytes(whole)));
+    const size_t sectors = (whole.size() + 511) / 512;
+    for (unsigned landed = 0; landed + 1 < (1u << sectors); ++landed) {
+        std::string torn = whole;
+        for (size_t sector = 0; sector < sectors; ++sector) {
+            if (!(landed >> sector & 1)) {
+                std::fill(torn.begin() + sector * 512, torn.begin() + std::min(torn.size(), sector * 512 + 512), '\0');
+            }
+        }
+        EXPECT_TRUE(IsCutShortRenamePlan(Bytes(torn))) << "sectors landed " << landed;
+    }
+    std::string changed = whole;
+    changed[700] ^= 0x01;
+    EXPECT_FALSE(IsCutShortRenamePlan(Bytes(changed)));
+}
+
 }  // namespace

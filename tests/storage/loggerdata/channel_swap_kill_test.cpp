@@ -1,7 +1,7 @@
-// A process swapping a location's channels 1 and 2 again and again, ended with TerminateProcess at
-// moments that differ from round to round (every other round while the swap's record stands, so
-// the renames are under way; half of those with the writer stopped first and caught with its
-// record there). The data view's next listing of the location settles what the kill left: every
+// A process swapping a location's channels 1 and 2 again and again, ended with TerminateProcess
+// where it was aimed: the first round surveys the file changes of its swaps, every later round
+// stops the writer just before one of the changes of a swap, drawn from those, and kills it there.
+// The data view's next listing of the location settles what the kill left: every
 // data file then has the name it had before that swap, or every one the name the swap gives it;
 // no set is listed as damaged, the record is gone, and the next swap exchanges the channels. The
 // test program runs itself as the writer.
@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -24,9 +25,7 @@
 
 namespace {
 
-using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
 using killtest::WriterLog;
 using Files = std::map<std::string, std::string>;
 
@@ -111,28 +110,14 @@ TEST_F(ChannelSwapKill, AKilledSwapLeavesTheChannelsOldOrNew) {
     for (const auto& [name, bytes] : before) ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\" + name, bytes));
     const std::string record = Folder() + "\\" + kRecord;
     int killedWhileSwapping = 0;
+    // Each aimed round stops the writer in its first, second or third swap, before a change drawn
+    // from those the surveyed swap made.
+    killtest::AimedKills kills(3, 20261220);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogOf(Dir(), round);
-        {
-            KilledWriter writer("ChannelSwapKill.SwappingProcess", kFolderVariable, Dir(), kRoundVariable, round);
-            ASSERT_TRUE(writer.Started());
-            ASSERT_TRUE(writer.WaitForLines(logPath, 1 + static_cast<size_t>(round % 3)))
-                << "the writer ended by itself";
-            const auto recordStands = [&] { return testkit::PathExists(record); };
-            if (round % 4 == 1) {
-                writer.KillWhen(recordStands);
-            } else {
-                if (round % 4 == 3) {
-                    for (int tries = 0; tries < 1000000 && !recordStands(); ++tries) {
-                    }
-                    Spin((round * 37) % 400);
-                } else {
-                    Spin((round * 7919) % 100000);
-                }
-                writer.Kill();
-            }
-        }
+        ASSERT_TRUE(
+            kills.Run("ChannelSwapKill.SwappingProcess", kFolderVariable, Dir(), kRoundVariable, round, logPath));
         const std::vector<std::string> swaps = LogLines(logPath);
         for (size_t i = 0; i < swaps.size(); ++i) ASSERT_EQ(swaps[i], std::to_string(i)) << "a swap failed";
         if (testkit::PathExists(record)) ++killedWhileSwapping;
@@ -148,7 +133,8 @@ TEST_F(ChannelSwapKill, AKilledSwapLeavesTheChannelsOldOrNew) {
         ASSERT_EQ(SwapDataChannels(kId).status, ChannelSwapStatus::kSwapped);
         ASSERT_EQ(Held(), held == before ? after : before);
     }
-    // The aimed kills did land inside swaps, while a swap's record stood.
+    kills.Report("swap");
+    std::printf("kills while a swap's record stood: %d\n", killedWhileSwapping);
     EXPECT_GT(killedWhileSwapping, 0);
 }
 

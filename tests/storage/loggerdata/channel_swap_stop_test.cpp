@@ -16,81 +16,16 @@
 #include "storage/loggerdata/channel_swap.h"
 #include "storage/files/rename_plan_record.h"
 #include "testing/stop_everywhere.h"
-#include "tests/storage/datasets/data_set_test_support.h"
-#include "tests/storage/locations/location_test_support.h"
-#include "tests/storage/locations/save_test_support.h"
+#include "tests/storage/loggerdata/channel_swap_stop_support.h"
 
 namespace {
 
-using Files = std::map<std::string, std::string>;  // name -> content
+using swaptest::ChannelSwapStopTest;
+using swaptest::Files;
+using swaptest::kId;
+using swaptest::SetFiles;
+using swaptest::Swapped;
 using testkit::FileChange;
-
-constexpr char kId[] = "AB01012";
-
-// Two sets with channels 1 and 2 (headers that differ in comment and count, sample files), a
-// third channel, and a file whose name begins with 'V' that keeps its name.
-Files SetFiles() {
-    Files files;
-    for (const char* set : {"M0001001", "M0002001"}) {
-        datasettest::Header one;
-        one.comment = std::string(set) + " channel one";
-        one.count = 10;
-        datasettest::Header two = one;
-        two.comment = std::string(set) + " channel two";
-        two.count = 20;
-        files[std::string(set) + ".01H"] = datasettest::HeaderFile(one);
-        files[std::string(set) + ".02H"] = datasettest::HeaderFile(two);
-        files[std::string(set) + ".01D"] = datasettest::SampleFile(2, 10, 2);
-        files[std::string(set) + ".02D"] = datasettest::SampleFile(2, 20, 2) + std::string(set);
-        files[std::string(set) + ".03D"] = "third channel " + std::string(set);
-    }
-    files["V0001001.01D"] = "variant";
-    return files;
-}
-
-// The files after a swap: channels 1 and 2 exchanged, everything else as it was.
-Files Swapped(const Files& before) {
-    Files after;
-    for (const auto& [name, bytes] : before) {
-        std::string renamed = name;
-        if (name[0] != 'V' && name.substr(9, 2) == "01") renamed.replace(9, 2, "02");
-        if (name[0] != 'V' && name.substr(9, 2) == "02") renamed.replace(9, 2, "01");
-        after[renamed] = bytes;
-    }
-    return after;
-}
-
-class ChannelSwapStopTest : public loctest::LocationTest {
-protected:
-    void SetUp() override {
-        LocationTest::SetUp();
-        ASSERT_TRUE(savetest::MakeFolder(PathOf("RAB01___")));
-        ASSERT_TRUE(savetest::MakeFolder(Folder()));
-    }
-    std::string Folder() const { return PathOf("RAB01___\\RAB01012"); }
-    void Put(const Files& files) const {
-        testkit::PutSnapshot(Folder(), {});
-        for (const auto& [name, bytes] : files) ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\" + name, bytes));
-    }
-    // The files of the location folder, its backup folders aside.
-    Files Held() const {
-        Files files;
-        for (const auto& [name, entry] : testkit::TakeSnapshot(Folder())) {
-            if (!entry.folder && name.find('\\') == std::string::npos) files[name] = entry.bytes;
-        }
-        return files;
-    }
-    // The data view's listing of the location: what each set shows, and whether any is damaged.
-    std::string Listed(bool* damaged = nullptr) const {
-        std::string listed;
-        for (const auto& entry : ListDataSets(Folder().c_str(), DataSetReadOptions{})) {
-            listed += std::string(entry->headerName) + " " + std::string(entry->comment) + " " +
-                      std::to_string(entry->headerCount[0]) + "/" + std::to_string(entry->headerCount[1]) + "; ";
-            if (damaged && DamagedIcon(entry->icon) == entry->icon) *damaged = true;
-        }
-        return listed;
-    }
-};
 
 TEST_F(ChannelSwapStopTest, ASwapStoppedAnywhereIsSettledByTheNextListingToTheOldFilesOrTheNew) {
     const Files before = SetFiles();
@@ -98,21 +33,7 @@ TEST_F(ChannelSwapStopTest, ASwapStoppedAnywhereIsSettledByTheNextListingToTheOl
     const testkit::StopReport report = testkit::StopEverywhere({
         [&] { Put(before); },
         [&] { SwapDataChannels(kId); },
-        [&]() -> std::string {
-            bool damaged = false;
-            Listed(&damaged);
-            const Files held = Held();
-            if (held != before && held != after) {
-                std::string names;
-                for (const auto& [name, bytes] : held) names += name + " ";
-                return "the folder holds neither the files of before nor those of after: " + names;
-            }
-            if (damaged) return "a set is listed as damaged";
-            const ChannelSwapOutcome next = SwapDataChannels(kId);
-            if (next.status != ChannelSwapStatus::kSwapped) return "the next swap fails: " + std::string(next.message);
-            if (Held() != (held == before ? after : before)) return "the next swap did not exchange the channels";
-            return {};
-        },
+        [&] { return SettledWhole(before, after); },
     });
     EXPECT_EQ(report.failed, 0u) << testkit::Describe(report);
     size_t renames = 0;
@@ -176,29 +97,64 @@ TEST_F(ChannelSwapStopTest, ASwapThatCannotBeSettledYetListsEverySetAsDamaged) {
     EXPECT_EQ(Held(), before);
 }
 
+// A record whose files are known by name alone, and whose names fit two of its steps that call
+// for different changes (the file it made goes when it is undone, stays when it is done): the
+// listing shows every set damaged, nothing is renamed or removed, and the next swap says why it
+// does not run.
+TEST_F(ChannelSwapStopTest, ARecordTheNamesCannotSettleStandsAndTheSwapSaysSo) {
+    const Files before = SetFiles();
+    Put(before);
+    const std::vector<uint8_t> bytes =
+        renameplan::EncodeRenamePlan({{{"M0001001.03D", 0}},
+                                      {{"M0001001.03D", "M0001001.XXX"}, {"M0001001.XXX", "M0001001.03D"}},
+                                      {},
+                                      {"V0001001.01D"}});
+    ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\12swaprecord", std::string(bytes.begin(), bytes.end())));
+    Files expected = before;
+    expected["12swaprecord"] = std::string(bytes.begin(), bytes.end());
+    bool damaged = false;
+    Listed(&damaged);
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(Held(), expected);
+    const ChannelSwapOutcome refused = SwapDataChannels(kId);
+    EXPECT_EQ(refused.status, ChannelSwapStatus::kNoBackupFolder);
+    EXPECT_NE(std::string(refused.message).find("names alone do not tell how far that swap went"), std::string::npos)
+        << refused.message;
+    EXPECT_EQ(Held(), expected);
+}
+
 // A record under the swap's name that no swap wrote, or that names files the folder does not
-// hold as it says (they were put back by hand), is set aside; the files stay as they are.
+// hold as it says (not by index, nor by name), is set aside; the files stay as they are. One whose
+// indexes do not fit but whose names show a step of the swap (the folder is a copy, or the files
+// were put back by hand) is settled from the names: here none was renamed, and the record goes.
 TEST_F(ChannelSwapStopTest, ARecordThatIsNoSwapsOrDoesNotFitIsSetAside) {
     const Files before = SetFiles();
-    const renameplan::RenamePlan stale{{{"M0001001.01D", 12345}, {"M0001001.02D", 678}},
+    const auto encoded = [](const renameplan::RenamePlan& plan) {
+        const std::vector<uint8_t> bytes = renameplan::EncodeRenamePlan(plan);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string stale = encoded({{{"M0001001.01D", 12345}, {"M0001001.02D", 678}},
                                        {{"M0001001.01D", "M0001001.XXD"}, {"M0001001.02D", "M0001001.01D"}},
                                        {},
-                                       {}};
-    const std::vector<uint8_t> staleBytes = renameplan::EncodeRenamePlan(stale);
+                                       {}});
+    const std::string others = encoded(
+        {{{"M0009001.01D", 12345}}, {{"M0009001.01D", "M0009001.XXD"}, {"M0009001.XXD", "M0009001.02D"}}, {}, {}});
     const struct {
         const char* what;
         std::string record;
+        renameplan::Settled settled;
     } cases[] = {
-        {"not a record", "some notes of the user"},
-        {"a record of other files", std::string(staleBytes.begin(), staleBytes.end())},
+        {"not a record", "some notes of the user", renameplan::Settled::kSetAside},
+        {"a record of other files", others, renameplan::Settled::kSetAside},
+        {"a record whose indexes do not fit", stale, renameplan::Settled::kRolledBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Put(before);
         ASSERT_TRUE(testkit::WriteFileBytes(Folder() + "\\12swaprecord", c.record));
-        EXPECT_EQ(SettleChannelSwap(Folder().c_str()), renameplan::Settled::kSetAside);
+        EXPECT_EQ(SettleChannelSwap(Folder().c_str()), c.settled);
         Files expected = before;
-        expected["12swaprecord-not-applied"] = c.record;
+        if (c.settled == renameplan::Settled::kSetAside) expected["12swaprecord-not-applied"] = c.record;
         EXPECT_EQ(Held(), expected);
     }
 }

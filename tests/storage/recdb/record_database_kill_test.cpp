@@ -25,7 +25,6 @@ namespace {
 
 using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
 using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_KILL_WRITER_FOLDER";
@@ -74,21 +73,15 @@ TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
     testkit::TempFolder folder;
     const std::string logPath = folder.File(kWrittenLog);
     size_t logged = 0;
+    // Each aimed round stops the writer in one of its first four writes, before a change drawn from
+    // those the surveyed write made.
+    killtest::AimedKills kills(4, 20261216);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        {
-            KilledWriter writer("RecordDatabaseKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable,
-                                round);
-            ASSERT_TRUE(writer.Started());
-            // Wait for a few more records, then kill after a delay that differs from round to
-            // round, so the kills land at different points of a write.
-            const size_t wanted = logged + 1 + static_cast<size_t>(round % 4);
-            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
-            ::Sleep(static_cast<DWORD>((round * 7) % 13));
-            writer.Kill();
-        }
+        ASSERT_TRUE(kills.Run("RecordDatabaseKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable, round,
+                              logPath));
         const std::vector<std::string> keys = LogLines(logPath);
-        ASSERT_GT(keys.size(), logged);
+        ASSERT_GE(keys.size(), logged);
         logged = keys.size();
 
         CRecordDatabase db(folder.path().c_str(), kName, false, false);
@@ -107,11 +100,12 @@ TEST(RecordDatabaseKill, KilledWritersLoseNoRecord) {
         }
         for (const std::string& key : keys) EXPECT_TRUE(walked.count(RecordOf(key))) << key << " not walked";
     }
+    kills.Report("write");
 }
 
 // Replacements: a few keys rewritten in place over and over, and keys that are never touched.
 constexpr char kReplaceName[] = "replacedb";
-constexpr int kReplaceSize = 2000000;  // large, so that kills often land inside a record's write
+constexpr int kReplaceSize = 2000000;  // a record many pages long
 constexpr int kReplaceRounds = 24;
 const char* const kReplacedKeys[] = {"R0", "R1", "R2", "R3"};
 const char* const kUntouchedKeys[] = {"S0", "S1"};
@@ -180,29 +174,14 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         return now;
     };
 
-    int killedInsideReplacement = 0;  // kills that left a replacement's journal behind
+    // Each aimed round stops the writer in one of its first three replacements, before a change
+    // drawn from those the surveyed replacement made.
+    killtest::AimedKills kills(3, 20261217);
     for (int round = 0; round < kReplaceRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = ReplaceLog(folder.path(), round);
-        {
-            KilledWriter writer("RecordDatabaseKill.ReplacingWriterProcess", kFolderVariable, folder.path(),
-                                kRoundVariable, round);
-            ASSERT_TRUE(writer.Started());
-            const size_t wanted = 1 + static_cast<size_t>(round % 3);
-            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
-            if (round % 2 == 0) {
-                ::Sleep(static_cast<DWORD>((round * 7) % 13));
-            } else {
-                // Kill while a replacement is under way: once its journal has been written (the
-                // record's own write follows), after a pause that differs from round to round.
-                const std::string journal = base + "-journal";
-                const ULONGLONG deadline = ::GetTickCount64() + 5000;
-                while (FileSize(journal) < kReplaceSize && ::GetTickCount64() < deadline) {
-                }
-                Spin((round * 379) % 3000);
-            }
-            writer.Kill();
-        }
+        ASSERT_TRUE(kills.Run("RecordDatabaseKill.ReplacingWriterProcess", kFolderVariable, folder.path(),
+                              kRoundVariable, round, logPath));
         const std::vector<std::string> steps = LogLines(logPath);
         for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], std::to_string(i)) << "a write failed";
         for (size_t step = 0; step < steps.size(); ++step) {
@@ -214,7 +193,6 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         const std::string pendingKey = kReplacedKeys[pending % kReplacedCount];
         const std::string pendingValue = ReplacementOf(pendingKey, round, pending);
 
-        if (FileSize(base + "-journal") >= 0) ++killedInsideReplacement;
         CRecordDatabase db(folder.path().c_str(), kReplaceName, false, false);
         EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
         EXPECT_EQ(FileSize(base + "-journal-not-applied"), -1) << "a journal did not fit the files it was written for";
@@ -235,7 +213,7 @@ TEST(RecordDatabaseKill, KilledReplacementsLeaveOldOrNewValues) {
         EXPECT_TRUE(walked == expected) << "the walk does not deliver each key's value once";
         EXPECT_EQ(currentSizes(), sizes);
     }
-    EXPECT_GT(killedInsideReplacement, 0) << "no kill landed inside a replacement";
+    kills.Report("replacement");
 }
 
 // Changes of every kind, over keys whose records are large enough that a kill often lands inside
@@ -341,27 +319,14 @@ TEST(RecordDatabaseKill, KilledChangesOfEveryKindLeaveOldOrNewValues) {
         }
     }
     const std::string base = folder.File(kMixedName);
-    int killedInsideAChange = 0;  // kills that left a journal behind
+    // Each aimed round stops the writer in one of its first five changes, before a change of the
+    // files drawn from those the surveyed change made.
+    killtest::AimedKills kills(5, 20261218);
     for (int round = 0; round < kMixedRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = MixedLog(folder.path(), round);
-        {
-            KilledWriter writer("RecordDatabaseKill.MixedWriterProcess", kFolderVariable, folder.path(), kRoundVariable,
-                                round);
-            ASSERT_TRUE(writer.Started());
-            const size_t wanted = 1 + static_cast<size_t>(round % 5);
-            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
-            if (round % 2 == 1) {
-                // Aimed: once a journal is there (a change under way), after a pause.
-                const ULONGLONG deadline = ::GetTickCount64() + 5000;
-                while (FileSize(base + "-journal") < 0 && ::GetTickCount64() < deadline) {
-                }
-                Spin((round * 97) % 700);
-            } else {
-                Spin((round * 379) % 3000);
-            }
-            writer.Kill();
-        }
+        ASSERT_TRUE(kills.Run("RecordDatabaseKill.MixedWriterProcess", kFolderVariable, folder.path(), kRoundVariable,
+                              round, logPath));
         const std::vector<std::string> steps = LogLines(logPath);
         for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], std::to_string(i)) << "a change failed";
         for (size_t step = 0; step < steps.size(); ++step) {
@@ -375,7 +340,6 @@ TEST(RecordDatabaseKill, KilledChangesOfEveryKindLeaveOldOrNewValues) {
         // The change under way may or may not have happened.
         const MixedChange pending = MixedChangeOf(round, static_cast<int>(steps.size()), values);
 
-        if (FileSize(base + "-journal") >= 0) ++killedInsideAChange;
         CRecordDatabase db(folder.path().c_str(), kMixedName, false, false);
         EXPECT_EQ(FileSize(base + "-journal"), -1) << "the open left the journal";
         EXPECT_EQ(FileSize(base + "-journal-not-applied"), -1) << "a journal did not fit the files it was written for";
@@ -416,7 +380,6 @@ TEST(RecordDatabaseKill, KilledChangesOfEveryKindLeaveOldOrNewValues) {
         ASSERT_TRUE(walked == expected) << "the walk does not give each live key once (" << walked.size() << " of "
                                         << expected.size() << ")";
     }
-    EXPECT_GT(killedInsideAChange, 0) << "no kill landed inside a change";
-    std::printf("kills inside a change: %d of %d\n", killedInsideAChange, kMixedRounds);
+    kills.Report("change");
 }
 }  // namespace

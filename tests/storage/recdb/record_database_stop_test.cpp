@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/watchdog.h"
 #include "testing/write_cut.h"
 #include "tests/storage/recdb/database_file_builder.h"
 #include "tests/storage/recdb/record_database_test_support.h"
@@ -121,7 +122,8 @@ protected:
         return strays;
     }
 
-    // Stops `change` at every point; the number of stops, with every failing one counted.
+    // Stops `change` at every point (this part's share of them); the number of points of all parts,
+    // with every failing stop counted.
     size_t StopEverywhere(const std::function<int(CRecordDatabase&)>& change) {
         Prepare();
         const State before = Read();
@@ -140,7 +142,8 @@ protected:
         const std::vector<StopPoint> points = testkit::StopPoints(changes, 300, 997);
         size_t failed = 0;
         std::string first;
-        for (const StopPoint& point : points) {
+        const std::vector<StopPoint> tried = testkit::ThisPartOf(points);
+        for (const StopPoint& point : tried) {
             Prepare();
             const std::string where = testkit::Describe(point, changes);
             {
@@ -167,10 +170,11 @@ protected:
             if (db.Write(k9.data(), static_cast<int>(k9.size()), "K9", "nine", true, false) != kDatabaseOk) {
                 fault += " the next write fails;";
             }
+            testkit::Watchdog::Progress();
             if (fault.empty()) continue;
             if (failed++ == 0) first = where + ":" + fault;
         }
-        EXPECT_EQ(failed, 0u) << failed << " of " << points.size() << " stops fail; the first: " << first;
+        EXPECT_EQ(failed, 0u) << failed << " of " << tried.size() << " stops fail; the first: " << first;
         return points.size();
     }
 

@@ -1,11 +1,11 @@
-// A writer process killed at random moments while it writes records into one record file:
+// A writer process killed at chosen moments while it writes records into one record file:
 // single records appended, records larger than a page replaced in place, and lists of three
-// records appended in one write. After each kill, before anything else touches the file, readers
+// records appended in one write. The first round surveys the file changes the writer's writes
+// make; every later round stops the writer just before one of the changes of a write, drawn from
+// those, and kills it there. After each kill, before anything else touches the file, readers
 // get every record whose write had returned and the write under way wholly or not at all (a
 // replaced record its old or its new value); the next write succeeds and leaves a file that
-// verifies with those records. A kill can land inside a write and cut it at a page of the file:
-// the write's journal, which it keeps in the file behind its records, is what readers and the next
-// write go by then.
+// verifies with those records.
 // The test program runs itself as the writer.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -22,11 +22,8 @@
 
 namespace {
 
-using killtest::EndsWithAJournal;
 using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
-using killtest::WaitForAJournal;
 using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_RECORD_KILL_FOLDER";
@@ -34,8 +31,7 @@ constexpr char kRoundVariable[] = "DORVANE_RECORD_KILL_ROUND";
 constexpr char kFileName[] = "killed.rec";
 constexpr int kRounds = 60;
 constexpr int kMostSteps = 99999;
-// Bulk at the start of the file, so that each write (which reads the whole file to work out its
-// change) takes long enough for the kills to spread over its steps.
+// Bulk at the start of the file, which each write reads to work out its change.
 constexpr int kBulkRecords = 4;
 constexpr size_t kBulkSize = 60000;
 constexpr uint8_t kBulkTag = 7;
@@ -159,25 +155,14 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
     for (int id = 0; id < kReplacedCount; ++id) replaced.push_back(Content(-1, -1, id, kReplacedSize));
     std::vector<Written> appended;  // the records appended so far, in file order
 
-    int killedWhileChanging = 0;  // kills that left a write's journal in the file (the file may be changed)
+    // Each aimed round stops the writer in its first, second or third write (one of each kind),
+    // before a change drawn from those the surveyed write of that kind made.
+    killtest::AimedKills kills(3, 20261214);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::string logPath = LogPath(folder.path(), round);
-        {
-            KilledWriter writer("RecordFileKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable, round);
-            ASSERT_TRUE(writer.Started());
-            // Wait for a few writes, then kill after a pause that differs from round to round; every
-            // other round aimed at the moment a write's journal is on the disk and its changes go in.
-            const size_t wanted = 1 + static_cast<size_t>(round % 3);
-            ASSERT_TRUE(writer.WaitForLines(logPath, wanted)) << "the writer ended by itself";
-            if (round % 2 == 1) {
-                WaitForAJournal(path);
-                Spin((round * 7) % 40);
-            } else {
-                Spin((round * 379) % 3000);
-            }
-            writer.Kill();
-        }
+        ASSERT_TRUE(
+            kills.Run("RecordFileKill.WriterProcess", kFolderVariable, folder.path(), kRoundVariable, round, logPath));
         const std::vector<std::string> steps = LogLines(logPath);
         for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], std::to_string(i)) << "a write failed";
         for (size_t step = 0; step < steps.size(); ++step) {
@@ -194,7 +179,6 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
 
         // What the kill left, as readers see it before anything else touches the file: the records
         // of every write that returned, and the write under way wholly or not at all.
-        if (EndsWithAJournal(testkit::ReadFileBytes(path))) ++killedWhileChanging;
         {
             std::vector<std::string> replacedNow(kReplacedCount);
             std::vector<RecordDescriptor> items(kReplacedCount);
@@ -282,9 +266,7 @@ TEST(RecordFileKill, KilledWritesAreTakenWholeByTheNextWrite) {
         ASSERT_TRUE(Same(records.back(), {kMarkTag, static_cast<uint8_t>(round), mark}));
         appended.push_back(records.back());
     }
-    // The pauses spread the kills over the writes: some land while one changes the file.
-    EXPECT_GT(killedWhileChanging, 0) << "no kill landed while a write changed the file";
-    std::printf("kills that left a write's journal in the file: %d of %d\n", killedWhileChanging, kRounds);
+    kills.Report("write");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,29 @@ TEST(FetchSwapRecord, WhatAWriteCutShortLeavesIsToldFromWhatElseDoesNotDecode) {
     for (const auto& c : kept) {
         EXPECT_FALSE(fetchswap::IsCutShortSwapRecord(Span(c.bytes))) << c.what;
     }
+}
+
+// A record of three sectors that a power cut caught before it was on the disk: each sector that
+// did not land reads as zeros. Every such state is a record cut short; with no sector of zeros, a
+// changed byte is not.
+TEST(FetchSwapRecord, ARecordWithSectorsThatDidNotLandIsCutShort) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 80; ++i) files.push_back("testdb.0" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    const std::string whole = SwapRecord(files);
+    ASSERT_GT(whole.size(), 1024u);
+    const size_t sectors = (whole.size() + 511) / 512;
+    for (unsigned landed = 0; landed + 1 < (1u << sectors); ++landed) {
+        std::string torn = whole;
+        for (size_t sector = 0; sector < sectors; ++sector) {
+            if (landed >> sector & 1) continue;
+            std::fill(torn.begin() + sector * 512, torn.begin() + std::min(torn.size(), sector * 512 + 512), '\0');
+        }
+        EXPECT_TRUE(fetchswap::IsCutShortSwapRecord(Span(torn))) << "sectors landed " << landed;
+    }
+    EXPECT_FALSE(fetchswap::IsCutShortSwapRecord(Span(whole)));
+    std::string changed = whole;
+    changed[700] ^= 0x01;
+    EXPECT_FALSE(fetchswap::IsCutShortSwapRecord(Span(changed)));
 }
 
 TEST(FetchSwapRecord, ARecordOfADatabaseNamesOnlyItsFilesAndItsJournalSetAside) {

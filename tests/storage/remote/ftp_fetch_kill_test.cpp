@@ -1,15 +1,18 @@
 // A fetch process killed for real (TerminateProcess) while it opens a database of a remote site's
 // data folder against the FTP test server. The local copy has K2 torn with its journal beside it,
 // which the fetch's open cannot settle (another program holds the index until the open gives up)
-// and so sets aside when the download replaces the files; the site's copy has a new K2. Kills
-// land at random moments of the whole fetch and at aimed ones: as the swap's record appears, and
-// as the journal takes its set-aside name. After every kill, an open that never fetches finds
+// and so sets aside when the download replaces the files; the site's copy has a new K2. A first
+// fetch, left to end, surveys the file changes a fetch makes; each later one stops itself just
+// before one of them and is killed there: one drawn from all of them, one made while the swap's
+// record stands, or one after the journal took its set-aside name. After every kill, an open that never fetches finds
 // the database's files all old (K2 rolled back by its journal) or all new, the swap's own files
 // gone and every other file of the folder as it was; a fetch after that puts the site's files
 // in place. The test program runs itself as the fetch.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -32,9 +35,7 @@
 
 namespace {
 
-using killtest::KilledWriter;
 using killtest::LogLines;
-using killtest::Spin;
 using killtest::WriterLog;
 
 constexpr char kFolderVariable[] = "DORVANE_KILL_FETCH_FOLDER";
@@ -131,20 +132,6 @@ protected:
     }
     std::string Path(const std::string& name) const { return data_ + "\\" + name; }
     bool Exists(const std::string& name) const { return testkit::PathExists(Path(name)); }
-    size_t Logged() const { return LogLines(root_.File(kLog)).size(); }
-
-    // Starts the fetch, waits for its open to begin and calls `aim`, then kills it (whether or
-    // not it has ended). False when it never began.
-    template <typename Aim>
-    bool RunAndKill(int round, Aim aim) {
-        KilledWriter fetch("FtpFetchKill.FetchProcess", kFolderVariable, data_, kRoundVariable, round);
-        if (!fetch.Started()) return false;
-        fetch.WaitForLines(root_.File(kLog), 1);
-        if (Logged() < 1) return false;
-        aim(fetch);
-        fetch.Kill();
-        return true;
-    }
 
     // What the first open after a kill finds, through an open that never fetches; "old" or "new".
     std::string SettledByAnOpen() {
@@ -195,62 +182,76 @@ protected:
     const ftptest::TornRecord torn_ = ftptest::TearSecondRecord(local_);
 };
 
-// Busy-waits until `name` lies in `folder`, the fetch ends, or ten seconds have passed; true when
-// it appeared.
-bool AwaitFile(const std::string& folder, const std::string& name, const KilledWriter& fetch) {
-    const std::string path = folder + "\\" + name;
-    const ULONGLONG until = GetTickCount64() + 10000;
-    while (GetTickCount64() < until && fetch.Running()) {
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+// The place among `changes` of the first that makes or renames a file to a name ending with
+// `name`; their count when there is none.
+size_t Making(const std::vector<testkit::FileChange>& changes, const std::string& name) {
+    for (size_t at = 0; at < changes.size(); ++at) {
+        const testkit::FileChange& change = changes[at];
+        const bool makes = change.kind == testkit::FileChange::Kind::kCreate && change.path.ends_with(name);
+        if (makes || (change.kind == testkit::FileChange::Kind::kMove && change.target.ends_with(name))) return at;
     }
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return changes.size();
+}
+
+// The place among `changes` after `from` of the first that removes or renames the file `name`;
+// their count when there is none.
+size_t Ending(const std::vector<testkit::FileChange>& changes, size_t from, const std::string& name) {
+    for (size_t at = from + 1; at < changes.size(); ++at) {
+        const testkit::FileChange& change = changes[at];
+        if ((change.kind == testkit::FileChange::Kind::kDelete || change.kind == testkit::FileChange::Kind::kMove) &&
+            change.path.ends_with(name)) {
+            return at;
+        }
+    }
+    return changes.size();
 }
 
 TEST_F(FetchKill, AKilledFetchLeavesTheOldFilesOrTheNewOnes) {
-    // A fetch left to end: how long it takes from its open on.
-    Lay();
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    ASSERT_TRUE(RunAndKill(0, [&](KilledWriter& fetch) {
-        QueryPerformanceCounter(&start);
-        fetch.WaitForLines(root_.File(kLog), 2);
-        QueryPerformanceCounter(&end);
-    }));
-    ASSERT_EQ(LogLines(root_.File(kLog)), (std::vector<std::string>{"opening", "opened"}));
-    ASSERT_EQ(SettledByAnOpen(), "new");
-    const int fetchMicros = static_cast<int>((end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
-
     constexpr int kRandomRounds = 16;
     constexpr int kAimedRounds = 12;  // at each of the two moments
+    // The fetch is the writer's second logged operation ("opening" is the first). An aimed round
+    // stops it before a change drawn from all a fetch makes, from those made while the swap's
+    // record stands, or from those after the journal took its set-aside name.
+    killtest::AimedKills kills(2, 20261213, [](const killtest::Survey& survey, killtest::Draws& draws, int round) {
+        const std::vector<testkit::FileChange>& fetch = survey[1];
+        const size_t last = fetch.empty() ? 0 : fetch.size() - 1;
+        size_t first = 0, end = last;
+        if (round > kRandomRounds + kAimedRounds) {
+            first = std::min(last, Making(fetch, "testdb-journal-not-applied") + 1);
+        } else if (round > kRandomRounds) {
+            const size_t made = Making(fetch, "FTPSWAP-testdb");
+            first = std::min(last, made + 1);
+            end = std::min(last, Ending(fetch, made, "FTPSWAP-testdb"));
+        }
+        killtest::Aim aim;
+        aim.opsBefore = 1;
+        aim.change.ordinal = first + draws.Below(end - std::min(first, end) + 1);
+        return aim;
+    });
     std::map<std::string, int> outcomes;
     int recordsFound = 0;   // kills that left the swap's record behind
     int journalsAside = 0;  // kills that left the journal under its set-aside name
-    unsigned seed = 20261213;
-    const auto next = [&seed](int below) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
-    };
-    for (int round = 1; round <= kRandomRounds + 2 * kAimedRounds; ++round) {
+    for (int round = 0; round <= kRandomRounds + 2 * kAimedRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Lay();
-        const char* aimedAt = round <= kRandomRounds                  ? nullptr
-                              : round <= kRandomRounds + kAimedRounds ? "FTPSWAP-testdb"
-                                                                      : "testdb-journal-not-applied";
-        ASSERT_TRUE(RunAndKill(round, [&](KilledWriter& fetch) {
-            if (!aimedAt) {
-                Spin(next(fetchMicros + 1));
-            } else if (AwaitFile(data_, aimedAt, fetch)) {
-                Spin(next(400));
-            }
-        }));
+        ASSERT_TRUE(
+            kills.Run("FtpFetchKill.FetchProcess", kFolderVariable, data_, kRoundVariable, round, root_.File(kLog)));
+        if (round == 0) {
+            // The surveyed fetch, left to end, put the site's files in place.
+            ASSERT_EQ(LogLines(root_.File(kLog)), (std::vector<std::string>{"opening", "opened"}));
+            ASSERT_EQ(SettledByAnOpen(), "new");
+            ASSERT_FALSE(kills.Surveyed()[1].empty()) << "the fetch changed no file";
+            continue;
+        }
         if (Exists("FTPSWAP-testdb")) ++recordsFound;
         if (Exists("testdb-journal-not-applied")) ++journalsAside;
         ++outcomes[SettledByAnOpen()];
         FetchedByTheNextOpen();
         if (HasFailure()) break;
     }
-    std::printf("fetch %d us; kills leaving old files %d, new files %d; the record behind %d, the journal aside %d\n",
-                fetchMicros, outcomes["old"], outcomes["new"], recordsFound, journalsAside);
+    std::printf("kills leaving old files %d, new files %d; the record behind %d, the journal aside %d\n",
+                outcomes["old"], outcomes["new"], recordsFound, journalsAside);
+    kills.Report("fetch");
     EXPECT_GT(outcomes["old"], 0) << "no kill landed before the new files were in place";
     EXPECT_GT(recordsFound, 0) << "no kill landed while a swap's record stood";
 }
