@@ -2,6 +2,7 @@
 // items repeat tags and ids with buffers of different sizes, as the system's readers ask; and
 // the check a writer makes before it writes into the file.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -114,13 +115,23 @@ void CheckBeforeWrite(std::span<const uint8_t> image) {
 
 }  // namespace
 
-// The length a file's last finished write gave it, when one is found: shorter than the file, and
-// the file checks out up to there.
+// The length a file's last finished write gave it, when one is found: shorter than the file, the
+// file checks out up to there, and what lies behind is no record: a head of length 0 (zeros, or a
+// journal's), or zeros and the start of a journal (this build's or the earlier build's) cut short,
+// or zeros.
 void CheckCommittedLength(std::span<const uint8_t> image) {
     const std::optional<uint64_t> length = record_image::CommittedLength(image);
     if (!length) return;
     if (*length >= image.size() || *length < 35 ||
         record_image::Verify(image.first(static_cast<size_t>(*length))) != record_image::kGood) {
+        __builtin_trap();
+    }
+    std::span<const uint8_t> behind = image.subspan(static_cast<size_t>(*length));
+    if (behind.size() >= 4 && behind[2] == 0 && behind[3] == 0) return;
+    while (!behind.empty() && behind.front() == 0) behind = behind.subspan(1);
+    const size_t compared = std::min<size_t>(behind.size(), 8);
+    if (!behind.empty() && std::memcmp(behind.data(), record_image::kWriteJournalMagic, compared) != 0 &&
+        std::memcmp(behind.data(), record_image::kEarlierWriteJournalMagic, compared) != 0) {
         __builtin_trap();
     }
 }

@@ -2,9 +2,11 @@
 // the image the write leaves verifies and holds the items' records where the list says; the
 // change between the two images turns the one into the other; the journal of that change encodes
 // and decodes back the same, every start of it reads as cut short; and of a file that checked out,
-// every state the write can leave on the way, cut after any number of its bytes, gives readers the
-// file of before or the new one, and none checks out as it stands. Any bytes as a journal: what
-// decodes encodes back the same, and what it gives back of an image is as long as the file was.
+// every state the write can leave on the way, cut after any number of its bytes (a kill) or cut by
+// a power cut with any of the unflushed sectors of its step on the disk, gives readers the file of
+// before or the new one, and no state a kill leaves checks out as it stands. Any bytes as a journal: what
+// decodes encodes back the same (the earlier build's layout in this build's), and what it gives
+// back of an image is as long as the file was.
 // Input: parts (fuzz_input.h): the file's bytes, the items (each a tag, an id, a length byte and up
 // to that many payload bytes; the first byte of the part is the replace flag), a journal's bytes,
 // and cut points (32-bit numbers).
@@ -46,44 +48,97 @@ std::vector<Item> ItemsOf(std::span<const uint8_t> part) {
     return items;
 }
 
-// The state a write leaves when it is stopped after `cut` bytes of its writes, made as the writer
-// makes them: the journal behind every byte the change touches, the mark in the stored length's
-// last byte, the ranges behind the trailer fields and the bytes the change adds, the trailer
-// fields last, then the new length.
-std::vector<uint8_t> StoppedState(std::span<const uint8_t> before, std::span<const uint8_t> after,
-                                  const record_image::ImageChange& change, std::span<const uint8_t> region,
-                                  uint64_t cut) {
-    std::vector<uint8_t> state(before.begin(), before.end());
-    const auto write = [&state, &cut](uint64_t offset, std::span<const uint8_t> bytes) {
-        const size_t take = static_cast<size_t>(std::min<uint64_t>(cut, bytes.size()));
-        if (take > 0 && offset + take > state.size()) state.resize(static_cast<size_t>(offset + take));
-        std::copy(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take),
-                  state.begin() + static_cast<ptrdiff_t>(offset));
-        cut -= take;
-        return cut > 0;
+// One write of the writer's, and the flushes between them: the steps of a change as the writer
+// makes them (record_file.cpp): the journal behind every byte the change touches and the mark in the
+// stored length's last byte; a flush; the changed bytes from byte 12 on and the bytes the change
+// adds; a flush; the trailer fields (12 bytes); then the new length.
+struct PlannedWrite {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+    int step;  // the flush it comes after: 0, 1 or 2
+};
+std::vector<PlannedWrite> WritesOf(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                                   const record_image::ImageChange& change, std::span<const uint8_t> region) {
+    std::vector<PlannedWrite> writes;
+    const auto add = [&writes](uint64_t offset, std::span<const uint8_t> bytes, int step) {
+        if (!bytes.empty()) writes.push_back({offset, {bytes.begin(), bytes.end()}, step});
     };
-    if (!write(std::max(change.oldLength, change.newLength), region)) return state;
+    add(std::max(change.oldLength, change.newLength), region, 0);
     const uint8_t mark = record_journal::WriteMark(before[record_journal::kMarkAt]);
-    if (!write(record_journal::kMarkAt, std::span<const uint8_t>(&mark, 1))) return state;
-    for (const auto& range : change.ranges) {
-        if (range.offset >= record_journal::kTrailerBytes && !write(range.offset, range.after)) return state;
+    add(record_journal::kMarkAt, std::span<const uint8_t>(&mark, 1), 0);
+    const std::span<const uint8_t> trailer(change.ranges.front().after);
+    add(record_journal::kTrailerBytes, trailer.subspan(record_journal::kTrailerBytes), 1);
+    for (size_t i = 1; i < change.ranges.size(); ++i) add(change.ranges[i].offset, change.ranges[i].after, 1);
+    if (change.newLength > change.oldLength) add(change.oldLength, after.subspan(change.oldLength), 1);
+    add(0, trailer.first(record_journal::kTrailerBytes), 2);
+    return writes;
+}
+
+void Put(std::vector<uint8_t>& state, uint64_t offset, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // a write of no bytes grows nothing
+    if (offset + bytes.size() > state.size()) state.resize(static_cast<size_t>(offset + bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), state.begin() + static_cast<ptrdiff_t>(offset));
+}
+
+// The state a write leaves when it is stopped after `cut` bytes of its writes (a kill).
+std::vector<uint8_t> StoppedState(std::span<const uint8_t> before, const std::vector<PlannedWrite>& writes,
+                                  uint64_t newLength, uint64_t cut) {
+    std::vector<uint8_t> state(before.begin(), before.end());
+    for (const PlannedWrite& write : writes) {
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(cut, write.bytes.size()));
+        Put(state, write.offset, std::span<const uint8_t>(write.bytes).first(take));
+        cut -= take;
+        if (cut == 0) return state;
     }
-    if (change.newLength > change.oldLength && !write(change.oldLength, after.subspan(change.oldLength))) {
-        return state;
+    state.resize(static_cast<size_t>(newLength));
+    return state;
+}
+
+// The state a power cut leaves during step `step` (or after the last, 3): the steps before it on
+// the disk; of the writes of this step, each 512-byte sector of the file a write covers there or
+// not as the bits say (lengths land in order: the file is as long as the writes made it); after
+// the last step the new length landed or not, and the trailer fields written or not.
+std::vector<uint8_t> PowerCutState(std::span<const uint8_t> before, const std::vector<PlannedWrite>& writes,
+                                   uint64_t newLength, int step, std::span<const uint8_t> bits) {
+    std::vector<uint8_t> state(before.begin(), before.end());
+    size_t bit = 0;
+    const auto next = [&bits, &bit] {
+        const bool set = bit / 8 < bits.size() && ((bits[bit / 8] >> (bit % 8)) & 1) != 0;
+        ++bit;
+        return set;
+    };
+    for (const PlannedWrite& write : writes) {
+        if (write.step > step) break;
+        if (write.offset + write.bytes.size() > state.size()) {
+            state.resize(static_cast<size_t>(write.offset + write.bytes.size()));  // zeros until the data lands
+        }
+        if (write.step < step) {
+            Put(state, write.offset, write.bytes);
+            continue;
+        }
+        for (uint64_t at = write.offset; at < write.offset + write.bytes.size();) {
+            const uint64_t end = std::min<uint64_t>((at / 512 + 1) * 512, write.offset + write.bytes.size());
+            if (next()) {
+                Put(state, at,
+                    std::span<const uint8_t>(write.bytes)
+                        .subspan(static_cast<size_t>(at - write.offset), static_cast<size_t>(end - at)));
+            }
+            at = end;
+        }
     }
-    if (!write(0, change.ranges.front().after)) return state;
-    state.resize(static_cast<size_t>(change.newLength));
+    if (step >= 2 && next()) state.resize(static_cast<size_t>(newLength));
     return state;
 }
 
 // What readers get from a file: what its last finished write left.
-std::vector<uint8_t> ReadersView(std::span<const uint8_t> file, uint64_t index) {
-    record_journal::CommittedState state = record_journal::Committed(file, index);
+std::vector<uint8_t> ReadersView(std::span<const uint8_t> file) {
+    record_journal::CommittedState state = record_journal::Committed(file);
     switch (state.kind) {
     case record_journal::CommittedState::Kind::AsItStands: return {file.begin(), file.end()};
     case record_journal::CommittedState::Kind::Prefix:
         return {file.begin(), file.begin() + static_cast<ptrdiff_t>(state.length)};
-    case record_journal::CommittedState::Kind::Before: return std::move(state.image);
+    case record_journal::CommittedState::Kind::Before:
+    case record_journal::CommittedState::Kind::Afresh: return std::move(state.image);
     }
     return {};
 }
@@ -106,7 +161,10 @@ void CheckWrite(std::span<const uint8_t> given, std::span<const uint8_t> listPar
         before.assign(empty.begin(), empty.end());
     }
     std::span<const uint8_t> committed(before);
-    if (const auto length = record_image::CommittedLength(before)) committed = committed.first(*length);
+    const record_journal::CommittedState state = record_journal::Committed(before);
+    if (state.kind == record_journal::CommittedState::Kind::Prefix) committed = committed.first(state.length);
+    if (state.kind == record_journal::CommittedState::Kind::Afresh) committed = state.image;
+    if (state.kind == record_journal::CommittedState::Kind::Before) return;
     const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(committed, list.data(), replace);
     if (!after) return;
     if (record_image::Verify(*after) != record_image::kGood) __builtin_trap();
@@ -141,8 +199,7 @@ void CheckWrite(std::span<const uint8_t> given, std::span<const uint8_t> listPar
     if (plain.ranges.empty() && plain.newLength == plain.oldLength) return;  // the writer writes nothing
     const record_image::ImageChange change = record_journal::WithTrailerRange(plain, before, *after);
 
-    constexpr uint64_t kIndex = 42;
-    const record_journal::RecordFileJournal journal = record_journal::JournalOf(kIndex, change);
+    const record_journal::RecordFileJournal journal = record_journal::JournalOf(change);
     const std::vector<uint8_t> bytes = record_journal::Encode(journal);
     const auto decoded = record_journal::Decode(bytes);
     if (!decoded || record_journal::Encode(*decoded) != bytes) __builtin_trap();
@@ -153,7 +210,8 @@ void CheckWrite(std::span<const uint8_t> given, std::span<const uint8_t> listPar
         }
     }
     const std::vector<uint8_t> region = record_journal::Region(journal);
-    if (StoppedState(before, *after, change, region, UINT64_MAX) != *after) __builtin_trap();
+    const std::vector<PlannedWrite> writes = WritesOf(before, *after, change, region);
+    if (StoppedState(before, writes, after->size(), UINT64_MAX) != *after) __builtin_trap();
 
     // Stopped anywhere, a file that checked out before gives readers what it gave or the new file,
     // and no state on the way checks out as it stands.
@@ -165,12 +223,18 @@ void CheckWrite(std::span<const uint8_t> given, std::span<const uint8_t> listPar
         stops.push_back(cut);
     }
     for (const uint64_t cut : stops) {
-        const std::vector<uint8_t> state = StoppedState(before, *after, change, region, cut);
-        const std::vector<uint8_t> seen = ReadersView(state, kIndex);
+        const std::vector<uint8_t> stopped = StoppedState(before, writes, after->size(), cut);
+        const std::vector<uint8_t> seen = ReadersView(stopped);
         if (seen != before && seen != *after) __builtin_trap();
-        if (state != *after && state != before && record_image::Verify(state) == record_image::kGood) {
+        if (stopped != *after && stopped != before && record_image::Verify(stopped) == record_image::kGood) {
             __builtin_trap();
         }
+    }
+    // Cut by a power cut in any step, with any of that step's sectors on the disk: the same.
+    for (int step = 0; step <= 2; ++step) {
+        const std::vector<uint8_t> cutState = PowerCutState(before, writes, after->size(), step, cuts);
+        const std::vector<uint8_t> seen = ReadersView(cutState);
+        if (seen != before && seen != *after) __builtin_trap();
     }
 }
 
@@ -178,9 +242,15 @@ void CheckJournalBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> 
     const auto journal = record_journal::Decode(bytes);
     if (!journal) return;
     if (record_journal::Classify(bytes) != record_journal::JournalBytes::Whole) __builtin_trap();
+    // This build's layout encodes back the same; the earlier build's encodes in this build's layout,
+    // which decodes to the same journal.
     const std::vector<uint8_t> again = record_journal::Encode(*journal);
-    if (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin())) __builtin_trap();
-    if (record_journal::Fits(*journal, journal->fileIndex, image)) {
+    if (!journal->earlier && (again.size() != bytes.size() || !std::equal(again.begin(), again.end(), bytes.begin()))) {
+        __builtin_trap();
+    }
+    const auto back = record_journal::Decode(again);
+    if (!back || back->earlier || record_journal::Encode(*back) != again) __builtin_trap();
+    if (record_journal::Fits(*journal, image)) {
         if (record_journal::ImageBefore(*journal, image).size() != journal->oldLength) {
             __builtin_trap();
         }
@@ -189,7 +259,7 @@ void CheckJournalBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> 
     std::vector<uint8_t> file(image.begin(), image.end());
     const std::vector<uint8_t> region = record_journal::Region(*journal);
     file.insert(file.end(), region.begin(), region.end());
-    const std::vector<uint8_t> seen = ReadersView(file, journal->fileIndex);
+    const std::vector<uint8_t> seen = ReadersView(file);
     if (seen.size() > std::max<uint64_t>(file.size(), journal->oldLength)) __builtin_trap();
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cctype>
 #include <string>
 #include <type_traits>
@@ -249,7 +250,14 @@ bool ReplaceFileWhenFree(const char* replacement, const char* target) {
     return WhenFree([&] { return ReplaceFileWith(replacement, target); });
 }
 
+namespace {
+std::atomic<FileIndexQuery> g_fileIndexQuery{nullptr};
+}  // namespace
+
+void SetFileIndexQuery(FileIndexQuery query) { g_fileIndexQuery = query; }
+
 std::optional<uint64_t> FileIndexOf(void* handle) {
+    if (const FileIndexQuery query = g_fileIndexQuery) return query(handle);
     // NtQueryInformationFile's FileInternalInformation: the file index alone, without the volume
     // query that makes GetFileInformationByHandle slow.
     using Query = LONG(WINAPI*)(HANDLE, void*, void*, ULONG, int);

@@ -75,3 +75,7 @@ bool FindsAny(const char* pattern);
 // The index of an open file on its volume (the same for every name and handle of the file, for as
 // long as it exists); none when the system does not say.
 std::optional<uint64_t> FileIndexOf(void* handle);
+// Where FileIndexOf gets its answer: the system, or `query` in a test that stands in for a volume
+// whose file index is 0, differs on each open, or cannot be asked; null puts the system back.
+using FileIndexQuery = std::optional<uint64_t> (*)(void* handle);
+void SetFileIndexQuery(FileIndexQuery query);

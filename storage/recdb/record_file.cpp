@@ -68,43 +68,46 @@ void WriteAt(CFile& file, uint64_t offset, std::span<const uint8_t> bytes) {
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-// Writes the change that makes the file `after` (of index `fileIndex`; a file of at least the 35
-// header bytes, whose trailer fields are the change's first range: WithTrailerRange): the journal
-// behind every byte the change touches; the mark into the stored length's last byte (from here on
-// no reader takes the file as it stands, and the journal says what it was); the ranges behind the
-// trailer fields and the bytes the change adds; the trailer fields last, in one write that puts
-// the mark out with its last byte; then the file's new length, which cuts the journal off. Throws
-// what the file throws.
+// Writes the change that makes the file `after` (a file of at least the 35 header bytes, whose
+// trailer fields are the change's first range: WithTrailerRange) out of `before`, in three steps
+// with a flush between each, so that a power cut anywhere leaves a file that reads as before or
+// as after (record_file_journal.h):
+//  1. the journal behind every byte the change touches, and the mark into the stored length's last
+//     byte (from here on no reader takes the file as it stands, and the journal says what it
+//     was); flushed, so both are on the disk before any byte they protect changes;
+//  2. every changed byte from byte 12 on, and the bytes the change adds; flushed, so the new file
+//     is on the disk, but for its trailer fields, before the journal can go;
+//  3. the trailer fields, in one write of 12 bytes inside the file's first sector that puts the
+//     mark out with its last byte; then the file's new length, which cuts the journal off.
+// `touched` is set once a byte of the file before the journal may have changed. Throws what the
+// file throws.
 void WriteChange(CFile& file, const record_image::ImageChange& change, std::span<const uint8_t> before,
-                 std::span<const uint8_t> after, uint64_t fileIndex) {
-    WriteAt(file, std::max(change.oldLength, change.newLength), record_journal::Region(fileIndex, change));
+                 std::span<const uint8_t> after, bool& touched) {
+    const std::span<const uint8_t> trailer(change.ranges.front().after);
+    WriteAt(file, std::max(change.oldLength, change.newLength), record_journal::Region(change));
     const uint8_t mark = record_journal::WriteMark(before[record_journal::kMarkAt]);
+    touched = true;
     WriteAt(file, record_journal::kMarkAt, std::span<const uint8_t>(&mark, 1));
-    for (const record_image::ChangedRange& range : change.ranges) {
-        if (range.offset >= record_journal::kTrailerBytes) WriteAt(file, range.offset, range.after);
-    }
+    file.Flush();
+    WriteAt(file, record_journal::kTrailerBytes, trailer.subspan(record_journal::kTrailerBytes));
+    for (size_t i = 1; i < change.ranges.size(); ++i) WriteAt(file, change.ranges[i].offset, change.ranges[i].after);
     if (change.newLength > change.oldLength) WriteAt(file, change.oldLength, after.subspan(change.oldLength));
-    WriteAt(file, 0, change.ranges.front().after);
+    file.Flush();
+    WriteAt(file, 0, trailer.first(record_journal::kTrailerBytes));
     file.SetLength(change.newLength);
 }
 
-// Puts back what a change that failed part way wrote: the old bytes of its ranges (the trailer
-// fields last), then the old length, which cuts off what it added and its journal. Needs no room
-// beyond what the file had. Throws nothing; false when some of it could not be put back (the
-// journal then stays for the next write to settle).
-bool TakeBack(CFile& file, const record_image::ImageChange& change) noexcept {
+// Puts back what a change that failed part way wrote (record_journal::PutBack), or, before it
+// touched a byte of the file, only cuts off what it put behind. Needs no room beyond what the file
+// had. Throws nothing; false when some of it could not be put back (the journal then stays for
+// the next write to settle).
+bool TakeBack(CFile& file, const record_image::ImageChange& change, bool touched) noexcept {
     try {
-        for (const record_image::ChangedRange& range : change.ranges) {
-            if (range.offset >= record_journal::kTrailerBytes) WriteAt(file, range.offset, range.before);
+        if (touched) {
+            record_journal::PutBack(file, record_journal::JournalOf(change));
+        } else if (file.GetLength() != change.oldLength) {
+            file.SetLength(change.oldLength);
         }
-        if (!change.ranges.empty() && change.ranges.front().offset == 0) {
-            WriteAt(file, 0, change.ranges.front().before);
-        }
-        const uint64_t length = file.GetLength();
-        if (length < change.oldLength && length >= change.newLength) {
-            WriteAt(file, length, std::span<const uint8_t>(change.cutOff).subspan(length - change.newLength));
-        }
-        if (file.GetLength() != change.oldLength) file.SetLength(change.oldLength);
         return file.GetLength() == change.oldLength;
     } catch (const CFileException&) {
     }
@@ -233,37 +236,44 @@ int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool r
     if (!lock.Take(file)) return 0;
     std::optional<record_image::ImageChange> change;
     std::optional<uint64_t> madeNew;  // the length of a file this write first made a new one
+    bool touched = false;
     try {
         std::vector<uint8_t> before;
-        const std::optional<uint64_t> index = FileIndexOf(file.GetHandle());
-        if (!index ||
-            ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, before) !=
+        if (ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, before) !=
                 FileBytes::Read ||
-            !record_journal::SettleJournal(file, before, *index)) {
+            !record_journal::SettleJournal(file, before)) {
             return 0;
         }
-        // A file that is empty, or whose creation was stopped, is first made a new file whole (one
-        // write of its 35 bytes, which a stop leaves cut short again); the records then go in as
-        // into any other file.
+        // A file that is empty, or whose creation was stopped or cut by a power cut, is first made
+        // a new file whole (one write of its 35 bytes inside the first sector, which a stop leaves
+        // cut short again), on the disk before the records go in as into any other file.
         if (record_image::IsEmptyFileCutShort(before)) {
             const std::array<uint8_t, kHeaderSize> empty = record_image::EmptyFile();
             madeNew = before.size();
-            WriteAt(file, before.size(), std::span<const uint8_t>(empty).subspan(before.size()));
+            WriteAt(file, 0, empty);
+            file.Flush();
             before.assign(empty.begin(), empty.end());
         }
         // What the last finished write left is what the records go into: bytes behind a stored
-        // length that checks out are no write's (record_write_check.h). Nothing is ever cut away
-        // that a reader might still get back, and any other damage refuses the write untouched.
+        // length that checks out are no write's (record_write_check.h), and a file under the mark
+        // without its journal is its whole records (record_file_journal.h). Nothing is ever cut
+        // away that a reader might still get back, and any other damage refuses the write
+        // untouched.
+        record_journal::CommittedState state = record_journal::Committed(before);
         std::span<const uint8_t> committed(before);
-        if (const std::optional<uint64_t> length = record_image::CommittedLength(before)) {
-            committed = committed.first(static_cast<size_t>(*length));
+        if (state.kind == record_journal::CommittedState::Kind::Prefix) {
+            committed = committed.first(static_cast<size_t>(state.length));
+        } else if (state.kind == record_journal::CommittedState::Kind::Afresh) {
+            committed = state.image;
+        } else if (state.kind == record_journal::CommittedState::Kind::Before) {
+            return 0;  // a journal the settle could not take back
         }
         const std::optional<std::vector<uint8_t>> after = record_image::ImageAfterWrite(committed, list, replace);
         if (!after) return 0;
         change = record_image::ChangeBetween(before, *after);
         if (change->ranges.empty() && change->newLength == change->oldLength) return 1;  // nothing changes
         change = record_journal::WithTrailerRange(std::move(*change), before, *after);
-        WriteChange(file, *change, before, *after, *index);
+        WriteChange(file, *change, before, *after, touched);
         return 1;
     } catch (const CFileException&) {
     } catch (const std::bad_alloc&) {
@@ -271,7 +281,7 @@ int CRecordFile::WriteRecordListInto(CFile& file, RecordDescriptor* list, bool r
     // A write that failed part way (a full disk, an error reading or writing) is taken back whole,
     // the start of a new file it wrote too; where even that fails, its journal stays in the file
     // for the next write to settle.
-    if ((!change || TakeBack(file, *change)) && madeNew) {
+    if ((!change || TakeBack(file, *change, touched)) && madeNew) {
         try {
             file.SetLength(*madeNew);
         } catch (const CFileException&) {

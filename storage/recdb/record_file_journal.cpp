@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "storage/recdb/byte_image.h"
+#include "storage/recdb/record_head.h"
 #include "storage/recdb/record_write_check.h"
 #include "storage/recdb/rollback_journal.h"
 
@@ -11,18 +12,22 @@ namespace record_journal {
 
 namespace {
 
-// 8 bytes, no terminator stored.
-constexpr const char* kMagic = record_image::kWriteJournalMagic;
 constexpr size_t kMagicSize = 8;
 
-// Positions in the journal.
-constexpr size_t kLength = 8;  // uint32: the journal's whole length
-constexpr size_t kFileIndex = 12;
-constexpr size_t kOldLength = 20;
-constexpr size_t kNewLength = 28;
-constexpr size_t kRangeCount = 36;
-constexpr size_t kCutOffLength = 40;
-constexpr size_t kRanges = 44;
+// Where a journal keeps its fields: this build's layout, and the earlier build's, which held the
+// file's index on its volume as well (read, never written, and the index never used).
+struct Layout {
+    const char* magic;    // kMagicSize bytes, no terminator stored
+    size_t oldLength;     // uint64
+    size_t newLength;     // uint64
+    size_t rangeCount;    // uint32
+    size_t cutOffLength;  // uint32
+    size_t ranges;        // the first range
+};
+constexpr Layout kLayout{record_image::kWriteJournalMagic, 12, 20, 28, 32, 36};
+constexpr Layout kEarlierLayout{record_image::kEarlierWriteJournalMagic, 20, 28, 36, 40, 44};
+
+constexpr size_t kLength = 8;      // uint32: the journal's whole length, in both layouts
 constexpr size_t kRangeHead = 12;  // uint64 offset, uint32 length; then the old bytes and the new
 constexpr size_t kCrcSize = 4;     // at the end: CRC-32 of everything before it
 // The footer of the journal in a file: its whole length (uint32), then this text.
@@ -32,17 +37,84 @@ constexpr size_t kFooterSize = 4 + kMagicSize;
 // The journal's bytes from `at`, bounded by `end`; false when they do not lie inside.
 bool Inside(size_t at, uint64_t count, size_t end) { return at <= end && count <= end - at; }
 
-// True when the first `length` bytes of `image` store that length and check out: a write's new
-// trailer is in.
-bool TrailerIn(std::span<const uint8_t> image, uint64_t length) {
+// True when `bytes` start as much of `magic` as they hold.
+bool StartsAs(std::span<const uint8_t> bytes, const char* magic) {
+    return std::memcmp(bytes.data(), magic, std::min(bytes.size(), kMagicSize)) == 0;
+}
+
+// The layout of the journal `bytes` start; none when they start neither magic.
+const Layout* LayoutOf(std::span<const uint8_t> bytes) {
+    if (StartsAs(bytes, kLayout.magic)) return &kLayout;
+    if (StartsAs(bytes, kEarlierLayout.magic)) return &kEarlierLayout;
+    return nullptr;
+}
+
+// The stored length of an image, when it holds one.
+std::optional<uint32_t> StoredLength(std::span<const uint8_t> image) {
     uint32_t stored = 0;
-    return length <= image.size() && image::TryGet(image, 8, stored) && stored == length &&
+    if (!image::TryGet(image, record_image::kLengthOffset, stored)) return std::nullopt;
+    return stored;
+}
+
+// True when the first `length` bytes of `image` store that length and check out: a write's new
+// trailer is in (or its old one still is).
+bool TrailerIn(std::span<const uint8_t> image, uint64_t length) {
+    return length <= image.size() && StoredLength(image) == length &&
            record_image::Verify(image.first(static_cast<size_t>(length))) == record_image::kGood;
+}
+
+// The first `length` bytes of `file` with their trailer worked out anew.
+std::vector<uint8_t> WithFreshTrailer(std::span<const uint8_t> file, uint64_t length) {
+    std::vector<uint8_t> image(file.begin(), file.begin() + static_cast<ptrdiff_t>(length));
+    image::Put<uint32_t>(image.data(), record_image::kLengthOffset, static_cast<uint32_t>(image.size()));
+    image::Put<uint32_t>(
+        image.data(), record_image::kSumOffset,
+        record_image::AddBytes(0, std::span<const uint8_t>(image).subspan(record_image::kHeaderRecordOffset)));
+    return image;
+}
+
+// What a file under the mark with no whole journal behind it holds. A write sets the mark with its
+// journal and changes nothing else until both are on the disk; it cuts the journal off only once
+// every byte but the trailer fields is on the disk. So the file is
+//  - the file of after whole but for its trailer fields (the journal cut off, the new trailer
+//    fields not yet on the disk): its records run whole from the header record to its end, which
+//    every file a write leaves does; or the file of before, as long as it was, when its records
+//    did too: either way the file with its trailer worked out anew;
+//  - or the file of before, with a part of the journal behind it: the first bytes its stored
+//    length names, with the mark taken back out of it (no record file reaches 64 MB, so the
+//    length's last byte was 0 to 4), when they check out;
+//  - or, for a file of before whose trailer did not check out (its records still run whole: a write
+//    takes no other), its whole records up to the zeros or the journal's head behind them (both
+//    end every scan), with their trailer worked out anew.
+// None otherwise.
+std::optional<std::vector<uint8_t>> UnderTheMark(std::span<const uint8_t> file) {
+    RecordHead head;
+    if (!RecordHeadInImage(file.data(), file.size(), record_image::kHeaderRecordOffset, head) ||
+        head.tag != record_image::kHeaderTag || head.length != record_image::kHeaderRecordLength) {
+        return std::nullopt;
+    }
+    uint64_t end = head.End();
+    while (RecordHeadInImage(file.data(), file.size(), end, head)) end = head.End();
+    if (end == file.size()) return WithFreshTrailer(file, end);
+    std::vector<uint8_t> unmarked(file.begin(), file.end());
+    for (uint8_t last = 0; last <= static_cast<uint8_t>(record_image::kLargestImage >> 24); ++last) {
+        unmarked[kMarkAt] = last;
+        const std::optional<uint32_t> stored = StoredLength(unmarked);
+        if (stored && *stored >= record_image::kNewFileLength && *stored <= unmarked.size() &&
+            TrailerIn(unmarked, *stored)) {
+            unmarked.resize(*stored);
+            return unmarked;
+        }
+    }
+    if (record_image::JournalOrZerosAt(file, end)) return WithFreshTrailer(file, end);
+    return std::nullopt;
 }
 
 }  // namespace
 
 uint8_t WriteMark(uint8_t stored) { return stored == 0xFF ? 0xFE : 0xFF; }
+
+bool HoldsAMark(std::span<const uint8_t> image) { return image.size() > kMarkAt && image[kMarkAt] >= 0xFE; }
 
 record_image::ImageChange WithTrailerRange(record_image::ImageChange change, std::span<const uint8_t> before,
                                            std::span<const uint8_t> after) {
@@ -60,9 +132,8 @@ record_image::ImageChange WithTrailerRange(record_image::ImageChange change, std
     return change;
 }
 
-RecordFileJournal JournalOf(uint64_t fileIndex, const record_image::ImageChange& change) {
+RecordFileJournal JournalOf(const record_image::ImageChange& change) {
     RecordFileJournal journal;
-    journal.fileIndex = fileIndex;
     journal.oldLength = change.oldLength;
     journal.newLength = change.newLength;
     journal.ranges = change.ranges;
@@ -74,27 +145,27 @@ uint64_t MostJournalBytes() {
     // Ranges are at least 64 equal bytes apart (record_write_plan.cpp), so a journal holds at most
     // one range head per 65 bytes of the file, the old and new bytes of the whole file, and the
     // whole file cut off.
-    return kRanges + kCrcSize + 3 * record_image::kLargestImage + (record_image::kLargestImage / 65 + 2) * kRangeHead;
+    return kEarlierLayout.ranges + kCrcSize + 3 * record_image::kLargestImage +
+           (record_image::kLargestImage / 65 + 2) * kRangeHead;
 }
 
 namespace {
 
 // The journal's bytes, with `spare` bytes more behind them (zero).
-std::vector<uint8_t> EncodeWith(uint64_t fileIndex, uint64_t oldLength, uint64_t newLength,
+std::vector<uint8_t> EncodeWith(uint64_t oldLength, uint64_t newLength,
                                 const std::vector<record_image::ChangedRange>& ranges,
                                 const std::vector<uint8_t>& cutOff, size_t spare) {
-    size_t size = kRanges + cutOff.size() + kCrcSize;
+    size_t size = kLayout.ranges + cutOff.size() + kCrcSize;
     for (const record_image::ChangedRange& range : ranges) size += kRangeHead + 2 * range.before.size();
     std::vector<uint8_t> bytes(size + spare);
     uint8_t* out = bytes.data();
-    image::PutBytes(out, 0, kMagic, kMagicSize);
+    image::PutBytes(out, 0, kLayout.magic, kMagicSize);
     image::Put<uint32_t>(out, kLength, static_cast<uint32_t>(size));
-    image::Put<uint64_t>(out, kFileIndex, fileIndex);
-    image::Put<uint64_t>(out, kOldLength, oldLength);
-    image::Put<uint64_t>(out, kNewLength, newLength);
-    image::Put<uint32_t>(out, kRangeCount, static_cast<uint32_t>(ranges.size()));
-    image::Put<uint32_t>(out, kCutOffLength, static_cast<uint32_t>(cutOff.size()));
-    size_t at = kRanges;
+    image::Put<uint64_t>(out, kLayout.oldLength, oldLength);
+    image::Put<uint64_t>(out, kLayout.newLength, newLength);
+    image::Put<uint32_t>(out, kLayout.rangeCount, static_cast<uint32_t>(ranges.size()));
+    image::Put<uint32_t>(out, kLayout.cutOffLength, static_cast<uint32_t>(cutOff.size()));
+    size_t at = kLayout.ranges;
     for (const record_image::ChangedRange& range : ranges) {
         image::Put<uint64_t>(out, at, range.offset);
         image::Put<uint32_t>(out, at + 8, static_cast<uint32_t>(range.before.size()));
@@ -113,16 +184,16 @@ std::vector<uint8_t> EncodeWith(uint64_t fileIndex, uint64_t oldLength, uint64_t
 }  // namespace
 
 std::vector<uint8_t> Encode(const RecordFileJournal& journal) {
-    return EncodeWith(journal.fileIndex, journal.oldLength, journal.newLength, journal.ranges, journal.cutOff, 0);
+    return EncodeWith(journal.oldLength, journal.newLength, journal.ranges, journal.cutOff, 0);
 }
 
 JournalBytes Classify(std::span<const uint8_t> bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) return JournalBytes::CutShort;
-    const size_t magic = std::min(bytes.size(), kMagicSize);
-    if (std::memcmp(bytes.data(), kMagic, magic) != 0) return JournalBytes::Damaged;
+    const Layout* layout = LayoutOf(bytes);
+    if (!layout) return JournalBytes::Damaged;
     uint32_t length = 0;
     if (!image::TryGet(bytes, kLength, length)) return JournalBytes::CutShort;
-    if (length > MostJournalBytes() || length < kRanges + kCrcSize) return JournalBytes::Damaged;
+    if (length > MostJournalBytes() || length < layout->ranges + kCrcSize) return JournalBytes::Damaged;
     if (length > bytes.size()) return JournalBytes::CutShort;
     if (length != bytes.size()) return JournalBytes::Damaged;
     const uint32_t crc = image::Get<uint32_t>(bytes.data(), length - kCrcSize);
@@ -131,19 +202,20 @@ JournalBytes Classify(std::span<const uint8_t> bytes) {
 
 std::optional<RecordFileJournal> Decode(std::span<const uint8_t> bytes) {
     if (Classify(bytes) != JournalBytes::Whole) return std::nullopt;
+    const Layout& layout = *LayoutOf(bytes);
     const uint8_t* in = bytes.data();
     const size_t end = bytes.size() - kCrcSize;
     RecordFileJournal journal;
-    journal.fileIndex = image::Get<uint64_t>(in, kFileIndex);
-    journal.oldLength = image::Get<uint64_t>(in, kOldLength);
-    journal.newLength = image::Get<uint64_t>(in, kNewLength);
+    journal.earlier = &layout == &kEarlierLayout;
+    journal.oldLength = image::Get<uint64_t>(in, layout.oldLength);
+    journal.newLength = image::Get<uint64_t>(in, layout.newLength);
     if (journal.oldLength > record_image::kLargestImage || journal.newLength > record_image::kLargestImage) {
         return std::nullopt;
     }
     const uint64_t common = std::min(journal.oldLength, journal.newLength);
-    const uint32_t count = image::Get<uint32_t>(in, kRangeCount);
-    const uint32_t cutOff = image::Get<uint32_t>(in, kCutOffLength);
-    size_t at = kRanges;
+    const uint32_t count = image::Get<uint32_t>(in, layout.rangeCount);
+    const uint32_t cutOff = image::Get<uint32_t>(in, layout.cutOffLength);
+    size_t at = layout.ranges;
     uint64_t lastEnd = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (!Inside(at, kRangeHead, end)) return std::nullopt;
@@ -174,13 +246,11 @@ std::optional<RecordFileJournal> Decode(std::span<const uint8_t> bytes) {
     return journal;
 }
 
-bool Fits(const RecordFileJournal& journal, uint64_t fileIndex, std::span<const uint8_t> image) {
-    if (fileIndex != journal.fileIndex) return false;
+bool Fits(const RecordFileJournal& journal, std::span<const uint8_t> image) {
+    // The write puts its journal behind every byte it touches, and no step of it or of its settle
+    // moves the journal: it is cut off whole.
     const uint64_t length = image.size();
-    if (length < std::min(journal.oldLength, journal.newLength) ||
-        length > std::max(journal.oldLength, journal.newLength)) {
-        return false;
-    }
+    if (length != std::max(journal.oldLength, journal.newLength)) return false;
     for (const record_image::ChangedRange& range : journal.ranges) {
         for (size_t i = 0; i < range.before.size() && range.offset + i < length; ++i) {
             const uint64_t at = range.offset + i;
@@ -217,9 +287,9 @@ bool Marked(const RecordFileJournal& journal, std::span<const uint8_t> image) {
     return image[kMarkAt] == WriteMark(journal.ranges.front().before[kMarkAt]);
 }
 
-std::vector<uint8_t> Region(uint64_t fileIndex, const record_image::ImageChange& change) {
+std::vector<uint8_t> Region(const record_image::ImageChange& change) {
     std::vector<uint8_t> region =
-        EncodeWith(fileIndex, change.oldLength, change.newLength, change.ranges, change.cutOff, kFooterSize);
+        EncodeWith(change.oldLength, change.newLength, change.ranges, change.cutOff, kFooterSize);
     const size_t footerAt = region.size() - kFooterSize;
     image::Put<uint32_t>(region.data(), footerAt, static_cast<uint32_t>(region.size()));
     image::PutBytes(region.data(), footerAt + 4, kFooterMagic, kMagicSize);
@@ -232,7 +302,7 @@ std::vector<uint8_t> Region(const RecordFileJournal& journal) {
     change.newLength = journal.newLength;
     change.ranges = journal.ranges;
     change.cutOff = journal.cutOff;
-    return Region(journal.fileIndex, change);
+    return Region(change);
 }
 
 std::optional<JournalInFile> JournalAtTheEnd(std::span<const uint8_t> file) {
@@ -247,19 +317,25 @@ std::optional<JournalInFile> JournalAtTheEnd(std::span<const uint8_t> file) {
     return JournalInFile{std::move(*journal), start};
 }
 
-CommittedState Committed(std::span<const uint8_t> file, uint64_t fileIndex) {
+CommittedState Committed(std::span<const uint8_t> file) {
     CommittedState state;
     if (record_image::Verify(file) == record_image::kGood) return state;
     if (const std::optional<JournalInFile> found = JournalAtTheEnd(file)) {
         const RecordFileJournal& journal = found->journal;
         const std::span<const uint8_t> image = file.first(static_cast<size_t>(found->start));
-        if (Fits(journal, fileIndex, image)) {
-            // Once the write's trailer is in (the mark gone, the new length stored and checking
-            // out) the file is as the write left it; until then as it was.
-            if (!Marked(journal, image) && TrailerIn(image, journal.newLength)) {
+        if (Fits(journal, image)) {
+            // Under the mark the write was under way: the file is as it was. Without it, a stored
+            // length of the journal's that checks out is a trailer in (the write's new one, or the
+            // old one before the mark or once a settle put it back), and what lies behind it up to
+            // the journal is what the write adds or cuts off: bytes of no record of the file.
+            const std::optional<uint32_t> stored = StoredLength(image);
+            if (!Marked(journal, image) && stored && (*stored == journal.newLength || *stored == journal.oldLength) &&
+                TrailerIn(image, *stored)) {
                 state.kind = CommittedState::Kind::Prefix;
-                state.length = journal.newLength;
-            } else {
+                state.length = *stored;
+                return state;
+            }
+            if (Marked(journal, image)) {
                 // The file of before, as its own last finished write left it.
                 state.kind = CommittedState::Kind::Before;
                 state.image = ImageBefore(journal, image);
@@ -268,7 +344,13 @@ CommittedState Committed(std::span<const uint8_t> file, uint64_t fileIndex) {
                         state.image.resize(static_cast<size_t>(*length));
                     }
                 }
+                return state;
             }
+        }
+    } else if (HoldsAMark(file)) {
+        if (std::optional<std::vector<uint8_t>> afresh = UnderTheMark(file)) {
+            state.kind = CommittedState::Kind::Afresh;
+            state.image = std::move(*afresh);
             return state;
         }
     }

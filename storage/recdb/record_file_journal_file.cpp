@@ -5,7 +5,6 @@
 #include <new>
 
 #include "classlib/clock.h"
-#include "storage/files/file_helpers.h"
 #include "storage/files/retry_file.h"
 #include "storage/recdb/record_image.h"
 
@@ -36,14 +35,14 @@ FileBytes ReadRecordFileBytes(const char* path, std::vector<uint8_t>& bytes) {
         file.Abort();
         return read;
     }
-    const std::optional<uint64_t> index = FileIndexOf(file.GetHandle());
     file.Abort();
     try {
-        CommittedState state = Committed(bytes, index.value_or(0));
+        CommittedState state = Committed(bytes);
         switch (state.kind) {
         case CommittedState::Kind::AsItStands: break;
         case CommittedState::Kind::Prefix: bytes.resize(static_cast<size_t>(state.length)); break;
-        case CommittedState::Kind::Before: bytes = std::move(state.image); break;
+        case CommittedState::Kind::Before:
+        case CommittedState::Kind::Afresh: bytes = std::move(state.image); break;
         }
     } catch (const std::bad_alloc&) {
         bytes.clear();
@@ -72,27 +71,36 @@ bool WriterLock::Take(CFile& file) {
     }
 }
 
-bool SettleJournal(CFile& file, std::vector<uint8_t>& bytes, uint64_t fileIndex) {
+void PutBack(CFile& file, const RecordFileJournal& journal) {
+    const bool hasTrailer = !journal.ranges.empty() && journal.ranges.front().offset == 0;
+    const std::span<const uint8_t> trailer =
+        hasTrailer ? std::span<const uint8_t>(journal.ranges.front().before) : std::span<const uint8_t>();
+    for (const record_image::ChangedRange& range : journal.ranges) {
+        const size_t from = range.offset < kTrailerBytes ? static_cast<size_t>(kTrailerBytes - range.offset) : 0;
+        if (from < range.before.size()) {
+            WriteAt(file, range.offset + from, std::span<const uint8_t>(range.before).subspan(from));
+        }
+    }
+    const uint64_t length = file.GetLength();
+    if (length < journal.oldLength && length >= journal.newLength) {
+        WriteAt(file, length, std::span<const uint8_t>(journal.cutOff).subspan(length - journal.newLength));
+    }
+    file.Flush();
+    if (hasTrailer) WriteAt(file, 0, trailer.first(kTrailerBytes));
+    if (file.GetLength() != journal.oldLength) file.SetLength(journal.oldLength);
+}
+
+bool SettleJournal(CFile& file, std::vector<uint8_t>& bytes) {
     try {
         const std::optional<JournalInFile> found = JournalAtTheEnd(bytes);
         if (!found) return true;
-        const RecordFileJournal& journal = found->journal;
-        const std::span<const uint8_t> image = std::span<const uint8_t>(bytes).first(static_cast<size_t>(found->start));
-        if (!Fits(journal, fileIndex, image)) return true;
-        const CommittedState state = Committed(bytes, fileIndex);
+        const CommittedState state = Committed(bytes);
         if (state.kind == CommittedState::Kind::Prefix) {
-            file.SetLength(state.length);  // the write's trailer was in: only the journal goes
+            file.SetLength(state.length);  // a trailer that checks out is in: only the journal goes
+        } else if (state.kind == CommittedState::Kind::Before) {
+            PutBack(file, found->journal);
         } else {
-            // The old bytes go back, the trailer fields (and with them the mark) last, and the
-            // journal with the file's old length only then: a settle stopped anywhere is done
-            // again by the next.
-            for (const record_image::ChangedRange& range : journal.ranges) {
-                if (range.offset >= kTrailerBytes) WriteAt(file, range.offset, range.before);
-            }
-            if (!journal.ranges.empty() && journal.ranges.front().offset == 0) {
-                WriteAt(file, 0, journal.ranges.front().before);
-            }
-            file.SetLength(journal.oldLength);
+            return true;
         }
         const FileBytes read = ReadOpenFileBytes(file, record_image::kLargestImage, record_image::kLargestImage, bytes);
         return read == FileBytes::Read;

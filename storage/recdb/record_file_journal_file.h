@@ -37,12 +37,21 @@ private:
     void* handle_ = nullptr;
 };
 
+// Puts back the bytes a change (`journal`, which is in the file behind them, the mark set) wrote
+// into the open `file`: the old bytes of every range from byte 12 on and the cut-off bytes the file
+// no longer has, on the disk before the old trailer fields go back (the mark out with their last
+// byte); then the old length, which cuts off what the change added and the journal. Stopped or cut
+// by a power cut anywhere, the file still reads as it was before the change, and the next write
+// does it again. Throws what the file throws.
+void PutBack(CFile& file, const RecordFileJournal& journal);
+
 // Settles the journal a stopped write left in `file` (open for reading and writing, its writer
-// lock held, whose bytes and index are `bytes` and `fileIndex`): the write's old bytes go back
-// (ranges first, the trailer fields last), and the file its old length; or, once the write's new
-// trailer was in, the journal is cut off. A journal that does not fit the file (another program
-// wrote into it since) is left alone. `bytes` is brought up to date. False when the file could
-// not be written. Throws nothing.
-bool SettleJournal(CFile& file, std::vector<uint8_t>& bytes, uint64_t fileIndex);
+// lock held, whose bytes are `bytes`), where the file shows that write under way (Committed):
+// its old bytes go back (PutBack); or, where a stored length that checks out names the file, the
+// journal behind it is cut off. A journal the file does not show under way is left alone (the
+// write then refuses the file). `bytes` is brought up to date. False when the file could not be
+// written. Throws nothing. Asks nothing of the file but its bytes, so it works the same on every
+// volume and on any copy of the file.
+bool SettleJournal(CFile& file, std::vector<uint8_t>& bytes);
 
 }  // namespace record_journal

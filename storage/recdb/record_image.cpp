@@ -28,7 +28,9 @@ std::array<uint8_t, kNewFileLength> EmptyFile() {
 
 bool IsEmptyFileCutShort(std::span<const uint8_t> image) {
     const std::array<uint8_t, kNewFileLength> file = EmptyFile();
-    return image.size() < file.size() && std::equal(image.begin(), image.end(), file.begin());
+    if (image.size() < file.size() && std::equal(image.begin(), image.end(), file.begin())) return true;
+    return image.size() <= file.size() &&
+           std::all_of(image.begin(), image.end(), [](uint8_t byte) { return byte == 0; });
 }
 
 uint32_t AddBytes(uint32_t sum, std::span<const uint8_t> bytes) {

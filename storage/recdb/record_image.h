@@ -47,7 +47,8 @@ std::array<uint8_t, kNewFileLength> NewFileHeader();
 // a record file without records that checks out.
 std::array<uint8_t, kNewFileLength> EmptyFile();
 // True when `image` is shorter than EmptyFile and its bytes are EmptyFile's first ones (none at
-// all included): a creation stopped in its one write.
+// all included): a creation stopped in its one write; or when it is no longer than EmptyFile and
+// all zeros: that write cut by a power cut, the file's length on the disk and none of its bytes.
 bool IsEmptyFileCutShort(std::span<const uint8_t> image);
 
 // `sum` plus every byte, each taken as unsigned, modulo 2^32.

@@ -140,25 +140,37 @@ std::optional<uint64_t> WritableLength(RecordFileBytes& bytes) {
     return file->keep;
 }
 
+bool JournalOrZerosAt(std::span<const uint8_t> image, uint64_t at) {
+    if (!RecordHeadFits(at, image.size())) return false;
+    const uint8_t* head = image.data() + static_cast<size_t>(at);
+    return std::all_of(head, head + RecordHead::kSize, [](uint8_t byte) { return byte == 0; }) ||
+           std::memcmp(head, kWriteJournalMagic, RecordHead::kSize) == 0;
+}
+
 std::optional<uint64_t> CommittedLength(std::span<const uint8_t> image) {
     uint32_t stored = 0;
     if (!image::TryGet(image, kLengthOffset, stored) || stored >= image.size() || stored < kNewFileLength) {
         return std::nullopt;
     }
-    // Zeros, then the start of a write's journal or the end of the file (zeros alone only behind
-    // the end of a whole record: they hold nothing of one).
+    if (Verify(image.first(stored)) != kGood) return std::nullopt;
+    if (JournalOrZerosAt(image, stored)) return uint64_t{stored};
+    // Fewer than 4 zeros where the file grows, then the start of a journal cut short (its own, or
+    // the earlier build's).
     size_t at = stored;
     while (at < image.size() && image[at] == 0) ++at;
-    if (at == image.size()) {
-        RecordHead head;
-        uint64_t end = kHeaderRecordOffset;
-        while (end < stored && RecordHeadInImage(image.data(), image.size(), end, head)) end = head.End();
-        if (end != stored) return std::nullopt;
-    } else {
-        const size_t compared = std::min(sizeof kWriteJournalMagic - 1, image.size() - at);
-        if (std::memcmp(image.data() + at, kWriteJournalMagic, compared) != 0) return std::nullopt;
+    if (at < image.size()) {
+        const size_t compared = std::min(sizeof kWriteJournalMagic, image.size() - at);
+        if (std::memcmp(image.data() + at, kWriteJournalMagic, compared) == 0 ||
+            std::memcmp(image.data() + at, kEarlierWriteJournalMagic, compared) == 0) {
+            return uint64_t{stored};
+        }
+        return std::nullopt;
     }
-    if (Verify(image.first(stored)) != kGood) return std::nullopt;
+    // Zeros alone, fewer than a head, only behind the end of a whole record: they hold nothing of one.
+    RecordHead head;
+    uint64_t end = kHeaderRecordOffset;
+    while (end < stored && RecordHeadInImage(image.data(), image.size(), end, head)) end = head.End();
+    if (end != stored) return std::nullopt;
     return uint64_t{stored};
 }
 

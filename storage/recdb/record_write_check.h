@@ -71,15 +71,29 @@ std::optional<WritableFile> CheckForWrite(RecordFileBytes& bytes);
 // CheckForWrite's `keep`.
 std::optional<uint64_t> WritableLength(RecordFileBytes& bytes);
 
-// The text the journal of a write begins with (record_file_journal.h), which the write puts
-// behind every byte it touches, after zeros where the file grows.
-inline constexpr char kWriteJournalMagic[] = "DVRFJNL1";  // 8 bytes, no terminator stored
+// The text the journal of a write begins with (record_file_journal.h), which the write puts behind
+// every byte it touches, after zeros where the file grows: read as a record head, a length of 0,
+// which ends every scan. The earlier build's journals began with the other text.
+inline constexpr char kWriteJournalMagic[] = {'D', 'V', 0, 0, 'R', 'F', 'J', '2'};  // no terminator
+inline constexpr char kEarlierWriteJournalMagic[] = "DVRFJNL1";                     // 8 bytes stored
+
+// True when the 4 bytes at `at` are zeros or the start of a journal of this build: what a write
+// leaves there while it puts its journal in, whichever of the journal's sectors reached the disk
+// (zeros where its first sector did not, or where the file grows up to the journal). Behind a
+// stored length that checks out, what follows such a head is provably no record: the head has a
+// length of 0, so every scan of the records ends on it and no reader ever took a byte behind it
+// for a record; and a record only comes to lie there with its own head in front of it (a write
+// whose record's head did not reach the disk never made a record any reader could take).
+bool JournalOrZerosAt(std::span<const uint8_t> image, uint64_t at);
 
 // The length a file's last finished write gave it, when the file is longer: the stored length,
-// when the file checks out up to there and what follows is zeros behind the end of a whole record
-// (what a power cut behind an append leaves), or zeros (where the file grows) and the start of a
-// write's journal (what a write of this library stopped while it put the journal in leaves). None
-// otherwise: bytes of any other kind behind the stored length are judged by CheckForWrite.
+// when the file checks out up to there and what follows is JournalOrZerosAt (the start of a
+// write's journal, or zeros where the file grows, whatever lies behind them: what a write stopped
+// or cut by a power cut while it put its journal in leaves, in any of the journal's sectors), the
+// start of a journal (this build's or the earlier build's) cut short, or zeros
+// behind the end of a whole record (what a power cut behind an append leaves). No record lies
+// there. None otherwise: bytes of any other kind behind the stored length are judged by
+// CheckForWrite.
 std::optional<uint64_t> CommittedLength(std::span<const uint8_t> image);
 
 // A record file's image as the next write leaves it before its own records go in: cut to

@@ -1,9 +1,10 @@
-// Test-side builder of the journal a record-file write keeps beside the file, written byte by
-// byte from its layout (independent of the production encoder): "DVRFJNL1", its length, the
-// file's index, its old and new lengths, the number of ranges and the length of the bytes cut
-// off; then each range (offset, length, old bytes, new bytes), the bytes cut off, and the CRC-32
-// of everything before it. A write keeps it in the file behind every byte it touches, with a
-// footer that finds it.
+// Test-side builder of the journal a record-file write keeps in the file, written byte by byte
+// from its layout (independent of the production encoder): "DV", two zero bytes and "RFJ2", its
+// length, its old and new lengths, the number of ranges and the length of the bytes cut off; then
+// each range (offset, length, old bytes, new bytes), the bytes cut off, and the CRC-32 of
+// everything before it. The earlier build's layout began "DVRFJNL1" and held the file's index
+// behind the length. A write keeps it in the file behind every byte it touches, with a footer
+// that finds it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct JournalRange {
 };
 
 struct RecordJournalParts {
+    bool earlier = false;  // the earlier build's layout, with `index`
     uint64_t index = 0;
     uint64_t oldLength = 0;
     uint64_t newLength = 0;
@@ -43,8 +45,9 @@ inline std::string RecordFileJournal(const RecordJournalParts& p) {
                 range.after;
     }
     rest += p.cutOff;
-    const uint32_t length = static_cast<uint32_t>(44 + rest.size() + 4);
-    const std::string body = std::string("DVRFJNL1", 8) + dbtest::Le32(length) + dbtest::Le64(p.index) +
+    const uint32_t length = static_cast<uint32_t>((p.earlier ? 44 : 36) + rest.size() + 4);
+    const std::string body = (p.earlier ? std::string("DVRFJNL1", 8) : std::string("DV\0\0RFJ2", 8)) +
+                             dbtest::Le32(length) + (p.earlier ? dbtest::Le64(p.index) : std::string()) +
                              dbtest::Le64(p.oldLength) + dbtest::Le64(p.newLength) +
                              dbtest::Le32(static_cast<uint32_t>(p.ranges.size())) +
                              dbtest::Le32(static_cast<uint32_t>(p.cutOff.size())) + rest;

@@ -1,7 +1,8 @@
 // The journal of a record-file write: its bytes against a builder of the layout, the journals it
 // refuses, the file it gives back from what a write left, and what readers and the next write do
-// with a journal found beside a file: one that fits (a write that never finished), one held by a
-// writer at work, one cut short, damaged or not the file's.
+// with a journal found in a file: one that fits (a write that never finished, in this build's layout
+// or the earlier build's, on any copy of the file), one held by a writer at work, one that does
+// not fit or that the file does not show under way.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,7 +17,7 @@
 #include "storage/recdb/record_file_journal.h"
 #include "storage/recdb/record_file_journal_file.h"
 #include "storage/files/retry_file.h"
-#include "storage/files/file_helpers.h"
+#include "storage/recdb/record_write_check.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_folder_test.h"
 #include "tests/storage/recdb/record_file_builder.h"
@@ -39,8 +40,9 @@ std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.b
 
 // A write that changed the trailer fields "abcdefghijkl" at 0 and "xy" at 40 of a file of 300 bytes
 // and cut it to 250.
-RecordJournalParts SampleParts() {
+RecordJournalParts SampleParts(bool earlier = false) {
     RecordJournalParts p;
+    p.earlier = earlier;
     p.index = 0x0000000700000042u;
     p.oldLength = 300;
     p.newLength = 250;
@@ -49,20 +51,35 @@ RecordJournalParts SampleParts() {
     return p;
 }
 
+// This build's layout, and the earlier build's (whose file index is read past), decode to the same
+// journal, which encodes in this build's layout.
 TEST(RecordFileJournalCodec, EncodesTheLayoutAndDecodesItBack) {
-    const RecordJournalParts p = SampleParts();
-    const std::string bytes = recordfile::RecordFileJournal(p);
-    const auto decoded = record_journal::Decode(Span(bytes));
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->fileIndex, p.index);
-    EXPECT_EQ(decoded->oldLength, 300u);
-    EXPECT_EQ(decoded->newLength, 250u);
-    ASSERT_EQ(decoded->ranges.size(), 2u);
-    EXPECT_EQ(decoded->ranges[1].offset, 40u);
-    EXPECT_EQ(Text(decoded->ranges[1].before), "xy");
-    EXPECT_EQ(Text(decoded->ranges[1].after), "XY");
-    EXPECT_EQ(Text(decoded->cutOff), p.cutOff);
-    EXPECT_EQ(Text(record_journal::Encode(*decoded)), bytes);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier layout" : "layout");
+        const RecordJournalParts p = SampleParts(earlier);
+        const std::string bytes = recordfile::RecordFileJournal(p);
+        const auto decoded = record_journal::Decode(Span(bytes));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->earlier, earlier);
+        EXPECT_EQ(decoded->oldLength, 300u);
+        EXPECT_EQ(decoded->newLength, 250u);
+        ASSERT_EQ(decoded->ranges.size(), 2u);
+        EXPECT_EQ(decoded->ranges[1].offset, 40u);
+        EXPECT_EQ(Text(decoded->ranges[1].before), "xy");
+        EXPECT_EQ(Text(decoded->ranges[1].after), "XY");
+        EXPECT_EQ(Text(decoded->cutOff), p.cutOff);
+        EXPECT_EQ(Text(record_journal::Encode(*decoded)), recordfile::RecordFileJournal(SampleParts(false)));
+    }
+}
+
+// The journal's first 4 bytes, read as a record head, have a length of 0: every scan of the
+// records ends where a journal starts.
+TEST(RecordFileJournalCodec, AJournalStartsWithAHeadThatEndsEveryScan) {
+    const auto journal = record_journal::Decode(Span(recordfile::RecordFileJournal(SampleParts(true))));
+    ASSERT_TRUE(journal.has_value());
+    const std::string bytes = Text(record_journal::Region(*journal));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("DV\0\0", 4));
+    EXPECT_TRUE(record_image::JournalOrZerosAt(Span(bytes), 0));
 }
 
 TEST(RecordFileJournalCodec, TellsAJournalCutShortFromADamagedOne) {
@@ -128,7 +145,6 @@ TEST(RecordFileJournalImage, GivesBackTheFileOfBeforeFromWhatTheWriteLeft) {
     after.replace(40, 2, "XY");
     const auto journal = record_journal::Decode(Span(recordfile::RecordFileJournal(SampleParts())));
     ASSERT_TRUE(journal.has_value());
-    const uint64_t same = 0x0000000700000042u;
     std::string mixed = before;
     mixed.replace(40, 1, "X");
     std::string marked = before;  // the mark in the stored length's last byte
@@ -136,26 +152,23 @@ TEST(RecordFileJournalImage, GivesBackTheFileOfBeforeFromWhatTheWriteLeft) {
     const struct {
         const char* what;
         std::string image;
-        uint64_t file;
         bool fits;
     } cases[] = {
-        {"nothing written yet", before, same, true},
-        {"the stored length marked", marked, same, true},
-        {"a range cut after one byte", mixed, same, true},
-        {"every range written, not yet cut", after + std::string(50, 'c'), same, true},
-        {"cut to 270 bytes", (after + std::string(50, 'c')).substr(0, 270), same, true},
-        {"all written", after, same, true},
-        {"another file", before, same ^ 1, false},
-        {"a byte neither old nor new", "abzd" + before.substr(4), same, false},
+        {"nothing written yet", before, true},
+        {"the stored length marked", marked, true},
+        {"a range cut after one byte", mixed, true},
+        {"every range written, not yet cut", after + std::string(50, 'c'), true},
+        {"a byte neither old nor new", "abzd" + before.substr(4), false},
         {"the stored length's last byte neither old, new nor the mark", before.substr(0, 11) + "m" + before.substr(12),
-         same, false},
-        {"shorter than the new length", after.substr(0, 249), same, false},
-        {"longer than the old length", before + "x", same, false},
-        {"a byte it cuts off changed", before.substr(0, 260) + "C" + before.substr(261), same, false},
+         false},
+        {"shorter than the old length (the journal never lies elsewhere)", before.substr(0, 299), false},
+        {"cut to the new length", after, false},
+        {"longer than the old length", before + "x", false},
+        {"a byte it cuts off changed", before.substr(0, 260) + "C" + before.substr(261), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(record_journal::Fits(*journal, c.file, Span(c.image)), c.fits);
+        ASSERT_EQ(record_journal::Fits(*journal, Span(c.image)), c.fits);
         if (c.fits) {
             EXPECT_EQ(Text(record_journal::ImageBefore(*journal, Span(c.image))), before);
         }
@@ -182,18 +195,14 @@ protected:
     RecordFileJournalFileTest() : scoped_(clock_) {}
 
     std::string Left() const { return testkit::ReadFileBytes(PathOf("w.rec")); }
-    uint64_t IndexOfTheFile() {
-        CFile file;
-        EXPECT_TRUE(file.Open(PathOf("w.rec").c_str(), CFile::modeRead | CFile::shareDenyNone));
-        const std::optional<uint64_t> index = FileIndexOf(file.GetHandle());
-        EXPECT_TRUE(index.has_value());
-        return index.value_or(0);
-    }
-    // The journal of a write into "w.rec" holding `before` that rewrites its trailer fields as
-    // `after`'s (of the same length) and `range`.
-    RecordJournalParts Parts(const std::string& before, const std::string& after, JournalRange range) {
+    // The journal of a write into a file holding `before` that rewrites its trailer fields as
+    // `after`'s (of the same length) and `range`; in the earlier build's layout, with an index
+    // that is no file's.
+    static RecordJournalParts Parts(const std::string& before, const std::string& after, JournalRange range,
+                                    bool earlier = false) {
         RecordJournalParts p;
-        p.index = IndexOfTheFile();
+        p.earlier = earlier;
+        p.index = 0x0123456789ABCDEFu;
         p.oldLength = p.newLength = before.size();
         p.ranges = {{0, before.substr(0, 12), after.substr(0, 12)}, std::move(range)};
         return p;
@@ -223,32 +232,38 @@ protected:
 // A write that never finished: the record 'A' rewritten in place from "aaaa" to "AAAA", stopped
 // half way through the record (the stored length marked, the journal behind). Readers get the file
 // of before; the next write puts it back first, then writes. Once the write's new trailer was in,
-// the file is as the write left it, and the next write only cuts the journal off.
+// the file is as the write left it, and the next write only cuts the journal off. The journal is
+// bound to the bytes alone: written into a new file (as any copy is), and in the earlier build's
+// layout with an index that is no file's, it is settled the same.
 TEST_F(RecordFileJournalFileTest, AJournalInTheFileGivesReadersTheFileOfBeforeOrAfterAndTheNextWriteSettlesIt) {
     const std::string before = File({Record('A', 0, "aaaa")});
     const std::string after = File({Record('A', 0, "AAAA")});
     const struct {
         const char* what;
+        bool earlier;
         std::function<std::string(const std::string& region)> left;
         std::string reads;
         std::string settled;  // the file once the next write settled it, before its own record
     } cases[] = {
-        {"stopped inside the record",
+        {"stopped inside the record", false,
          [&](const std::string& region) { return Marked(before).replace(39, 2, "AA") + region; }, "aaaa", before},
-        {"stopped before the mark", [&](const std::string& region) { return before + region; }, "aaaa", before},
-        {"stopped after the trailer, before the journal was cut off",
+        {"stopped before the mark", false, [&](const std::string& region) { return before + region; }, "aaaa", before},
+        {"stopped after the trailer, before the journal was cut off", false,
+         [&](const std::string& region) { return after + region; }, "AAAA", after},
+        {"the earlier build's, stopped inside the record", true,
+         [&](const std::string& region) { return Marked(before).replace(39, 2, "AA") + region; }, "aaaa", before},
+        {"the earlier build's, stopped inside its journal", true,
+         [&](const std::string& region) { return before + region.substr(0, 20); }, "aaaa", before},
+        {"the earlier build's, stopped before the mark", true,
+         [&](const std::string& region) { return before + region; }, "aaaa", before},
+        {"the earlier build's, stopped after the trailer", true,
          [&](const std::string& region) { return after + region; }, "AAAA", after},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), before));
-        const std::string region = recordfile::JournalRegion(Parts(before, after, {39, "aaaa", "AAAA"}));
+        const std::string region = recordfile::JournalRegion(Parts(before, after, {39, "aaaa", "AAAA"}, c.earlier));
         const std::string left = c.left(region);
-        // The same file (its index), holding what the stopped write left.
-        CFile file;
-        ASSERT_TRUE(file.Open(PathOf("w.rec").c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
-        file.Write(left.data(), static_cast<UINT>(left.size()));
-        file.Close();
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), left));
 
         EXPECT_EQ(ReadA(), c.reads);
         EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
@@ -261,33 +276,65 @@ TEST_F(RecordFileJournalFileTest, AJournalInTheFileGivesReadersTheFileOfBeforeOr
     }
 }
 
-// A journal that does not fit the file it lies in (another file's, or bytes another program wrote
-// since) is applied to nothing: readers and the next write go by the file's stored length alone.
-TEST_F(RecordFileJournalFileTest, AJournalThatDoesNotFitIsNeverApplied) {
-    const std::string file = File({Record('A', 0, "aaaa")});
+// What a power cut can leave of a write (its journal and mark flushed together, its changed bytes
+// flushed before its new trailer and the cut): readers get the file of before or after, and the
+// next write takes it. The write rewrites 'A' from "aaaa" to "AAAA" in place.
+TEST_F(RecordFileJournalFileTest, WhatAPowerCutLeavesReadsAsBeforeOrAfterAndTakesTheNextWrite) {
+    const std::string before = File({Record('A', 0, "aaaa")});
+    const std::string after = File({Record('A', 0, "AAAA")});
+    const std::string region = recordfile::JournalRegion(Parts(before, after, {39, "aaaa", "AAAA"}));
+    const std::string zeroHead(4, '\0');
     const struct {
         const char* what;
-        std::function<RecordJournalParts()> parts;
+        std::string left;
+        std::string reads;
+        std::string settled;  // what the next write keeps, before its own record
     } cases[] = {
-        {"another program's bytes where it wrote",
-         [&] {
-             return Parts(file, File({Record('A', 0, "yyyy")}), {39, "zzzz", "yyyy"});
-         }},
-        {"of another file",
-         [&] {
-             RecordJournalParts p = Parts(file, File({Record('A', 0, "AAAA")}), {39, "aaaa", "AAAA"});
-             p.index ^= 1;
-             return p;
-         }},
+        {"the mark on the disk, none of the journal", Marked(before) + std::string(region.size(), '\0'), "aaaa",
+         before},
+        {"the mark on the disk, the journal's later sectors only", Marked(before) + zeroHead + region.substr(4), "aaaa",
+         before},
+        {"the mark on the disk, the file not yet grown", Marked(before), "aaaa", before},
+        {"no mark, the journal's later sectors only", before + zeroHead + region.substr(4), "aaaa", before},
+        {"the changed bytes on the disk, the journal cut off, not the new trailer",
+         Marked(before).substr(0, 12) + after.substr(12), "AAAA", after},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), file));
-        const std::string left = Marked(file).replace(39, 2, "AA") + recordfile::JournalRegion(c.parts());
-        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), left));
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), c.left));
+        EXPECT_EQ(ReadA(), c.reads);
+        EXPECT_TRUE(CRecordFile::TakesWrites("w.rec"));
+        ASSERT_EQ(WriteNew(), 1);
+        std::string expected = File() + c.settled.substr(35) + Record(3, 0, "new");
+        recordfile::FixTrailer(expected);
+        EXPECT_EQ(Left(), expected);
+    }
+}
+
+// A journal that does not fit the file it lies in (bytes another program wrote since), or that the
+// file does not show under way (no mark, and no stored length of the journal's that checks out:
+// it could be what a record carries), is applied to nothing: readers and the next write go by the
+// file as it stands.
+TEST_F(RecordFileJournalFileTest, AJournalThatDoesNotFitOrIsNotShownUnderWayIsNeverApplied) {
+    const std::string file = File({Record('A', 0, "aaaa")});
+    const std::string written = File({Record('A', 0, "AAAA")});
+    const struct {
+        const char* what;
+        std::string left;
+    } cases[] = {
+        {"another program's bytes where it wrote",
+         Marked(file).replace(39, 2, "AA") +
+             recordfile::JournalRegion(Parts(file, File({Record('A', 0, "yyyy")}), {39, "zzzz", "yyyy"}))},
+        {"no mark, a stored length that does not check out",
+         file.substr(0, 39) + "AA" + file.substr(41) +
+             recordfile::JournalRegion(Parts(file, written, {39, "aaaa", "AAAA"}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::WriteFileBytes(PathOf("w.rec"), c.left));
         EXPECT_EQ(ReadA(), "<refused>") << "a file a journal does not fit is read as it stands";
         EXPECT_EQ(WriteNew(), 0) << "and refused as damaged";
-        EXPECT_EQ(Left(), left);
+        EXPECT_EQ(Left(), c.left);
     }
 }
 

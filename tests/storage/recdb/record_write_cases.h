@@ -82,12 +82,37 @@ inline std::vector<WriteCase> WriteCases() {
          {{3, 0, Payload(900, 'n')}},
          true,
          File({bulk, a, Record(3, 0, Payload(900, 'n'))})},
+        {"a cut-short record cut off, a record 2 bytes longer written (the file grows by less than a head)",
+         WithTrailer(File({bulk, a}) + cut),
+         {{3, 0, Payload(122, 'n')}},
+         false,
+         File({bulk, a, Record(3, 0, Payload(122, 'n'))})},
         {"zeros behind the records cut off",
          File({bulk, a}) + std::string(200, '\0'),
          {{'A', 0, Payload(8, 'A')}, {'B', 0, Payload(8, 'B')}},
          true,
          File({bulk, Record('A', 0, Payload(8, 'A')), Record('B', 0, Payload(8, 'B'))})},
         {"an empty file given its header", "", {{'A', 0, Payload(8, 'a')}}, false, File({a})},
+    };
+}
+
+// Writes larger than a page of the file: a record replaced in place, and one replaced by a record
+// of another length (the old one marked deleted, the new one appended behind a record that stays).
+inline std::vector<WriteCase> LargeWriteCases() {
+    const std::string bulk = Record(7, 0, Payload(3000, 'k'));
+    const std::string other = Record('B', 0, Payload(8, 'b'));
+    return {
+        {"a record of 6,000 bytes replaced in place",
+         File({bulk, Record(5, 0, Payload(6000, 'p')), other}),
+         {{5, 0, Payload(6000, 'q')}},
+         true,
+         File({bulk, Record(5, 0, Payload(6000, 'q')), other})},
+        {"a record of 10,000 bytes replaced by one of 12,476",
+         File({Record(112, 0, Payload(10000, 'o')), Record(112, 1, Payload(1876, 's'))}),
+         {{112, 0, Payload(12476, 'n')}},
+         true,
+         File({Record(0xFF, 0, Payload(10000, 'o')), Record(112, 1, Payload(1876, 's')),
+               Record(112, 0, Payload(12476, 'n'))})},
     };
 }
 
