@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cctype>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "classlib/cfile.h"
@@ -251,13 +251,14 @@ bool ReplaceFileWhenFree(const char* replacement, const char* target) {
 }
 
 namespace {
-std::atomic<FileIndexQuery> g_fileIndexQuery{nullptr};
-}  // namespace
 
-void SetFileIndexQuery(FileIndexQuery query) { g_fileIndexQuery = query; }
+FileIndexStandIn& IndexStandIn() {
+    static FileIndexStandIn standIn;
+    return standIn;
+}
 
-std::optional<uint64_t> FileIndexOf(void* handle) {
-    if (const FileIndexQuery query = g_fileIndexQuery) return query(handle);
+// The index the system gives of an open file.
+std::optional<uint64_t> SystemFileIndexOf(void* handle) {
     // NtQueryInformationFile's FileInternalInformation: the file index alone, without the volume
     // query that makes GetFileInformationByHandle slow.
     using Query = LONG(WINAPI*)(HANDLE, void*, void*, ULONG, int);
@@ -276,4 +277,15 @@ std::optional<uint64_t> FileIndexOf(void* handle) {
         return std::nullopt;
     }
     return static_cast<uint64_t>(index.QuadPart);
+}
+
+}  // namespace
+
+FileIndexStandIn SetFileIndexStandIn(FileIndexStandIn standIn) {
+    return std::exchange(IndexStandIn(), std::move(standIn));
+}
+
+std::optional<uint64_t> FileIndexOf(void* handle) {
+    const std::optional<uint64_t> index = SystemFileIndexOf(handle);
+    return IndexStandIn() ? IndexStandIn()(index) : index;
 }

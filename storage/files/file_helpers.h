@@ -75,7 +75,8 @@ bool FindsAny(const char* pattern);
 // The index of an open file on its volume (the same for every name and handle of the file, for as
 // long as it exists); none when the system does not say.
 std::optional<uint64_t> FileIndexOf(void* handle);
-// Where FileIndexOf gets its answer: the system, or `query` in a test that stands in for a volume
-// whose file index is 0, differs on each open, or cannot be asked; null puts the system back.
-using FileIndexQuery = std::optional<uint64_t> (*)(void* handle);
-void SetFileIndexQuery(FileIndexQuery query);
+// A test's stand-in for a volume whose file indexes cannot be counted on (0 for every file, another
+// on each open, none at all): given what the system said of an open file, what FileIndexOf says.
+// None given: the system's answer. Puts `standIn` in place and gives the one it replaces.
+using FileIndexStandIn = std::function<std::optional<uint64_t>(std::optional<uint64_t> system)>;
+FileIndexStandIn SetFileIndexStandIn(FileIndexStandIn standIn);

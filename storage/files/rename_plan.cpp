@@ -102,11 +102,6 @@ std::set<std::string> Present(const Holding& now, const std::vector<std::string>
     return present;
 }
 
-IndexStandIn& StandIn() {
-    static IndexStandIn standIn;
-    return standIn;
-}
-
 bool SetAside(const CString& path) {
     for (int n = 1; n <= kSetAsideTries; ++n) {
         CString aside = path + kSetAsideSuffix;
@@ -126,7 +121,6 @@ bool AskIndex(const char* path, std::optional<uint64_t>& index) {
     if (file == INVALID_HANDLE_VALUE) return false;
     index = FileIndexOf(file);
     CloseHandle(file);
-    if (StandIn()) index = StandIn()(index);
     return true;
 }
 
@@ -157,8 +151,6 @@ std::optional<std::vector<PlannedFile>> FilesNow(const CString& folder, const st
     for (size_t i = 0; i < names.size(); ++i) files.push_back({names[i].str(), trusted ? *IndexOfFile(paths[i]) : 0});
     return files;
 }
-
-IndexStandIn SetIndexStandIn(IndexStandIn standIn) { return std::exchange(StandIn(), std::move(standIn)); }
 
 bool RenameWrittenThrough(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != 0;

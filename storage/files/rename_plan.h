@@ -18,7 +18,6 @@
 // nothing is renamed or removed.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "classlib/cstring.h"
@@ -38,12 +37,6 @@ bool IndexesTrusted(const std::vector<CString>& paths);
 // The files of the folder named, with their indexes as they are now, or all with index 0 (known
 // by name alone) when the indexes cannot be trusted (IndexesTrusted); none when one is missing.
 std::optional<std::vector<PlannedFile>> FilesNow(const CString& folder, const std::vector<CString>& names);
-
-// A test's stand-in for a volume's indexes: given what the system said of an open file (none when
-// it did not say), what the volume says. None given: the system's answer.
-using IndexStandIn = std::function<std::optional<uint64_t>(std::optional<uint64_t> system)>;
-// Puts the stand-in in place for every later index asked; gives the one it replaces.
-IndexStandIn SetIndexStandIn(IndexStandIn standIn);
 
 // Renames without replacing a file, written through to the disk.
 bool RenameWrittenThrough(const char* from, const char* to);

@@ -1,6 +1,6 @@
-// Test stand-ins for volumes whose file indexes a rename plan cannot trust: one that gives index 0
-// for every file, one that gives a different index on each open (as some network shares do),
-// and one that cannot be asked. In place for the life of the object.
+// Test stand-ins for volumes whose file indexes cannot be counted on: one that gives index 0 for
+// every file, one that gives a different index on each open (as some network shares do), and one
+// that cannot be asked. In place for the life of the object, which counts how often it was asked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "storage/files/file_helpers.h"
 #include "storage/files/rename_plan.h"
 #include "storage/files/rename_plan_record.h"
 #include "testing/temp_folder.h"
@@ -27,18 +28,23 @@ inline constexpr Kind kAllKinds[] = {Kind::kZero, Kind::kNewOnEachOpen, Kind::kC
 class ScopedVolume {
 public:
     explicit ScopedVolume(Kind kind) {
-        previous_ = renameplan::SetIndexStandIn([kind, next = uint64_t{1000}](std::optional<uint64_t>) mutable {
+        previous_ = SetFileIndexStandIn([this, kind, next = uint64_t{1000}](std::optional<uint64_t>) mutable {
+            ++asked_;
             if (kind == Kind::kZero) return std::optional<uint64_t>(0);
             if (kind == Kind::kNewOnEachOpen) return std::optional<uint64_t>(++next);
             return std::optional<uint64_t>();
         });
     }
-    ~ScopedVolume() { renameplan::SetIndexStandIn(std::move(previous_)); }
+    ~ScopedVolume() { SetFileIndexStandIn(std::move(previous_)); }
     ScopedVolume(const ScopedVolume&) = delete;
     ScopedVolume& operator=(const ScopedVolume&) = delete;
 
+    // How often a file's index was asked for.
+    size_t Asked() const { return asked_; }
+
 private:
-    renameplan::IndexStandIn previous_;
+    FileIndexStandIn previous_;
+    size_t asked_ = 0;
 };
 
 // Keeps the first whole record of a rename plan that the file at `path` holds (a run stopped after

@@ -119,7 +119,7 @@ TEST_F(RenamePlanTest, WhereIndexesCannotBeTrustedARunKnowsItsFilesByName) {
     }
     // One index for two files is no index either.
     indexvolume::ScopedVolume same(Kind::kZero);
-    renameplan::SetIndexStandIn([](std::optional<uint64_t>) { return std::optional<uint64_t>(77); });
+    SetFileIndexStandIn([](std::optional<uint64_t>) { return std::optional<uint64_t>(77); });
     EXPECT_FALSE(renameplan::IndexesTrusted(paths));
 }
 

@@ -6,53 +6,28 @@
 // file, as on any other volume.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdint>
 #include <optional>
 
-#include "storage/files/file_helpers.h"
+#include "tests/storage/files/index_volume.h"
 #include "tests/storage/recdb/record_stop_fixture.h"
 
 namespace {
 
+using indexvolume::Kind;
 using recordfile::WriteCase;
 
-std::atomic<uint64_t> g_asked{0};
-
-std::optional<uint64_t> IndexZero(void*) {
-    ++g_asked;
-    return 0;
-}
-std::optional<uint64_t> IndexOnEachOpen(void*) { return ++g_asked; }
-std::optional<uint64_t> NoIndex(void*) {
-    ++g_asked;
-    return std::nullopt;
-}
-
-class RecordFileVolumeTest : public recordfile::RecordStopTest, public ::testing::WithParamInterface<FileIndexQuery> {
-protected:
-    void SetUp() override {
-        RecordStopTest::SetUp();
-        g_asked = 0;
-        SetFileIndexQuery(GetParam());
-    }
-    void TearDown() override {
-        SetFileIndexQuery(nullptr);
-        RecordStopTest::TearDown();
-    }
-};
+class RecordFileVolumeTest : public recordfile::RecordStopTest, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(RecordFileVolumeTest, AWriteStoppedAnywhereIsSettledWithoutTheFileIndex) {
+    const indexvolume::ScopedVolume volume(GetParam());
     for (const WriteCase& c : recordfile::WriteCases()) {
         SCOPED_TRACE(c.what);
         EXPECT_GT(StopEverywhere(c, true, 12), 3u);
     }
-    EXPECT_EQ(g_asked, 0u) << "record-file writes and reads asked for the file index";
+    EXPECT_EQ(volume.Asked(), 0u) << "record-file writes and reads asked for the file index";
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, RecordFileVolumeTest, ::testing::Values(&IndexZero, &IndexOnEachOpen, &NoIndex),
-                         [](const ::testing::TestParamInfo<FileIndexQuery>& info) {
-                             return info.index == 0 ? "IndexZero" : info.index == 1 ? "IndexOnEachOpen" : "NoIndex";
-                         });
+INSTANTIATE_TEST_SUITE_P(Volumes, RecordFileVolumeTest, ::testing::ValuesIn(indexvolume::kAllKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return indexvolume::NameOf(info.param); });
 
 }  // namespace
