@@ -2,7 +2,7 @@
 // answers, a wait that never ends) with a message naming the test, instead of letting it block
 // the test run; the program's child processes end with it. A test that runs long by design calls
 // Progress now and then (after each stop of StopEverywhere, each round of a kill test), and so is
-// given as long as it keeps going.
+// given as long as it keeps going; every stop a test sets (WriteCut::StopAt) counts as progress.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +13,10 @@ namespace testkit {
 
 class Watchdog {
 public:
-    // A test that makes no progress for this long is taken as hung.
-    static constexpr unsigned kDefaultSeconds = 180;
+    // A test that makes no progress for this long is taken as hung: far more than any one step of
+    // a test takes on a machine busy with twice as many processes as cores, well under CTest's
+    // 600 s for a whole program.
+    static constexpr unsigned kDefaultSeconds = 300;
 
     // Watches the program from now on, for "the program" until Arm names what runs.
     explicit Watchdog(unsigned seconds);

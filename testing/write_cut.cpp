@@ -10,6 +10,8 @@
 #include <mutex>
 #include <set>
 
+#include "testing/watchdog.h"
+
 namespace testkit {
 
 namespace {
@@ -444,7 +446,11 @@ void WriteCut::Record() { Start(false, 0, 0); }
 
 void WriteCut::RecordWithData() { Start(false, 0, 0, true); }
 
-void WriteCut::StopAt(size_t whole, uint64_t bytes) { Start(true, whole, bytes); }
+void WriteCut::StopAt(size_t whole, uint64_t bytes) {
+    // A test that stops an operation again and again is going on.
+    Watchdog::Progress();
+    Start(true, whole, bytes);
+}
 
 std::vector<FileChange> WriteCut::Off() {
     State& state = TheState();
