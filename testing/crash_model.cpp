@@ -374,8 +374,6 @@ size_t CrashModel::ForEachState(const CrashLimits& limits, const std::function<b
             state.files = disk.Files(pieces, landed);
             if (!seen.insert(Fingerprint(state.files)).second) continue;
             state.moment = moment;
-            state.unflushed = pieces.size();
-            for (const bool l : landed) state.landed += l;
             state.description = where + "; " + Landed(disk, pieces, landed);
             ++visited;
             if (!visit(state)) return visited;

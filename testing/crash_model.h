@@ -32,8 +32,6 @@ struct CrashLimits {
 // One state the disk can be left in.
 struct CrashState {
     size_t moment = 0;        // changes made before the cut
-    size_t unflushed = 0;     // sectors written but not flushed then
-    size_t landed = 0;        // of those, how many reached the disk in this state
     FolderSnapshot files;     // the folder's files then, by path relative to it
     std::string description;  // "cut before <change>; 3 of 12 unflushed sectors landed: ..."
 };
