@@ -31,6 +31,7 @@ public:
 
 private:
     static DWORD WINAPI Run(void* self);
+    HANDLE parent_ = nullptr;  // the process that started this one by StartChild, if one did
     HANDLE stop_ = nullptr;
     HANDLE thread_ = nullptr;
     unsigned seconds_;
@@ -40,8 +41,12 @@ private:
 // cannot outlive the program, and the watchdog ends them with it.
 HANDLE ChildJob();
 
+// The environment variable that tells a child started by StartChild which process started it (by
+// its id): the child's watchdog ends it when that process ends.
+constexpr char kParentVariable[] = "DORVANE_TEST_PARENT";
+
 // Starts `command` as a child process in ChildJob, suspended until it has joined; false when it
-// could not be started.
+// could not be started. A child that runs a watchdog also ends as soon as this program ends.
 bool StartChild(std::string command, PROCESS_INFORMATION& started);
 
 }  // namespace testkit

@@ -1,6 +1,7 @@
 // Watchdog: a test that makes no progress is ended with a message naming it and a failing exit
 // code, and the program's child processes end with it; a test that keeps making progress runs on
-// however long it takes; a program that finishes in time is left alone. Each case runs in a child
+// however long it takes; a program that finishes in time is left alone; a child ends when the
+// program that started it ends. Each case runs in a child
 // process of its own.
 #include <gtest/gtest.h>
 
@@ -89,6 +90,42 @@ TEST(WatchdogDeathTest, TheChildrenOfAHungProgramEndWithIt) {
     if (child) {
         // Ended with the program, or else by its own watchdog minutes later.
         EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "the child outlived the program";
+        CloseHandle(child);
+    }
+}
+
+TEST(WatchdogDeathTest, AChildEndsWhenItsParentEndsEvenOutsideTheJob) {
+    std::optional<testkit::TempFolder> folder;
+    const char* named = std::getenv(kChildVariable);
+    if (!named) folder.emplace();
+    const std::string pidFile = named ? named : folder->File("child.pid");
+    SetEnvironmentVariableA(kChildVariable, pidFile.c_str());
+    EXPECT_EXIT(
+        {
+            // Started as StartChild starts a child, but outside the job: only its watchdog can end it.
+            SetEnvironmentVariableA(testkit::kParentVariable, std::to_string(GetCurrentProcessId()).c_str());
+            char self[MAX_PATH] = {};
+            GetModuleFileNameA(nullptr, self, MAX_PATH);
+            std::string command = std::string("\"") + self + "\" --gtest_filter=WatchdogChild.WaitsToBeEnded";
+            STARTUPINFOA startup{};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION child{};
+            if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &child)) {
+                std::exit(1);
+            }
+            while (!testkit::PathExists(pidFile) && WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
+            }
+            TerminateProcess(GetCurrentProcess(), 7);  // ended as a test program killed from outside
+        },
+        ::testing::ExitedWithCode(7), "");
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    const std::string pid = testkit::ReadFileBytes(pidFile);
+    ASSERT_FALSE(pid.empty()) << "the child never ran";
+    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+    if (child) {
+        // Its own watchdog would end it only after minutes.
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "the child outlived its parent";
         CloseHandle(child);
     }
 }
