@@ -15,13 +15,17 @@ CrashReport CrashEverywhere(const CrashRun& run) {
     report.changes = WriteCut::Off();
     for (const FileChange& change : report.changes) report.flushes += change.kind == FileChange::Kind::kFlush;
     auto tally = [&report](const std::string& where, const std::string& fault) {
-        ++report.states;
+        ++report.checked;
         if (fault.empty()) return;
         if (report.failed++ == 0) report.first = where + ": " + fault;
     };
     tally("not cut", run.check());
+    report.states = 1;
+    size_t index = 0;  // of the states the model gives
     const CrashModel model(run.folder, before, report.changes, opens);
     model.ForEachState(run.limits, [&](const CrashState& state) {
+        ++report.states;
+        if (!InThisPart(index++)) return true;
         if (!PutSnapshot(run.folder, state.files)) {
             tally(state.description, "the state could not be laid out in " + run.folder);
             return true;
@@ -36,9 +40,9 @@ CrashReport CrashEverywhere(const CrashRun& run) {
 std::string Describe(const CrashReport& report) {
     const std::string changes =
         " (" + std::to_string(report.changes.size()) + " changes, " + std::to_string(report.flushes) + " flushes)";
-    if (report.failed == 0) return std::to_string(report.states) + " crash states, none fails" + changes;
-    return std::to_string(report.failed) + " of " + std::to_string(report.states) + " crash states fail" + changes +
-           "; the first: " + report.first;
+    if (report.failed == 0) return std::to_string(report.checked) + " crash states checked, none fails" + changes;
+    return std::to_string(report.failed) + " of " + std::to_string(report.checked) + " crash states checked fail" +
+           changes + "; the first: " + report.first;
 }
 
 }  // namespace testkit

@@ -7,7 +7,7 @@ namespace testkit {
 StopReport StopEverywhere(const StopRun& run) {
     StopReport report;
     auto tally = [&report](const std::string& where, const std::string& fault) {
-        ++report.stops;
+        ++report.tried;
         if (fault.empty()) return;
         if (report.failed++ == 0) report.first = where + ": " + fault;
     };
@@ -18,7 +18,9 @@ StopReport StopEverywhere(const StopRun& run) {
         report.changes = WriteCut::Recorded();
     }
     tally("not stopped", run.check());
-    for (const StopPoint& point : ThisPartOf(StopPoints(report.changes, run.everyByteUpTo, run.stride))) {
+    const std::vector<StopPoint> points = StopPoints(report.changes, run.everyByteUpTo, run.stride);
+    report.stops = points.size() + 1;
+    for (const StopPoint& point : ThisPartOf(points)) {
         run.prepare();
         {
             ScopedWriteCut stop(point.whole, point.bytes);
@@ -31,9 +33,9 @@ StopReport StopEverywhere(const StopRun& run) {
 }
 
 std::string Describe(const StopReport& report) {
-    if (report.failed == 0) return std::to_string(report.stops) + " stops, none fails";
-    return std::to_string(report.failed) + " of " + std::to_string(report.stops) +
-           " stops fail; the first: " + report.first;
+    if (report.failed == 0) return std::to_string(report.tried) + " stops tried, none fails";
+    return std::to_string(report.failed) + " of " + std::to_string(report.tried) +
+           " stops tried fail; the first: " + report.first;
 }
 
 }  // namespace testkit

@@ -26,14 +26,15 @@ struct StopRun {
 
 struct StopReport {
     std::vector<FileChange> changes;  // what the operation changes when it runs to its end
-    size_t stops = 0;                 // the stops tried (of this part), the run to the end among them
+    size_t stops = 0;                 // the stops of every part together, the run to the end among them
+    size_t tried = 0;                 // the stops this part tried
     size_t failed = 0;
     std::string first;  // where the first failing stop was, and what was wrong
 };
 
 StopReport StopEverywhere(const StopRun& run);
 
-// "3 of 120 stops fail; the first: stopped before write 8 at 0 of ...: <what check said>".
+// "3 of 120 stops tried fail; the first: stopped before write 8 at 0 of ...: <what check said>".
 std::string Describe(const StopReport& report);
 
 }  // namespace testkit

@@ -196,11 +196,13 @@ HANDLE WINAPI CutCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
     }
     if (verdict.drop) {
         // A file the stopped program would create or empty stays as it is: an existing one is
-        // opened as it stands, a missing one is not made (the open fails as if access were denied).
+        // opened as it stands, a missing one is not made. That open fails as on a full disk, an
+        // error no writer waits out (denied access is tried again for half a minute), since
+        // nothing the stopped program does from here on reaches the disk anyway.
         if (exists && disposition != CREATE_NEW) {
             handle = original.createFile(name, access, share, security, OPEN_EXISTING, flags, templateFile);
         } else {
-            ::SetLastError(exists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+            ::SetLastError(exists ? ERROR_FILE_EXISTS : ERROR_DISK_FULL);
         }
     } else {
         handle = original.createFile(name, access, share, security, disposition, flags, templateFile);
@@ -524,15 +526,21 @@ std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64
     return points;
 }
 
-std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points) {
+bool InThisPart(size_t index) {
     char shard[32] = {};
     const DWORD length = ::GetEnvironmentVariableA("DORVANE_STOP_SHARD", shard, sizeof shard);
     unsigned part = 0, parts = 0;
     if (length == 0 || length >= sizeof shard || std::sscanf(shard, "%u/%u", &part, &parts) != 2 || part >= parts) {
-        return points;
+        return true;
     }
+    return index % parts == part;
+}
+
+std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points) {
     std::vector<StopPoint> share;
-    for (size_t at = part; at < points.size(); at += parts) share.push_back(points[at]);
+    for (size_t at = 0; at < points.size(); ++at) {
+        if (InThisPart(at)) share.push_back(points[at]);
+    }
     return share;
 }
 

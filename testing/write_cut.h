@@ -118,9 +118,12 @@ struct StopPoint {
 std::string Describe(const StopPoint& point, const std::vector<FileChange>& changes);
 std::vector<StopPoint> StopPoints(const std::vector<FileChange>& changes, uint64_t everyByteUpTo = UINT64_MAX,
                                   uint64_t stride = 997);
-// The stops of `points` that this program tries: in a program run as parts (DORVANE_STOP_SHARD=
-// <i>/<n>, see tests/registration.cmake) every nth from the ith, so that the parts together try
-// each once; all of them otherwise.
+// Whether the item numbered `index` (from 0) of a long run of checks is this program's to try:
+// in a program run as parts (DORVANE_STOP_SHARD=<i>/<n>, see tests/registration.cmake) every nth
+// from the ith, so that the parts together try each once; every one otherwise.
+bool InThisPart(size_t index);
+
+// The stops of `points` that this program tries (InThisPart).
 std::vector<StopPoint> ThisPartOf(std::vector<StopPoint> points);
 
 }  // namespace testkit

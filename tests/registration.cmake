@@ -2,7 +2,8 @@
 # need:
 #   dorvane_add_tests(LIBS <libraries...> [RESOURCES] [DESKTOP] [DESKTOP_TESTS <names...>]
 #                     [FTP_TESTS <names...>] [SECOND_DRIVE_TESTS <names...>]
-#                     [FULL_VOLUME_TESTS <names...>] [SPLIT_TESTS <name> <count> [<name> <count>...]])
+#                     [FULL_VOLUME_TESTS <names...>] [SPLIT_TESTS <name> <count> [<name> <count>...]]
+#                     [SHARD_TESTS <name> <count> [<name> <count>...]])
 # registers every <name>_test.cpp of the folder as <name>_test.exe, run by CTest under Wine in the
 # private prefix, named <folder under tests>/<name>_test. RESOURCES links the resources of
 # dorvane.dll and the test dialog templates. DESKTOP (every test of the folder) or DESKTOP_TESTS
@@ -19,6 +20,9 @@
 # stop once. Split a program
 # whose entry takes more than a minute or so, with a count that brings each part well under that:
 #   dorvane_add_tests(LIBS dorvane_storage dorvane_testing SPLIT_TESTS record_database_stop_test 3)
+# SHARD_TESTS runs each program named (one of many independent tests that take long together, none
+# of which starts a child of the program) as <count> CTest entries, <folder>/<name>/<i>of<count>,
+# each running a share of its tests (GoogleTest's GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS).
 #   dorvane_add_zone_runs(<name> ZONES <zones...> [DESKTOP] [ENVIRONMENT <entries...>])
 # runs a registered test again under each time zone (Wine follows TZ).
 
@@ -29,17 +33,21 @@ endfunction()
 
 function(dorvane_add_tests)
     cmake_parse_arguments(T "RESOURCES;DESKTOP" ""
-        "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS;FULL_VOLUME_TESTS;SPLIT_TESTS" ${ARGN})
+        "LIBS;DESKTOP_TESTS;FTP_TESTS;SECOND_DRIVE_TESTS;FULL_VOLUME_TESTS;SPLIT_TESTS;SHARD_TESTS" ${ARGN})
+    # How each split or sharded program's parts learn which part they are.
     set(split_names "")
-    set(split_list ${T_SPLIT_TESTS})
-    while(split_list)
-        list(POP_FRONT split_list split_name split_count)
-        if(NOT split_count MATCHES "^[1-9][0-9]*$")
-            message(FATAL_ERROR "dorvane_add_tests: SPLIT_TESTS ${split_name} needs a count")
-        endif()
-        list(APPEND split_names ${split_name})
-        set(split_count_${split_name} ${split_count})
-    endwhile()
+    foreach(kind SPLIT SHARD)
+        set(split_list ${T_${kind}_TESTS})
+        while(split_list)
+            list(POP_FRONT split_list split_name split_count)
+            if(NOT split_count MATCHES "^[1-9][0-9]*$")
+                message(FATAL_ERROR "dorvane_add_tests: ${kind}_TESTS ${split_name} needs a count")
+            endif()
+            list(APPEND split_names ${split_name})
+            set(split_count_${split_name} ${split_count})
+            set(split_kind_${split_name} ${kind})
+        endwhile()
+    endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
@@ -48,7 +56,7 @@ function(dorvane_add_tests)
         target_link_libraries(${name} PRIVATE ${T_LIBS} dorvane_test_main)
         get_filename_component(folder ${test_program} DIRECTORY)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder})
-        # The program's CTest entries: one, or one per part of a split program.
+        # The program's CTest entries: one, or one per part of a split or sharded program.
         set(test "")
         if(name IN_LIST split_names)
             set(count ${split_count_${name}})
@@ -56,8 +64,13 @@ function(dorvane_add_tests)
             foreach(part RANGE ${last})
                 set(entry ${test_program}/${part}of${count})
                 add_test(NAME ${entry} COMMAND ${name})
+                if(split_kind_${name} STREQUAL SPLIT)
+                    set(part_of "DORVANE_STOP_SHARD=${part}/${count}")
+                else()
+                    set(part_of "GTEST_SHARD_INDEX=${part};GTEST_TOTAL_SHARDS=${count}")
+                endif()
                 set_tests_properties(${entry} PROPERTIES
-                    ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;DORVANE_STOP_SHARD=${part}/${count}")
+                    ENVIRONMENT "WINEPREFIX=${DORVANE_WINEPREFIX};WINEDEBUG=-all;${part_of}")
                 list(APPEND test ${entry})
             endforeach()
         else()

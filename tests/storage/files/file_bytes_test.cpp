@@ -9,7 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "classlib/clock.h"
 #include "storage/files/file_bytes.h"
+#include "storage/files/retry_file.h"
+#include "testing/fake_clock.h"
 #include "testing/stop_everywhere.h"
 #include "testing/temp_folder_test.h"
 
@@ -67,8 +70,13 @@ TEST_F(ReplaceFileWholeTest, AStagedFileAnotherWriterHoldsIsLeftToIt) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     DWORD put = 0;
     ASSERT_TRUE(WriteFile(other, "theirs", 6, &put, nullptr));
-    EXPECT_FALSE(Replace("mine"));  // after the retrying open's wait
+    testkit::FakeClock clock;  // the retrying open waits its whole budget on this clock, at once
+    {
+        ScopedClock waits(clock);
+        EXPECT_FALSE(Replace("mine"));
+    }
     CloseHandle(other);
+    EXPECT_EQ(clock.Sleeps().size(), static_cast<size_t>(CRetryFile::kBudget)) << "the open did not wait its budget";
     FolderFiles files = testkit::FilesIn(Dir());
     EXPECT_EQ(files.erase("FileErrors.txt"), 1u) << "the open that gave up is not logged";
     EXPECT_EQ(files, (FolderFiles{{"list.tmp", "old"}, {"list.~nw", "theirs"}}));

@@ -29,9 +29,9 @@ protected:
         }
     }
 
-    // The stops of `change` whose copy reads or writes otherwise than the original; the number of
-    // stops tried is `tried`.
-    size_t FailingCopies(const DatabaseChange& change, size_t& tried, std::string& first) {
+    // The stops of `change` (this part's share) whose copy reads or writes otherwise than the
+    // original; `stops` is the number of stops of every part together.
+    size_t FailingCopies(const DatabaseChange& change, size_t& stops, std::string& first) {
         using testkit::ScopedWriteCut;
         Prepare(Original());
         std::vector<testkit::FileChange> changes;
@@ -41,10 +41,10 @@ protected:
             EXPECT_EQ(change.change(db), kDatabaseOk);
             changes = testkit::WriteCut::Recorded();
         }
-        const std::vector<testkit::StopPoint> points = testkit::ThisPartOf(testkit::StopPoints(changes, 300, 997));
-        tried = points.size();
+        const std::vector<testkit::StopPoint> points = testkit::StopPoints(changes, 300, 997);
+        stops = points.size();
         size_t failed = 0;
-        for (const testkit::StopPoint& point : points) {
+        for (const testkit::StopPoint& point : testkit::ThisPartOf(points)) {
             Prepare(Original());
             {
                 CRecordDatabase db(Original().c_str(), "testdb", false, false);
@@ -68,11 +68,12 @@ protected:
 
     void ExpectEveryCopyReadsAsTheOriginal(const char* what) {
         const DatabaseChange change = ChangeNamed(what);
-        size_t tried = 0;
+        size_t stops = 0;
         std::string first;
-        const size_t failed = FailingCopies(change, tried, first);
-        EXPECT_GT(tried, 3u);
-        EXPECT_EQ(failed, 0u) << failed << " of " << tried << " copies fail; the first: " << first;
+        const size_t failed = FailingCopies(change, stops, first);
+        EXPECT_GT(stops, 3u);
+        EXPECT_EQ(failed, 0u) << failed << " copies of this part's share of " << stops
+                              << " stops fail; the first: " << first;
     }
 };
 

@@ -131,8 +131,8 @@ protected:
         return {now, next};
     }
 
-    // Stops the case's write at every point StopPoints gives and checks what it left; the number of
-    // stops.
+    // Stops the case's write at every point StopPoints gives (of this part: ThisPartOf) and checks
+    // what it left; the number of stops of every part together.
     size_t StopEverywhere(const WriteCase& c, bool exists, uint64_t everyByteUpTo, uint64_t stride = 97) {
         std::vector<std::pair<int, int>> keys = KeysOf(c.before);
         for (const auto& key : KeysOf(c.after)) keys.push_back(key);
@@ -154,12 +154,13 @@ protected:
         const std::vector<testkit::StopPoint> points = testkit::StopPoints(changes, everyByteUpTo, stride);
         size_t failed = 0;
         std::string first;
-        for (const testkit::StopPoint& point : points) {
+        for (const testkit::StopPoint& point : testkit::ThisPartOf(points)) {
             const std::string fault = StopAt(c, exists, point, changes, keys, {before, after}, {beforeNext, afterNext});
             if (fault.empty()) continue;
             if (failed++ == 0) first = fault;
         }
-        EXPECT_EQ(failed, 0u) << failed << " of " << points.size() << " stops fail; the first: " << first;
+        EXPECT_EQ(failed, 0u) << failed << " of this part's share of " << points.size()
+                              << " stops fail; the first: " << first;
         return points.size();
     }
 
