@@ -53,7 +53,31 @@ TEST(WatchdogDeathTest, AProgramThatEndsItsWorkInTimeIsLeftAlone) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The child of the case below: waits to be ended.
+// The file where the child of the cases below writes its process id, named to it through the
+// environment. A death test's statement runs in a new run of its test: it takes the file named
+// already; the first run makes it in `folder`.
+std::string ChildPidFile(std::optional<testkit::TempFolder>& folder) {
+    const char* named = std::getenv(kChildVariable);
+    if (!named) folder.emplace();
+    const std::string pidFile = named ? named : folder->File("child.pid");
+    SetEnvironmentVariableA(kChildVariable, pidFile.c_str());
+    return pidFile;
+}
+
+// Expects the child that wrote `pidFile` to end within a minute: its own watchdog would end it only
+// after minutes.
+void ExpectTheChildEnds(const std::string& pidFile, const char* otherwise) {
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    const std::string pid = testkit::ReadFileBytes(pidFile);
+    ASSERT_FALSE(pid.empty()) << "the child never ran";
+    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+    if (child) {
+        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << otherwise;
+        CloseHandle(child);
+    }
+}
+
+// The child of the cases below: waits to be ended.
 TEST(WatchdogChild, WaitsToBeEnded) {
     const char* pidFile = std::getenv(kChildVariable);
     if (!pidFile) GTEST_SKIP() << "run by TheChildrenOfAHungProgramEndWithIt";
@@ -62,12 +86,8 @@ TEST(WatchdogChild, WaitsToBeEnded) {
 }
 
 TEST(WatchdogDeathTest, TheChildrenOfAHungProgramEndWithIt) {
-    // The death test's statement runs in a new run of this test: it takes the file named already.
     std::optional<testkit::TempFolder> folder;
-    const char* named = std::getenv(kChildVariable);
-    if (!named) folder.emplace();
-    const std::string pidFile = named ? named : folder->File("child.pid");
-    SetEnvironmentVariableA(kChildVariable, pidFile.c_str());
+    const std::string pidFile = ChildPidFile(folder);
     EXPECT_EXIT(
         {
             testkit::Watchdog watchdog(2);
@@ -83,23 +103,12 @@ TEST(WatchdogDeathTest, TheChildrenOfAHungProgramEndWithIt) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(3), "made no progress");
-    SetEnvironmentVariableA(kChildVariable, nullptr);
-    const std::string pid = testkit::ReadFileBytes(pidFile);
-    ASSERT_FALSE(pid.empty()) << "the child never ran";
-    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
-    if (child) {
-        // Ended with the program, or else by its own watchdog minutes later.
-        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "the child outlived the program";
-        CloseHandle(child);
-    }
+    ExpectTheChildEnds(pidFile, "the child outlived the program");
 }
 
 TEST(WatchdogDeathTest, AChildEndsWhenItsParentEndsEvenOutsideTheJob) {
     std::optional<testkit::TempFolder> folder;
-    const char* named = std::getenv(kChildVariable);
-    if (!named) folder.emplace();
-    const std::string pidFile = named ? named : folder->File("child.pid");
-    SetEnvironmentVariableA(kChildVariable, pidFile.c_str());
+    const std::string pidFile = ChildPidFile(folder);
     EXPECT_EXIT(
         {
             // Started as StartChild starts a child, but outside the job: only its watchdog can end it.
@@ -119,15 +128,7 @@ TEST(WatchdogDeathTest, AChildEndsWhenItsParentEndsEvenOutsideTheJob) {
             TerminateProcess(GetCurrentProcess(), 7);  // ended as a test program killed from outside
         },
         ::testing::ExitedWithCode(7), "");
-    SetEnvironmentVariableA(kChildVariable, nullptr);
-    const std::string pid = testkit::ReadFileBytes(pidFile);
-    ASSERT_FALSE(pid.empty()) << "the child never ran";
-    const HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
-    if (child) {
-        // Its own watchdog would end it only after minutes.
-        EXPECT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0) << "the child outlived its parent";
-        CloseHandle(child);
-    }
+    ExpectTheChildEnds(pidFile, "the child outlived its parent");
 }
 
 }  // namespace
